@@ -1,0 +1,27 @@
+// Arithmetic with the platform's exact rules. Round rounds halves to even,
+// Trunc and Div go toward zero, MulDiv rounds halves away from zero over a
+// 64-bit product. Code never calls std::round where these are meant.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+inline std::int64_t Round(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+
+// Toward zero.
+inline std::int64_t Trunc(double x) { return static_cast<std::int64_t>(x); }
+
+// Fractional part with the sign of x.
+inline double Frac(double x) { return x - std::trunc(x); }
+
+// Integer division and remainder as the platform's div and mod: toward zero,
+// the remainder taking the dividend's sign. C++ already agrees; the names keep
+// ported formulas readable.
+constexpr std::int32_t Div(std::int32_t a, std::int32_t b) { return a / b; }
+constexpr std::int32_t Mod(std::int32_t a, std::int32_t b) { return a % b; }
+constexpr std::int64_t Div64(std::int64_t a, std::int64_t b) { return a / b; }
+
+// a * b / c with a 64-bit product, rounded half away from zero; -1 when c is 0
+// or the result does not fit in 32 bits.
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);

@@ -1,0 +1,23 @@
+// The root object, persistent objects and the plain notify event.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+  // The class's own name, as the platform reports it in messages.
+  std::string ClassName() const;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+class TPersistent : public TObject {
+ public:
+  // Copies source into this object; raises EConvertError when neither side knows how.
+  virtual void Assign(const TPersistent* source);
+
+ protected:
+  virtual void AssignTo(TPersistent* dest) const;
+};

@@ -1,0 +1,225 @@
+#include "platform/rtl/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/rtl/SysUtils.h"
+
+bool FileExists(const std::string& name) {
+  struct stat st;
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& name) {
+  struct stat st;
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDir(const std::string& name) { return ::mkdir(name.c_str(), 0777) == 0; }
+
+bool ForceDirectories(const std::string& name) {
+  std::string dir = ExcludeTrailingPathDelimiter(name);
+  if (dir.empty() || DirectoryExists(dir)) return !dir.empty() || name == "/";
+  std::string parent = ExtractFileDir(dir);
+  if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
+  return CreateDir(dir) || DirectoryExists(dir);
+}
+
+bool RemoveDir(const std::string& name) { return ::rmdir(name.c_str()) == 0; }
+
+bool DeleteFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+bool RenameFile(const std::string& oldName, const std::string& newName) {
+  return ::rename(oldName.c_str(), newName.c_str()) == 0;
+}
+
+std::int64_t FileSizeOf(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 ? std::int64_t(st.st_size) : -1;
+}
+
+std::string ExtractFilePath(const std::string& name) {
+  std::size_t i = name.find_last_of('/');
+  return i == std::string::npos ? std::string() : name.substr(0, i + 1);
+}
+
+std::string ExtractFileDir(const std::string& name) {
+  std::size_t i = name.find_last_of('/');
+  if (i == std::string::npos) return std::string();
+  return i == 0 ? std::string("/") : name.substr(0, i);
+}
+
+std::string ExtractFileName(const std::string& name) {
+  std::size_t i = name.find_last_of('/');
+  return i == std::string::npos ? name : name.substr(i + 1);
+}
+
+std::string ExtractFileExt(const std::string& name) {
+  std::size_t i = name.find_last_of("./");
+  return i != std::string::npos && name[i] == '.' ? name.substr(i) : std::string();
+}
+
+std::string ChangeFileExt(const std::string& name, const std::string& ext) {
+  std::size_t i = name.find_last_of("./");
+  if (i == std::string::npos || name[i] != '.') return name + ext;
+  return name.substr(0, i) + ext;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& name) {
+  return !name.empty() && name.back() == '/' ? name : name + "/";
+}
+
+std::string ExcludeTrailingPathDelimiter(const std::string& name) {
+  std::string r = name;
+  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  return r;
+}
+
+std::string ExpandFileName(const std::string& name) {
+  std::string full = !name.empty() && name[0] == '/' ? name : IncludeTrailingPathDelimiter(GetCurrentDir()) + name;
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= full.size()) {
+    std::size_t j = full.find('/', i);
+    if (j == std::string::npos) j = full.size();
+    std::string part = full.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string r;
+  for (const auto& p : parts) r += "/" + p;
+  if (r.empty()) r = "/";
+  if (full.size() > 1 && full.back() == '/' && r != "/") r += "/";
+  return r;
+}
+
+std::string GetCurrentDir() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+bool SetCurrentDir(const std::string& name) { return ::chdir(name.c_str()) == 0; }
+
+std::string GetTempDir() {
+  const char* t = std::getenv("TMPDIR");
+  std::string dir = t && *t ? t : "/tmp";
+  return IncludeTrailingPathDelimiter(dir);
+}
+
+std::string ExecutableFileName() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+}
+
+namespace {
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool Match(const char* n, const char* m) {
+  // Iterative matcher with one backtrack point for '*'.
+  const char* starM = nullptr;
+  const char* starN = nullptr;
+  while (*n) {
+    if (*m == '*') {
+      starM = m++;
+      starN = n;
+    } else if (*m == '?' || (*m && Lower(*m) == Lower(*n))) {
+      ++m;
+      ++n;
+    } else if (starM) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (*m == '*') ++m;
+  return *m == 0;
+}
+}  // namespace
+
+bool MatchesMask(const std::string& name, const std::string& mask) { return Match(name.c_str(), mask.c_str()); }
+
+std::vector<TFolderEntry> ListFolder(const std::string& folder) {
+  std::vector<TFolderEntry> out;
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return out;
+  std::string base = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    TFolderEntry entry;
+    entry.Name = n;
+    entry.IsHidden = n[0] == '.';
+    entry.IsDirectory = DirectoryExists(base + n);
+    out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return out;
+}
+
+bool WriteFileAtomically(const std::string& name, const std::string& data) {
+  std::string dir = ExtractFilePath(name);
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    // The shared random generator is left alone: seeded runs must not see these draws.
+    static std::atomic<std::uint32_t> counter{0};
+    tmp = dir + "." + ExtractFileName(name) + "." + IntToStr(::getpid()) + "-" + IntToStr(counter++) + ".tmp";
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  // Keep the old file's permissions when there is one.
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += std::size_t(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  int saved = errno;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmp.c_str(), name.c_str()) != 0) ok = false;
+  if (!ok) {
+    saved = errno ? errno : saved;
+    ::unlink(tmp.c_str());
+    errno = saved;
+  }
+  return ok;
+}
+
+bool ReadWholeFile(const std::string& name, std::string& data) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  data.clear();
+  char buf[65536];
+  bool ok = true;
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    data.append(buf, std::size_t(n));
+  }
+  ::close(fd);
+  return ok;
+}

@@ -1,0 +1,12 @@
+// The process-wide random generator. It is the platform's linear congruential
+// generator, so a seeded run draws the same numbers every time; tests seed it
+// to make effects that draw random numbers reproducible.
+#pragma once
+
+#include <cstdint>
+
+void Randomize();                     // seeds from the clock
+void SetRandSeed(std::uint32_t seed);
+std::uint32_t RandSeed();
+std::int32_t Random(std::int32_t range);  // 0 <= result < range; 0 when range <= 0
+double Random();                          // 0 <= result < 1

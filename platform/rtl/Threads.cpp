@@ -1,0 +1,38 @@
+#include "platform/rtl/Threads.h"
+
+#include "platform/rtl/Exceptions.h"
+
+TThread::~TThread() {
+  if (started_ && thread_.joinable()) {
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      thread_.detach();
+    } else {
+      Terminate();
+      thread_.join();
+    }
+  }
+}
+
+void TThread::Start() {
+  if (started_) throw EThread("Cannot call Start on a running or suspended thread");
+  started_ = true;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void TThread::Run() {
+  try {
+    Execute();
+  } catch (...) {
+    // The platform keeps a thread's exception in the object; nothing here reads it.
+  }
+  if (OnTerminate) OnTerminate(this);
+  bool freeSelf = freeOnTerminate_;
+  finished_.store(true);
+  if (freeSelf) delete this;
+}
+
+std::int32_t TThread::WaitFor() {
+  if (!started_) throw EThread("Cannot wait for a thread that never started");
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  return returnValue_;
+}

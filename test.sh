@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds with AddressSanitizer and UBSan, runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON
+cmake --build "$build"
+jobs=$(nproc)
+ctest --test-dir "$build" --output-on-failure -j "$jobs"

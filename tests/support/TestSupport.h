@@ -1,0 +1,33 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <string>
+
+// The outside test data folder (pngsuite/, psd/); fails the test when it is missing.
+std::string TestDataDir();
+
+// A fresh empty folder under the system's temporary folder, removed with its contents on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }  // with a trailing '/'
+  std::string File(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// Sets an environment variable for the life of the object, restoring the old value after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool had_;
+};
