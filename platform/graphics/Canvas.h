@@ -157,13 +157,14 @@ class TCanvas : public TPersistent, public IGraphicsTarget {
   const TRegion& EffectiveClip() const;
 
  protected:
-  void Changing();
-  void Changed();
   void DoChanging();
   void DoChange();
 
  private:
   friend class TCanvasPainter;
+  friend int DrawText(TCanvas* dc, const std::string& text, TRect& rect, unsigned format);
+  void Changing();
+  void Changed();
   void ToolChanged(TObject* sender);
   void Refresh() const;
   void DrawText(int x, int y, const std::string& text, const TRect* clip, bool opaqueRect);

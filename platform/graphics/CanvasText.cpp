@@ -4,6 +4,7 @@
 
 #include "platform/graphics/CanvasPainter.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/text/DrawText.h"
 #include "platform/graphics/text/FontEngine.h"
 
 namespace {
@@ -66,7 +67,8 @@ void TCanvas::DrawText(int x, int y, const std::string& text, const TRect* clip,
       back.Fore = painter.PixelOf(state_.BkColor);
       ForClippedRect(area, r, [&](int by, int x0, int x1) { PaintSpan(painter.View(), by, x0, x1, back); });
     }
-  } else if (state_.BkMode == OPAQUE && !text.empty()) {
+  }
+  if (!opaqueRect && state_.BkMode == OPAQUE && !text.empty()) {
     const TPoint o = ToBitmap(TPoint{0, 0});
     TPointF cell[4] = {{ox, oy},
                        {ox + extent.cx * ux, oy + extent.cx * uy},
@@ -108,6 +110,35 @@ void TCanvas::DrawText(int x, int y, const std::string& text, const TRect* clip,
     }
     if (touched) WriteRowXrgb(view, by, x0, n, row.data(), painter.Matcher());
   });
+}
+
+int DrawText(TCanvas* dc, const std::string& text, TRect& rect, unsigned format) {
+  if (!dc) return 0;
+  const TDrawTextLayout layout = LayoutDrawText(SelectedDesc(*dc), text, rect, format);
+  if (format & DT_CALCRECT) {
+    rect = layout.Rect;
+    return layout.Height;
+  }
+  const TRect* clip = (format & DT_NOCLIP) ? nullptr : &rect;
+  dc->Changing();
+  // Pieces are placed by their cells' top-left corners.
+  const unsigned align = dc->State().TextAlign;
+  dc->State().TextAlign = TA_LEFT | TA_TOP;
+  for (const TDrawTextLine& line : layout.Lines) {
+    dc->DrawText(line.X, line.Y, line.Text, clip, false);
+    if (!IsRectEmpty(line.Underline)) {
+      TCanvasPainter painter(*dc);
+      TRect u = dc->ToBitmap(line.Underline);
+      TRegion area = painter.Clip();
+      if (clip) area = TRegion::Combine(area, TRegion(dc->ToBitmap(*clip)), RGN_AND);
+      TFill f;
+      f.Fore = painter.PixelOf(dc->State().TextColor);
+      ForClippedRect(area, u, [&](int y, int x0, int x1) { PaintSpan(painter.View(), y, x0, x1, f); });
+    }
+  }
+  dc->State().TextAlign = align;
+  dc->Changed();
+  return layout.Height;
 }
 
 bool GetTextMetrics(TCanvas* dc, TEXTMETRIC& tm) {

@@ -8,6 +8,7 @@
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Region.h"
+#include "platform/graphics/text/DrawText.h"
 
 // Saved states: SaveDC returns the new depth; RestoreDC takes a depth or a
 // negative count back from the latest (-1 the last saved).
@@ -137,3 +138,7 @@ struct TEXTMETRIC {
 bool GetTextMetrics(TCanvas* dc, TEXTMETRIC& metrics);
 bool GetTextExtentPoint32(TCanvas* dc, const std::string& text, TSize& size);
 bool TextOut(TCanvas* dc, int x, int y, const std::string& text);
+// Lays text out in rect by the DT_* flags and draws it as TextOut does, each
+// piece clipped to rect unless DT_NOCLIP; with DT_CALCRECT only measures,
+// setting rect to the text's bounds. Returns the text's height.
+int DrawText(TCanvas* dc, const std::string& text, TRect& rect, unsigned format);
