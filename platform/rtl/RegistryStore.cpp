@@ -374,9 +374,9 @@ TRegStoreFile::Stamp TRegStoreFile::StampOf(const std::string& fileName) {
   return s;
 }
 
-bool TRegStoreFile::Reload() {
+bool TRegStoreFile::Reload(bool always) {
   Stamp now = StampOf(fileName_);
-  if (loaded_ && now == stamp_) return true;
+  if (!always && loaded_ && now == stamp_) return true;
   std::string data;
   if (now.Exists && !ReadWholeFile(fileName_, data)) {
     store_ = TRegStore();
@@ -393,13 +393,16 @@ void TRegStoreFile::Refresh() {
   // Without a lock file nobody has written yet, or the folder is not ours to
   // write; replaced files are whole either way, so reading unlocked is safe.
   LockFile lock(lockName_, false);
-  Reload();
+  Reload(false);
 }
 
 bool TRegStoreFile::Update(const std::function<bool(TRegStore&)>& change) {
   if (!ForceDirectories(ExtractFileDir(fileName_))) return false;
   LockFile lock(lockName_, true);
-  if (!lock.Locked() || !Reload()) return false;
+  // Writers always re-read: a file replaced twice within the clock's
+  // granularity may reuse the old inode, size and time, and a stale copy
+  // written back would lose the changes between.
+  if (!lock.Locked() || !Reload(true)) return false;
   TRegStore changed = store_;
   if (!change(changed)) return false;
   if (!WriteFileAtomically(fileName_, changed.Serialize())) return false;

@@ -93,8 +93,9 @@ class TRegStoreFile {
     bool operator==(const Stamp&) const = default;
   };
   static Stamp StampOf(const std::string& fileName);
-  // Re-reads the file when its stamp changed; false when it exists but cannot be read.
-  bool Reload();
+  // Re-reads the file (when its stamp changed, unless always); false when it
+  // exists but cannot be read.
+  bool Reload(bool always);
 
   std::string fileName_;
   std::string lockName_;

@@ -13,7 +13,7 @@ namespace {
 bool HomeFolder(std::string& home) {
   const char* env = std::getenv("HOME");
   if (env && *env) {
-    home = env;
+    home = ExcludeTrailingPathDelimiter(env);
     return true;
   }
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -23,7 +23,7 @@ bool HomeFolder(std::string& home) {
   if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_dir ||
       !*found->pw_dir)
     return false;
-  home = found->pw_dir;
+  home = ExcludeTrailingPathDelimiter(found->pw_dir);
   return true;
 }
 
