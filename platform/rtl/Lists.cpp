@@ -254,12 +254,6 @@ int TStringList::IndexOfName(std::string_view name) const {
   return -1;
 }
 
-int TStringList::IndexOfObject(const TObject* object) const {
-  for (int i = 0; i < Count(); ++i)
-    if (items_[std::size_t(i)].Object == object) return i;
-  return -1;
-}
-
 bool TStringList::Find(std::string_view s, int& index) const {
   bool found = false;
   int lo = 0;

@@ -9,6 +9,8 @@
 
 #include "platform/rtl/Classes.h"
 
+class TStream;
+
 // The largest count and capacity a list accepts.
 constexpr int MaxListSize = 0x7FFFFFFF / 16;
 
@@ -78,7 +80,6 @@ class TStringList : public TPersistent {
   void Move(int curIndex, int newIndex);
   int IndexOf(std::string_view s) const;
   int IndexOfName(std::string_view name) const;
-  int IndexOfObject(const TObject* object) const;
   // Binary search of a sorted list: true when found (index of the first match);
   // otherwise index is where s would go.
   bool Find(std::string_view s, int& index) const;
@@ -119,8 +120,8 @@ class TStringList : public TPersistent {
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName) const;
   // Reads from the stream's position to its end.
-  void LoadFromStream(class TStream& stream);
-  void SaveToStream(class TStream& stream) const;
+  void LoadFromStream(TStream& stream);
+  void SaveToStream(TStream& stream) const;
 
   // Between the outermost BeginUpdate and EndUpdate, OnChanging fires once at
   // the start and OnChange once at the end instead of at every change.

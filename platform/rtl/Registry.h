@@ -19,12 +19,10 @@ using HKEY = std::uint32_t;
 constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
 
-constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;
+// Access rights; writing values and creating subkeys each need their bit.
 constexpr std::uint32_t KEY_SET_VALUE = 0x0002;
 constexpr std::uint32_t KEY_CREATE_SUB_KEY = 0x0004;
-constexpr std::uint32_t KEY_ENUMERATE_SUB_KEYS = 0x0008;
 constexpr std::uint32_t KEY_READ = 0x20019;
-constexpr std::uint32_t KEY_WRITE = 0x20006;
 constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
 
 class TRegistry : public TObject {

@@ -71,7 +71,6 @@ TEST(StringList, ObjectsTravelWithTheirStrings) {
   EXPECT_EQ(list.Objects(0), nullptr);
   EXPECT_EQ(list.Objects(1), &two);
   EXPECT_EQ(list.Objects(2), &one);
-  EXPECT_EQ(list.IndexOfObject(&one), 2);
   list.SetSorted(true);
   EXPECT_EQ(Lines(list), (V{"none", "one", "two"}));
   EXPECT_EQ(list.Objects(1), &one);
