@@ -41,7 +41,7 @@ TRegStoreFile* TRegistry::Store() {
   const char* name = RootFileName(rootKey_);
   std::string folder;
   if (!name || !GetSpecialFolder(CSIDL_APPDATA, folder)) return nullptr;
-  // The folder follows the environment, which tests change between calls.
+  // The folder follows XDG_CONFIG_HOME as it is at each call.
   std::string fileName = folder + "/pixolen/registry/" + name;
   if (!store_ || store_->FileName() != fileName) store_ = std::make_unique<TRegStoreFile>(fileName);
   store_->Refresh();
@@ -53,14 +53,18 @@ std::string TRegistry::TargetPath(const std::string& key) const {
   return TRegStore::NormalizePath((relative && keyOpen_ ? currentPath_ + "\\" : std::string()) + key);
 }
 
+bool TRegistry::MayCreate(const std::string& key) const {
+  // Creating below the open key needs that key's right to do so.
+  bool relative = key.empty() || key[0] != '\\';
+  return !relative || !keyOpen_ || (keyAccess_ & KEY_CREATE_SUB_KEY) != 0;
+}
+
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   TRegStoreFile* store = Store();
   if (!store) return false;
   std::string path = TargetPath(key);
   if (!store->Store().FindKey(path)) {
-    bool relative = key.empty() || key[0] != '\\';
-    // Creating below the open key needs that key's right to do so.
-    if (!canCreate || (relative && keyOpen_ && !(keyAccess_ & KEY_CREATE_SUB_KEY))) return false;
+    if (!canCreate || !MayCreate(key)) return false;
     auto create = [&](TRegStore& s) {
       s.CreateKey(path);
       return true;
@@ -91,7 +95,7 @@ bool TRegistry::CreateKey(const std::string& key) {
     s.CreateKey(path);
     return true;
   };
-  if (!store || !store->Update(create))
+  if (!store || !MayCreate(key) || !store->Update(create))
     throw ERegistryException(Format("Failed to create key %s", key));
   return true;
 }

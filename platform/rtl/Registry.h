@@ -82,6 +82,7 @@ class TRegistry : public TObject {
   // when the settings folder cannot be found.
   TRegStoreFile* Store();
   std::string TargetPath(const std::string& key) const;
+  bool MayCreate(const std::string& key) const;
   const TRegStoreValue* FindValue(const std::string& name);
   const TRegStoreValue& GetValue(const std::string& name, TRegDataType type);
   void PutValue(const std::string& name, TRegDataType type, std::string data);

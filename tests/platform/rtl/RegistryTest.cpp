@@ -182,6 +182,8 @@ TEST_F(RegistryTest, WritesThatCannotBeDone) {
   EXPECT_FALSE(reg.DeleteValue("v"));
   EXPECT_EQ(reg.ReadInteger("v"), 1);
   EXPECT_FALSE(reg.OpenKey("Sub", true));  // a read-only key cannot have keys created below it
+  ExpectRegistryError([&] { reg.CreateKey("Sub"); }, "Failed to create key Sub");
+  EXPECT_TRUE(reg.CreateKey("\\K\\Sub"));  // from the root it can
 
   TRegistry readOnly(KEY_READ);
   ASSERT_TRUE(readOnly.OpenKey("K", false));
