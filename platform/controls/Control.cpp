@@ -4,6 +4,7 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/Form.h"
+#include "platform/controls/Keyboard.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/WinControl.h"
 #include "platform/controls/WindowSystem.h"

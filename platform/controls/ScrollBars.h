@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
+#include "platform/backend/Backend.h"
 #include "platform/controls/Messages.h"
+
+class TWinControl;
+class TCanvas;
 
 struct SCROLLINFO {
   UINT cbSize = sizeof(SCROLLINFO);
@@ -87,3 +91,9 @@ int FlatSB_SetScrollPos(HWND window, int bar, int pos, bool redraw);
 int FlatSB_GetScrollPos(HWND window, int bar);
 bool FlatSB_SetScrollRange(HWND window, int bar, int minPos, int maxPos, bool redraw);
 bool FlatSB_GetScrollRange(HWND window, int bar, int* minPos, int* maxPos);
+
+// For the layer: painting a window's bars (in window coordinates) and the
+// pointer on them.
+void PaintScrollBars(TWinControl* window, TCanvas* dc, const TRect& inner);
+bool ScrollBarTracking(TWinControl* window);
+void ScrollBarPointer(TWinControl* window, TPoint screen, const TPointerInput& input);

@@ -119,6 +119,9 @@ class TWinControl : public TControl {
   TRect VisibleClientInSurface() const;
   TRect VisibleWindowInSurface() const;
   TWinControl* TopLevel();
+  // Shown on the screen: a top-level window that is shown and not minimized,
+  // or a showing child of one.
+  bool OnScreen() const;
 
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;

@@ -6,6 +6,7 @@
 #include "platform/controls/Form.h"
 #include "platform/controls/Hooks.h"
 #include "platform/controls/Keyboard.h"
+#include "platform/controls/ScrollBars.h"
 #include "platform/controls/Screen.h"
 #include "platform/controls/Shell.h"
 #include "platform/controls/TopLevel.h"
@@ -229,6 +230,7 @@ void TWindowSystem::AdvanceTime(std::uint64_t ms) {
 }
 
 void TWindowSystem::Dispatch(TQueueItem& item) {
+  ++generation_;
   try {
     switch (item.Kind) {
       case TQueueItem::Message: DispatchMessage(item.Window, item.Msg, item.WParam, item.LParam); break;
@@ -513,6 +515,10 @@ void TWindowSystem::RoutePointer(TWindowId window, const TPointerInput& input) {
   TWinControl* target = nullptr;
   if (capture_) {
     target = ControlOf(capture_);
+    if (target && ScrollBarTracking(target)) {
+      ScrollBarPointer(target, screen, input);
+      return;
+    }
   } else {
     target = WindowAt(top, input.Pos);
   }
@@ -625,4 +631,8 @@ void TWindowSystem::RouteDrop(TWindowId window, TPoint pos, const std::vector<st
   TPoint client = w->ScreenToClient(Point(o.X + pos.X, o.Y + pos.Y));
   HDROP drop = CreateDropHandle(files, client);
   Send(w->Handle(), WM_DROPFILES, WPARAM(drop), 0);
+}
+
+void TWindowSystem::NonClientPointer(TWinControl* window, TPoint screen, const TPointerInput& input) {
+  ScrollBarPointer(window, screen, input);
 }

@@ -100,6 +100,10 @@ class TWindowSystem final : public IBackendHost {
   // Where a top-level window's surface lies on the screen.
   TPoint SurfaceScreenOrigin(TWinControl* top) const;
 
+  // Counts the things the loop has handled; a control's canvas keeps the
+  // state set on it until the count moves on.
+  std::uint64_t Generation() const { return generation_; }
+
   // A control is going away: every reference the system keeps to it is dropped.
   void ControlDestroyed(TControl* control);
 
@@ -110,6 +114,9 @@ class TWindowSystem final : public IBackendHost {
   // Paints every invalid area and presents what changed.
   void PaintAll();
   bool NeedsPainting() const;
+  // Paints a top-level window's invalid area now; presents what waits to be presented.
+  void PaintTopLevel(TWinControl* top);
+  void PresentTopLevel(TWinControl* top);
   bool HasQueued() const;
 
   // IBackendHost
@@ -163,8 +170,7 @@ class TWindowSystem final : public IBackendHost {
   TWinControl* WindowAt(TWinControl* top, TPoint surface) const;
   void NonClientPointer(TWinControl* window, TPoint screen, const TPointerInput& input);
   static bool WindowDisabled(TWinControl* top);
-  void PaintTopLevel(TWinControl* top);
-  void PresentTopLevel(TWinControl* top);
+
 
   IWindowBackend* backend_ = nullptr;
   std::map<HWND, TWindowTarget*> windows_;
@@ -189,6 +195,7 @@ class TWindowSystem final : public IBackendHost {
   TWindowId cursorWindow_ = 0;
 
   std::vector<TWinControl*> topLevels_;
+  std::uint64_t generation_ = 0;
 };
 
 // Shorthand for TWindowSystem::Instance().
