@@ -6,6 +6,7 @@
 #include "platform/controls/Form.h"
 #include "platform/controls/Keyboard.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/Screen.h"
 #include "platform/controls/WinControl.h"
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/GraphicsObjects.h"
@@ -78,6 +79,7 @@ TControl::~TControl() {
   Destroying();
   WindowSystem().ControlDestroyed(this);
   if (Application) Application->ControlDestroyed(this);
+  if (Screen) Screen->ControlDestroyed(this);
   SetParent(nullptr);
 }
 

@@ -210,6 +210,30 @@ struct TCreateParams {
   TWindowClass WindowClass;
 };
 
+class TCanvas;
+
+// What an owner-drawn menu, list or combo item's owner measures and draws it with.
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  std::uintptr_t itemData = 0;
+};
+
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = 0;
+  TCanvas* hDC = nullptr;
+  TRect rcItem;
+  std::uintptr_t itemData = 0;
+};
+
 // Keyboard shortcuts: the virtual key in the low byte with the modifier flags.
 using TShortCut = std::uint16_t;
 constexpr TShortCut scShift = 0x2000;

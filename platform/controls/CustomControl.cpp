@@ -46,7 +46,15 @@ void TControlCanvas::Drawn() {
 }
 
 TControlCanvas::TPaintScope::TPaintScope(TControlCanvas& canvas, TCanvas* dc)
-    : canvas_(canvas), wasPainting_(canvas.painting_) {
+    : canvas_(canvas),
+      wasPainting_(canvas.painting_),
+      bitmap_(canvas.Bitmap()),
+      origin_(canvas.DeviceOrigin()),
+      bounds_(canvas.DeviceBounds()),
+      state_(canvas.State()),
+      top_(canvas.top_),
+      frameBounds_(canvas.frameBounds_),
+      generation_(canvas.generation_) {
   canvas_.painting_ = true;
   canvas_.SetBitmap(dc->Bitmap());
   canvas_.SetDeviceFrame(dc->DeviceOrigin(), dc->DeviceBounds());
@@ -61,10 +69,19 @@ TControlCanvas::TPaintScope::TPaintScope(TControlCanvas& canvas, TCanvas* dc)
 }
 
 TControlCanvas::TPaintScope::~TPaintScope() {
+  // A scope inside another one (an item drawn during the control's paint) gives the outer one back.
   canvas_.painting_ = wasPainting_;
-  canvas_.SetBitmap(nullptr);
-  canvas_.top_ = nullptr;
-  canvas_.generation_ = 0;
+  canvas_.SetBitmap(bitmap_);
+  if (bitmap_) canvas_.SetDeviceFrame(origin_, bounds_);
+  TCanvas::TState& s = canvas_.State();
+  s.Clip = state_.Clip;
+  s.ViewportOrg = state_.ViewportOrg;
+  s.WindowOrg = state_.WindowOrg;
+  s.BrushOrg = state_.BrushOrg;
+  canvas_.ClipChanged();
+  canvas_.top_ = top_;
+  canvas_.frameBounds_ = frameBounds_;
+  canvas_.generation_ = generation_;
 }
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}

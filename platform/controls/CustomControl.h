@@ -31,6 +31,13 @@ class TControlCanvas : public TCanvas {
    private:
     TControlCanvas& canvas_;
     bool wasPainting_;
+    TBitmap* bitmap_;
+    TPoint origin_;
+    TRect bounds_;
+    TCanvas::TState state_;
+    TWinControl* top_;
+    TRect frameBounds_;
+    std::uint64_t generation_;
   };
 
  private:

@@ -217,27 +217,6 @@ class TPopupList {
 };
 TPopupList& PopupList();
 
-struct MEASUREITEMSTRUCT {
-  UINT CtlType = 0;
-  UINT CtlID = 0;
-  UINT itemID = 0;
-  UINT itemWidth = 0;
-  UINT itemHeight = 0;
-  std::uintptr_t itemData = 0;
-};
-
-struct DRAWITEMSTRUCT {
-  UINT CtlType = 0;
-  UINT CtlID = 0;
-  UINT itemID = 0;
-  UINT itemAction = 0;
-  UINT itemState = 0;
-  HWND hwndItem = 0;
-  TCanvas* hDC = nullptr;
-  TRect rcItem;
-  std::uintptr_t itemData = 0;
-};
-
 // Shortcuts: the key with its modifiers, and their text ("Ctrl+Shift+S" reads "Shift+Ctrl+S").
 TShortCut ShortCut(std::uint16_t key, TShiftState shift);
 std::string ShortCutToText(TShortCut shortCut);

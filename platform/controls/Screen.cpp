@@ -150,6 +150,10 @@ void TScreen::RemoveForm(TCustomForm* form) {
   if (activeControl_ && GetParentForm(activeControl_) == form) activeControl_ = nullptr;
 }
 
+void TScreen::ControlDestroyed(TControl* control) {
+  if (static_cast<TControl*>(activeControl_) == control) activeControl_ = nullptr;
+}
+
 void TScreen::FocusChanged(TCustomForm* form, TWinControl* control) {
   bool formChanged = activeForm_ != form;
   bool controlChanged = activeControl_ != control;

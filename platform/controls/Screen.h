@@ -116,6 +116,7 @@ class TScreen : public TComponent {
   void RemoveForm(TCustomForm* form);
   void FocusChanged(TCustomForm* form, TWinControl* control);
   TCustomForm* FocusedForm() const { return focusedForm_; }
+  void ControlDestroyed(TControl* control);
   void SetFocusedForm(TCustomForm* form) { focusedForm_ = form; }
 
  private:

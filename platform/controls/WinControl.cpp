@@ -36,6 +36,7 @@ TWinControl::~TWinControl() {
     if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this, true);
   }
   DestroyHandle();
+  SetParent(nullptr);
   // Children go with their parent, whoever owns them.
   while (!controls_.empty()) {
     TControl* child = controls_.back();
@@ -59,8 +60,10 @@ void TWinControl::InsertChild(TControl* control) {
 
 void TWinControl::RemoveChild(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
-  if (auto* w = dynamic_cast<TWinControl*>(control))
-    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+  // Compared as controls: a windowed child leaving from its destructor is no longer a TWinControl.
+  tabList_.erase(std::remove_if(tabList_.begin(), tabList_.end(),
+                                [&](TWinControl* w) { return static_cast<TControl*>(w) == control; }),
+                 tabList_.end());
   control->parent_ = nullptr;
 }
 
@@ -459,10 +462,12 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     Perform(WM_WINDOWPOSCHANGED, 0, LPARAM(&pos));
   } else {
     if (topLevel_) topLevel_->NormalBounds = Bounds(left, top, width, height);
+    bool sized = width != width_ || height != height_;
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
+    if (sized) Realign();
   }
   UpdateAnchorRules();
   RequestAlign();
@@ -1050,6 +1055,14 @@ void TWinControl::Dispatch(TMessage& message) {
     case CM_SHOWHINTCHANGED: CMShowHintChanged(message); return;
     case CM_BIDIMODECHANGED: CMBiDiModeChanged(message); return;
     case CM_RECREATEWND: CMRecreateWnd(message); return;
+    case WM_COMMAND:
+      // A control's notification comes back to it as CN_COMMAND.
+      if (TWinControl* c = FindControl(HWND(message.LParam)); c && c != this) {
+        message.Result = c->Perform(CN_COMMAND, message.WParam, message.LParam);
+        return;
+      }
+      DefaultHandler(message);
+      return;
     default: TControl::Dispatch(message);
   }
 }
