@@ -1,6 +1,7 @@
 #include "platform/controls/Application.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Form.h"
@@ -320,6 +321,8 @@ TApplicationEvents::~TApplicationEvents() {
 // --- Session ----------------------------------------------------------------
 
 TControlsSession::TControlsSession(IWindowBackend& backend) {
+  // Screen, Mouse and Application are the process's: one session at a time.
+  if (Application) throw std::logic_error("a controls session is already running");
   SetWindowBackend(&backend);
   WindowSystem().Attach(&backend);
   Screen = new TScreen(nullptr);

@@ -9,7 +9,7 @@
 //
 // TControlsSession sets the layer up on a window backend: the program's main
 // and every test that makes windows create one; it creates Screen, Mouse and
-// Application and takes them down again.
+// Application and takes them down again. One session runs at a time.
 #pragma once
 
 #include <functional>
