@@ -1,7 +1,6 @@
 #include "platform/controls/FileListBox.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,7 +63,8 @@ void TFileListBox::ReadFileNames() {
     }
     if (!S_ISREG(st.st_mode)) continue;
     if (!MatchesAnyMask(e.Name, mask_)) continue;
-    bool readOnly = ::access((base + e.Name).c_str(), W_OK) != 0;
+    // The file's own mode, not access(): the answer must not depend on who runs the program.
+    bool readOnly = (st.st_mode & S_IWUSR) == 0;
     if (readOnly ? !fileType_.Contains(ftReadOnly) : !(fileType_.Contains(ftNormal) || fileType_.Contains(ftArchive)))
       continue;
     names.push_back(e.Name);

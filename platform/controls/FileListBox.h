@@ -4,8 +4,8 @@
 // selected. Pointing it at a folder makes that folder the process's current
 // directory, as the platform's does. Only regular files are listed (links
 // to regular files count); hidden files ('.' names) only with ftHidden,
-// folders only with ftDirectory (as "[name]"), read-only files only with
-// ftReadOnly.
+// folders only with ftDirectory (as "[name]"), read-only files (no write
+// permission for the owner) only with ftReadOnly.
 #pragma once
 
 #include <string>
