@@ -32,7 +32,8 @@ HINSTANCE ShellExecute(HWND owner, const std::string& operation, const std::stri
 // gives the same id; ids count up from 0xC000 in the order names first come.
 UINT RegisterClipboardFormat(const std::string& name);
 
-// A drop of files: the handle that WM_DROPFILES carries.
+// A drop of files: the handle that WM_DROPFILES carries, valid until
+// DragFinish or the end of the message.
 using HDROP = std::uintptr_t;
 // Marks the window as taking dropped files (WS_EX_ACCEPTFILES).
 void DragAcceptFiles(HWND window, bool accept);

@@ -259,16 +259,20 @@ void TWinControl::RecreateWnd() {
   UpdateControlState();
 }
 
+// The style bits that change the frame drawn around the client area.
+constexpr std::uint32_t kFrameStyles = WS_BORDER | WS_DLGFRAME;
+constexpr std::uint32_t kFrameExStyles = WS_EX_CLIENTEDGE | WS_EX_STATICEDGE;
+
 void TWinControl::SetWindowStyle(std::uint32_t style) {
-  if (style_ == style) return;
+  std::uint32_t changed = style_ ^ style;
   style_ = style;
-  NonClientChanged();
+  if (changed & kFrameStyles) NonClientChanged();
 }
 
 void TWinControl::SetWindowExStyle(std::uint32_t exStyle) {
-  if (exStyle_ == exStyle) return;
+  std::uint32_t changed = exStyle_ ^ exStyle;
   exStyle_ = exStyle;
-  NonClientChanged();
+  if (changed & kFrameExStyles) NonClientChanged();
 }
 
 void TWinControl::SetWindowRegion(const TRegion* region, bool redraw) {

@@ -630,7 +630,14 @@ void TWindowSystem::RouteDrop(TWindowId window, TPoint pos, const std::vector<st
   TPoint o = SurfaceScreenOrigin(top);
   TPoint client = w->ScreenToClient(Point(o.X + pos.X, o.Y + pos.Y));
   HDROP drop = CreateDropHandle(files, client);
-  Send(w->Handle(), WM_DROPFILES, WPARAM(drop), 0);
+  // The drop lives for the message: a window that never calls DragFinish leaks nothing.
+  try {
+    Send(w->Handle(), WM_DROPFILES, WPARAM(drop), 0);
+  } catch (...) {
+    DragFinish(drop);
+    throw;
+  }
+  DragFinish(drop);
 }
 
 void TWindowSystem::NonClientPointer(TWinControl* window, TPoint screen, const TPointerInput& input) {
