@@ -45,7 +45,7 @@ void THintWindow::ActivateHint(const TRect& rect, const std::string& hint) {
     if (r.Top + Height() > desk.Bottom) r.Top = desk.Bottom - Height();
     if (r.Left + Width() > desk.Right) r.Left = desk.Right - Width();
     if (r.Left < desk.Left) r.Left = desk.Left;
-    if (r.Bottom < desk.Top) r.Bottom = desk.Top;
+    if (r.Top < desk.Top) r.Top = desk.Top;
   }
   if (Application) SetParentWindow(Application->Handle());
   SetWindowPos(Handle(), HWND_TOPMOST, r.Left, r.Top, Width(), Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);

@@ -444,7 +444,11 @@ TRect TWinControl::VisibleWindowInSurfaceRaw() const {
   return r;
 }
 
-TRect TWinControl::VisibleWindowInSurface() const { return showing_ ? VisibleWindowInSurfaceRaw() : TRect{}; }
+TRect TWinControl::VisibleWindowInSurface() const {
+  // A top-level window may be shown by ShowWindow alone (a hint), its Visible left false.
+  bool shown = topLevel_ ? topLevel_->Shown : showing_;
+  return shown ? VisibleWindowInSurfaceRaw() : TRect{};
+}
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
