@@ -40,7 +40,6 @@ class TComboEdit : public TCustomControl {
   explicit TComboEdit(TCustomComboBox* combo) : TCustomControl(nullptr), combo_(combo) {
     SetControlStyle({csCaptureMouse, csDoubleClicks});
     WindowProc = [this](TMessage& m) { combo_->EditWndProc(m); };
-    SetParent(combo);
   }
   // The window system's edit control.
   void EditProc(TMessage& message) { WndProc(message); }
@@ -328,7 +327,11 @@ void TCustomComboBox::CreateParams(TCreateParams& params) {
 
 void TCustomComboBox::CreateWnd() {
   TCustomControl::CreateWnd();
-  if (HasEdit() && !edit_) edit_ = new TComboEdit(this);
+  if (HasEdit() && !edit_) {
+    // Known to the combo box before it hears its first message.
+    edit_ = new TComboEdit(this);
+    edit_->SetParent(this);
+  }
   LayoutEdit();
 }
 
@@ -635,6 +638,7 @@ void TCustomComboBox::NativeKey(TMessage& message) {
   }
   if (n == 0 || i == itemIndex_) return;
   SelectItem(i, false);
+  dropIndex_ = i;  // announced now: closing the list does not announce it again
   Notify(CBN_SELCHANGE);
 }
 
@@ -645,6 +649,7 @@ void TCustomComboBox::NativeChar(TMessage& message) {
   int i = FindPrefix(items_.get(), std::string(1, char(ch)), itemIndex_);
   if (i < 0 || i == itemIndex_) return;
   SelectItem(i, false);
+  dropIndex_ = i;
   Notify(CBN_SELCHANGE);
 }
 
