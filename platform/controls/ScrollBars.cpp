@@ -196,12 +196,10 @@ void Repeat(TMessage& m) {
   // A page press stops once the thumb has reached the pointer.
   if (s.TrackPart == TScrollPart::PageUp || s.TrackPart == TScrollPart::PageDown) {
     TBarLayout l = Layout(c, s.TrackBar);
-    TRect f = c->FrameInsets();
     TPoint o = c->ClientOrigin();
     TRect n = c->NonClientInsets();
     TPoint p = WindowSystem().CursorPos();
     TPoint w{p.X - (o.X - n.Left), p.Y - (o.Y - n.Top)};
-    (void)f;
     if (PartAt(l, w) != s.TrackPart) return;
   }
   SendScroll(c, s.TrackBar, CodeOf(s.TrackPart), 0);
@@ -227,11 +225,16 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, bool redraw) {
   if (info->fMask & SIF_POS) b.Pos = info->nPos;
   Clamp(b);
   if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
+    // Like the window system's own bars: shown once they can scroll, hidden
+    // (or only disabled) when they cannot.
     bool needed = b.Max > b.Min && b.Page <= b.Max - b.Min;
-    if (!needed && (info->fMask & SIF_DISABLENOSCROLL)) {
+    if (needed) {
+      if (b.Disabled == ESB_DISABLE_BOTH) b.Disabled = ESB_ENABLE_BOTH;
+      SetVisibleBar(c, b, true);
+    } else if (info->fMask & SIF_DISABLENOSCROLL) {
       b.Disabled = ESB_DISABLE_BOTH;
       SetVisibleBar(c, b, true);
-    } else if (!needed) {
+    } else {
       SetVisibleBar(c, b, false);
     }
   }
