@@ -215,6 +215,9 @@ class IWindowBackend {
   virtual void CreateWindow(TWindowId window, const TWindowSpec& spec) = 0;
   virtual void DestroyWindow(TWindowId window) = 0;
   virtual void SetTitle(TWindowId window, const std::string& title) = 0;
+  // The client area in screen pixels. For a maximised or minimised window it
+  // is the geometry the window returns to in the normal state; the current
+  // geometry stays the window manager's.
   virtual void SetBounds(TWindowId window, const TRect& client) = 0;
   virtual void SetState(TWindowId window, TWindowMode state) = 0;
   virtual void SetVisible(TWindowId window, bool visible, bool activate) = 0;

@@ -270,6 +270,12 @@ bool IsZoomed(HWND window) {
   return c && c->TopLevelData() && c->TopLevelData()->Mode == TWindowMode::Maximized;
 }
 
+namespace {
+// Placements are in workspace coordinates: relative to the primary work area,
+// so a panel at the top or left of the screen does not move a saved window.
+TPoint WorkspaceOrigin() { return Screen ? Screen->WorkAreaRect().TopLeft() : Point(0, 0); }
+}  // namespace
+
 bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   TWinControl* c = ControlOf(window);
   if (!c || !placement) return false;
@@ -286,6 +292,8 @@ bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     placement->rcNormalPosition = c->BoundsRect();
     placement->showCmd = c->OnScreen() ? SW_SHOWNORMAL : SW_HIDE;
   }
+  TPoint o = WorkspaceOrigin();
+  OffsetRect(placement->rcNormalPosition, -o.X, -o.Y);
   placement->ptMinPosition = Point(-1, -1);
   placement->ptMaxPosition = Point(-1, -1);
   return true;
@@ -294,13 +302,11 @@ bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
 bool SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
   TWinControl* c = ControlOf(window);
   if (!c || !placement) return false;
-  const TRect& r = placement->rcNormalPosition;
+  TRect r = placement->rcNormalPosition;
+  TPoint o = WorkspaceOrigin();
+  OffsetRect(r, o.X, o.Y);
   TTopLevel* d = c->TopLevelData();
-  if (d && d->Mode != TWindowMode::Normal) {
-    d->NormalBounds = r;
-  } else {
-    c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-  }
+  c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   if (placement->showCmd == SW_HIDE || IsWindowVisible(window)) {
     if (placement->showCmd == SW_HIDE) ShowWindow(window, SW_HIDE);
   } else if (d) {

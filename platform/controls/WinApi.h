@@ -155,6 +155,8 @@ HWND GetParent(HWND window);
 HWND WindowFromPoint(TPoint point);
 bool IsIconic(HWND window);
 bool IsZoomed(HWND window);
+// The normal rectangle (kept while maximised or minimised) in workspace
+// coordinates: relative to the primary monitor's work area.
 bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 bool SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 // The window's shape; nullptr restores the rectangle. Returns 0 for a handle that names no window.

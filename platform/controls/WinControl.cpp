@@ -451,8 +451,17 @@ TRect TWinControl::VisibleWindowInSurface() const {
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
+  if (handle_ && topLevel_ && topLevel_->Mode != TWindowMode::Normal) {
+    // The window manager sizes a maximised or minimised window: new bounds
+    // are where it returns to.
+    topLevel_->NormalBounds = Bounds(left, top, width, height);
+    TRect f = FrameInsets();
+    WindowSystem().RequireBackend().SetBounds(
+        handle_, Rect(left + f.Left, top + f.Top, left + width - f.Right, top + height - f.Bottom));
+    return;
+  }
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
-  if (handle_ && !(topLevel_ && topLevel_->Mode == TWindowMode::Minimized)) {
+  if (handle_) {
     WINDOWPOS pos;
     pos.hwnd = handle_;
     pos.x = left;
@@ -463,7 +472,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == left_ && top == top_) pos.flags |= SWP_NOMOVE;
     if (width == width_ && height == height_) pos.flags |= SWP_NOSIZE;
     if (topLevel_) {
-      if (topLevel_->Mode == TWindowMode::Normal) topLevel_->NormalBounds = Bounds(left, top, width, height);
+      topLevel_->NormalBounds = Bounds(left, top, width, height);
     } else if (showing_) {
       Invalidate();
     }

@@ -61,8 +61,8 @@ void THeadlessBackend::SetTitle(TWindowId window, const std::string& title) { Ge
 
 void THeadlessBackend::SetBounds(TWindowId window, const TRect& client) {
   TWindow& w = Get(window);
-  w.Client = client;
-  if (w.State == TWindowMode::Normal) w.NormalClient = client;
+  w.NormalClient = client;
+  if (w.State == TWindowMode::Normal) w.Client = client;
 }
 
 TRect THeadlessBackend::MaximizedClient(const TWindow& w) const {
