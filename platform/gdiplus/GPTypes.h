@@ -60,10 +60,6 @@ struct TGPPoint {
   int Y = 0;
   constexpr bool operator==(const TGPPoint&) const = default;
 };
-struct TGPSizeF {
-  float Width = 0;
-  float Height = 0;
-};
 struct TGPRectF {
   float X = 0;
   float Y = 0;
@@ -84,7 +80,6 @@ constexpr TGPPoint MakePoint(int x, int y) { return {x, y}; }
 constexpr TGPRectF MakeRect(float x, float y, float w, float h) { return {x, y, w, h}; }
 constexpr TGPRect MakeRect(int x, int y, int w, int h) { return {x, y, w, h}; }
 constexpr TGPRectF ToRectF(const TGPRect& r) { return {float(r.X), float(r.Y), float(r.Width), float(r.Height)}; }
-constexpr TGPPointF ToPointF(const TGPPoint& p) { return {float(p.X), float(p.Y)}; }
 
 enum TSmoothingMode {
   SmoothingModeInvalid = -1,
