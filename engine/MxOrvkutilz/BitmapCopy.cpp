@@ -156,10 +156,12 @@ void TMXORVBitmap::SetRowAlignment(Integer Bits) {
   // A platform bitmap always pads its rows to 32 bits.
   if (location_ == ieTBitmap) return;
   Reshape(width_, height_, Bits, location_);
+  // The storage was rebuilt: the next Allocate builds it afresh even with the same arguments.
+  reallocPending_ = true;
 }
 
 void TMXORVBitmap::SetLocation(TMXORVLocation NewLocation) {
   if (NewLocation == location_) return;
-  reallocPending_ = true;
   Reshape(width_, height_, rowAlignment_, NewLocation);
+  reallocPending_ = true;
 }
