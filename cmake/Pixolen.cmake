@@ -1,5 +1,8 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# The system libraries' one-time allocations that LeakSanitizer must not report.
+set(PIXOLEN_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
 # px_library(NAME SOURCES... [DEPS targets...]): one library per folder; includes are
 # written from the repository root ("platform/rtl/Streams.h").
 function(px_library name)
@@ -14,8 +17,14 @@ function(px_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} px_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "PIXOLEN_TESTDATA=${PIXOLEN_TESTDATA};PIXOLEN_SOURCE=${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # gtest_discover_tests splits list-valued properties, so the environment is set
+  # on the discovered tests by a script of our own that CTest runs after its list.
+  set(env "PIXOLEN_TESTDATA=${PIXOLEN_TESTDATA};PIXOLEN_SOURCE=${PROJECT_SOURCE_DIR};${PIXOLEN_LSAN_OPTIONS}")
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file} "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${env}\")\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # px_benchmark(NAME SOURCES... DEPS...): a Google Benchmark program, built by the "bench" target.
@@ -39,5 +48,6 @@ function(px_fuzzer name)
     add_executable(${name}_replay ${A_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(${name}_replay PRIVATE ${A_DEPS})
     add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${A_CORPUS})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "${PIXOLEN_LSAN_OPTIONS}")
   endif()
 endfunction()

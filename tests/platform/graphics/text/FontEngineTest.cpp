@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/graphics/text/FontDetails.h"
+#include "platform/graphics/text/FontEngine.h"
+
+namespace {
+
+TFontDesc Font(const char* name, int height, bool bold = false) {
+  TFontDesc f;
+  f.Name = name;
+  f.Height = height;
+  f.Bold = bold;
+  return f;
+}
+
+}  // namespace
+
+// The values the window system reports for its dialog font at 96 DPI.
+TEST(FontEngine, TahomaEightPointMetrics) {
+  for (int height : {-11, 13}) {
+    TFontMetrics m = FontEngine::Metrics(Font("Tahoma", height));
+    EXPECT_EQ(m.Height, 13) << height;
+    EXPECT_EQ(m.Ascent, 11) << height;
+    EXPECT_EQ(m.Descent, 2) << height;
+    EXPECT_EQ(m.InternalLeading, 2) << height;
+    EXPECT_EQ(m.ExternalLeading, 0) << height;
+    EXPECT_GT(m.AveCharWidth, 0) << height;
+    EXPECT_GE(m.MaxCharWidth, m.AveCharWidth) << height;
+  }
+}
+
+TEST(FontEngine, HeightRuleCellOrCharacter) {
+  for (const char* name : {"Tahoma", "Arial", "Times New Roman", "Courier New", "Verdana"}) {
+    for (int h : {8, 11, 13, 16, 20, 33, 72}) {
+      TFontMetrics cell = FontEngine::Metrics(Font(name, h));
+      EXPECT_EQ(cell.Height, h) << name << " " << h;
+      EXPECT_EQ(cell.Height, cell.Ascent + cell.Descent) << name << " " << h;
+      TFontMetrics character = FontEngine::Metrics(Font(name, -h));
+      EXPECT_EQ(character.Height - character.InternalLeading, h) << name << " " << -h;
+      EXPECT_EQ(character.Height, character.Ascent + character.Descent) << name << " " << -h;
+      EXPECT_GE(character.Height, h) << name << " " << -h;
+    }
+  }
+}
+
+TEST(FontEngine, BoldIsWiderAndSizesGrow) {
+  const char* text = "The quick brown fox";
+  for (const char* name : {"Tahoma", "Arial", "Times New Roman"}) {
+    int regular = FontEngine::Extent(Font(name, -11), text).cx;
+    EXPECT_GT(FontEngine::Extent(Font(name, -11, true), text).cx, regular) << name;
+    EXPECT_GT(FontEngine::Extent(Font(name, -22), text).cx, regular * 3 / 2) << name;
+  }
+  EXPECT_EQ(FontEngine::Extent(Font("Tahoma", -11), text).cy, 13);
+}
+
+TEST(FontEngine, WindowsNamesMapToInstalledFaces) {
+  // The dialog fonts share Tahoma's metrics; unknown names fall back to one face.
+  TFontMetrics tahoma = FontEngine::Metrics(Font("Tahoma", -11));
+  std::string sample = "Sample text 123";
+  int tahomaWidth = FontEngine::Extent(Font("Tahoma", -11), sample).cx;
+  for (const char* name : {"MS Sans Serif", "MS Shell Dlg 2", "Segoe UI", "tahoma"}) {
+    EXPECT_EQ(FontEngine::Metrics(Font(name, -11)).Height, tahoma.Height) << name;
+    EXPECT_EQ(FontEngine::Extent(Font(name, -11), sample).cx, tahomaWidth) << name;
+  }
+  int fallback = FontEngine::Extent(Font("No Such Face", -11), sample).cx;
+  EXPECT_EQ(FontEngine::Extent(Font("Another Missing Face", -11), sample).cx, fallback);
+  // Courier New is monospaced.
+  TFontDesc courier = Font("Courier New", -13);
+  EXPECT_EQ(FontEngine::Extent(courier, "iiii").cx, FontEngine::Extent(courier, "WWWW").cx);
+}
+
+TEST(FontEngine, AdvancesAddUpWithoutKerning) {
+  TFontDesc f = Font("Arial", -20);
+  for (const char* pair : {"AV", "To", "Wa", "fi", "LT"}) {
+    std::string s = pair;
+    EXPECT_EQ(FontEngine::Extent(f, s).cx,
+              FontEngine::Extent(f, s.substr(0, 1)).cx + FontEngine::Extent(f, s.substr(1)).cx)
+        << pair;
+  }
+  std::string text = "Gr\xC3\xBC\xC3\x9F" "e, \xE2\x82\xAC";  // "Grüße, €"
+  std::vector<int> pos = FontEngine::Advances(f, text);
+  ASSERT_EQ(pos.size(), text.size() + 1);
+  EXPECT_EQ(pos.front(), 0);
+  EXPECT_EQ(pos.back(), FontEngine::Extent(f, text).cx);
+  EXPECT_TRUE(std::is_sorted(pos.begin(), pos.end()));
+  EXPECT_EQ(pos[2], FontEngine::Extent(f, "Gr").cx);
+  EXPECT_EQ(pos[4] - pos[2], FontEngine::Extent(f, "\xC3\xBC").cx);
+}
+
+TEST(FontEngine, ControlCharactersAndBadBytesAreSafe) {
+  TFontDesc f = Font("Tahoma", -11);
+  EXPECT_EQ(FontEngine::Extent(f, "ab\r\n\x01").cx, FontEngine::Extent(f, "ab").cx);
+  EXPECT_EQ(FontEngine::Extent(f, "").cx, 0);
+  EXPECT_EQ(FontEngine::Extent(f, "").cy, 13);
+  for (std::string bad : {std::string("\xFF\xFE"), std::string("a\xC3"), std::string("\xE2\x82"),
+                          std::string("\xED\xA0\x80"), std::string("\xC0\x80z"), std::string(3, '\0')}) {
+    std::vector<int> pos = FontEngine::Advances(f, bad);
+    EXPECT_EQ(pos.size(), bad.size() + 1);
+    EXPECT_EQ(pos.back(), FontEngine::Extent(f, bad).cx);
+    FontEngine::Render(f, bad);
+  }
+}
+
+TEST(FontEngine, RenderPlacesTheCellAtTheReferencePoint) {
+  TFontDesc f = Font("Tahoma", -16);
+  TSize extent = FontEngine::Extent(f, "HHHH");
+  TGlyphMask mask = FontEngine::Render(f, "HHHH");
+  ASSERT_GT(mask.Width, 0);
+  ASSERT_EQ(mask.Coverage.size(), std::size_t(mask.Width) * mask.Height);
+  // Ink rows and columns, in cell coordinates.
+  int top = 1 << 20, bottom = -1, left = 1 << 20, right = -1;
+  for (int y = 0; y < mask.Height; ++y)
+    for (int x = 0; x < mask.Width; ++x)
+      if (mask.Coverage[std::size_t(y) * mask.Width + x] > 0) {
+        top = std::min(top, y + mask.OriginY);
+        bottom = std::max(bottom, y + mask.OriginY);
+        left = std::min(left, x + mask.OriginX);
+        right = std::max(right, x + mask.OriginX);
+      }
+  TFontMetrics m = FontEngine::Metrics(f);
+  // Capitals stand on the baseline and stay inside the cell.
+  EXPECT_EQ(bottom, m.Ascent - 1);
+  EXPECT_GE(top, m.InternalLeading - 1);
+  EXPECT_GE(left, 0);
+  EXPECT_LE(right, extent.cx);
+}
+
+TEST(FontEngine, EscapementTurnsCounterClockwise) {
+  TFontDesc f = Font("Tahoma", -16);
+  TSize extent = FontEngine::Extent(f, "Rotated");
+  struct Case {
+    int escapement;
+    bool wantRight, wantUp;  // where the text runs from its reference point
+  } cases[] = {{0, true, false}, {900, false, true}, {1800, false, false}, {2700, false, false}, {-900, false, false}};
+  for (const Case& c : cases) {
+    f.Escapement = c.escapement;
+    TGlyphMask mask = FontEngine::Render(f, "Rotated");
+    ASSERT_GT(mask.Width, 0) << c.escapement;
+    bool vertical = c.escapement % 1800 != 0;
+    int along = vertical ? mask.Height : mask.Width;
+    int across = vertical ? mask.Width : mask.Height;
+    EXPECT_NEAR(along, extent.cx, 4) << c.escapement;
+    EXPECT_LE(across, extent.cy + 3) << c.escapement;
+    if (c.escapement == 900) {
+      EXPECT_LE(mask.OriginY + mask.Height, 1);  // runs upwards
+      EXPECT_GE(mask.OriginX, -1);               // the cell lies to the right
+    }
+    if (c.escapement == 2700 || c.escapement == -900) {
+      EXPECT_GE(mask.OriginY, -1);               // runs downwards
+      EXPECT_LE(mask.OriginX + mask.Width, 1);   // the cell lies to the left
+    }
+    if (c.escapement == 1800) {
+      EXPECT_LE(mask.OriginX + mask.Width, 1);
+      EXPECT_LE(mask.OriginY + mask.Height, 1);
+    }
+  }
+}
+
+TEST(FontEngine, HardEdgesUnderlineAndHugeSizes) {
+  TFontDesc f = Font("Tahoma", -13);
+  f.Antialiased = false;
+  TGlyphMask hard = FontEngine::Render(f, "Sharp edges");
+  EXPECT_TRUE(std::all_of(hard.Coverage.begin(), hard.Coverage.end(), [](int c) { return c == 0 || c == 255; }));
+  f.Antialiased = true;
+  f.Underline = true;
+  TGlyphMask underlined = FontEngine::Render(f, "ooo");
+  TFontMetrics m = FontEngine::Metrics(f);
+  // The underline fills a full row below the baseline across the advance.
+  int width = FontEngine::Extent(f, "ooo").cx;
+  bool fullRow = false;
+  for (int y = 0; y < underlined.Height; ++y) {
+    if (y + underlined.OriginY <= m.Ascent) continue;
+    int covered = 0;
+    for (int x = 0; x < underlined.Width; ++x) covered += underlined.Coverage[std::size_t(y) * underlined.Width + x] > 200;
+    fullRow |= covered >= width;
+  }
+  EXPECT_TRUE(fullRow);
+  TGlyphMask none = FontEngine::Render(f, "");
+  EXPECT_EQ(none.Width, 0);
+  EXPECT_TRUE(none.Coverage.empty());
+  TFontDesc huge = Font("Tahoma", -2000000000);
+  EXPECT_GT(FontEngine::Metrics(huge).Height, 1000);
+  TGlyphMask big = FontEngine::Render(huge, std::string(200, 'W'));
+  EXPECT_LE(big.Coverage.size(), std::size_t(1) << 24);
+}
