@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/MxOrvkutilz/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/rtl/Types.h"
 
 // A point with this X separates the polygons of one point list.
@@ -65,12 +66,27 @@ class TMXORVMask : public TObject {
   // is set, min(Source alpha, mask value) where an 8-bit mask is not 0, and 0 elsewhere.
   void CopyAlphaThroughMask(TMXORVBitmap& Dest, TMXORVBitmap& Source, bool DestCropped, bool SourceCropped);
 
+  // Inverts the canvas under the set pixels of the Source part (mask pixels, top-down)
+  // stretched into Dest. Only non-empty 1-bit masks draw.
+  void DrawXor(TCanvas* Canvas, const TRect& Dest, const TRect& Source);
+  // The outline of the selection: the Source part of the mask scaled by nearest neighbour to
+  // DestWidth x DestHeight at (DestX, DestY); each set pixel on the border of the selection
+  // is drawn in Color1 or Color2 by (x + y + Phase) mod 8, so the dashes move with Phase.
+  void DrawSelectionBorder(TCanvas* Canvas, Integer DestX, Integer DestY, Integer DestWidth, Integer DestHeight,
+                           const TRect& Source, TColor Color1, TColor Color2, Integer Phase);
+  // Greys (97, 97, 97) every second pixel (checkered) of a 24-bit bitmap where the Source part
+  // scaled into Dest is not selected.
+  void DrawMarkOuter(TBitmap& Bitmap, const TRect& Dest, const TRect& Source);
+
  private:
   bool Test(const Byte* row, Integer x) const;
   void ClampBox();
   void SetEmptyBox();
   void NoteWritten(Integer Value);
   Integer FillPolygon(Integer Value, const TPoint* Points, Integer Count);
+  // Scales the Source part to Width x Height into the cache; false when nothing is to be drawn.
+  bool ScaleForDrawing(Integer Width, Integer Height, const TRect& Source);
+  bool Scaled(Integer i, Integer j) const;
 
   Integer width_ = 0;
   Integer height_ = 0;
@@ -82,4 +98,12 @@ class TMXORVMask : public TObject {
   Integer x2_ = 0;
   Integer y2_ = 0;
   bool full_ = false;
+  // The scaled cache of the drawing routines: mask columns and rows of each destination
+  // column and row, and the values inside the box's part [i0, i1] x [j0, j1].
+  std::vector<Integer> columnMap_;
+  std::vector<Integer> rowMap_;
+  std::vector<Byte> scaled_;
+  Integer scaledWidth_ = 0;
+  Integer scaledHeight_ = 0;
+  Integer i0_ = 0, i1_ = -1, j0_ = 0, j1_ = -1;
 };
