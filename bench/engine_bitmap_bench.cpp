@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -45,9 +46,12 @@ TMXORVBitmap& FileBitmap() {
 
 Int64 Bytes(TMXORVBitmap& b) { return Int64(b.RowLen()) * b.Height(); }
 
+// The fastest of the repetitions, the figure least disturbed by other work on the machine.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void BM_MemcpyOfTheBytes(benchmark::State& state) {
   TMXORVBitmap& b = MemoryBitmap();
-  std::vector<Byte> out(std::size_t(Bytes(b)));
+  std::vector<Byte> out(std::size_t(Bytes(b)), 1);
   const Byte* block = b.Scanline(b.Height() - 1);
   for (auto _ : state) {
     std::memcpy(out.data(), block, out.size());
@@ -55,27 +59,55 @@ void BM_MemcpyOfTheBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * Bytes(b));
 }
-BENCHMARK(BM_MemcpyOfTheBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyOfTheBytes)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-void BM_ScanlinePassInMemory(benchmark::State& state) {
+// The control for the row passes: the same block copied in row-sized pieces without the
+// bitmap. A single large memcpy streams past the caches, row-sized ones do not.
+void BM_MemcpyInRowPieces(benchmark::State& state) {
   TMXORVBitmap& b = MemoryBitmap();
-  std::vector<Byte> out(std::size_t(Bytes(b)));
+  std::vector<Byte> out(std::size_t(Bytes(b)), 1);
   const std::size_t rowLen = std::size_t(b.RowLen());
+  const Byte* block = b.Scanline(b.Height() - 1);
   for (auto _ : state) {
-    Byte* p = out.data();
-    for (Integer y = 0; y < b.Height(); ++y, p += rowLen) std::memcpy(p, b.GetScanline(y), rowLen);
+    for (std::size_t offset = 0; offset < out.size(); offset += rowLen)
+      std::memcpy(out.data() + offset, block + offset, rowLen);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * Bytes(b));
 }
-BENCHMARK(BM_ScanlinePassInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyInRowPieces)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+void BM_ScanlinePassInMemory(benchmark::State& state) {
+  TMXORVBitmap& b = MemoryBitmap();
+  std::vector<Byte> out(std::size_t(Bytes(b)), 1);
+  const std::size_t rowLen = std::size_t(b.RowLen());
+  for (auto _ : state) {
+    Byte* p = out.data();
+    for (Integer y = 0; y < b.Height(); ++y, p += rowLen) std::memcpy(p, b.Scanline(y), rowLen);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * Bytes(b));
+}
+BENCHMARK(BM_ScanlinePassInMemory)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+// A row loop as the engine writes them: each row read into one working row.
+void BM_ScanlinePassIntoOneRow(benchmark::State& state) {
+  TMXORVBitmap& b = MemoryBitmap();
+  std::vector<Byte> row(std::size_t(b.RowLen()), 1);
+  for (auto _ : state) {
+    for (Integer y = 0; y < b.Height(); ++y) std::memcpy(row.data(), b.Scanline(y), row.size());
+    benchmark::DoNotOptimize(row.data());
+  }
+  state.SetBytesProcessed(state.iterations() * Bytes(b));
+}
+BENCHMARK(BM_ScanlinePassIntoOneRow)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // The same through the abstract interface's virtual call.
 void BM_VirtualScanlinePassInMemory(benchmark::State& state) {
   TMXORVBaseBitmap& b = MemoryBitmap();
   const Integer height = b.GetHeight();
   const std::size_t rowLen = std::size_t(b.GetRowLen());
-  std::vector<Byte> out(rowLen * std::size_t(height));
+  std::vector<Byte> out(rowLen * std::size_t(height), 1);
   for (auto _ : state) {
     Byte* p = out.data();
     for (Integer y = 0; y < height; ++y, p += rowLen) std::memcpy(p, b.GetScanline(y), rowLen);
@@ -83,7 +115,7 @@ void BM_VirtualScanlinePassInMemory(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * Int64(rowLen) * height);
 }
-BENCHMARK(BM_VirtualScanlinePassInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VirtualScanlinePassInMemory)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // A sequential pass reading every row of the file-backed bitmap into one row buffer.
 void ScanFile(benchmark::State& state, Byte accessMode) {
@@ -99,11 +131,11 @@ void ScanFile(benchmark::State& state, Byte accessMode) {
 }
 
 void BM_FilePassReadOnly(benchmark::State& state) { ScanFile(state, AccessRead); }
-BENCHMARK(BM_FilePassReadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilePassReadOnly)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // The default access mode writes every row back when the next one is paged in.
 void BM_FilePassReadWrite(benchmark::State& state) { ScanFile(state, AccessRead | AccessWrite); }
-BENCHMARK(BM_FilePassReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilePassReadWrite)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // read() of the same temporary file from the page cache, in row-sized and 1 MB pieces.
 void BM_ReadOfTheTemporaryFile(benchmark::State& state) {
@@ -122,7 +154,7 @@ void BM_ReadOfTheTemporaryFile(benchmark::State& state) {
   ::close(fd);
   state.SetBytesProcessed(state.iterations() * Bytes(b));
 }
-BENCHMARK(BM_ReadOfTheTemporaryFile)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOfTheTemporaryFile)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 
