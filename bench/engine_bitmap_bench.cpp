@@ -18,10 +18,11 @@ namespace {
 constexpr Integer MemoryWidth = 6000, MemoryHeight = 4000;
 constexpr Integer FileWidth = 10000, FileHeight = 10000;  // 100 megapixels
 
+// Held until the program ends, when the file-backed one removes its temporary file.
 TMXORVBitmap& MemoryBitmap() {
-  static TMXORVBitmap* b = [] {
+  static std::unique_ptr<TMXORVBitmap> b = [] {
     InitializeEngine();
-    auto* bitmap = new TMXORVBitmap();
+    auto bitmap = std::make_unique<TMXORVBitmap>();
     bitmap->SetLocation(ieMemory);
     bitmap->SetMemoryThreshold(Int64(1) << 40);
     bitmap->Allocate(MemoryWidth, MemoryHeight, ie24RGB);
@@ -32,9 +33,9 @@ TMXORVBitmap& MemoryBitmap() {
 }
 
 TMXORVBitmap& FileBitmap() {
-  static TMXORVBitmap* b = [] {
+  static std::unique_ptr<TMXORVBitmap> b = [] {
     InitializeEngine();
-    auto* bitmap = new TMXORVBitmap();
+    auto bitmap = std::make_unique<TMXORVBitmap>();
     bitmap->SetMemoryThreshold(0);
     bitmap->Allocate(FileWidth, FileHeight, ie24RGB);
     bitmap->Fill(RGB(4, 5, 6));
