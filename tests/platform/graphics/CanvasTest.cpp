@@ -360,3 +360,24 @@ TEST(Canvas, SampleDrawingAsPng) {
   WritePng(b, path);
   SUCCEED() << path;
 }
+
+TEST(Canvas, BlendsPremultipliedPicturesThroughClipAndOrigin) {
+  // Opaque red, half-transparent blue (premultiplied: 128), fully transparent.
+  const std::uint8_t picture[12] = {0, 0, 255, 255, 128, 0, 0, 128, 9, 9, 9, 0};
+  for (TPixelFormat f : {pf24bit, pf32bit, pf16bit}) {
+    auto b = Blank(5, 1, f);
+    TCanvas* c = b->Canvas();
+    SetViewportOrgEx(c, 1, 0, nullptr);
+    c->BlendPremultiplied(0, 0, 3, 1, picture, 12);
+    EXPECT_EQ(c->Pixels(0, 0), clRed) << f;
+    TColor mixed = c->Pixels(1, 0);
+    EXPECT_NEAR(GetRValue(std::uint32_t(mixed)), 127, 8) << f;
+    EXPECT_NEAR(GetBValue(std::uint32_t(mixed)), 255, 8) << f;
+    EXPECT_EQ(c->Pixels(2, 0), clWhite) << f;
+    EXPECT_EQ(PixelColor(*b, 0, 0), clWhite) << f;
+  }
+  auto b = Blank(3, 1);
+  IntersectClipRect(b->Canvas(), 1, 0, 3, 1);
+  b->Canvas()->BlendPremultiplied(0, 0, 3, 1, picture, 12);
+  EXPECT_EQ(Mask(*b, clRed)[0], "...");
+}
