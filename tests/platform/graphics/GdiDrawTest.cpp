@@ -140,3 +140,24 @@ TEST(CanvasText, AlignmentAndDrawTextMeasure) {
   EXPECT_LE(bottom, 90);
   WritePng(v, ArtifactPath("canvas-vertical-text.png"));
 }
+
+TEST(CanvasText, DrawTextClipsAndUnderlinesPrefixes) {
+  TBitmap b(60, 20, pf24bit);
+  TCanvas* c = b.Canvas();
+  c->Font()->SetColor(clRed);
+  c->Brush()->SetStyle(bsClear);
+  TRect r = Rect(2, 2, 40, 18);
+  const TDrawTextLayout layout = LayoutDrawText(c->Font()->Desc(), "&File menu", r, DT_SINGLELINE);
+  ASSERT_FALSE(layout.Lines.empty());
+  const TRect u = layout.Lines[0].Underline;
+  ASSERT_FALSE(IsRectEmpty(u));
+  EXPECT_EQ(DrawText(c, "&File menu", r, DT_SINGLELINE), layout.Height);
+  EXPECT_EQ(PixelColor(b, u.Left, u.Top), clRed);
+  // Nothing lands outside the rectangle.
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x) {
+      if (!PtInRect(r, {x, y})) {
+        EXPECT_EQ(PixelColor(b, x, y), clWhite) << x << "," << y;
+      }
+    }
+}
