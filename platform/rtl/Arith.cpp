@@ -2,6 +2,10 @@
 
 #include <limits>
 
+#include "platform/rtl/Exceptions.h"
+
+void InvalidFloatOperation() { throw EInvalidOp("Invalid floating point operation"); }
+
 std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
   if (c == 0) return -1;
   std::int64_t p = std::int64_t(a) * b;

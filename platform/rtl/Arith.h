@@ -6,11 +6,22 @@
 #include <cmath>
 #include <cstdint>
 
+// Raises EInvalidOp "Invalid floating point operation", as the platform does
+// for a value (NaN, infinity, beyond 64 bits) that no integer can hold.
+[[noreturn]] void InvalidFloatOperation();
+
+// Converts an integral double; a value outside the 64-bit range would be
+// undefined behaviour in C++, so it raises instead.
+inline std::int64_t CheckedInt64(double integral) {
+  if (!(integral >= -9223372036854775808.0 && integral < 9223372036854775808.0)) InvalidFloatOperation();
+  return static_cast<std::int64_t>(integral);
+}
+
 // Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-inline std::int64_t Round(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+inline std::int64_t Round(double x) { return CheckedInt64(std::nearbyint(x)); }
 
 // Toward zero.
-inline std::int64_t Trunc(double x) { return static_cast<std::int64_t>(x); }
+inline std::int64_t Trunc(double x) { return CheckedInt64(std::trunc(x)); }
 
 // Fractional part with the sign of x.
 inline double Frac(double x) { return x - std::trunc(x); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -85,7 +86,8 @@ void THandleStream::SetSize(std::int64_t newSize) {
 namespace {
 
 int OpenFlags(std::uint16_t mode) {
-  if ((mode & 0xFF00) == fmCreate) return O_RDWR | O_CREAT | O_TRUNC;
+  // Truncated only once its lock is held: a refused create must not empty the file.
+  if ((mode & 0xFF00) == fmCreate) return O_RDWR | O_CREAT;
   switch (mode & 3) {
     case fmOpenWrite:
       return O_WRONLY;
@@ -126,6 +128,10 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
       err = EBUSY;
       ::close(fd);
       fd = -1;
+    } else if (creating && ::ftruncate(fd, 0) != 0) {
+      err = errno;
+      ::close(fd);
+      fd = -1;
     }
   }
   if (fd < 0) {
@@ -144,7 +150,7 @@ TFileStream::~TFileStream() {
 
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
   std::int64_t size = Size();
-  if (count <= 0 || position_ >= size) return 0;
+  if (count <= 0 || position_ < 0 || position_ >= size) return 0;
   std::int64_t n = std::min(count, size - position_);
   std::memcpy(buffer, data_.data() + position_, std::size_t(n));
   position_ += n;
@@ -152,7 +158,7 @@ std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
-  if (count <= 0 || position_ < 0) return 0;
+  if (count <= 0 || position_ < 0 || count > std::numeric_limits<std::int64_t>::max() - position_) return 0;
   std::int64_t end = position_ + count;
   if (end > Size()) {
     try {
@@ -229,7 +235,7 @@ std::int64_t TStringStream::Read(void* buffer, std::int64_t count) {
 }
 
 std::int64_t TStringStream::Write(const void* buffer, std::int64_t count) {
-  if (count <= 0 || position_ < 0) return 0;
+  if (count <= 0 || position_ < 0 || count > std::numeric_limits<std::int64_t>::max() - position_) return 0;
   std::size_t end = std::size_t(position_ + count);
   if (end > data_.size()) data_.resize(end);
   std::memcpy(data_.data() + position_, buffer, std::size_t(count));

@@ -142,7 +142,9 @@ std::string GeneralFormat(double v, int precision) {
   int exponent;
   DecimalDigits(v, precision, digits, exponent);
   std::string out = v < 0 ? "-" : "";
-  if (exponent >= precision || exponent < -5) {
+  // Scientific when the integer part has more digits than the precision, or
+  // below 0.0001: 1.5E-5, while 0.00015 stays fixed.
+  if (exponent >= precision || exponent < -4) {
     out += digits[0];
     if (digits.size() > 1) out += "." + digits.substr(1);
     out += "E";

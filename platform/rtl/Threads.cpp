@@ -16,10 +16,14 @@ TThread::~TThread() {
 void TThread::Start() {
   if (started_) throw EThread("Cannot call Start on a running or suspended thread");
   started_ = true;
+  std::lock_guard<std::mutex> hold(startMutex_);
   thread_ = std::thread([this] { Run(); });
 }
 
 void TThread::Run() {
+  // Wait until Start has stored the thread handle: a thread that frees itself
+  // must not be deleted while Start still writes into it.
+  { std::lock_guard<std::mutex> started(startMutex_); }
   try {
     Execute();
   } catch (...) {

@@ -65,6 +65,7 @@ class TThread : public TObject {
   void Run();
 
   std::thread thread_;
+  std::mutex startMutex_;
   std::atomic<bool> terminated_{false};
   std::atomic<bool> finished_{false};
   bool started_ = false;

@@ -1,0 +1,489 @@
+#include "platform/graphics/Blit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/CanvasPainter.h"
+#include "platform/graphics/Stretch.h"
+
+namespace {
+
+std::uint32_t Rop3(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+  switch (code) {
+    case 0x00: return 0;
+    case 0xFF: return ~0u;
+    case 0xCC: return s;
+    case 0xEE: return s | d;
+    case 0x88: return s & d;
+    case 0x66: return s ^ d;
+    case 0x44: return s & ~d;
+    case 0x33: return ~s;
+    case 0x11: return ~(s | d);
+    case 0xC0: return p & s;
+    case 0xBB: return ~s | d;
+    case 0xF0: return p;
+    case 0xFB: return p | ~s | d;
+    case 0x5A: return p ^ d;
+    case 0x55: return ~d;
+    case 0xAA: return d;
+    case 0x22: return ~s & d;
+    case 0xB8: return (p & ~s) | (s & d);
+    case 0xE2: return (d & ~s) | (p & s);
+    default: break;
+  }
+  std::uint32_t r = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    if (!((code >> i) & 1)) continue;
+    r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  }
+  return r;
+}
+
+bool UsesSource(unsigned code) { return (((code >> 2) ^ code) & 0x33) != 0; }
+
+// Everything one transfer needs to know about its source.
+struct TSource {
+  TPixelView View;
+  TColor BkColor = clWhite;  // background colour of the source canvas
+};
+
+bool SameTables(const TPixelView& a, const TPixelView& b) {
+  if (a.ColorCount != b.ColorCount) return false;
+  for (int i = 0; i < a.ColorCount; ++i) {
+    if (!(a.Colors[i] == b.Colors[i])) return false;
+  }
+  return true;
+}
+
+bool RawCompatible(const TPixelView& s, const TPixelView& d) {
+  if (s.BitCount != d.BitCount || s.Monochrome != d.Monochrome) return false;
+  if (s.BitCount <= 8) return SameTables(s, d);
+  for (int i = 0; i < 3; ++i) {
+    if (s.Masks[i] != d.Masks[i]) return false;
+  }
+  return true;
+}
+
+// Copies the source rectangle into memory of its own (for copies within one bitmap).
+struct TDetached {
+  std::vector<Byte> bits;
+  TPixelView view;
+};
+
+TDetached Detach(const TPixelView& v, const TRect& r) {
+  TDetached d;
+  d.view = v;
+  d.view.Width = r.Width();
+  d.view.Height = r.Height();
+  std::int64_t stride = BytesPerScanline(r.Width(), v.BitCount);
+  d.bits.resize(std::size_t(stride * r.Height()));
+  d.view.Bits = d.bits.data();
+  d.view.Stride = std::ptrdiff_t(stride);
+  std::vector<std::uint32_t> row(std::size_t(r.Width()));
+  for (int y = 0; y < r.Height(); ++y) {
+    ReadRowValues(v, r.Top + y, r.Left, r.Width(), row.data());
+    WriteRowValues(d.view, y, 0, r.Width(), row.data());
+  }
+  return d;
+}
+
+// Pixel values of the destination for source values.
+class TConvert {
+ public:
+  TConvert(const TPixelView& src, const TPixelView& dst, const TCanvas* dest, TColor srcBk, TColorMatcher& matcher)
+      : src_(src), dst_(dst), matcher_(matcher) {
+    raw_ = RawCompatible(src, dst);
+    if (src.Monochrome && !dst.Monochrome && dest) {
+      // Monochrome sources take the destination's text (0) and background (1) colours.
+      std::uint32_t t = ColorToXrgb(ColorToRGB(dest->State().TextColor));
+      std::uint32_t b = ColorToXrgb(ColorToRGB(dest->State().BkColor));
+      mono_[0] = RGBQUAD{Byte(t), Byte(t >> 8), Byte(t >> 16), 0};
+      mono_[1] = RGBQUAD{Byte(b), Byte(b >> 8), Byte(b >> 16), 0};
+      src_.Colors = mono_;
+      src_.ColorCount = 2;
+    }
+    toMono_ = dst.Monochrome && !src.Monochrome;
+    srcBk_ = ColorToXrgb(ColorToRGB(srcBk)) & 0xFFFFFF;
+  }
+  bool Raw() const { return raw_; }
+  std::uint32_t Xrgb(std::uint32_t v) const { return PixelToXrgb(src_, v); }
+  std::uint32_t FromXrgb(std::uint32_t x) {
+    // Colour to monochrome: the source's background colour becomes white, all else black.
+    if (toMono_) return (x & 0xFFFFFF) == srcBk_ ? 1 : 0;
+    return XrgbToPixel(dst_, x, matcher_);
+  }
+  std::uint32_t Value(std::uint32_t v) { return raw_ ? v : FromXrgb(Xrgb(v)); }
+
+ private:
+  TPixelView src_;
+  const TPixelView& dst_;
+  TColorMatcher& matcher_;
+  RGBQUAD mono_[2];
+  bool raw_ = false;
+  bool toMono_ = false;
+  std::uint32_t srcBk_ = 0;
+};
+
+struct TPattern {
+  std::uint32_t Fore = 0, Back = 0;
+  const Byte* Hatch = nullptr;
+  int OrgX = 0, OrgY = 0;
+  std::uint32_t At(int x, int y) const {
+    if (!Hatch) return Fore;
+    Byte row = Hatch[((y - OrgY) % 8 + 8) % 8];
+    return ((row >> (7 - ((x - OrgX) % 8 + 8) % 8)) & 1) ? Fore : Back;
+  }
+};
+
+TPattern PatternOf(TCanvasPainter& painter) {
+  TFill f = painter.BrushFill(false);
+  TPattern p;
+  p.Fore = f.Fore;
+  p.Back = f.Back;
+  p.Hatch = f.Hatch;
+  p.OrgX = f.OrgX;
+  p.OrgY = f.OrgY;
+  return p;
+}
+
+struct TStretchJob {
+  TCanvas* Dest = nullptr;
+  TRect DestRect;  // bitmap pixels, normalised
+  TSource Source;
+  TRect SourceRect;  // source pixels, normalised (may reach outside the source)
+  bool FlipX = false, FlipY = false;
+  unsigned Rop = 0xCC;
+  int Mode = COLORONCOLOR;
+  const TColor* Transparent = nullptr;
+};
+
+void RunStretch(TStretchJob& job) {
+  TCanvasPainter painter(*job.Dest);
+  const TPixelView& dst = painter.View();
+  if (dst.Empty()) return;
+  const int dw = job.DestRect.Width(), dh = job.DestRect.Height();
+  const int sw = job.SourceRect.Width(), sh = job.SourceRect.Height();
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  TRect clipBox;
+  if (!IntersectRect(clipBox, job.DestRect, painter.Clip().Bounds())) return;
+
+  TPixelView src = job.Source.View;
+  TRect srcRect = job.SourceRect;
+  TRect valid{0, 0, src.Width, src.Height};
+  // A source that shares the destination's pixels is read from a copy.
+  TDetached detached;
+  if (src.Bits && src.Bits == dst.Bits && src.Stride == dst.Stride) {
+    TRect part;
+    if (!IntersectRect(part, srcRect, valid)) return;
+    detached = Detach(src, part);
+    src = detached.view;
+    OffsetRect(srcRect, -part.Left, -part.Top);
+    valid = Rect(0, 0, src.Width, src.Height);
+  }
+
+  TConvert convert(src, dst, job.Dest, job.Source.BkColor, painter.Matcher());
+  const TPattern pattern = PatternOf(painter);
+  const std::uint32_t mask = dst.BitCount == 32 ? 0xFFFFFFFFu : PixelMask(dst.BitCount);
+  const bool copy = job.Rop == 0xCC && !job.Transparent;
+  const std::uint32_t key = job.Transparent ? ColorToXrgb(*job.Transparent) & 0xFFFFFF : 0;
+  const bool halftone = job.Mode == HALFTONE && (sw != dw || sh != dh) && !src.Monochrome && !dst.Monochrome &&
+                        !job.Transparent;
+
+  std::vector<int> cols = NearestMap(srcRect.Left, sw, dw, job.FlipX);
+  std::vector<int> rows = NearestMap(srcRect.Top, sh, dh, job.FlipY);
+  const bool colsValid = std::all_of(cols.begin(), cols.end(), [&](int c) { return c >= valid.Left && c < valid.Right; });
+  std::unique_ptr<THalftone> averager;
+  if (halftone) {
+    // Averaging reads only pixels that exist; other sources fall back to the nearest pixel.
+    TRect inside;
+    if (IntersectRect(inside, srcRect, valid) && inside == srcRect) {
+      averager = std::make_unique<THalftone>(src, srcRect, dw, dh, job.FlipX, job.FlipY);
+    }
+  }
+
+  const bool oneToOne = sw == dw && sh == dh && !job.FlipX && !job.FlipY;
+  std::vector<std::uint32_t> buf, vals;
+  std::vector<Byte> skip;
+  const Byte bpp = Byte(dst.BitCount);
+  ForClippedRect(painter.Clip(), clipBox, [&](int y, int x0, int x1) {
+    const int i0 = x0 - job.DestRect.Left, i1 = x1 - job.DestRect.Left;
+    const int ry = y - job.DestRect.Top;
+    const int sy = rows[std::size_t(ry)];
+    if (!averager && (sy < valid.Top || sy >= valid.Bottom)) return;
+    // Fast paths: plain copies between equal formats.
+    if (copy && !averager && convert.Raw() && bpp >= 8) {
+      const int bytes = bpp / 8;
+      const Byte* srow = src.Row(sy);
+      Byte* drow = dst.Row(y);
+      if (oneToOne) {
+        int a = std::max(i0, valid.Left - srcRect.Left), z = std::min(i1, valid.Right - srcRect.Left);
+        if (a < z) {
+          std::memmove(drow + std::size_t(job.DestRect.Left + a) * bytes,
+                       srow + std::size_t(srcRect.Left + a) * bytes, std::size_t(z - a) * bytes);
+        }
+        return;
+      }
+      if (colsValid && bytes == 4) {
+        // The common case: whole 32-bit pixels picked by the column map.
+        const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
+        auto* d = reinterpret_cast<std::uint32_t*>(drow) + job.DestRect.Left;
+        const int* c = cols.data();
+        // The next row's source is fetched ahead; its pixels are far apart in memory.
+        if (ry + 1 < dh) {
+          const Byte* next = src.Row(rows[std::size_t(ry + 1)]);
+          const std::size_t bytesInRow = 4 * std::size_t(src.Width);
+          for (std::size_t off = 0; off < bytesInRow; off += 64) __builtin_prefetch(next + off);
+        }
+        int i = i0;
+        for (; i + 4 <= i1; i += 4) {
+          const std::uint32_t a = s[c[i]], b = s[c[i + 1]], e = s[c[i + 2]], f = s[c[i + 3]];
+          d[i] = a, d[i + 1] = b, d[i + 2] = e, d[i + 3] = f;
+        }
+        for (; i < i1; ++i) d[i] = s[c[i]];
+        return;
+      }
+      if (colsValid && bytes == 3) {
+        Byte* d = drow + 3 * std::size_t(job.DestRect.Left);
+        for (int i = i0; i < i1; ++i) {
+          const Byte* p = srow + 3 * std::size_t(cols[std::size_t(i)]);
+          d[3 * i] = p[0], d[3 * i + 1] = p[1], d[3 * i + 2] = p[2];
+        }
+        return;
+      }
+      for (int i = i0; i < i1; ++i) {
+        int sx = cols[std::size_t(i)];
+        if (sx < valid.Left || sx >= valid.Right) continue;
+        const Byte* s = srow + std::size_t(sx) * bytes;
+        Byte* d = drow + std::size_t(job.DestRect.Left + i) * bytes;
+        if (bytes == 4) {
+          std::memcpy(d, s, 4);
+        } else if (bytes == 3) {
+          d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        } else {
+          std::memcpy(d, s, std::size_t(bytes));
+        }
+      }
+      return;
+    }
+    const int n = i1 - i0;
+    buf.resize(std::size_t(n));
+    vals.resize(std::size_t(n));
+    skip.assign(std::size_t(n), 0);
+    if (averager) {
+      averager->Row(ry, i0, i1, buf.data());
+      if (job.Rop == 0xCC) {
+        WriteRowXrgb(dst, y, x0, n, buf.data(), painter.Matcher());
+        return;
+      }
+      for (int k = 0; k < n; ++k) vals[std::size_t(k)] = convert.FromXrgb(buf[std::size_t(k)]);
+    } else {
+      for (int k = 0; k < n; ++k) {
+        int sx = cols[std::size_t(i0 + k)];
+        if (sx < valid.Left || sx >= valid.Right) {
+          skip[std::size_t(k)] = 1;
+          continue;
+        }
+        std::uint32_t v = GetPixelValue(src, sx, sy);
+        if (job.Transparent && (convert.Xrgb(v) & 0xFFFFFF) == key) {
+          skip[std::size_t(k)] = 1;
+          continue;
+        }
+        vals[std::size_t(k)] = convert.Value(v);
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      if (skip[std::size_t(k)]) continue;
+      const int x = x0 + k;
+      std::uint32_t s = vals[std::size_t(k)];
+      std::uint32_t out;
+      if (job.Rop == 0xCC) {
+        out = s;
+      } else {
+        std::uint32_t d = GetPixelValue(dst, x, y);
+        out = Rop3(job.Rop, pattern.At(x, y), s, d);
+      }
+      SetPixelValue(dst, x, y, out & mask);
+    }
+  });
+}
+
+// Builds a job from window-system arguments (logical destination, signed extents).
+bool Stretch(TCanvas* dest, int x, int y, int w, int h, const TSource& source, int sx, int sy, int sw, int sh,
+             DWORD rop, int mode, const TColor* transparent) {
+  if (!dest || !dest->Bitmap()) return false;
+  TStretchJob job;
+  job.Dest = dest;
+  job.Source = source;
+  job.Rop = (rop >> 16) & 0xFF;
+  job.Mode = mode;
+  job.Transparent = transparent;
+  if (w == 0 || h == 0) return true;
+  job.FlipX = (w < 0) != (sw < 0);
+  job.FlipY = (h < 0) != (sh < 0);
+  // A negative extent runs from the given corner backwards, the corner included.
+  TRect d = w < 0 ? Rect(x + w + 1, 0, x + 1, 0) : Rect(x, 0, x + w, 0);
+  if (h < 0) d.Top = y + h + 1, d.Bottom = y + 1;
+  else d.Top = y, d.Bottom = y + h;
+  job.DestRect = dest->ToBitmap(d);
+  TRect s = sw < 0 ? Rect(sx + sw + 1, 0, sx + 1, 0) : Rect(sx, 0, sx + sw, 0);
+  if (sh < 0) s.Top = sy + sh + 1, s.Bottom = sy + 1;
+  else s.Top = sy, s.Bottom = sy + sh;
+  job.SourceRect = s;
+  RunStretch(job);
+  return true;
+}
+
+TSource SourceOf(TCanvas* canvas) {
+  TSource s;
+  if (canvas && canvas->Bitmap()) s.View = canvas->Bitmap()->View();
+  if (canvas) s.BkColor = canvas->State().BkColor;
+  return s;
+}
+
+void PatternFill(TCanvas* dest, const TRect& r, unsigned code) {
+  TCanvasPainter painter(*dest);
+  const TPixelView& dst = painter.View();
+  if (dst.Empty()) return;
+  const TPattern pattern = PatternOf(painter);
+  const std::uint32_t mask = dst.BitCount == 32 ? 0xFFFFFFFFu : PixelMask(dst.BitCount);
+  ForClippedRect(painter.Clip(), r, [&](int y, int x0, int x1) {
+    if (code == 0xF0 && !pattern.Hatch) {
+      TFill f;
+      f.Fore = pattern.Fore;
+      PaintSpan(dst, y, x0, x1, f);
+      return;
+    }
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t d = GetPixelValue(dst, x, y);
+      SetPixelValue(dst, x, y, Rop3(code, pattern.At(x, y), 0, d) & mask);
+    }
+  });
+}
+
+// A picture's rows described by a header, as a view (row 0 at the top).
+bool DibView(const BITMAPINFO& info, const void* bits, TPixelView& v) {
+  const BITMAPINFOHEADER& h = info.bmiHeader;
+  if (!bits || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return false;
+  const int bc = h.biBitCount;
+  if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32) return false;
+  if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bc == 16 || bc == 32))) return false;
+  v.Width = h.biWidth;
+  v.Height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  v.BitCount = bc;
+  std::ptrdiff_t stride = std::ptrdiff_t(BytesPerScanline(v.Width, bc));
+  Byte* base = static_cast<Byte*>(const_cast<void*>(bits));
+  if (h.biHeight > 0) {
+    v.Bits = base + stride * (v.Height - 1);
+    v.Stride = -stride;
+  } else {
+    v.Bits = base;
+    v.Stride = stride;
+  }
+  if (bc <= 8) {
+    v.Colors = info.bmiColors;
+    v.ColorCount = h.biClrUsed && h.biClrUsed < (1u << bc) ? int(h.biClrUsed) : 1 << bc;
+  } else if (h.biCompression == BI_BITFIELDS) {
+    for (int i = 0; i < 3; ++i) v.Masks[i] = BitFieldMask(info, i);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BitBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sourceX, int sourceY,
+            DWORD rop) {
+  if (!dest) return false;
+  unsigned code = (rop >> 16) & 0xFF;
+  if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
+  if (!source) return false;
+  TPoint s = source->ToBitmap(TPoint{sourceX, sourceY});
+  return Stretch(dest, x, y, width, height, SourceOf(source), s.X, s.Y, width, height, rop, COLORONCOLOR, nullptr);
+}
+
+bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
+  if (!dest) return false;
+  unsigned code = (rop >> 16) & 0xFF;
+  if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
+  if (!source) return false;
+  TPoint s = source->ToBitmap(TPoint{sourceX, sourceY});
+  return Stretch(dest, x, y, width, height, SourceOf(source), s.X, s.Y, sourceWidth, sourceHeight, rop,
+                 dest->State().StretchMode, nullptr);
+}
+
+bool PatBlt(TCanvas* dest, int x, int y, int width, int height, DWORD rop) {
+  if (!dest || !dest->Bitmap()) return false;
+  TRect r = Rect(x, y, x + width, y + height);
+  if (r.Right < r.Left) std::swap(r.Left, r.Right);
+  if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
+  PatternFill(dest, dest->ToBitmap(r), (rop >> 16) & 0xFF);
+  return true;
+}
+
+int StretchDIBits(TCanvas* dest, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                  int sourceHeight, const void* bits, const BITMAPINFO& info, unsigned, DWORD rop) {
+  TSource source;
+  if (!dest || !DibView(info, bits, source.View)) return 0;
+  // Bottom-up pictures count source rows from the bottom.
+  int top = info.bmiHeader.biHeight > 0 ? source.View.Height - sourceY - sourceHeight : sourceY;
+  if (info.bmiHeader.biHeight > 0 && sourceHeight < 0) top = source.View.Height - sourceY - 1;
+  unsigned code = (rop >> 16) & 0xFF;
+  if (!UsesSource(code)) {
+    PatBlt(dest, x, y, width, height, rop);
+  } else {
+    Stretch(dest, x, y, width, height, source, sourceX, top, sourceWidth, sourceHeight, rop,
+            dest->State().StretchMode, nullptr);
+  }
+  return source.View.Height;
+}
+
+int GetDIBits(const TBitmap* bitmap, int startScan, int scanLines, void* bits, BITMAPINFO& info, unsigned) {
+  if (!bitmap || bitmap->Empty() || !bits) return 0;
+  BITMAPINFOHEADER& h = info.bmiHeader;
+  h.biWidth = bitmap->Width();
+  if (h.biHeight == 0) h.biHeight = bitmap->Height();
+  if (h.biBitCount == 0) h.biBitCount = Word(BitsPerPixel(bitmap->PixelFormat()));
+  h.biCompression = BI_RGB;
+  const TPixelView src = bitmap->View();
+  const int bc = h.biBitCount;
+  if (bc <= 8) {
+    std::vector<RGBQUAD> table = bc == BitsPerPixel(bitmap->PixelFormat())
+                                     ? bitmap->ColorTable()
+                                     : DefaultColorTable(bc == 1 ? pf1bit : bc == 4 ? pf4bit : pf8bit);
+    for (std::size_t i = 0; i < table.size(); ++i) info.bmiColors[i] = table[i];
+    h.biClrUsed = 0;
+  }
+  TPixelView dst;
+  if (!DibView(info, bits, dst)) return 0;
+  dst.Width = std::min(dst.Width, src.Width);
+  const int total = src.Height;
+  startScan = std::max(startScan, 0);
+  const int end = std::min({startScan + scanLines, total, dst.Height});
+  TColorMatcher matcher(dst);
+  std::vector<std::uint32_t> row(std::size_t(src.Width));
+  const bool raw = RawCompatible(src, dst);
+  int copied = 0;
+  for (int scan = startScan; scan < end; ++scan) {
+    const int srcRow = total - 1 - scan;  // scans count from the bottom
+    const int dstRow = h.biHeight > 0 ? dst.Height - 1 - (scan - startScan) : scan - startScan;
+    if (raw) {
+      ReadRowValues(src, srcRow, 0, dst.Width, row.data());
+      WriteRowValues(dst, dstRow, 0, dst.Width, row.data());
+    } else {
+      ReadRowXrgb(src, srcRow, 0, dst.Width, row.data());
+      WriteRowXrgb(dst, dstRow, 0, dst.Width, row.data(), matcher);
+    }
+    ++copied;
+  }
+  return copied;
+}
+
+void DrawBitmapView(TCanvas* canvas, const TRect& rect, const TPixelView& view, DWORD rop, const TColor* transparent) {
+  TSource source;
+  source.View = view;
+  Stretch(canvas, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, view.Width, view.Height,
+          transparent ? SRCCOPY : rop, canvas->State().StretchMode, transparent);
+}

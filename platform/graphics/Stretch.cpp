@@ -1,0 +1,108 @@
+#include "platform/graphics/Stretch.h"
+
+#include <algorithm>
+
+std::vector<int> NearestMap(int sourceStart, int sourceSize, int count, bool flip) {
+  std::vector<int> map(std::size_t(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    int j = int(std::int64_t(i) * sourceSize / count);
+    map[std::size_t(i)] = flip ? sourceStart + sourceSize - 1 - j : sourceStart + j;
+  }
+  return map;
+}
+
+THalftone::TTaps THalftone::MakeTaps(int sourceStart, int sourceSize, int destSize, bool flip) {
+  TTaps t;
+  const std::int64_t s = sourceSize, d = destSize;
+  for (std::int64_t i = 0; i < d; ++i) {
+    const std::int64_t lo = i * s, hi = (i + 1) * s;  // in 1/d of a source pixel
+    const std::int64_t k0 = lo / d, k1 = (hi - 1) / d;
+    t.First.push_back(int(k0));
+    t.Count.push_back(int(k1 - k0 + 1));
+    t.Offset.push_back(int(t.Weights.size()));
+    int sum = 0, largest = 0;
+    std::size_t largestAt = t.Weights.size();
+    for (std::int64_t k = k0; k <= k1; ++k) {
+      std::int64_t overlap = std::min((k + 1) * d, hi) - std::max(k * d, lo);
+      int w = int((overlap * 4096 + s / 2) / s);
+      if (w > largest) {
+        largest = w;
+        largestAt = t.Weights.size();
+      }
+      t.Weights.push_back(std::uint16_t(w));
+      sum += w;
+    }
+    t.Weights[largestAt] = std::uint16_t(t.Weights[largestAt] + (4096 - sum));
+  }
+  if (flip) {
+    // Destination i covers the source area that destination d - 1 - i covers unflipped, mirrored.
+    TTaps f;
+    for (std::int64_t i = d - 1; i >= 0; --i) {
+      f.Offset.push_back(int(f.Weights.size()));
+      const int first = t.First[std::size_t(i)], count = t.Count[std::size_t(i)];
+      f.First.push_back(sourceSize - first - count);
+      f.Count.push_back(count);
+      for (int m = count - 1; m >= 0; --m) f.Weights.push_back(t.Weights[std::size_t(t.Offset[std::size_t(i)] + m)]);
+    }
+    t = std::move(f);
+  }
+  for (int& first : t.First) first += sourceStart;
+  return t;
+}
+
+THalftone::THalftone(const TPixelView& source, const TRect& sourceRect, int destWidth, int destHeight, bool flipX,
+                     bool flipY)
+    : source_(source),
+      xTaps_(MakeTaps(sourceRect.Left, sourceRect.Width(), destWidth, flipX)),
+      yTaps_(MakeTaps(sourceRect.Top, sourceRect.Height(), destHeight, flipY)),
+      destWidth_(destWidth) {
+  colFirst_ = sourceRect.Left;
+  colCount_ = sourceRect.Width();
+  line_.resize(std::size_t(colCount_));
+  int maxCount = *std::max_element(yTaps_.Count.begin(), yTaps_.Count.end());
+  cache_.resize(std::size_t(maxCount + 1));
+}
+
+const std::uint16_t* THalftone::FilteredRow(int sourceRow) {
+  TCached& c = cache_[std::size_t(sourceRow) % cache_.size()];
+  if (c.Row == sourceRow) return c.Data.data();
+  c.Row = sourceRow;
+  c.Data.resize(3 * std::size_t(destWidth_));
+  ReadRowXrgb(source_, sourceRow, colFirst_, colCount_, line_.data());
+  const std::uint32_t* line = line_.data() - colFirst_;
+  std::uint16_t* out = c.Data.data();
+  for (int j = 0; j < destWidth_; ++j) {
+    const int first = xTaps_.First[std::size_t(j)], count = xTaps_.Count[std::size_t(j)];
+    const std::uint16_t* w = xTaps_.Weights.data() + xTaps_.Offset[std::size_t(j)];
+    std::uint32_t r = 0, g = 0, b = 0;
+    for (int m = 0; m < count; ++m) {
+      const std::uint32_t p = line[first + m];
+      r += w[m] * (p >> 16 & 0xFF);
+      g += w[m] * (p >> 8 & 0xFF);
+      b += w[m] * (p & 0xFF);
+    }
+    out[3 * j] = std::uint16_t((r + 8) >> 4);
+    out[3 * j + 1] = std::uint16_t((g + 8) >> 4);
+    out[3 * j + 2] = std::uint16_t((b + 8) >> 4);
+  }
+  return c.Data.data();
+}
+
+void THalftone::Row(int y, int c0, int c1, std::uint32_t* out) {
+  const int n = c1 - c0;
+  acc_.assign(3 * std::size_t(n), 0);
+  const int first = yTaps_.First[std::size_t(y)], count = yTaps_.Count[std::size_t(y)];
+  const std::uint16_t* w = yTaps_.Weights.data() + yTaps_.Offset[std::size_t(y)];
+  for (int m = 0; m < count; ++m) {
+    const std::uint16_t* row = FilteredRow(first + m) + 3 * c0;
+    const std::uint32_t weight = w[m];
+    std::uint32_t* a = acc_.data();
+    for (int k = 0; k < 3 * n; ++k) a[k] += weight * row[k];
+  }
+  for (int j = 0; j < n; ++j) {
+    std::uint32_t r = (acc_[3 * std::size_t(j)] + (1u << 19)) >> 20;
+    std::uint32_t g = (acc_[3 * std::size_t(j) + 1] + (1u << 19)) >> 20;
+    std::uint32_t b = (acc_[3 * std::size_t(j) + 2] + (1u << 19)) >> 20;
+    out[j] = r << 16 | g << 8 | b;
+  }
+}

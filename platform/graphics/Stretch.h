@@ -1,0 +1,45 @@
+// Resampling for stretched blits: the nearest-pixel column and row maps, and
+// area averaging (each destination pixel the mean of the source area it
+// covers, weighted by overlap), computed separably with fixed-point weights.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics/PixelFormats.h"
+
+// Source index for each of `count` destination indexes of a stretch of
+// `sourceSize` source pixels starting at `sourceStart`; flip reverses it.
+std::vector<int> NearestMap(int sourceStart, int sourceSize, int count, bool flip);
+
+class THalftone {
+ public:
+  // source: the pixels (inside source) to average; dest size w x h.
+  THalftone(const TPixelView& source, const TRect& sourceRect, int destWidth, int destHeight, bool flipX, bool flipY);
+  // Destination row y, columns c0 .. c1 - 1, as xrgb.
+  void Row(int y, int c0, int c1, std::uint32_t* out);
+
+ private:
+  struct TTaps {
+    std::vector<int> First;    // first source index per destination index
+    std::vector<int> Count;    // number of taps
+    std::vector<int> Offset;   // into Weights
+    std::vector<std::uint16_t> Weights;  // sum 4096 per destination index
+  };
+  static TTaps MakeTaps(int sourceStart, int sourceSize, int destSize, bool flip);
+  const std::uint16_t* FilteredRow(int sourceRow);
+
+  TPixelView source_;
+  TTaps xTaps_, yTaps_;
+  int destWidth_;
+  int colFirst_ = 0;   // source columns read for every row
+  int colCount_ = 0;
+  std::vector<std::uint32_t> line_;
+  // Horizontally averaged source rows, 3 channels x destWidth, 8 fraction bits.
+  struct TCached {
+    int Row = -1;
+    std::vector<std::uint16_t> Data;
+  };
+  std::vector<TCached> cache_;
+  std::vector<std::uint32_t> acc_;
+};

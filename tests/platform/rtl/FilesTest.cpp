@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/rtl/Files.h"
+#include "tests/support/TestSupport.h"
+
+TEST(Files, NameHelpers) {
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* dir;
+    const char* file;
+    const char* ext;
+    const char* changed;  // ChangeFileExt(name, ".jpg")
+  } cases[] = {
+      {"a/b/c.png", "a/b/", "a/b", "c.png", ".png", "a/b/c.jpg"},
+      {"c.png", "", "", "c.png", ".png", "c.jpg"},
+      {"/c", "/", "/", "c", "", "/c.jpg"},
+      {"a.b/c", "a.b/", "a.b", "c", "", "a.b/c.jpg"},
+      {"a/.hidden", "a/", "a", ".hidden", ".hidden", "a/.jpg"},
+      {"a/b/", "a/b/", "a/b", "", "", "a/b/.jpg"},
+      {"archive.tar.gz", "", "", "archive.tar.gz", ".gz", "archive.tar.jpg"},
+      {"name.", "", "", "name.", ".", "name.jpg"},
+      {"", "", "", "", "", ".jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExtractFilePath(c.name), c.path);
+    EXPECT_EQ(ExtractFileDir(c.name), c.dir);
+    EXPECT_EQ(ExtractFileName(c.name), c.file);
+    EXPECT_EQ(ExtractFileExt(c.name), c.ext);
+    EXPECT_EQ(ChangeFileExt(c.name, ".jpg"), c.changed);
+  }
+  EXPECT_EQ(IncludeTrailingPathDelimiter("a"), "a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("a/"), "a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("a//"), "a");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), "/");
+  EXPECT_EQ(ChangeFileExt("a/b.png", ""), "a/b");
+}
+
+TEST(Files, ExpandFileName) {
+  EXPECT_EQ(ExpandFileName("/a/b/../c/./d"), "/a/c/d");
+  EXPECT_EQ(ExpandFileName("/a//b"), "/a/b");
+  EXPECT_EQ(ExpandFileName("/.."), "/");
+  EXPECT_EQ(ExpandFileName("/a/b/"), "/a/b/");
+  EXPECT_EQ(ExpandFileName("/a/.."), "/");
+  TempDir dir;
+  std::string saved = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(dir.Path()));
+  std::string here = GetCurrentDir();  // the temporary folder may lie behind a link
+  EXPECT_EQ(ExpandFileName("x/../y.png"), here + "/y.png");
+  EXPECT_EQ(ExpandFileName("."), here);
+  ASSERT_TRUE(SetCurrentDir(saved));
+}
+
+TEST(Files, MatchesMask) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"a.png", "*.png", true},   {"A.PNG", "*.png", true},   {"a.png", "*.psd", false},
+      {"abc", "a?c", true},       {"ac", "a?c", false},       {"", "*", true},
+      {"abc", "", false},         {"a.b.c", "*.c", true},     {"x", "*x*", true},
+      {"aaa", "a*a*a", true},     {"ab", "a*b*c", false},     {"photo.png.bak", "*.png", false},
+      {"a", "a**", true},         {"abc", "*?", true},        {"", "?", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
+}
+
+TEST(Files, FoldersAndFiles) {
+  TempDir dir;
+  EXPECT_TRUE(ForceDirectories(dir.File("a/b/c/")));
+  EXPECT_TRUE(DirectoryExists(dir.File("a/b/c")));
+  EXPECT_TRUE(ForceDirectories(dir.File("a/b")));  // existing is fine
+  EXPECT_FALSE(CreateDir(dir.File("a")));          // one level, and only when new
+  ASSERT_TRUE(WriteFileAtomically(dir.File("a/file"), "12345"));
+  EXPECT_FALSE(ForceDirectories(dir.File("a/file/sub")));
+  EXPECT_TRUE(FileExists(dir.File("a/file")));
+  EXPECT_FALSE(FileExists(dir.File("a")));
+  EXPECT_FALSE(DirectoryExists(dir.File("a/file")));
+  EXPECT_EQ(FileSizeOf(dir.File("a/file")), 5);
+  EXPECT_EQ(FileSizeOf(dir.File("none")), -1);
+  ASSERT_TRUE(WriteFileAtomically(dir.File("a/.dot"), ""));
+
+  auto entries = ListFolder(dir.File("a"));
+  std::sort(entries.begin(), entries.end(), [](auto& x, auto& y) { return x.Name < y.Name; });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Name, ".dot");
+  EXPECT_TRUE(entries[0].IsHidden);
+  EXPECT_EQ(entries[1].Name, "b");
+  EXPECT_TRUE(entries[1].IsDirectory);
+  EXPECT_EQ(entries[2].Name, "file");
+  EXPECT_FALSE(entries[2].IsDirectory || entries[2].IsHidden);
+  EXPECT_TRUE(ListFolder(dir.File("none")).empty());
+
+  EXPECT_TRUE(RenameFile(dir.File("a/file"), dir.File("moved")));
+  EXPECT_TRUE(DeleteFile(dir.File("moved")));
+  EXPECT_FALSE(DeleteFile(dir.File("moved")));
+  EXPECT_FALSE(RemoveDir(dir.File("a/b")));  // not empty
+  EXPECT_TRUE(RemoveDir(dir.File("a/b/c")));
+
+  {
+    ScopedEnv tmp("TMPDIR", "/var/tmp");
+    EXPECT_EQ(GetTempDir(), "/var/tmp/");
+  }
+  EXPECT_EQ(ExtractFileName(ExecutableFileName()), "rtl_tests");
+}
+
+TEST(Files, WriteFileAtomically) {
+  TempDir dir;
+  std::string name = dir.File("data");
+  ASSERT_TRUE(WriteFileAtomically(name, "first"));
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileAtomically(name, std::string("sec\0nd", 6)));
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(name, data));
+  EXPECT_EQ(data, std::string("sec\0nd", 6));
+  struct stat st;
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);  // the old file's permissions carry over
+  EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);
+
+  ASSERT_TRUE(WriteFileAtomically(dir.File("plain"), "x"));
+  errno = 0;
+  EXPECT_FALSE(WriteFileAtomically(dir.File("plain/child"), "y"));  // the folder is a file
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_FALSE(ReadWholeFile(dir.File("none"), data));
+}
+
+TEST(Files, WriteFileAtomicallyKeepsTheOldFileWhenAWriteFails) {
+  // A file size limit stops the write half-way, for root too.
+  TempDir dir;
+  std::string name = dir.File("data");
+  ASSERT_TRUE(WriteFileAtomically(name, "old"));
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
+  rlimit limit{}, old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  limit = old;
+  limit.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  bool written = WriteFileAtomically(name, std::string(1000, 'n'));
+  int error = errno;
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::sigaction(SIGXFSZ, &saved, nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, EFBIG);
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(name, data));
+  EXPECT_EQ(data, "old");
+  EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);  // the half-written temporary is gone
+}
+
+TEST(Files, WriteFileAtomicallyKeepsTheOldFileInAReadOnlyFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root: read-only folders do not stop writes";
+  TempDir dir;
+  std::string folder = dir.File("ro");
+  ASSERT_TRUE(CreateDir(folder));
+  ASSERT_TRUE(WriteFileAtomically(folder + "/data", "old"));
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  EXPECT_FALSE(WriteFileAtomically(folder + "/data", "new"));
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(folder + "/data", data));
+  EXPECT_EQ(data, "old");
+  EXPECT_EQ(ListFolder(folder).size(), 1u);
+}
