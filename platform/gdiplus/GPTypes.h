@@ -171,7 +171,7 @@ enum TUnit {
   UnitMillimeter = 6
 };
 
-enum TFontStyle {
+enum TGPFontStyle {
   FontStyleRegular = 0,
   FontStyleBold = 1,
   FontStyleItalic = 2,
@@ -224,16 +224,16 @@ enum TRotateFlipType {
   Rotate270FlipXY = Rotate90FlipNone
 };
 
-using TPixelFormat = int;
-constexpr TPixelFormat PixelFormatUndefined = 0;
-constexpr TPixelFormat PixelFormat1bppIndexed = 0x30101;
-constexpr TPixelFormat PixelFormat4bppIndexed = 0x30402;
-constexpr TPixelFormat PixelFormat8bppIndexed = 0x30803;
-constexpr TPixelFormat PixelFormat16bppRGB555 = 0x21005;
-constexpr TPixelFormat PixelFormat24bppRGB = 0x21808;
-constexpr TPixelFormat PixelFormat32bppRGB = 0x22009;
-constexpr TPixelFormat PixelFormat32bppARGB = 0x26200A;
-constexpr TPixelFormat PixelFormat32bppPARGB = 0xE200B;
+using TGPPixelFormat = int;
+constexpr TGPPixelFormat PixelFormatUndefined = 0;
+constexpr TGPPixelFormat PixelFormat1bppIndexed = 0x30101;
+constexpr TGPPixelFormat PixelFormat4bppIndexed = 0x30402;
+constexpr TGPPixelFormat PixelFormat8bppIndexed = 0x30803;
+constexpr TGPPixelFormat PixelFormat16bppRGB555 = 0x21005;
+constexpr TGPPixelFormat PixelFormat24bppRGB = 0x21808;
+constexpr TGPPixelFormat PixelFormat32bppRGB = 0x22009;
+constexpr TGPPixelFormat PixelFormat32bppARGB = 0x26200A;
+constexpr TGPPixelFormat PixelFormat32bppPARGB = 0xE200B;
 
 // The file format an image was decoded from.
 enum TImageFormat { ImageFormatUndefined, ImageFormatMemoryBMP, ImageFormatBMP, ImageFormatPNG, ImageFormatJPEG };
