@@ -194,6 +194,7 @@ void RunStretch(TStretchJob& job) {
 
   std::vector<int> cols = NearestMap(srcRect.Left, sw, dw, job.FlipX);
   std::vector<int> rows = NearestMap(srcRect.Top, sh, dh, job.FlipY);
+  const bool colsValid = std::all_of(cols.begin(), cols.end(), [&](int c) { return c >= valid.Left && c < valid.Right; });
   std::unique_ptr<THalftone> averager;
   if (halftone) {
     // Averaging reads only pixels that exist; other sources fall back to the nearest pixel.
@@ -205,6 +206,7 @@ void RunStretch(TStretchJob& job) {
 
   const bool oneToOne = sw == dw && sh == dh && !job.FlipX && !job.FlipY;
   std::vector<std::uint32_t> buf, vals;
+  std::vector<Byte> skip;
   const Byte bpp = Byte(dst.BitCount);
   ForClippedRect(painter.Clip(), clipBox, [&](int y, int x0, int x1) {
     const int i0 = x0 - job.DestRect.Left, i1 = x1 - job.DestRect.Left;
@@ -221,6 +223,33 @@ void RunStretch(TStretchJob& job) {
         if (a < z) {
           std::memmove(drow + std::size_t(job.DestRect.Left + a) * bytes,
                        srow + std::size_t(srcRect.Left + a) * bytes, std::size_t(z - a) * bytes);
+        }
+        return;
+      }
+      if (colsValid && bytes == 4) {
+        // The common case: whole 32-bit pixels picked by the column map.
+        const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
+        auto* d = reinterpret_cast<std::uint32_t*>(drow) + job.DestRect.Left;
+        const int* c = cols.data();
+        // The next row's source is fetched ahead; its pixels are far apart in memory.
+        if (ry + 1 < dh) {
+          const Byte* next = src.Row(rows[std::size_t(ry + 1)]);
+          const std::size_t bytesInRow = 4 * std::size_t(src.Width);
+          for (std::size_t off = 0; off < bytesInRow; off += 64) __builtin_prefetch(next + off);
+        }
+        int i = i0;
+        for (; i + 4 <= i1; i += 4) {
+          const std::uint32_t a = s[c[i]], b = s[c[i + 1]], e = s[c[i + 2]], f = s[c[i + 3]];
+          d[i] = a, d[i + 1] = b, d[i + 2] = e, d[i + 3] = f;
+        }
+        for (; i < i1; ++i) d[i] = s[c[i]];
+        return;
+      }
+      if (colsValid && bytes == 3) {
+        Byte* d = drow + 3 * std::size_t(job.DestRect.Left);
+        for (int i = i0; i < i1; ++i) {
+          const Byte* p = srow + 3 * std::size_t(cols[std::size_t(i)]);
+          d[3 * i] = p[0], d[3 * i + 1] = p[1], d[3 * i + 2] = p[2];
         }
         return;
       }
@@ -242,20 +271,24 @@ void RunStretch(TStretchJob& job) {
     const int n = i1 - i0;
     buf.resize(std::size_t(n));
     vals.resize(std::size_t(n));
-    std::vector<bool> skip(std::size_t(n), false);
+    skip.assign(std::size_t(n), 0);
     if (averager) {
       averager->Row(ry, i0, i1, buf.data());
+      if (job.Rop == 0xCC) {
+        WriteRowXrgb(dst, y, x0, n, buf.data(), painter.Matcher());
+        return;
+      }
       for (int k = 0; k < n; ++k) vals[std::size_t(k)] = convert.FromXrgb(buf[std::size_t(k)]);
     } else {
       for (int k = 0; k < n; ++k) {
         int sx = cols[std::size_t(i0 + k)];
         if (sx < valid.Left || sx >= valid.Right) {
-          skip[std::size_t(k)] = true;
+          skip[std::size_t(k)] = 1;
           continue;
         }
         std::uint32_t v = GetPixelValue(src, sx, sy);
         if (job.Transparent && (convert.Xrgb(v) & 0xFFFFFF) == key) {
-          skip[std::size_t(k)] = true;
+          skip[std::size_t(k)] = 1;
           continue;
         }
         vals[std::size_t(k)] = convert.Value(v);

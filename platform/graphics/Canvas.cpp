@@ -175,7 +175,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   for (const TPoint& p : points) pts.push_back(ToBitmap(p));
   if (painter.BrushVisible()) {
     std::vector<TSpan> spans;
-    PolygonSpans(pts.data(), int(pts.size()), state_.PolyFillMode, spans);
+    const TRect box = painter.Clip().Bounds();
+    PolygonSpans(pts.data(), int(pts.size()), state_.PolyFillMode, spans, box.Top, box.Bottom);
     painter.FillSpans(spans, painter.BrushFill(true));
   }
   painter.PolyOutline(pts, true);

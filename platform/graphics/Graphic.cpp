@@ -95,7 +95,8 @@ void TPicture::SetGraphic(const TGraphic* graphic) {
   }
   for (const TFileFormat& f : FileFormats()) {
     std::unique_ptr<TGraphic> made = f.Class();
-    if (typeid(*made) == typeid(*graphic)) {
+    const TGraphic& candidate = *made;
+    if (typeid(candidate) == typeid(*graphic)) {
       made->Assign(graphic);
       Adopt(std::move(made));
       return;

@@ -136,13 +136,16 @@ void ConvexOutline(const TConvexRows& shape, std::vector<TSpan>& outline, std::v
   }
 }
 
-void PolygonSpans(const TPoint* points, int count, int fillMode, std::vector<TSpan>& out) {
+void PolygonSpans(const TPoint* points, int count, int fillMode, std::vector<TSpan>& out, int firstRow,
+                  int lastRow) {
   if (count < 3) return;
   int top = points[0].Y, bottom = points[0].Y;
   for (int i = 1; i < count; ++i) {
     top = std::min(top, points[i].Y);
     bottom = std::max(bottom, points[i].Y);
   }
+  top = std::max(top, firstRow);
+  bottom = std::min(bottom, lastRow);
   std::vector<TCrossing> xs;
   for (int y = top; y < bottom; ++y) {
     xs.clear();

@@ -4,6 +4,7 @@
 // bottom edges lie outside it.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +37,9 @@ void ConvexSpans(const TConvexRows& shape, std::vector<TSpan>& out);
 // Interior of a polygon (closed from the last point to the first) by the
 // ALTERNATE or WINDING rule; a point on a left or top edge lies inside, on a
 // right or bottom edge outside. Spans come row by row, left to right.
-void PolygonSpans(const TPoint* points, int count, int fillMode, std::vector<TSpan>& out);
+// Only rows firstRow to lastRow - 1 are produced.
+void PolygonSpans(const TPoint* points, int count, int fillMode, std::vector<TSpan>& out, int firstRow = INT_MIN,
+                  int lastRow = INT_MAX);
 struct TPointF {
   double X;
   double Y;

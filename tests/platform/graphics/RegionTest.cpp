@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Gdi.h"
+#include "tests/support/GraphicsTestSupport.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+Rows Picture(const TRegion& r, int w, int h) {
+  Rows rows;
+  for (int y = 0; y < h; ++y) {
+    std::string row;
+    for (int x = 0; x < w; ++x) row += PtInRegion(r, x, y) ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(Region, CombinationsOfTwoRectangles) {
+  const TRegion a = CreateRectRgn(0, 0, 4, 3), b = CreateRectRgn(2, 1, 6, 4);
+  struct Case {
+    int mode, kind;
+    Rows rows;
+  } cases[] = {
+      {RGN_OR, COMPLEXREGION, {"####..", "######", "######", "..####"}},
+      {RGN_AND, SIMPLEREGION, {"......", "..##..", "..##..", "......"}},
+      {RGN_XOR, COMPLEXREGION, {"####..", "##..##", "##..##", "..####"}},
+      {RGN_DIFF, COMPLEXREGION, {"####..", "##....", "##....", "......"}},
+      {RGN_COPY, SIMPLEREGION, {"####..", "####..", "####..", "......"}},
+  };
+  for (const Case& k : cases) {
+    TRegion r;
+    EXPECT_EQ(CombineRgn(r, a, b, k.mode), k.kind) << k.mode;
+    EXPECT_EQ(Picture(r, 6, 4), k.rows) << k.mode;
+  }
+  TRegion none;
+  EXPECT_EQ(CombineRgn(none, a, CreateRectRgn(10, 10, 12, 12), RGN_AND), NULLREGION);
+  EXPECT_EQ(CombineRgn(none, a, b, 9), ERROR);
+}
+
+TEST(Region, CombiningKeepsACanonicalForm) {
+  // Built in different orders, the same pixels give equal regions.
+  TRegion x = CreateRectRgn(0, 0, 2, 4), y;
+  CombineRgn(x, x, CreateRectRgn(2, 0, 4, 4), RGN_OR);
+  CombineRgn(y, CreateRectRgn(0, 0, 4, 2), CreateRectRgn(0, 2, 4, 4), RGN_OR);
+  EXPECT_TRUE(EqualRgn(x, y));
+  EXPECT_EQ(RegionType(x), SIMPLEREGION);
+  TRegion z;
+  CombineRgn(z, x, CreateRectRgn(1, 1, 2, 2), RGN_DIFF);
+  EXPECT_FALSE(EqualRgn(x, z));
+  CombineRgn(z, z, CreateRectRgn(1, 1, 2, 2), RGN_OR);
+  EXPECT_TRUE(EqualRgn(x, z));
+}
+
+TEST(Region, TestsBoxAndOffset) {
+  TRegion r = CreateEllipticRgn(10, 10, 30, 20);
+  TRect box;
+  EXPECT_EQ(GetRgnBox(r, box), COMPLEXREGION);
+  EXPECT_EQ(box, Rect(10, 10, 30, 20));
+  EXPECT_TRUE(PtInRegion(r, 20, 15));
+  EXPECT_FALSE(PtInRegion(r, 10, 10));
+  EXPECT_FALSE(PtInRegion(r, 30, 15));
+  EXPECT_TRUE(RectInRegion(r, Rect(0, 0, 11, 16)));
+  EXPECT_FALSE(RectInRegion(r, Rect(0, 0, 11, 11)));
+  EXPECT_TRUE(RectInRegion(r, Rect(25, 18, 5, 5)));  // reversed corners count as their rectangle
+  OffsetRgn(r, -10, 5);
+  GetRgnBox(r, box);
+  EXPECT_EQ(box, Rect(0, 15, 20, 25));
+  EXPECT_TRUE(PtInRegion(r, 10, 20));
+  TRegion empty = CreateRectRgn(5, 5, 5, 9);
+  EXPECT_EQ(GetRgnBox(empty, box), NULLREGION);
+  EXPECT_EQ(box, TRect{});
+}
+
+TEST(Region, PolygonsByBothFillModes) {
+  // Two overlapping squares traced in one direction: the overlap is a hole by
+  // the alternate rule and filled by winding.
+  const TPoint pts[] = {{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2}, {6, 2}, {6, 6}, {0, 6}};
+  const TPoint twice[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  EXPECT_TRUE(PtInRegion(CreatePolygonRgn(twice, 8, WINDING), 1, 1));
+  EXPECT_FALSE(PtInRegion(CreatePolygonRgn(twice, 8, ALTERNATE), 1, 1));
+  TRegion alt = CreatePolygonRgn(pts, 8, ALTERNATE);
+  EXPECT_EQ(Picture(alt, 6, 6), (Rows{"####..", "####..", "##..##", "##..##", "######", "######"}));
+  TRegion tri = CreatePolygonRgn(std::vector<TPoint>{{0, 0}, {4, 0}, {0, 4}}.data(), 3, WINDING);
+  EXPECT_EQ(Picture(tri, 5, 5), (Rows{"####.", "###..", "##...", "#....", "....."}));
+}
+
+TEST(Region, ManyBandsUnionLikeTheTransitionBars) {
+  TRegion bars;
+  for (int i = 0; i < 60; i += 10) CombineRgn(bars, bars, CreateRectRgn(0, i, 20 + i, i + 5), RGN_OR);
+  EXPECT_EQ(bars.Bands().size(), 6u);
+  EXPECT_TRUE(PtInRegion(bars, 69, 54));
+  EXPECT_FALSE(PtInRegion(bars, 5, 7));
+  EXPECT_EQ(bars.Rects().size(), 6u);
+}
+
+TEST(Clip, SelectClipRgnAndRectangleClips) {
+  TBitmap b(8, 6, pf24bit);
+  TCanvas* c = b.Canvas();
+  c->Brush()->SetColor(clBlack);
+  TRegion r = CreateRectRgn(1, 1, 7, 5);
+  EXPECT_EQ(SelectClipRgn(c, &r), SIMPLEREGION);
+  EXPECT_EQ(ExcludeClipRect(c, 3, 2, 5, 4), COMPLEXREGION);
+  c->FillRect(Rect(0, 0, 8, 6));
+  EXPECT_EQ(Mask(b, clBlack), (Rows{"........", ".######.", ".##..##.", ".##..##.", ".######.", "........"}));
+  EXPECT_EQ(c->ClipRect(), Rect(1, 1, 7, 5));
+  SelectClipRgn(c, nullptr);
+  IntersectClipRect(c, 0, 0, 2, 2);
+  c->Brush()->SetColor(clRed);
+  c->FillRect(Rect(0, 0, 8, 6));
+  EXPECT_EQ(Mask(b, clRed), (Rows{"##......", "##......", "........", "........", "........", "........"}));
+}
+
+TEST(Clip, SaveAndRestoreStates) {
+  TBitmap b(4, 4, pf24bit);
+  TCanvas* c = b.Canvas();
+  int outer = SaveDC(c);
+  IntersectClipRect(c, 0, 0, 2, 2);
+  SetViewportOrgEx(c, 1, 1, nullptr);
+  SetBkColor(c, clRed);
+  int inner = SaveDC(c);
+  EXPECT_EQ(inner, outer + 1);
+  ExcludeClipRect(c, -1, -1, 0, 0);
+  EXPECT_TRUE(RestoreDC(c, -1));
+  EXPECT_EQ(c->ClipRect(), Rect(-1, -1, 1, 1));  // logical, with the viewport moved
+  EXPECT_EQ(GetBkColor(c), clRed);
+  EXPECT_TRUE(RestoreDC(c, outer));
+  EXPECT_EQ(c->ClipRect(), Rect(0, 0, 4, 4));
+  EXPECT_EQ(GetBkColor(c), clWhite);
+  EXPECT_FALSE(RestoreDC(c, outer));
+}
+
+TEST(Clip, OriginsMoveDrawingButNotRegions) {
+  TBitmap b(6, 6, pf24bit);
+  TCanvas* c = b.Canvas();
+  c->Brush()->SetColor(clBlack);
+  SetWindowOrgEx(c, 2, 0, nullptr);  // logical x 2 lands on device 0
+  SetViewportOrgEx(c, 0, 1, nullptr);
+  c->FillRect(Rect(2, 0, 4, 1));
+  EXPECT_EQ(c->Pixels(2, 0), clBlack);
+  EXPECT_EQ(PixelColor(b, 0, 1), clBlack);
+  EXPECT_EQ(PixelColor(b, 1, 1), clBlack);
+  TRegion r = CreateRectRgn(0, 0, 1, 6);  // device coordinates
+  SelectClipRgn(c, &r);
+  c->Brush()->SetColor(clRed);
+  c->FillRect(Rect(0, 0, 10, 10));
+  EXPECT_EQ(Mask(b, clRed)[3], "#.....");
+}
+
+TEST(Clip, DeviceFrameForControlsOnOneSurface) {
+  TBitmap form(10, 6, pf32bit);
+  TCanvas c(&form);
+  // A control at (4, 2) of 3 x 3 pixels: its logical (0, 0) is the form's (4, 2).
+  c.SetDeviceFrame({4, 2}, Rect(4, 2, 7, 5));
+  c.Brush()->SetColor(clBlue);
+  c.FillRect(Rect(-5, -5, 50, 50));
+  EXPECT_EQ(Mask(form, clBlue), (Rows{"..........", "..........", "....###...", "....###...", "....###...",
+                                      ".........."}));
+  EXPECT_EQ(c.ClipRect(), Rect(0, 0, 3, 3));
+  // The control's own clip works inside its frame and cannot leave it.
+  TRegion r = CreateRectRgn(1, 1, 9, 9);
+  SelectClipRgn(&c, &r);
+  EXPECT_EQ(c.ClipRect(), Rect(1, 1, 3, 3));
+  EXPECT_EQ(c.TargetWidth(), 3);
+  EXPECT_EQ(GetDeviceCaps(&c, LOGPIXELSX), 96);
+}
