@@ -482,10 +482,8 @@ void DeallocateHWnd(HWND window) {
 
 TWinControl* FindControl(HWND window) { return WindowSystem().ControlOf(window); }
 
-TWinControl* FindVCLWindow(TPoint pos) { return FindControl(WindowFromPoint(pos)); }
-
 TControl* FindDragTarget(TPoint pos, bool allowDisabled) {
-  TWinControl* window = FindVCLWindow(pos);
+  TWinControl* window = FindControl(WindowFromPoint(pos));
   if (!window) return nullptr;
   if (TControl* c = window->ControlAtPos(window->ScreenToClient(pos), allowDisabled)) return c;
   return window;

@@ -184,7 +184,5 @@ void DeallocateHWnd(HWND window);
 
 // The windowed control a handle names, or nullptr.
 TWinControl* FindControl(HWND window);
-// The windowed control under a screen point.
-TWinControl* FindVCLWindow(TPoint pos);
 // The control (windowed or not) under a screen point.
 TControl* FindDragTarget(TPoint pos, bool allowDisabled);
