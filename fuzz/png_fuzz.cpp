@@ -3,6 +3,7 @@
 // allocate without bound.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics/Canvas.h"
 #include "pngcontrols/MxPNGGrph/MxPNGGrph.h"
@@ -22,12 +23,28 @@ bool HeaderTooLarge(const std::uint8_t* data, std::size_t size) {
   return std::uint64_t(be32(16)) * be32(20) > kMaxFuzzPixels;
 }
 
+// Mutations rarely keep a chunk's CRC right; for inputs of even size the CRCs
+// of the well-framed chunks are recomputed so the decoder behind them is reached.
+void FixCrcs(std::vector<std::uint8_t>& bytes) {
+  std::size_t p = 8;
+  while (p + 12 <= bytes.size()) {
+    const std::uint32_t length = std::uint32_t(bytes[p]) << 24 | std::uint32_t(bytes[p + 1]) << 16 |
+                                 std::uint32_t(bytes[p + 2]) << 8 | bytes[p + 3];
+    if (length > bytes.size() - p - 12) break;
+    const std::uint32_t crc = ~UpdateCrc32(0xFFFFFFFFu, &bytes[p + 4], 4 + std::size_t(length));
+    WriteBigEndian32(&bytes[p + 8 + length], crc);
+    p += 12 + std::size_t(length);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (HeaderTooLarge(data, size)) return 0;
+  std::vector<std::uint8_t> bytes(data, data + size);
+  if (size % 2 == 0) FixCrcs(bytes);
   TMemoryStream stream;
-  stream.WriteBuffer(data, std::int64_t(size));
+  stream.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
   stream.SetPosition(0);
   TMXPNGObj image;
   try {
