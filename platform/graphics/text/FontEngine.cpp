@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "platform/graphics/text/FontDetails.h"
 #include "platform/graphics/text/FontEngine.h"
@@ -58,7 +59,7 @@ TGlyphMask Rotate(const TGlyphMask& src, int escapement) {
     case 1800: c = -1, s = 0; break;
     case 2700: c = 0, s = -1; break;
     default: {
-      double a = tenths * M_PI / 1800.0;
+      double a = tenths * std::numbers::pi / 1800.0;
       c = std::cos(a);
       s = std::sin(a);
     }

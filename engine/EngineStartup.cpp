@@ -1,0 +1,14 @@
+#include "engine/EngineStartup.h"
+
+#include <mutex>
+
+#include "engine/MxOrvkdefinitions/Definitions.h"
+#include "engine/MxOrvkutilz/UtilzInit.h"
+
+void InitializeEngine() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    InitializeDefinitions();
+    InitializeUtilities();
+  });
+}

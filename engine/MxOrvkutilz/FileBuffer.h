@@ -1,0 +1,75 @@
+// The temporary file behind a file-backed bitmap and the memory copies of its rows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
+
+// A private temporary file: created new (never over an existing file or through a link),
+// readable and writable by its owner only, removed when the stream is destroyed.
+class TMXORVTemporaryFileStream : public THandleStream {
+ public:
+  // Raises EInOutError "Unable to create " + FileName.
+  explicit TMXORVTemporaryFileStream(const std::string& FileName);
+  ~TMXORVTemporaryFileStream() override;
+  TMXORVTemporaryFileStream(const TMXORVTemporaryFileStream&) = delete;
+  TMXORVTemporaryFileStream& operator=(const TMXORVTemporaryFileStream&) = delete;
+
+  // Whole transfers at a file offset; a short one raises EReadError / EWriteError.
+  void ReadAt(Int64 Offset, void* Buffer, Int64 Count);
+  void WriteAt(Int64 Offset, const void* Buffer, Int64 Count);
+
+ private:
+  std::string fileName_;
+};
+
+// Access flags of a mapped block: read the file range in when mapped, write it back when released.
+constexpr Byte BlockRead = 1;
+constexpr Byte BlockWrite = 2;
+
+class TMXORVFileBuffer : public TObject {
+ public:
+  TMXORVFileBuffer() = default;
+  ~TMXORVFileBuffer() override;
+  TMXORVFileBuffer(const TMXORVFileBuffer&) = delete;
+  TMXORVFileBuffer& operator=(const TMXORVFileBuffer&) = delete;
+
+  bool IsOpen() const { return stream_ != nullptr; }
+  // Creates Folder + Prefix + "-XXXXXXXX.tmp" of Size bytes in EngineTempFolder or the system's
+  // temporary folder; false when that fails (nothing is left behind then).
+  bool Open(const std::string& Prefix, Int64 Size);
+  // Forgets every mapped block and removes the file. Blocks are not written back: the file
+  // goes with them. Nothing when closed.
+  void Close() noexcept;
+
+  // A new block of Size bytes for the file range at Offset, read in when Access has BlockRead.
+  Byte* MapBlock(Byte Access, Int64 Offset, Int64 Size);
+  // Writes the block back when it was mapped with BlockWrite, then frees it. An address that
+  // was never mapped raises EListError.
+  void ReleaseBlock(Byte* Block);
+  Integer IndexOfBlock(const Byte* Block) const;
+  Integer BlockCount() const { return Integer(blocks_.size()); }
+  // Releases every mapped block, the last mapped first.
+  void FlushAll();
+  // Copies Count bytes at Position of this file to the same position of Target's file in
+  // 1 MB passes, after flushing both. Nothing unless both are open.
+  void CopyTo(TMXORVFileBuffer& Target, Int64 Position, Int64 Count);
+
+  const std::string& FileName() const { return fileName_; }
+  TMXORVTemporaryFileStream* Stream() { return stream_.get(); }
+
+ private:
+  struct TBlockRecord {
+    Int64 Offset;
+    Int64 Size;
+    std::unique_ptr<Byte[]> Block;
+    Byte Access;
+  };
+
+  std::unique_ptr<TMXORVTemporaryFileStream> stream_;
+  std::string fileName_;
+  std::vector<TBlockRecord> blocks_;
+};
