@@ -13,11 +13,6 @@
 #include "platform/rtl/Types.h"
 
 // Every multi-byte number in a PNG file is big-endian.
-constexpr std::uint32_t SwapBytes32(std::uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-constexpr std::uint16_t SwapBytes16(std::uint16_t v) { return std::uint16_t((v >> 8) | (v << 8)); }
-
 inline std::uint32_t ReadBigEndian32(const Byte* p) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }

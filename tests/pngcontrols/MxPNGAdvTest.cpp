@@ -317,6 +317,18 @@ TEST(MxPNGBttn, FourPicturesForLooking) {
   EXPECT_TRUE(buttons[2]->MouseInside());
   EXPECT_EQ(buttons[2]->ButtonState(), TMxPNGBttn::bsPressed);
   EXPECT_EQ(buttons[3]->ButtonState(), TMxPNGBttn::bsDisabled);
+  // The captions: black on the enabled buttons, in the grey-text colour on the disabled one.
+  auto captionHas = [&](int button, TColor colour) {
+    for (int y = 50; y < 70; ++y) {
+      for (int x = 6 + button * 68; x < 70 + button * 68; ++x) {
+        if (d.Pixel(h, x, y) == ColorToRGB(colour)) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(captionHas(0, clBlack));
+  EXPECT_TRUE(captionHas(3, clGrayText));
+  EXPECT_FALSE(captionHas(3, clBlack));
   d.MouseUp(h, 6 + 136 + 32, 38);
 }
 
