@@ -746,7 +746,10 @@ void TCustomComboBox::WndProc(TMessage& message) {
 
 void TCustomComboBox::Dispatch(TMessage& message) {
   switch (message.Msg) {
-    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (DroppedDown() ? DLGC_WANTALLKEYS : 0); return;
+    case WM_GETDLGCODE:
+      message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      if (DroppedDown()) message.Result |= DLGC_WANTALLKEYS;
+      return;
     case CN_COMMAND:
       switch (HIWORD(message.WParam)) {
         case CBN_DBLCLK: DblClick(); break;

@@ -34,6 +34,12 @@ void TControlCanvas::Prepare() {
       origin != DeviceOrigin()) {
     SetBitmap(surface);
     SetDeviceFrame(origin, bounds);
+    // Windowed children, and a graphic control's windowed siblings, lie above what this canvas draws.
+    if (auto* w = dynamic_cast<TWinControl*>(control_)) {
+      w->ClipChildren(this, 0, 0);
+    } else if (TWinControl* p = control_->Parent()) {
+      p->ClipChildren(this, -control_->Left(), -control_->Top());
+    }
   }
   top_ = top;
   frameBounds_ = bounds;

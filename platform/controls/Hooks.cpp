@@ -84,10 +84,31 @@ bool UnhookWindowsHookEx(HHOOK hook) {
   return false;
 }
 
+namespace {
+// The hook running on this thread: CallNextHookEx goes on from it, whatever
+// handle the caller passes, as the window system does.
+thread_local std::shared_ptr<THookEntry> running;
+
+LRESULT RunHook(const std::shared_ptr<THookEntry>& e, int code, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<THookEntry> outer = running;
+  running = e;
+  struct TRestore {
+    std::shared_ptr<THookEntry>& Slot;
+    std::shared_ptr<THookEntry> Old;
+    ~TRestore() { Slot = Old; }
+  } restore{running, outer};
+  return e->Proc(code, wParam, lParam);
+}
+}  // namespace
+
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   DWORD thread = GetCurrentThreadId();
   int type = WH_KEYBOARD;
-  {
+  HHOOK from = hook;
+  if (running) {
+    from = running->Id;
+    type = running->Type;
+  } else {
     THookTable& t = Table();
     std::lock_guard<std::mutex> lock(t.Lock);
     for (auto& [th, chain] : t.Chains)
@@ -97,8 +118,10 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
           type = e->Type;
         }
   }
-  std::shared_ptr<THookEntry> next = NextOlder(thread, type, hook);
-  return next ? next->Proc(code, wParam, lParam) : 0;
+  // Without a running hook or a known handle there is nothing after it.
+  if (!from) return 0;
+  std::shared_ptr<THookEntry> next = NextOlder(thread, type, from);
+  return next ? RunHook(next, code, wParam, lParam) : 0;
 }
 
 LRESULT CallHookChain(int idHook, int code, WPARAM wParam, LPARAM lParam) {
@@ -116,5 +139,5 @@ LRESULT CallHookChain(int idHook, int code, WPARAM wParam, LPARAM lParam) {
       if (--T.Running == 0) Purge(T);
     }
   } done{t};
-  return first->Proc(code, wParam, lParam);
+  return RunHook(first, code, wParam, lParam);
 }

@@ -21,7 +21,8 @@ using HOOKPROC = std::function<LRESULT(int code, WPARAM wParam, LPARAM lParam)>;
 // WH_KEYBOARD exists; anything else, or an empty proc, fails with 0.
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, std::uintptr_t module, DWORD threadId);
 bool UnhookWindowsHookEx(HHOOK hook);
-// Calls the hook installed before hook on the same chain; 0 when there is none.
+// Calls the hook installed before the one running (hook names it when none
+// runs on this thread); 0 when there is none.
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
 // Runs the calling thread's chain of that type; the loop calls it for every key.

@@ -78,6 +78,7 @@ void TWinControl::WMPaint(TMessage& message) {
   TCanvas own(surface);
   TRect visible = VisibleClientInSurface();
   own.SetDeviceFrame(ClientOriginInSurface(), visible);
+  ClipChildren(&own, 0, 0);
   PaintHandler(&own);
   TopLevel()->topLevel_->AddPending(visible);
 }
@@ -175,6 +176,14 @@ void TWindowSystem::PaintAll() {
   }
 }
 
+void TWinControl::ClipChildren(TCanvas* dc, int dx, int dy) const {
+  for (TControl* c : controls_) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!w || !w->showing_) continue;
+    ExcludeClipRect(dc, w->left_ + dx, w->top_ + dy, w->left_ + w->width_ + dx, w->top_ + w->height_ + dy);
+  }
+}
+
 namespace {
 void PaintTree(TWinControl* w, const TRect& area) {
   if (!w->OnScreen()) return;
@@ -189,11 +198,14 @@ void PaintTree(TWinControl* w, const TRect& area) {
   }
   TRect client;
   if (IntersectRect(client, w->VisibleClientInSurface(), area)) {
+    // The children paint their own areas: the parent neither erases nor paints under them.
     TCanvas dc(surface);
     dc.SetDeviceFrame(w->ClientOriginInSurface(), client);
+    w->ClipChildren(&dc, 0, 0);
     w->Perform(WM_ERASEBKGND, WPARAM(&dc), 0);
     TCanvas paint(surface);
     paint.SetDeviceFrame(w->ClientOriginInSurface(), client);
+    w->ClipChildren(&paint, 0, 0);
     w->Perform(WM_PAINT, WPARAM(&paint), 0);
   }
   for (int i = 0; i < w->ControlCount(); ++i) {

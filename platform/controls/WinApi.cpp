@@ -28,11 +28,6 @@ std::map<HWND, std::unique_ptr<TUtilityWindow>>& UtilityWindows() {
   return windows;
 }
 
-std::map<HWND, std::intptr_t>& UserData() {
-  static std::map<HWND, std::intptr_t> data;
-  return data;
-}
-
 TWinControl* ControlOf(HWND window) { return WindowSystem().ControlOf(window); }
 
 // The window's outer rectangle in screen coordinates.
@@ -327,10 +322,7 @@ std::intptr_t GetWindowLong(HWND window, int index) {
   switch (index) {
     case GWL_STYLE: return c ? std::intptr_t(c->WindowStyle()) : 0;
     case GWL_EXSTYLE: return c ? std::intptr_t(c->WindowExStyle()) : 0;
-    case GWL_USERDATA: {
-      auto it = UserData().find(window);
-      return it == UserData().end() ? 0 : it->second;
-    }
+    case GWL_USERDATA: return WindowSystem().UserData(window);
     default: return 0;
   }
 }
@@ -346,7 +338,7 @@ std::intptr_t SetWindowLong(HWND window, int index, std::intptr_t value) {
     case GWL_EXSTYLE:
       if (c) c->SetWindowExStyle(std::uint32_t(value));
       break;
-    case GWL_USERDATA: UserData()[window] = value; break;
+    case GWL_USERDATA: WindowSystem().SetUserData(window, value); break;
     default: break;
   }
   return old;
@@ -486,7 +478,6 @@ void DeallocateHWnd(HWND window) {
   if (it == UtilityWindows().end()) return;
   WindowSystem().RemoveWindow(window);
   UtilityWindows().erase(it);
-  UserData().erase(window);
 }
 
 TWinControl* FindControl(HWND window) { return WindowSystem().ControlOf(window); }

@@ -122,6 +122,10 @@ class TWinControl : public TControl {
   // Shown on the screen: a top-level window that is shown and not minimized,
   // or a showing child of one.
   bool OnScreen() const;
+  // Takes the windowed children that show out of dc's clip, as the window
+  // system clips a parent's drawing; (dx, dy) turns this control's client
+  // coordinates into dc's.
+  void ClipChildren(TCanvas* dc, int dx, int dy) const;
 
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;

@@ -60,6 +60,7 @@ HWND TWindowSystem::AddWindow(TWindowTarget* target) {
 
 void TWindowSystem::RemoveWindow(HWND window) {
   windows_.erase(window);
+  userData_.erase(window);
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const TTimer& t) { return t.Window == window; }),
                 timers_.end());
   if (focus_ == window) focus_ = 0;
@@ -70,6 +71,15 @@ void TWindowSystem::RemoveWindow(HWND window) {
   }
   if (activeWindow_ == window) activeWindow_ = 0;
   if (cursorWindow_ == window) cursorWindow_ = 0;
+}
+
+std::intptr_t TWindowSystem::UserData(HWND window) const {
+  auto it = userData_.find(window);
+  return it == userData_.end() ? 0 : it->second;
+}
+
+void TWindowSystem::SetUserData(HWND window, std::intptr_t value) {
+  if (windows_.count(window)) userData_[window] = value;
 }
 
 TWindowTarget* TWindowSystem::Target(HWND window) const {

@@ -52,6 +52,9 @@ class TWindowSystem final : public IBackendHost {
   HWND AddWindow(TWindowTarget* target);
   void RemoveWindow(HWND window);
   TWindowTarget* Target(HWND window) const;
+  // The window's GWL_USERDATA value; it goes with the window.
+  std::intptr_t UserData(HWND window) const;
+  void SetUserData(HWND window, std::intptr_t value);
   TWinControl* ControlOf(HWND window) const;
   LRESULT Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -174,6 +177,7 @@ class TWindowSystem final : public IBackendHost {
 
   IWindowBackend* backend_ = nullptr;
   std::map<HWND, TWindowTarget*> windows_;
+  std::map<HWND, std::intptr_t> userData_;
   HWND nextHandle_ = 0x100;
 
   mutable std::mutex queueLock_;

@@ -122,7 +122,11 @@ void THeadlessBackend::Present(TWindowId window, const TPixels& surface, const T
   TRect r;
   if (!IntersectRect(r, area, Rect(0, 0, w.Width, w.Height))) return;
   const std::size_t rowBytes = std::size_t(r.Width()) * 4;
-  for (int y = r.Top; y < r.Bottom; ++y) {
+  // Rows in the order they lie in memory (bottom-up surfaces backwards): the
+  // copy then streams like one block copy.
+  const bool up = surface.Stride < 0;
+  for (int i = 0; i < r.Height(); ++i) {
+    const int y = up ? r.Bottom - 1 - i : r.Top + i;
     const std::uint8_t* src = surface.Bits + std::ptrdiff_t(y) * surface.Stride + std::ptrdiff_t(r.Left) * 4;
     std::memcpy(&w.Pixels[std::size_t(y) * std::size_t(w.Width) + std::size_t(r.Left)], src, rowBytes);
   }

@@ -122,3 +122,25 @@ TEST(Focus, ArrowKeysMoveAmongTheSiblingsOfTheActiveControl) {
   s.Driver().Key(VK_LEFT);
   EXPECT_TRUE(f.A->Focused());
 }
+
+TEST(Focus, KeyPreviewLetsTheFormSeeAndSwallowKeysBeforeTheFocusedControl) {
+  THeadlessSession s;
+  TFocusForm f;
+  Build(f);
+  f.Form->Show();
+  f.B->SetFocus();
+  std::vector<std::string> seen;
+  f.Form->OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) {
+    seen.push_back("form " + std::to_string(key));
+    if (key == VK_F2) key = 0;
+  };
+  f.B->OnKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { seen.push_back("B " + std::to_string(key)); };
+  s.Driver().Key(VK_F3);
+  EXPECT_EQ(seen, std::vector<std::string>{"B " + std::to_string(VK_F3)});
+  seen.clear();
+  f.Form->SetKeyPreview(true);
+  s.Driver().Key(VK_F3);
+  s.Driver().Key(VK_F2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"form " + std::to_string(VK_F3), "B " + std::to_string(VK_F3),
+                                            "form " + std::to_string(VK_F2)}));
+}

@@ -72,6 +72,10 @@ TEST(Hints, AHintShowsAfterThePauseBelowThePointerAndHidesLater) {
   const auto* shown = s.Backend().Window(w->Handle());
   ASSERT_GT(shown->Width, 4);
   EXPECT_EQ(d.Pixel(w->Handle(), 2, shown->Height / 2), ColorToRGB(clInfoBk));
+  // A region shapes the window.
+  TRegion round = CreateEllipticRgn(0, 0, w->Width(), w->Height());
+  SetWindowRgn(w->Handle(), &round, true);
+  EXPECT_FALSE(s.Backend().Window(w->Handle())->Shape.empty());
   d.Advance(Application->HintHidePause() + 10);
   EXPECT_FALSE(HintShown(s));
 }

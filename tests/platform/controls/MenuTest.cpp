@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/Form.h"
+#include "platform/controls/Hooks.h"
+#include "platform/rtl/Threads.h"
 #include "platform/controls/MenuWindow.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/WinApi.h"
@@ -258,4 +260,20 @@ TEST(Menus, RadioItemsOfAGroupTurnEachOtherOffAndShortcutKeysClick) {
   d.KeyUp(VK_CONTROL);
   EXPECT_TRUE(items[1]->Checked());
   EXPECT_FALSE(items[2]->Checked());
+}
+
+TEST(PopupMenu, TheKeyboardHookSeesTheKeysOfAnOpenMenu) {
+  TMenuFixture f;
+  std::vector<WPARAM> keys;
+  HHOOK hook = SetWindowsHookEx(
+      WH_KEYBOARD,
+      [&](int code, WPARAM vk, LPARAM data) -> LRESULT {
+        if (code == HC_ACTION && !(data & (LPARAM(1) << 31))) keys.push_back(vk);
+        return CallNextHookEx(0, code, vk, data);
+      },
+      0, GetCurrentThreadId());
+  f.PopupWithKeys({VK_DOWN, VK_RETURN});
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(keys, (std::vector<WPARAM>{VK_DOWN, VK_RETURN}));
+  EXPECT_EQ(f.Chosen(), "&Open");
 }

@@ -89,6 +89,24 @@ TEST(Messages, PostedMessagesWaitForTheLoopAndDieWithTheirWindow) {
   EXPECT_EQ(SendMessage(h, WM_PROBE, 4, 0), 0);
 }
 
+TEST(Messages, WindowLongsReadTheStylesAndKeepUserDataForTheWindowsLife) {
+  THeadlessSession s;
+  auto* form = NewForm<TForm>(Application);
+  auto* p = new TProbe(form);
+  p->SetParent(form);
+  p->SetBounds(0, 0, 50, 40);
+  HWND h = p->Handle();
+  EXPECT_EQ(GetWindowLong(h, GWL_STYLE) & WS_CHILD, std::intptr_t(WS_CHILD));
+  EXPECT_EQ(SetWindowLong(h, GWL_USERDATA, 1234), 0);
+  EXPECT_EQ(GetWindowLong(h, GWL_USERDATA), 1234);
+  SetWindowLong(h, GWL_EXSTYLE, GetWindowLong(h, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+  EXPECT_EQ(p->ClientWidth(), 50 - 4);
+  delete p;
+  EXPECT_EQ(GetWindowLong(h, GWL_USERDATA), 0);
+  EXPECT_EQ(SetWindowLong(h, GWL_USERDATA, 5), 0);
+  EXPECT_EQ(GetWindowLong(h, GWL_USERDATA), 0);
+}
+
 TEST(Messages, PostMessageFromAnotherThreadWakesTheBlockedLoop) {
   THeadlessSession s(false);
   auto* form = NewForm<TForm>(Application);

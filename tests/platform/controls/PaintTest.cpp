@@ -126,6 +126,14 @@ TEST(Painting, TheCanvasDrawsOutsidePaintOnlyOverTheControl) {
   EXPECT_EQ(d.Pixel(h, 59, 41), kRed);
   EXPECT_EQ(d.Pixel(h, 61, 39), kRed);
   EXPECT_EQ(d.Pixel(h, 121, 41), ColorToRGB(clBtnFace));
+  EXPECT_EQ(d.Pixel(h, 75, 55), kYellow);  // the windowed cover lies above the spot
+  // A window's canvas does not draw over its windowed children either.
+  TCanvas* b = f.Box->Canvas();
+  b->Brush()->SetColor(kGreen);
+  b->FillRect(Rect(0, 0, 100, 80));
+  d.Pump();
+  EXPECT_EQ(d.Pixel(h, 25, 25), kGreen);
+  EXPECT_EQ(d.Pixel(h, 75, 55), kYellow);
 }
 
 TEST(Painting, HiddenControlsLeaveTheirParentsPaintBehind) {
