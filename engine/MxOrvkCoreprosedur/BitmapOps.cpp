@@ -41,17 +41,16 @@ void Flip(TMXORVBitmap& Bitmap, Integer Mode) {
   if (Mode == 0 && format != ie24RGB && format != ie8p && format != ie8g && format != ie1g) return;
   TMXORVBitmap flipped;
   flipped.Allocate(width, height, format);
-  const std::size_t rowBytes = std::size_t(format == ie24RGB ? 3 * width : Bitmap.RowLen());
   std::vector<Byte> work;
   TAccessModeScope reading(Bitmap, AccessRead);
   TAccessModeScope writing(flipped, AccessWrite);
+  const std::size_t rowLen = std::min(std::size_t(Bitmap.RowLen()), std::size_t(flipped.RowLen()));
   for (Integer y = 0; y < height; ++y) {
     Byte* d = flipped.Scanline(y);
-    std::memset(d, 0, std::size_t(flipped.RowLen()));
-    if (Mode == 0)
-      MirrorRow(format, Bitmap.Scanline(y), d, width, work);
-    else
-      std::memcpy(d, Bitmap.Scanline(height - 1 - y), std::min(rowBytes, std::size_t(flipped.RowLen())));
+    const Byte* s = Bitmap.Scanline(Mode == 0 ? y : height - 1 - y);
+    // The padding of each row goes along as it is.
+    std::memcpy(d, s, rowLen);
+    if (Mode == 0) MirrorRow(format, s, d, width, work);
   }
   Bitmap.AssignImage(flipped);
 }

@@ -135,7 +135,8 @@ Byte MeanOf(Int64 Sum, Int64 Weight) { return Byte(std::min<Int64>(255, (Sum + W
 
 TMXORVQuantizer::TMXORVQuantizer(Integer Width, Integer Height, const TQuantizerRowSource& Rows, Integer Colors,
                                  Byte* Palette, Integer PaletteEntries) {
-  Colors = std::clamp(Colors, 1, std::max(1, std::min(MaxColors, PaletteEntries)));
+  const Integer room = Palette ? std::min(MaxColors, PaletteEntries) : MaxColors;
+  Colors = std::clamp(Colors, 1, std::max(1, room));
   Width = std::max(Width, 0);
   Height = std::max(Height, 0);
   if (CollectExact(Width, Height, Rows, Colors)) {

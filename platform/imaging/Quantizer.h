@@ -21,8 +21,8 @@ class TMXORVQuantizer {
   static constexpr Integer MaxColors = 1024;
 
   // Reads the picture and fills Palette with PaletteEntries entries of three bytes (blue, green,
-  // red): the colours found first, the rest black. Colors is brought into 1 .. min(MaxColors,
-  // PaletteEntries).
+  // red): the colours found first, the rest black. Colors is brought into 1 .. MaxColors and,
+  // with a palette, to at most PaletteEntries; a null palette is not written.
   TMXORVQuantizer(Integer Width, Integer Height, const TQuantizerRowSource& Rows, Integer Colors, Byte* Palette,
                   Integer PaletteEntries);
   ~TMXORVQuantizer();
