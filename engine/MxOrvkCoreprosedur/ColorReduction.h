@@ -3,15 +3,12 @@
 // and other parts use.
 #pragma once
 
-#include <functional>
 #include <memory>
 
+#include "engine/MxOrvkCoreprosedur/ProgressEvent.h"
 #include "engine/MxOrvkutilz/Bitmap.h"
 
 class TMXORVQuantizer;
-
-// Progress in percent, raised with the sender the caller gives.
-using TMXORVProgressEvent = std::function<void(TObject* Sender, Integer Percent)>;
 
 // The 8 x 8 ordered-dither matrix; pixel (x, y) is compared with [x mod 8][y mod 8].
 inline constexpr Integer OrderedDitherMatrix[8][8] = {

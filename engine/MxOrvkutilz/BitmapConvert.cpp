@@ -23,15 +23,6 @@ Word LoadWord(const Byte* p) { return Word(p[0] | p[1] << 8); }
 void StoreWord(Byte* p, Word v) { std::memcpy(p, &v, 2); }
 void StoreFloat(Byte* p, float v) { std::memcpy(p, &v, 4); }
 
-// Toward zero into 64 bits; NaN gives 0 and values beyond the range saturate. The callers keep
-// the low bits that fit the target, as the formats store values outside 0..1 unclamped.
-Int64 TruncAny(long double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 9.2e18L) return std::numeric_limits<Int64>::max();
-  if (v <= -9.2e18L) return std::numeric_limits<Int64>::min();
-  return Int64(v);
-}
-
 Byte Gray8(Integer r, Integer g, Integer b) {
   return Byte(unsigned(r * GrayWeightRed + g * GrayWeightGreen + b * GrayWeightBlue) / 100u);
 }

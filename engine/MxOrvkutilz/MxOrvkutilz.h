@@ -1,5 +1,5 @@
-// The engine's utilities module: the engine bitmap with its storage, pixel access and alpha
-// channel, the mask, the DIB and work bitmaps, the block allocator and the free utility routines.
+// The engine's utilities module: the engine bitmap with its storage, pixel access, alpha
+// channel and renderer, the mask, the DIB and work bitmaps, the block allocator and the free utility routines.
 #pragma once
 
 #include "engine/MxOrvkutilz/BaseBitmap.h"
@@ -19,6 +19,8 @@
 #include "engine/MxOrvkutilz/PixelFormat.h"
 #include "engine/MxOrvkutilz/PixelRows.h"
 #include "engine/MxOrvkutilz/RawChunkReader.h"
+#include "engine/MxOrvkutilz/RenderOperations.h"
+#include "engine/MxOrvkutilz/RenderTypes.h"
 #include "engine/MxOrvkutilz/StreamWrite.h"
 #include "engine/MxOrvkutilz/TBitmapUtils.h"
 #include "engine/MxOrvkutilz/UtilzInit.h"

@@ -1,9 +1,18 @@
 #include "engine/MxOrvkutilz/PixelRows.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/MxOrvkutilz/ColorSpaces.h"
 #include "engine/MxOrvkutilz/PixelFormat.h"
+
+Int64 TruncAny(long double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9.2e18L) return std::numeric_limits<Int64>::max();
+  if (v <= -9.2e18L) return std::numeric_limits<Int64>::min();
+  return Int64(v);
+}
 
 void CMYKRowToRGB(const Byte* s, Byte* d, Integer Count) {
   for (Integer i = 0; i < Count; ++i, s += 4, d += 3) {

@@ -5,6 +5,10 @@
 #include "engine/MxOrvkCoreprosedur/NumericHelpers.h"
 #include "engine/MxOrvkutilz/PixelFormat.h"
 
+// Toward zero into 64 bits; NaN gives 0 and values beyond the range saturate. The callers keep
+// the low bits that fit their target, as the formats store values outside 0..1 unclamped.
+Int64 TruncAny(long double v);
+
 // v / 255 rounded down for v in 0..65025, without a division.
 inline constexpr Integer Div255(Integer v) { return (v + 1 + (v >> 8)) >> 8; }
 
