@@ -1,5 +1,5 @@
-// The engine's utilities module: the engine bitmap with its storage, pixel access and alpha
-// channel, the mask, the DIB and work bitmaps, the block allocator and the free utility routines.
+// The engine's utilities module: the engine bitmap with its storage, pixel access, alpha
+// channel and renderer, the mask, the DIB and work bitmaps, the block allocator and the free utility routines.
 #pragma once
 
 #include "engine/MxOrvkutilz/BaseBitmap.h"
@@ -10,12 +10,17 @@
 #include "engine/MxOrvkutilz/Encoders.h"
 #include "engine/MxOrvkutilz/FileBuffer.h"
 #include "engine/MxOrvkutilz/FileUtils.h"
+#include "engine/MxOrvkutilz/ICC.h"
 #include "engine/MxOrvkutilz/LabelBox.h"
 #include "engine/MxOrvkutilz/Mask.h"
 #include "engine/MxOrvkutilz/MathUtils.h"
 #include "engine/MxOrvkutilz/Memory.h"
 #include "engine/MxOrvkutilz/MessageTable.h"
 #include "engine/MxOrvkutilz/PixelFormat.h"
+#include "engine/MxOrvkutilz/PixelRows.h"
+#include "engine/MxOrvkutilz/RawChunkReader.h"
+#include "engine/MxOrvkutilz/RenderOperations.h"
+#include "engine/MxOrvkutilz/RenderTypes.h"
 #include "engine/MxOrvkutilz/StreamWrite.h"
 #include "engine/MxOrvkutilz/TBitmapUtils.h"
 #include "engine/MxOrvkutilz/UtilzInit.h"
