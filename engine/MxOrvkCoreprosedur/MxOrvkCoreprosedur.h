@@ -6,6 +6,7 @@
 #include "engine/MxOrvkCoreprosedur/BitmapOps.h"
 #include "engine/MxOrvkCoreprosedur/ColorReduction.h"
 #include "engine/MxOrvkCoreprosedur/DibTransfer.h"
+#include "engine/MxOrvkCoreprosedur/GaussianBlur.h"
 #include "engine/MxOrvkCoreprosedur/HSL.h"
 #include "engine/MxOrvkCoreprosedur/NumericHelpers.h"
 #include "engine/MxOrvkCoreprosedur/ProcessingInit.h"

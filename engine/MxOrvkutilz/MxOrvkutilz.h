@@ -24,4 +24,7 @@
 #include "engine/MxOrvkutilz/StreamWrite.h"
 #include "engine/MxOrvkutilz/TBitmapUtils.h"
 #include "engine/MxOrvkutilz/UtilzInit.h"
+#include "engine/MxOrvkutilz/ViewGeometry.h"
+#include "engine/MxOrvkutilz/ViewShadows.h"
+#include "engine/MxOrvkutilz/ViewSupport.h"
 #include "engine/MxOrvkutilz/WorkBitmap.h"
