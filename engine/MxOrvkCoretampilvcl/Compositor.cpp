@@ -61,15 +61,15 @@ void TMxOrvkCoretampilvcl::ApplyMaskLayer(TMXORVLayer& Layer, TMXORVLayer& Mask,
   auto alpha = std::make_unique<TMXORVBitmap>(w, h, ie8g);
   // Scales in displayed image pixels per bitmap pixel; an empty mask hides the layer.
   const double sL = w ? double(Layer.GetWidth()) / w : 0, tL = h ? double(Layer.GetHeight()) / h : 0;
-  const double sM = m.Width() ? double(Mask.GetWidth()) / m.Width() : 0;
-  const double tM = m.Height() ? double(Mask.GetHeight()) / m.Height() : 0;
-  const bool maskUsable = m.PixelFormat() == ie8g && sM != 0 && tM != 0;
+  const double sM = m.IsEmpty() ? 0 : double(Mask.GetWidth()) / m.Width();
+  const double tM = m.IsEmpty() ? 0 : double(Mask.GetHeight()) / m.Height();
+  const bool maskUsable = !m.IsEmpty() && m.PixelFormat() == ie8g && sM != 0 && tM != 0;
   std::vector<Integer> mx(std::size_t(std::max(w, 0)), -1);
   if (maskUsable)
     for (Integer x = 0; x < w; ++x) mx[std::size_t(x)] = Integer(Round((x * sL + Layer.PosX - Mask.PosX) / sM));
   for (Integer y = 0; y < h; ++y) {
     const Integer my = maskUsable ? Integer(Round((y * tL + Layer.PosY - Mask.PosY) / tM)) : -1;
-    const Byte* mrow = my >= 0 && my < m.Height() ? m.GetRowExtra(my) : nullptr;
+    const Byte* mrow = maskUsable && my >= 0 && my < m.Height() ? m.GetRowExtra(my) : nullptr;
     const Byte* src = SavedAlpha->GetScanline(y);
     Byte* dst = alpha->GetScanline(y);
     for (Integer x = 0; x < w; ++x) {

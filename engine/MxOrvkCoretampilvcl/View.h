@@ -181,6 +181,7 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   TScrollStyle ScrollBars() const { return scrollBars_; }
   virtual void SetScrollBars(TScrollStyle Style);
   TMXORVSelectionOptions SelectionOptions() const { return selectionOptions_; }
+  void SetSelectionOptions(TMXORVSelectionOptions Options);
   bool Center() const { return center_; }
   void SetCenter(bool Value);
   TMXORVMouseInteract MouseInteract() const { return mouseInteract_; }
@@ -239,9 +240,10 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   void DoZoomOut(double& NewZoom);
 
   void Dispatch(TMessage& Message) override;
+  // While reading form data the image takes the control's size, in the background colour.
+  void SetBounds(int Left, int Top, int Width, int Height) override;
 
  protected:
-  void SetBounds(int Left, int Top, int Width, int Height) override;
   void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
   void KeyUp(std::uint16_t& Key, TShiftState Shift) override;
   // The delayed redraws of the selection timer: counts the zoom-filter and outline delays down

@@ -12,6 +12,11 @@ void TMxOrvkCoretampilvcl::SetZoomFilter(TResampleFilter Filter) {
   Update();
 }
 
+void TMxOrvkCoretampilvcl::SetSelectionOptions(TMXORVSelectionOptions Options) {
+  selectionOptions_ = Options;
+  Update();
+}
+
 void TMxOrvkCoretampilvcl::SetBackgroundStyle(TMXORVBackgroundStyle Style) {
   backgroundStyle_ = Style;
   Invalidate();
