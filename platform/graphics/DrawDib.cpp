@@ -1,7 +1,6 @@
 #include "platform/graphics/DrawDib.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -38,7 +37,11 @@ bool DrawDibDraw(HDRAWDIB handle, TCanvas* dc, int xDst, int yDst, int dxDst, in
   BITMAPINFO info{};
   info.bmiHeader = *header;
   // A 1-bit header is followed by its two colour entries, as the callers lay it out.
-  if (header->biBitCount == 1) std::memcpy(info.bmiColors, header + 1, 2 * sizeof(RGBQUAD));
+  if (header->biBitCount == 1) {
+    const auto* colors = reinterpret_cast<const RGBQUAD*>(header + 1);
+    info.bmiColors[0] = colors[0];
+    info.bmiColors[1] = colors[1];
+  }
   if (dxDst == -1) dxDst = dxSrc;
   if (dyDst == -1) dyDst = dySrc;
   // The caller counts source rows from the top; the blit counts them from the bottom.
