@@ -75,8 +75,10 @@ void MemcpyOf(benchmark::State& state, TMXORVBitmap& source) {
   state.SetBytesProcessed(state.iterations() * Bytes(source));
 }
 
+// The conversion pass into a target whose pages are already in use, as the memcpy's are.
 void Convert(benchmark::State& state, TMXORVBitmap& source, TMXORVPixelFormat to) {
   auto target = NewBitmap(to);
+  target->Fill(0);
   for (auto _ : state) {
     target->ConvertFrom(source);
     benchmark::ClobberMemory();
@@ -91,7 +93,7 @@ void BM_Convert8gTo24(benchmark::State& s) { Convert(s, In(ie8g), ie24RGB); }
 void BM_MemcpyCMYKSource(benchmark::State& s) { MemcpyOf(s, In(ieCMYK)); }
 void BM_ConvertCMYKTo24(benchmark::State& s) { Convert(s, In(ieCMYK), ie24RGB); }
 
-// The whole SetPixelFormat, storage included, for the record.
+// The whole SetPixelFormat, for the record: fresh storage each time, its first touch included.
 void BM_SetPixelFormat24To8gAndBack(benchmark::State& state) {
   auto b = NewBitmap(ie24RGB);
   b->AssignImage(Photograph());
@@ -103,6 +105,7 @@ void BM_SetPixelFormat24To8gAndBack(benchmark::State& state) {
 
 void BM_Reduce24To256Colours(benchmark::State& state) {
   auto target = NewBitmap(ie8p);
+  target->Fill(0);
   target->SetQuantizeColors(256);
   for (auto _ : state) {
     target->ConvertFrom(Photograph());

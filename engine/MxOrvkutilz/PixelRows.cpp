@@ -2,10 +2,100 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define PX_SSSE3 1
+#endif
+
 #include "engine/MxOrvkutilz/ColorSpaces.h"
 #include "engine/MxOrvkutilz/PixelFormat.h"
 
+#if PX_SSSE3
+namespace {
+
+bool HasSSSE3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// t div 255 on 16-bit lanes: (t x 0x8081) shr 23, exact for t <= 65025.
+__attribute__((target("ssse3"))) __m128i Div255Lanes(__m128i t) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(short(0x8081))), 7);
+}
+
+// Four CMYK pixels to twelve bytes blue, green, red in the low lanes, zeros above.
+__attribute__((target("ssse3"))) __m128i CMYKQuad(__m128i v) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k = _mm_shuffle_epi8(v, _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+  const __m128i lo = Div255Lanes(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(k, zero)));
+  const __m128i hi = Div255Lanes(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(k, zero)));
+  return _mm_shuffle_epi8(_mm_packus_epi16(lo, hi),
+                          _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+}
+
+// Sixteen pixels at a time; returns the pixels done.
+__attribute__((target("ssse3"))) Integer CMYKRowToRGBWide(const Byte* s, Byte* d, Integer Count) {
+  Integer i = 0;
+  for (; i + 16 <= Count; i += 16, s += 64, d += 48) {
+    const __m128i q0 = CMYKQuad(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    const __m128i q1 = CMYKQuad(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)));
+    const __m128i q2 = CMYKQuad(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32)));
+    const __m128i q3 = CMYKQuad(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(q0, _mm_slli_si128(q1, 12)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_or_si128(_mm_srli_si128(q1, 4), _mm_slli_si128(q2, 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), _mm_or_si128(_mm_srli_si128(q2, 8), _mm_slli_si128(q3, 4)));
+  }
+  return i;
+}
+
+// Sixteen pixels at a time with weights that sum to 100 and fit signed bytes.
+__attribute__((target("ssse3"))) Integer RGBRowToGrayWide(const Byte* s, Byte* d, Integer Count) {
+  const __m128i weights = _mm_setr_epi8(Byte(GrayWeightBlue), Byte(GrayWeightGreen), Byte(GrayWeightRed), 0,
+                                        Byte(GrayWeightBlue), Byte(GrayWeightGreen), Byte(GrayWeightRed), 0,
+                                        Byte(GrayWeightBlue), Byte(GrayWeightGreen), Byte(GrayWeightRed), 0,
+                                        Byte(GrayWeightBlue), Byte(GrayWeightGreen), Byte(GrayWeightRed), 0);
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i magic = _mm_set1_epi16(short(41944));  // x div 100 = (x x 41944) shr 22 for x <= 25500
+  Integer i = 0;
+  for (; i + 16 <= Count; i += 16, s += 48, d += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
+    const __m128i p0 = _mm_maddubs_epi16(_mm_shuffle_epi8(a, spread), weights);
+    const __m128i p1 = _mm_maddubs_epi16(_mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread), weights);
+    const __m128i p2 = _mm_maddubs_epi16(_mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread), weights);
+    const __m128i p3 = _mm_maddubs_epi16(_mm_shuffle_epi8(_mm_srli_si128(c, 4), spread), weights);
+    const __m128i lo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_hadd_epi16(p0, p1), magic), 6);
+    const __m128i hi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_hadd_epi16(p2, p3), magic), 6);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+__attribute__((target("ssse3"))) Integer GrayRowToRGBWide(const Byte* s, Byte* d, Integer Count) {
+  const __m128i m0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m128i m1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m128i m2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  Integer i = 0;
+  for (; i + 16 <= Count; i += 16, s += 16, d += 48) {
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(g, m0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_shuffle_epi8(g, m1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), _mm_shuffle_epi8(g, m2));
+  }
+  return i;
+}
+
+}  // namespace
+#endif
+
 void CMYKRowToRGB(const Byte* s, Byte* d, Integer Count) {
+#if PX_SSSE3
+  if (HasSSSE3() && Count >= 16) {
+    const Integer done = CMYKRowToRGBWide(s, d, Count);
+    s += 4 * done, d += 3 * done, Count -= done;
+  }
+#endif
   for (Integer i = 0; i < Count; ++i, s += 4, d += 3) {
     const Integer k = s[3];
     d[0] = Byte(Div255(s[2] * k));
@@ -42,11 +132,25 @@ void CIELabRowToRGB(const Byte* s, Byte* d, Integer Count) {
 }
 
 void RGBRowToGray(const Byte* s, Byte* d, Integer Count) {
+#if PX_SSSE3
+  const bool usual = GrayWeightRed >= 0 && GrayWeightGreen >= 0 && GrayWeightBlue >= 0 &&
+                     GrayWeightRed + GrayWeightGreen + GrayWeightBlue == 100;
+  if (HasSSSE3() && usual && Count >= 16) {
+    const Integer done = RGBRowToGrayWide(s, d, Count);
+    s += 3 * done, d += done, Count -= done;
+  }
+#endif
   const unsigned wr = unsigned(GrayWeightRed), wg = unsigned(GrayWeightGreen), wb = unsigned(GrayWeightBlue);
   for (Integer i = 0; i < Count; ++i, s += 3) d[i] = Byte((s[2] * wr + s[1] * wg + s[0] * wb) / 100u);
 }
 
 void GrayRowToRGB(const Byte* s, Byte* d, Integer Count) {
+#if PX_SSSE3
+  if (HasSSSE3() && Count >= 16) {
+    const Integer done = GrayRowToRGBWide(s, d, Count);
+    s += done, d += 3 * done, Count -= done;
+  }
+#endif
   for (Integer i = 0; i < Count; ++i, d += 3) d[0] = d[1] = d[2] = s[i];
 }
 
