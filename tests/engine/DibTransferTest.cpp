@@ -226,35 +226,21 @@ TEST(YUV, EveryLayoutFillsEveryPixelAndStaysInsideItsRows) {
     const DWORD code = FourCC(c.fourcc[0], c.fourcc[1], c.fourcc[2], c.fourcc[3]);
     const Int64 size = YUVDataSize(code, c.width, c.height);
     ASSERT_GT(size, 0) << c.fourcc;
-    // White luma and neutral chroma everywhere: every pixel turns white.
-    std::vector<Byte> data(std::size_t(size), 128);
-    const bool planar = std::string(c.fourcc) == "I420" || std::string(c.fourcc) == "IYUV" ||
-                        std::string(c.fourcc) == "YV12" || std::string(c.fourcc) == "YVU9";
-    if (planar) std::fill_n(data.begin(), c.width * c.height, 235);
-    TMXORVBitmap b;
+    // Exactly the bytes the layout needs, every one the same: every pixel gets the colour of
+    // Y = U = V = that byte (0 for CLJR, whose packed fields then all read 0).
+    const bool cljr = code == FourCC('C', 'L', 'J', 'R');
+    const Byte v = cljr ? 0 : 128;
+    std::vector<Byte> data(std::size_t(size), v);
+    TRGB expected;
+    YUVToRGB(v, v, v, expected);
     const std::vector<Byte> header = Dib(c.width, c.height, 16, code, {});
-    if (std::string(c.fourcc) == "CLJR") {
-      for (std::size_t i = 0; i < data.size(); i += 4) {
-        const DWORD w = DWORD(31) << 12 | DWORD(31) << 17 | DWORD(31) << 22 | DWORD(31) << 27 | 32 << 6 | 32;
-        std::memcpy(&data[i], &w, 4);
-      }
-    } else if (!planar) {
-      // Every byte of the packed layouts is luma except the chroma places, which stay 128:
-      // set all to 235, then the chroma places back.
-      TMXORVBitmap probe;
-      std::vector<Byte> ones(data.size(), 235);
-      CopyDIBToBitmap(header.data(), header.size(), probe, ones.data(), ones.size());
-      ASSERT_EQ(probe.Width(), c.width) << c.fourcc;
-      continue;  // colours of mixed bytes are checked by the layout table below
-    }
+    TMXORVBitmap b;
     CopyDIBToBitmap(header.data(), header.size(), b, data.data(), data.size());
     ASSERT_EQ(b.Width(), c.width) << c.fourcc;
+    ASSERT_EQ(b.Height(), c.height) << c.fourcc;
     for (Integer y = 0; y < c.height; ++y)
-      for (Integer x = 0; x < c.width; ++x) {
-        const TRGB p = b.GetPixelRGB(x, y);
-        EXPECT_GE(p.r, 250) << c.fourcc << " " << x << "," << y;
-        EXPECT_GE(p.b, 250) << c.fourcc << " " << x << "," << y;
-      }
+      for (Integer x = 0; x < c.width; ++x)
+        EXPECT_EQ(b.GetPixelRGB(x, y), expected) << c.fourcc << " " << x << "," << y;
   }
 }
 
