@@ -44,13 +44,15 @@ class TContributors {
     const Cardinal q = divider_[std::size_t(i)](Cardinal(Total));
     return q > 255 ? 255 : Byte(q);
   }
-  // The widest window.
-  Integer MaxCount() const { return maxCount_; }
+  const TDivider& Divider(Integer i) const { return divider_[std::size_t(i)]; }
+  // True when 255 x the sum of the absolute weights of every list stays below 2^20, so that
+  // three channels can be summed in one 64-bit integer.
+  bool Packable() const { return packable_; }
 
  private:
   void Add(const std::vector<Integer>& Index, std::vector<Integer>& Weight, Integer Nearest);
 
   std::vector<Integer> first_, count_, offset_, sum_, weights_;
   std::vector<TDivider> divider_;
-  Integer maxCount_ = 0;
+  bool packable_ = true;
 };
