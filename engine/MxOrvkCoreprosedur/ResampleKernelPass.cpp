@@ -14,22 +14,13 @@
 namespace {
 
 // Three channels in one 64-bit integer, 21 bits apart: a weighted sum of such pixels holds the
-// three channel sums (each within +-2^20) and costs one multiply per pixel.
+// three channel sums and costs one multiply per pixel. Each sum stays within +-2^20, as the
+// absolute weights of a list add up to little more than 256 x 2 (TContributors checks it).
 Int64 Packed(const Byte* p) { return Int64(p[0]) | Int64(p[1]) << 21 | Int64(p[2]) << 42; }
 Integer Low21(Int64 v) { return Integer(Int64(UInt64(v) << 43) >> 43); }
 
 void HorizontalRow3(const TContributors& Columns, const Byte* Source, Integer SourceWidth, Byte* Out, Integer Width,
                     std::vector<Int64>& Packs) {
-  if (!Columns.Packable()) {
-    for (Integer i = 0; i < Width; ++i, Out += 3) {
-      const Integer* w = Columns.Weights(i);
-      const Byte* p = Source + std::size_t(Columns.First(i)) * 3;
-      Integer b = 0, g = 0, r = 0;
-      for (Integer k = 0, n = Columns.Count(i); k < n; ++k, p += 3) b += w[k] * p[0], g += w[k] * p[1], r += w[k] * p[2];
-      Out[0] = Columns.Value(i, b), Out[1] = Columns.Value(i, g), Out[2] = Columns.Value(i, r);
-    }
-    return;
-  }
   for (Integer x = 0; x < SourceWidth; ++x) Packs[std::size_t(x)] = Packed(Source + 3 * std::size_t(x));
   for (Integer i = 0; i < Width; ++i, Out += 3) {
     const Integer* w = Columns.Weights(i);

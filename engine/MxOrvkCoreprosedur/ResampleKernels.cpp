@@ -1,6 +1,7 @@
 #include "engine/MxOrvkCoreprosedur/ResampleKernels.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -113,7 +114,7 @@ void TContributors::Add(const std::vector<Integer>& Index, std::vector<Integer>&
     positive += std::max(weights_[k], 0);
     magnitude += std::abs(weights_[k]);
   }
-  packable_ = packable_ && magnitude * 255 < (Int64(1) << 20);
+  assert(magnitude * 255 < (Int64(1) << 20));
   first_.push_back(lo);
   count_.push_back(hi - lo + 1);
   offset_.push_back(Integer(at));
