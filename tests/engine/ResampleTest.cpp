@@ -129,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
              SizeName(info.param.sizes);
     });
 
+TEST(ResampleSizeTest, Table) {
+  struct TCase {
+    Integer W, H, newWidth, newHeight;
+    bool done;
+    Integer w, h;
+  };
+  const TCase cases[] = {{400, 200, -1, 100, true, 200, 100}, {400, 200, 100, -1, true, 100, 50},
+                         {400, 200, -1, -1, false, 0, 0},     {400, 200, 0, 0, true, 400, 200},
+                         {400, 200, -30, 7, true, 30, 7},     {400, 200, -1, 0, true, 1, 200},
+                         {3, 1000, 1, -1, true, 1, 333},      {0, 200, 10, 10, false, 0, 0},
+                         {400, 200, MaxInt, -1, true, MaxInt, MaxInt / 2}};
+  for (const TCase& c : cases) {
+    Integer w = 0, h = 0;
+    EXPECT_EQ(ResampleSize(c.W, c.H, c.newWidth, c.newHeight, w, h), c.done) << c.newWidth << "," << c.newHeight;
+    if (c.done) {
+      EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.w, c.h)) << c.newWidth << "," << c.newHeight;
+    }
+  }
+}
+
 TEST(ResampleNearestTest, TakesTheTruncatedSourcePositionInEveryFormat) {
   for (TMXORVPixelFormat f : {ie1g, ie8p, ie8g, ie16g, ie24RGB, ie32f, ieCMYK, ieRGB48, ieCIELab}) {
     SCOPED_TRACE(PixelFormatName(f));
