@@ -35,8 +35,9 @@ TBoxColumns::TBoxColumns(const std::vector<Integer>& Left, const std::vector<Int
   divider_.reserve(Left.size());
   for (std::size_t i = 0; i < Left.size(); ++i) {
     const Integer n = Right[i] - Left[i] + 1, offset = Left[i] * Channels;
-    columns_.push_back(TColumn{offset, n, Word(n >= 2 && n <= 16 ? 65536 / n + 1 : 0),
-                               Channels == 3 && n >= 2 && n <= 5 && Int64(offset) + 16 <= SourceBytes});
+    // 16-byte reads from every fifth pixel on must stay inside the row.
+    const bool vector = Channels == 3 && n >= 2 && n <= 16 && Int64(offset) + 3 * (n - 1) + 16 <= SourceBytes;
+    columns_.push_back(TColumn{offset, n, Word(vector ? 65536 / n + 1 : 0), vector});
     divider_.emplace_back(Cardinal(n), 255 * Cardinal(n));
   }
 }
@@ -50,24 +51,31 @@ void TBoxColumns::AverageRow(const Byte* Source, Byte* Target, const Byte* Next)
 
 void TBoxColumns::AverageRow3(const Byte* Source, Byte* Target, const Byte* Next) const {
   const std::size_t w = columns_.size();
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+#endif
   for (std::size_t i = 0; i < w; ++i, Target += 3) {
     const TColumn& c = columns_[i];
     const Byte* p = Source + c.offset;
-    if (Next) __builtin_prefetch(Next + c.offset);
+    if (Next && (i & 3) == 0) __builtin_prefetch(Next + c.offset);
 #if defined(__SSE2__)
-    // One read of up to five pixels: the bytes of each channel masked out and summed by
-    // psadbw, the three sums divided together by the 16-bit reciprocal.
-    if (c.oneLoad) {
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i* m = Masks.Of(c.count);
-      __m128i t = _mm_or_si128(_mm_or_si128(_mm_sad_epu8(_mm_and_si128(x, m[0]), zero),
-                                            _mm_slli_epi64(_mm_sad_epu8(_mm_and_si128(x, m[1]), zero), 16)),
-                               _mm_slli_epi64(_mm_sad_epu8(_mm_and_si128(x, m[2]), zero), 32));
+    // Five pixels a read: the bytes of each channel masked out and summed by psadbw, the three
+    // sums divided together by the 16-bit reciprocal. Every pixel but the row's last stores
+    // four bytes, the fourth being rewritten by the next pixel.
+    if (c.vector) {
+      __m128i sb = zero, sg = zero, sr = zero;
+      for (Integer k = 0; k < c.count; k += 5, p += 15) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i* m = Masks.Of(IMin(c.count - k, 5));
+        sb = _mm_add_epi64(sb, _mm_sad_epu8(_mm_and_si128(x, m[0]), zero));
+        sg = _mm_add_epi64(sg, _mm_sad_epu8(_mm_and_si128(x, m[1]), zero));
+        sr = _mm_add_epi64(sr, _mm_sad_epu8(_mm_and_si128(x, m[2]), zero));
+      }
+      __m128i t = _mm_or_si128(_mm_or_si128(sb, _mm_slli_epi64(sg, 16)), _mm_slli_epi64(sr, 32));
       t = _mm_add_epi16(t, _mm_unpackhi_epi64(t, t));
       t = _mm_mulhi_epu16(t, _mm_set1_epi16(short(c.reciprocal)));
       const std::uint32_t v = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(t, t)));
-      std::memcpy(Target, &v, 3);
+      std::memcpy(Target, &v, i + 1 < w ? 4 : 3);
       continue;
     }
 #endif

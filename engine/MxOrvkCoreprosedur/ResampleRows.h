@@ -20,8 +20,8 @@ class TBoxColumns {
   struct TColumn {
     Integer offset;  // byte offset of the first pixel
     Integer count;
-    Word reciprocal;  // 65536 div count + 1 when count is 2 to 16, which divides sums exactly
-    bool oneLoad;     // 2 to 5 pixels that one 16-byte read may fetch
+    Word reciprocal;  // 65536 div count + 1, which divides sums of 2 to 16 bytes exactly
+    bool vector;      // 2 to 16 pixels that 16-byte reads may fetch
   };
   void AverageRow3(const Byte* Source, Byte* Target, const Byte* Next) const;
   void AverageRow1(const Byte* Source, Byte* Target) const;
