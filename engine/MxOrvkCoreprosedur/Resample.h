@@ -8,6 +8,12 @@
 #include "engine/MxOrvkCoreprosedur/ResampleFilter.h"
 #include "engine/MxOrvkutilz/Bitmap.h"
 
+// The size the processing component resizes a W x H picture to when asked for NewWidth x
+// NewHeight: -1 keeps the aspect ratio from the other side, 0 keeps the side, any other value
+// is taken without its sign; at least 1 pixel. False (nothing to do) for an empty picture or
+// when both values are negative.
+bool ResampleSize(Integer W, Integer H, Integer NewWidth, Integer NewHeight, Integer& Width, Integer& Height);
+
 // Resizes Source into Target (already at the new size), alpha channel included. Fully
 // transparent pixels of an ie24RGB Source are first made grey (128, 128, 128) in Source itself,
 // so that filters spread grey rather than hidden colours. An ie1g Source gives an ie1g Target

@@ -1,4 +1,6 @@
 // The resampling dispatcher, the routine of each kind of source, and nearest neighbour.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +18,15 @@ void GatherRow(const Byte* s, Byte* d, const std::vector<Integer>& col) {
 }
 
 }  // namespace
+
+bool ResampleSize(Integer W, Integer H, Integer NewWidth, Integer NewHeight, Integer& Width, Integer& Height) {
+  if (W <= 0 || H <= 0 || (NewWidth < 0 && NewHeight < 0)) return false;
+  // In 64 bits, as a side times a side need not fit 32; sides past 32 bits are kept at 2^31 - 1.
+  auto side = [](Int64 v) { return Integer(std::clamp<Int64>(v, 1, MaxInt)); };
+  Width = side(NewWidth == -1 ? Int64(NewHeight) * W / H : NewWidth != 0 ? std::abs(Int64(NewWidth)) : W);
+  Height = side(NewHeight == -1 ? Int64(Width) * H / W : NewHeight != 0 ? std::abs(Int64(NewHeight)) : H);
+  return true;
+}
 
 void EnsureFormat(TMXORVBitmap& Target, TMXORVPixelFormat Format) {
   if (Target.PixelFormat() != Format && Target.Width() > 0 && Target.Height() > 0)

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/MxOrvkCoreprosedur/ResampleSource.h"
+#include "engine/MxOrvkCoreprosedur/ResampleRows.h"
 #include "platform/rtl/Arith.h"
 
 namespace {
@@ -60,49 +60,19 @@ void EnlargeRow(const Byte* s, Byte* d, const TColumnTables& t, Integer W, Integ
 }
 
 template <int C>
-void AverageRow(const Byte* s, Byte* d, const TColumnTables& t, const std::vector<TDivider>& div, Integer w) {
-  for (Integer i = 0; i < w; ++i, d += C) {
-    const Integer l = t.left[std::size_t(i)], n = t.right[std::size_t(i)] - l + 1;
-    const Byte* p = s + std::size_t(l) * C;
-    Cardinal sum[C] = {};
-    for (Integer k = 0; k < n; ++k, p += C)
-      for (int c = 0; c < C; ++c) sum[c] += p[c];
-    for (int c = 0; c < C; ++c) d[c] = Byte(div[std::size_t(i)](sum[c]));
-  }
-}
-
-// Average of the rows first..last (both included) of Bytes bytes each, from the window.
-void AverageRows(TRowWindow& window, Integer first, Integer last, Byte* d, Integer Bytes,
-                 std::vector<Cardinal>& sum, const auto& make) {
-  std::fill(sum.begin(), sum.end(), 0);
-  for (Integer r = first; r <= last; ++r) {
-    const Byte* p = window.Get(r, make);
-    Cardinal* s = sum.data();
-    for (Integer x = 0; x < Bytes; ++x) s[x] += p[x];
-  }
-  const Cardinal n = Cardinal(last - first + 1);
-  const TDivider div(n, 255 * n);
-  for (Integer x = 0; x < Bytes; ++x) d[x] = Byte(div(sum[std::size_t(x)]));
-}
-
-template <int C>
 void FastLinear(const TResampleSource& Source, TMXORVBitmap& Target, const TResampleProgress& Progress) {
   const Integer W = Source.Width, H = Source.Height, w = Target.Width(), h = Target.Height();
-  const Integer bytes = w * C;
+  const Integer bytes = w * C, sourceBytes = Source.RowBytes();
   const double step = 100 / (H + h + 0.5);
   const TColumnTables columns(W, w);
   const bool enlargeX = double(w) / W > 1, enlargeY = double(h) / H > 1;
-  std::vector<TDivider> divider;
-  if (!enlargeX)
-    for (Integer i = 0; i < w; ++i) {
-      const Cardinal n = Cardinal(columns.right[std::size_t(i)] - columns.left[std::size_t(i)] + 1);
-      divider.emplace_back(n, 255 * n);
-    }
+  const TBoxColumns box(enlargeX ? std::vector<Integer>() : columns.left, columns.right, C, sourceBytes);
   auto make = [&](Integer r, Byte* out) {
+    const Byte* s = Source.Row(r);
     if (enlargeX)
-      EnlargeRow<C>(Source.Row(r), out, columns, W, w);
+      EnlargeRow<C>(s, out, columns, W, w);
     else
-      AverageRow<C>(Source.Row(r), out, columns, divider, w);
+      box.AverageRow(s, out, Source.NextRow(s, r));
   };
   const double dy = double(h) / H;
   // Rows a target row reads: two when enlarging, else the span of its average.
@@ -111,7 +81,8 @@ void FastLinear(const TResampleSource& Source, TMXORVBitmap& Target, const TResa
     for (Integer j = 0; j < h; ++j)
       span = IMax(span, Integer(Trunc(IMin(j + 1, h - 1) / dy)) - Integer(Trunc(j / dy)) + 1);
   TRowWindow window(bytes, IMin(span, H));
-  std::vector<Cardinal> sum(static_cast<std::size_t>(bytes));
+  TRowAverager averager;
+  std::vector<const Byte*> rows;
   for (Integer j = 0; j < h; ++j) {
     Byte* d = Target.Scanline(j);
     const double q = j / dy;
@@ -122,7 +93,10 @@ void FastLinear(const TResampleSource& Source, TMXORVBitmap& Target, const TResa
       const Byte* a = window.Get(t, make);
       for (Integer x = 0; x < bytes; ++x) d[x] = Byte(a[x] + Int64(b[x] - a[x]) * f / One);
     } else {
-      AverageRows(window, t, ClampInt(Integer(Trunc(IMin(j + 1, h - 1) / dy)), t, H - 1), d, bytes, sum, make);
+      const Integer last = ClampInt(Integer(Trunc(IMin(j + 1, h - 1) / dy)), t, H - 1);
+      rows.clear();
+      for (Integer r = t; r <= last; ++r) rows.push_back(window.Get(r, make));
+      averager.Average(rows.data(), last - t + 1, d, bytes);
     }
     Progress(Integer(Trunc(step * (window.Made() + j))));
   }

@@ -1,7 +1,9 @@
 #include "engine/MxOrvkCoreprosedur/ResampleKernels.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "platform/rtl/Arith.h"
@@ -107,12 +109,15 @@ void TContributors::Add(const std::vector<Integer>& Index, std::vector<Integer>&
     for (std::size_t k = 0; k < Index.size(); ++k) weights_[at + std::size_t(Index[k] - lo)] += sign * Weight[k];
     sum *= sign;
   }
-  Int64 positive = 0;
-  for (std::size_t k = at; k < weights_.size(); ++k) positive += std::max(weights_[k], 0);
+  Int64 positive = 0, magnitude = 0;
+  for (std::size_t k = at; k < weights_.size(); ++k) {
+    positive += std::max(weights_[k], 0);
+    magnitude += std::abs(weights_[k]);
+  }
+  assert(magnitude * 255 < (Int64(1) << 20));
   first_.push_back(lo);
   count_.push_back(hi - lo + 1);
   offset_.push_back(Integer(at));
   sum_.push_back(sum);
   divider_.emplace_back(Cardinal(sum), Cardinal(std::min<Int64>(positive * 255, MaxInt)));
-  maxCount_ = std::max(maxCount_, hi - lo + 1);
 }

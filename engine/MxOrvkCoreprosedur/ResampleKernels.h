@@ -29,7 +29,9 @@ const TResampleKernel* ResampleFilterTable(TResampleFilter Filter);
 // Each list is kept as a window of consecutive source indices with its weights (mirrored
 // indices at the edges fold into the window, which changes neither the sums nor the totals).
 // A list whose weights sum to 0 (all of them rounded away) takes the nearest source pixel
-// alone; a negative sum has every weight negated, which keeps total div sum as it is.
+// alone; a negative sum has every weight negated, which keeps total div sum as it is. The
+// absolute weights of a list add up to less than 2^20 / 255: a weight is only kept when it is
+// at least half of its unrounded value, so they sum to at most twice 256 x the kernel's area.
 class TContributors {
  public:
   TContributors(Integer SourceSize, Integer TargetSize, const TResampleKernel& Kernel);
@@ -44,13 +46,11 @@ class TContributors {
     const Cardinal q = divider_[std::size_t(i)](Cardinal(Total));
     return q > 255 ? 255 : Byte(q);
   }
-  // The widest window.
-  Integer MaxCount() const { return maxCount_; }
+  const TDivider& Divider(Integer i) const { return divider_[std::size_t(i)]; }
 
  private:
   void Add(const std::vector<Integer>& Index, std::vector<Integer>& Weight, Integer Nearest);
 
   std::vector<Integer> first_, count_, offset_, sum_, weights_;
   std::vector<TDivider> divider_;
-  Integer maxCount_ = 0;
 };

@@ -18,6 +18,13 @@ struct TResampleSource {
   }
   bool Empty() const { return Width <= 0 || Height <= 0; }
   TMXORVPixelFormat Format() const { return Bitmap->PixelFormat(); }
+  // Bytes of a row from the rectangle's first pixel to the row's end (padding included).
+  Integer RowBytes() const { return Bitmap->RowLen() - X * PixelFormatBytes(Bitmap->PixelFormat()); }
+  // Where row R + 1 starts when the rows lie in one block (not in a file), for prefetching
+  // while row R is read; null otherwise or past the last row.
+  const Byte* NextRow(const Byte* Row, Integer R) const {
+    return Bitmap->Location() == ieMemory && R + 1 < Height ? Row - Bitmap->RowLen() : nullptr;
+  }
   // Row R of the rectangle from its first pixel; for ie1g from the row's first byte, the
   // rectangle's first pixel being bit X.
   const Byte* Row(Integer R) const {
@@ -42,6 +49,9 @@ class TDivider {
   TDivider(Cardinal D, Cardinal MaxN)
       : d_(D), magic_((UInt64(1) << 32) / D + 1), exact_(UInt64(MaxN) * D < (UInt64(1) << 32)) {}
   Cardinal operator()(Cardinal N) const { return exact_ ? Cardinal((UInt64(N) * magic_) >> 32) : N / d_; }
+  // True when every N up to MaxN divides by the multiply; Magic is then 2^32 div d + 1.
+  bool Exact() const { return exact_; }
+  UInt64 Magic() const { return magic_; }
 
  private:
   Cardinal d_ = 1;

@@ -34,7 +34,7 @@ struct TGrayPixels {
   const Integer* map;
   explicit TGrayPixels(const TRenderJob& job) : map(job.XMap) {}
   bool Ready() const { return true; }
-  void Write(const Byte* s, Byte* d, Integer n) {
+  void Write(const Byte* s, Byte* d, Integer n, const Byte*) {
     for (Integer i = 0; i < n; ++i, d += 3) Store(d, static_cast<Derived*>(this)->Gray(s, map[i]));
   }
   void Colours(const Byte* s, const TRGB*, TRGB* c, Integer n) {
@@ -111,7 +111,7 @@ struct TColourPixels {
   const Integer* map;
   explicit TColourPixels(const TRenderJob& job) : map(job.XMap) {}
   bool Ready() const { return true; }
-  void Write(const Byte* s, Byte* d, Integer n) {
+  void Write(const Byte* s, Byte* d, Integer n, const Byte*) {
     for (Integer i = 0; i < n; ++i, d += 3) {
       const TRGB c = static_cast<Derived*>(this)->Colour(s, map[i]);
       std::memcpy(d, &c, 3);
@@ -199,10 +199,12 @@ struct TPixels24 {
   bool Ready() const { return true; }
 
   // 4-byte moves where the source row has a byte to spare: the fourth byte lands on the next
-  // destination pixel, which is written right after; the last pixel moves 3 bytes.
-  void Gather(const Byte* s, Byte* d, Integer n) const {
+  // destination pixel, which is written right after; the last pixel moves 3 bytes. The same
+  // places of the next source row, when given, are fetched into the cache meanwhile.
+  void Gather(const Byte* s, Byte* d, Integer n, const Byte* next) const {
     const Integer* o = offsets.data();
     for (Integer i = 0; i < n - 1; ++i, d += 3) {
+      if (next) __builtin_prefetch(next + o[i]);
       if (o[i] <= safe) {
         std::uint32_t v;
         std::memcpy(&v, s + o[i], 4);
@@ -219,14 +221,14 @@ struct TPixels24 {
       c[i] = TRGB{lut[0][p[0]], lut[1][p[1]], lut[2][p[2]]};
     }
   }
-  void Write(const Byte* s, Byte* d, Integer n) {
-    if (!adjust) return Gather(s, d, n);
+  void Write(const Byte* s, Byte* d, Integer n, const Byte* next) {
+    if (!adjust) return Gather(s, d, n, next);
     GatherAdjusted(s, adjusted.data(), n);
     TRGB* dest = reinterpret_cast<TRGB*>(d);
     ApplyRenderOperationRow(op, adjusted.data(), dest, dest, n);
   }
   void Colours(const Byte* s, const TRGB* d, TRGB* c, Integer n) {
-    if (!adjust) return Gather(s, reinterpret_cast<Byte*>(c), n);
+    if (!adjust) return Gather(s, reinterpret_cast<Byte*>(c), n, nullptr);
     GatherAdjusted(s, c, n);
     ApplyRenderOperationRow(op, c, d, c, n);
   }
@@ -257,7 +259,7 @@ struct TPixelsRGB48 {
     }
     if (adjustment.active) ApplyRenderOperationRow(op, c, d, c, n);
   }
-  void Write(const Byte* s, Byte* d, Integer n) {
+  void Write(const Byte* s, Byte* d, Integer n, const Byte*) {
     TRGB* dest = reinterpret_cast<TRGB*>(d);
     Colours(s, dest, adjusted.data(), n);
     std::memcpy(d, adjusted.data(), std::size_t(n) * 3);
@@ -270,6 +272,8 @@ void RenderOpaque(const TRenderJob& job) {
   if (!pixels.Ready()) return;
   const Integer n = job.X2 - job.X1 + 1;
   const std::size_t left = std::size_t(job.X1) * 3;
+  // Rows of a bitmap in one block can be looked at ahead; a file-backed one holds one row.
+  const bool ahead = job.Source->Location() != ieFile;
   Integer previous = -1;
   for (Integer y = job.Y1; y <= job.Y2; ++y) {
     const Integer sy = job.YMap[y - job.Y1];
@@ -279,7 +283,8 @@ void RenderOpaque(const TRenderJob& job) {
       continue;
     }
     previous = sy;
-    pixels.Write(job.Source->Scanline(sy), d, n);
+    const Integer next = y < job.Y2 ? job.YMap[y + 1 - job.Y1] : sy;
+    pixels.Write(job.Source->Scanline(sy), d, n, ahead && next != sy ? job.Source->Scanline(next) : nullptr);
   }
 }
 

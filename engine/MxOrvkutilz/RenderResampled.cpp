@@ -9,11 +9,13 @@
 
 namespace {
 
-// Start + ((p - Origin) x Scale) shr 14 for p = First..Last, kept inside a source of Size pixels.
+// Start + ((p - Origin) x Scale) shr 14 for p = First..Last (First >= Origin), kept inside a
+// source of Size pixels; a product too large for 64 bits lies past the source anyway.
 std::vector<Integer> ScaledMap(Integer Origin, Integer First, Integer Last, Int64 Scale, Integer Start, Integer Size) {
   std::vector<Integer> map(std::size_t(Last - First + 1));
   for (std::size_t i = 0; i < map.size(); ++i) {
-    const Int64 v = Start + (((Int64(First) + Int64(i) - Origin) * Scale) >> 14);
+    const Int64 d = Int64(First) + Int64(i) - Origin;
+    const Int64 v = Scale > 0 && d > (Int64(1) << 62) / Scale ? Int64(Size) : Start + ((d * Scale) >> 14);
     map[i] = Integer(std::clamp<Int64>(v, 0, Size - 1));
   }
   return map;

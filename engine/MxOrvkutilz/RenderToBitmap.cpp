@@ -13,7 +13,8 @@ namespace {
 
 constexpr Integer NoClip = 2147483646;
 
-Int64 TruncTo64(double v) { return TruncAny(v); }
+// Toward zero, kept within +-2^40: shifts beyond that move any rectangle off every bitmap.
+Int64 TruncTo64(double v) { return std::clamp<Int64>(TruncAny(v), -(Int64(1) << 40), Int64(1) << 40); }
 
 Integer Clamp64(Int64 v, Integer lo, Integer hi) { return Integer(std::clamp<Int64>(v, lo, std::max(lo, hi))); }
 
