@@ -2,12 +2,14 @@
 
 #include <mutex>
 
+#include "engine/MxOrvkCoreprosedur/ProcessingInit.h"
 #include "engine/MxOrvkdefinitions/Definitions.h"
 #include "engine/MxOrvkutilz/UtilzInit.h"
 
 void InitializeEngine() {
   static std::once_flag once;
   std::call_once(once, [] {
+    InitializeProcessing();
     InitializeDefinitions();
     InitializeUtilities();
   });

@@ -16,6 +16,9 @@
 
 class TBitmap;
 class TCanvas;
+class TMXORVDibbitmap;
+class TMXORVMask;
+class TRawChunkReader;
 
 class TMXORVBitmap : public TMXORVBaseBitmap {
  public:
@@ -167,6 +170,26 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   void CheckAlphaFull();
   bool IsAllZero();
 
+  // Pixel-format conversion. SetPixelFormat does nothing for the current format; otherwise the
+  // pixels are rebuilt in the new format (ChangePixelFormat). ConvertFrom fills this bitmap,
+  // allocated in its format at Source's size, with Source's pixels converted and takes over
+  // Source's alpha channel; a source that needs a step through ie24RGB is converted in place.
+  void SetPixelFormat(TMXORVPixelFormat PixelFormat);
+  void ChangePixelFormat(TMXORVPixelFormat PixelFormat);
+  void ConvertFrom(TMXORVBitmap& Source);
+
+  // Copies from and to the platform's and the engine's other pictures.
+  void CopyFromTBitmap(TBitmap& Bitmap);
+  // The first N colour-table entries of an 8-bit-or-less platform bitmap into the palette.
+  void CopyTBitmapPaletteEntries(TBitmap& Bitmap, Integer N);
+  void CopyFromDibbitmap(TMXORVDibbitmap* Dib);
+  // Null: every pixel becomes 255, size and format unchanged.
+  void CopyFromMask(TMXORVMask* Mask);
+  void CopyToMask(TMXORVMask& Mask);
+  // Reads one raw bitmap record; false (the bitmap untouched) for a wrong magic, a negative
+  // first value or a record that does not hold together.
+  bool LoadRawFromStream(TRawChunkReader& Reader);
+
   // The platform bitmap behind ieTBitmap.
   TBitmap* GetVclBitmap();
   TCanvas* GetCanvas();
@@ -195,6 +218,8 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   void ReleaseFileRow(Byte*& Row);
   void CopyPixelsFrom(TMXORVBitmap& Source);
   void CopyPaletteFrom(const TMXORVBitmap& Source);
+  void ConvertPixels(TMXORVBitmap& Source);
+  void ChangePlatformPixelFormat(TMXORVPixelFormat PixelFormat);
   // New storage of Width x Height at Alignment and Location with the pixels, palette and
   // alpha channel that fit; on failure the old storage is put back.
   void Reshape(Integer Width, Integer Height, Integer Alignment, TMXORVLocation Location);

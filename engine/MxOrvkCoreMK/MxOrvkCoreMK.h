@@ -1,0 +1,4 @@
+// The IO module: the row colour conversion of the readers and writers.
+#pragma once
+
+#include "engine/MxOrvkCoreMK/RowColorSpace.h"
