@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/MxOrvkCoreMK/IOModule.h"
 #include "engine/MxOrvkCoreprosedur/ProcessingInit.h"
 #include "engine/MxOrvkdefinitions/Definitions.h"
 #include "engine/MxOrvkutilz/UtilzInit.h"
@@ -10,6 +11,7 @@ void InitializeEngine() {
   static std::once_flag once;
   std::call_once(once, [] {
     InitializeProcessing();
+    InitializeIOModule();
     InitializeDefinitions();
     InitializeUtilities();
   });

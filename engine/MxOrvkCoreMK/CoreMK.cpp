@@ -157,7 +157,7 @@ void TMxOrvkCoreMK::Update() {
       view_->PostToWindow(MXM_UPDATE, 0, 0);
     }
   } else if (wrappedGraphic_) {
-    wrappedGraphic_->Changed();
+    wrappedGraphic_->SetModified(true);
   }
 }
 

@@ -12,21 +12,13 @@
 
 namespace {
 
-// Today as the platform's date value: days since 30 December 1899.
+// Today as the platform's date value: whole days since 30 December 1899, local time.
 double Today() {
-  std::time_t now = std::time(nullptr);
+  const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  local.tm_hour = 12;  // away from any daylight-saving edge
-  local.tm_min = local.tm_sec = 0;
-  std::time_t noon = std::mktime(&local);
-  std::tm epoch{};
-  epoch.tm_year = -1;
-  epoch.tm_mon = 11;
-  epoch.tm_mday = 30;
-  epoch.tm_hour = 12;
-  epoch.tm_isdst = -1;
-  return double(Trunc(std::difftime(noon, std::mktime(&epoch)) / 86400.0 + 0.5));
+  const Int64 seconds = Int64(now) + local.tm_gmtoff;
+  return double(seconds / 86400 + 25569);
 }
 
 void CopyStringList(TStringList& Target, const TStringList& Source) {
@@ -221,4 +213,12 @@ void TIOParamsVals::FreeInputICC() { inputICC_.reset(); }
 TMXORVImagingAnnot* TIOParamsVals::GetImagingAnnot() {
   if (!imagingAnnot_) imagingAnnot_ = std::make_unique<TMXORVImagingAnnot>(this);
   return imagingAnnot_.get();
+}
+
+TRowColorProfiles RowColorProfilesOf(TIOParamsVals& Params) {
+  TRowColorProfiles profiles;
+  profiles.InputICC = Params.InputICC();
+  profiles.DefaultICC = Params.DefaultICC();
+  profiles.OutputICC = [&Params] { return Params.GetOutputICC(); };
+  return profiles;
 }

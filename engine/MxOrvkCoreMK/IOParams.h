@@ -10,6 +10,7 @@
 
 #include "engine/MxOrvkCoreMK/ExifFields.h"
 #include "engine/MxOrvkCoreMK/IOParamsOptions.h"
+#include "engine/MxOrvkCoreMK/RowColorSpace.h"
 #include "engine/MxOrvkCoreprosedur/NumericHelpers.h"
 #include "engine/MxOrvkutilz/IptcList.h"
 #include "engine/MxOrvkutilz/MarkerList.h"
@@ -118,3 +119,6 @@ class TIOParamsVals : public TObject, public TIOParamsOptions, public TExifField
   std::unique_ptr<TMXORVICC> outputICC_;
   std::unique_ptr<TMXORVICC> defaultICC_;
 };
+
+// The profiles of the record that a row conversion through it may use.
+TRowColorProfiles RowColorProfilesOf(TIOParamsVals& Params);

@@ -129,9 +129,9 @@ class TMXORVByteArray : public TObject {
   Byte* Data() { return data_.get(); }
 
  private:
+  Integer growth_ = 8192;
   Integer size_ = 0;
   Integer capacity_ = 0;
-  Integer growth_ = 8192;
   std::unique_ptr<Byte[]> data_;
 };
 

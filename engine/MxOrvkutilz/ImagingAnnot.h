@@ -39,7 +39,8 @@ class TMXORVImagingAnnot : public TObject {
   void SaveToBuffer(std::vector<Byte>& Buffer) const;
 
   TIOParamsVals* Owner() const { return owner_; }
-  Byte Loaded = 0;
+  // Cleared by LoadFromBuffer.
+  Byte Modified = 0;
   std::vector<std::unique_ptr<TMXORVImagingObject>> Objects;
 
  private:
