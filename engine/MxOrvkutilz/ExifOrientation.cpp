@@ -42,6 +42,7 @@ std::unique_ptr<TMXORVBitmap> Remap(TMXORVBitmap& Source, const TMap& Map) {
   const Integer bytes = PixelFormatBytes(Source.PixelFormat());
   for (Integer ty = 0; ty < target->Height(); ++ty) {
     Byte* out = target->Scanline(ty);
+    if (bytes == 0) std::memset(out, 0, std::size_t(target->RowLen()));
     for (Integer tx = 0; tx < target->Width(); ++tx) {
       Integer sx, sy;
       Map.Source(tx, ty, sx, sy);
