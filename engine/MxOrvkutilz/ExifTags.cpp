@@ -292,7 +292,8 @@ void WriteUserComment(TTiffDirectory& Dir, const std::string& Text) {
   if (Text.empty()) return;
   bool ascii = true;
   for (char c : Text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  std::vector<Byte> bytes(ascii ? AsciiCode : UnicodeCode, (ascii ? AsciiCode : UnicodeCode) + 8);
+  std::vector<Byte> bytes(8);
+  std::memcpy(bytes.data(), ascii ? AsciiCode : UnicodeCode, 8);
   if (ascii)
     bytes.insert(bytes.end(), Text.begin(), Text.end());
   else

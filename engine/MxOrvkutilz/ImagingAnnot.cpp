@@ -1,5 +1,6 @@
 #include "engine/MxOrvkutilz/ImagingAnnot.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/MxOrvkCoreprosedur/DibTransfer.h"
@@ -71,8 +72,8 @@ void AddObject(TMark& Mark, std::vector<std::unique_ptr<TMXORVImagingObject>>& O
 void NamedBlock(std::vector<Byte>& Out, Cardinal Type, const char* Name, const std::vector<Byte>& Data) {
   Put32(Out, Type);
   Put32(Out, 12);
-  char name[8] = {};
-  std::strncpy(name, Name, sizeof name);
+  Byte name[8] = {};
+  std::memcpy(name, Name, std::min<std::size_t>(std::strlen(Name), sizeof name));
   Out.insert(Out.end(), name, name + 8);
   const std::size_t sizeAt = Out.size();
   Put32(Out, 0);

@@ -10,7 +10,6 @@ namespace {
 constexpr Byte Tag = 0x1C;
 constexpr char PhotoshopSignature[] = "Photoshop 3.0";
 constexpr Byte IptcResource[6] = {'8', 'B', 'I', 'M', 0x04, 0x04};
-constexpr std::size_t PhotoshopHeaderSize = 26;
 
 void PutBE32(Byte* p, Cardinal v) {
   p[0] = Byte(v >> 24);

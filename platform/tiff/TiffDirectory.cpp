@@ -46,6 +46,10 @@ void TTiffDirectory::Remove(Word Tag) {
 bool TTiffDirectory::GetText(Word Tag, std::string& Value) const {
   const TTiffField* f = Find(Tag);
   if (!f || (f->Type != ttAscii && f->Type != ttByte && f->Type != ttUndefined)) return false;
+  if (f->Data.empty()) {
+    Value.clear();
+    return true;
+  }
   const char* p = reinterpret_cast<const char*>(f->Data.data());
   Value.assign(p, strnlen(p, f->Data.size()));
   return true;

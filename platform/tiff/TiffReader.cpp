@@ -60,8 +60,8 @@ Int64 ReadDirectory(TTiffSource& Source, Int64 Offset, TTiffDirectory& Directory
   if (!Source.Read(Offset, countBytes, 2)) return 0;
   const Integer count = Integer(Source.Get(countBytes, 2));
   const Int64 fit = std::min<Int64>(count, (Source.Size() - Offset - 2) / 12);
-  std::vector<Byte> entries(std::size_t(fit) * 12);
-  if (!Source.Read(Offset + 2, entries.data(), Int64(entries.size()))) return 0;
+  std::vector<Byte> entries(std::size_t(std::max<Int64>(fit, 0)) * 12);
+  if (!entries.empty() && !Source.Read(Offset + 2, entries.data(), Int64(entries.size()))) return 0;
   for (Int64 i = 0; i < fit; ++i) {
     const Byte* e = entries.data() + i * 12;
     TTiffField field;

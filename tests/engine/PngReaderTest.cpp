@@ -254,6 +254,25 @@ TEST(PngReader, DamagedFilesKeepTheirRowsAndSetAborting) {
   TReadTarget empty;
   ReadPng({}, empty);
   EXPECT_EQ(empty.Aborting, 1);
+
+  // A text chunk that claims far more bytes than the file holds: refused before anything is
+  // allocated for it.
+  std::vector<Byte> claim(whole.begin(), whole.begin() + 33);
+  claim.insert(claim.end(), {0x7F, 0xFF, 0xFF, 0x00, 'z', 'T', 'X', 't', 'k', 0, 0});
+  TReadTarget text;
+  ReadPng(claim, text);
+  EXPECT_EQ(text.Aborting, 1);
+}
+
+TEST(PngReader, TheStreamIsLeftBehindThePicture) {
+  std::vector<Byte> data = RefEncodePng(SmallRgb());
+  const Int64 size = Int64(data.size());
+  data.insert(data.end(), 100000, 'x');
+  TMXORVMemStream stream(data.data(), Int64(data.size()));
+  TReadTarget t;
+  LoadPng(stream, &t.Bitmap, t.Params, t.Progress, false);
+  EXPECT_EQ(t.Aborting, 0);
+  EXPECT_EQ(stream.Position(), size);
 }
 
 TEST(PngReader, HugeHeadersAreRefusedBeforeAllocating) {

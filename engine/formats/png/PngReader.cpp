@@ -5,8 +5,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/MxOrvkutilz/Bitmap.h"
@@ -15,11 +17,23 @@
 
 namespace {
 
+constexpr std::size_t PngBufferSize = 65536;
+
+// The stream is read through a buffer: libpng asks for many small pieces (chunk headers and
+// CRCs between the image data). The reader follows the chunk structure as libpng reads it, so
+// that a chunk claiming more bytes than the stream holds is refused before libpng allocates
+// room for it.
 struct TPngRead {
   png_structp Png;
   png_infop Info;
   TStream* Stream;
   Byte* Aborting;
+  Byte* Buffer;
+  std::size_t Filled;
+  std::size_t Next;
+  Int64 Available;   // bytes of the stream from where the read began
+  Int64 Delivered;   // bytes handed to libpng so far
+  Int64 NextHeader;  // where the next chunk header begins
 };
 
 struct TPngHeader {
@@ -53,13 +67,32 @@ void PngReadWarningProc(png_structp, png_const_charp) {}
 // A stream that ends early, or fails, is a damaged file.
 void PngReadDataProc(png_structp Png, png_bytep Data, png_size_t Length) {
   TPngRead* read = static_cast<TPngRead*>(png_get_io_ptr(Png));
-  Int64 got;
-  try {
-    got = read->Stream->Read(Data, Int64(Length));
-  } catch (...) {
-    got = -1;
+  const bool header = read->Delivered == read->NextHeader && Length == 8;
+  png_bytep start = Data;
+  read->Delivered += Int64(Length);
+  while (Length > 0) {
+    if (read->Next == read->Filled) {
+      Int64 got;
+      try {
+        got = read->Stream->Read(read->Buffer, Int64(PngBufferSize));
+      } catch (...) {
+        got = 0;
+      }
+      read->Filled = got > 0 ? std::size_t(got) : 0;
+      read->Next = 0;
+      if (read->Filled == 0) png_error(Png, "Read error");
+    }
+    const std::size_t n = std::min(Length, read->Filled - read->Next);
+    std::memcpy(Data, read->Buffer + read->Next, n);
+    read->Next += n;
+    Data += n;
+    Length -= n;
   }
-  if (got != Int64(Length)) png_error(Png, "Read error");
+  if (header) {
+    const Int64 length = Int64(png_get_uint_32(start));
+    if (length + 4 > read->Available - read->Delivered) png_error(Png, "Chunk longer than the data");
+    read->NextHeader = read->Delivered + length + 4;
+  }
 }
 
 // Reads the chunks before the image data and sets the transformations. NativeAllowed keeps
@@ -119,21 +152,31 @@ bool PngReadEnd(TPngRead* Read) {
   return true;
 }
 
-// Owns libpng's structures for one read.
+// Owns libpng's structures and the read buffer for one read; the stream is left just behind
+// what libpng took from it.
 class TPngReadStructs {
  public:
-  explicit TPngReadStructs(TPngRead& Read) : read_(Read) {
+  explicit TPngReadStructs(TPngRead& Read) : read_(Read), buffer_(new Byte[PngBufferSize]) {
+    read_.Buffer = buffer_.get();
     read_.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read_, PngReadErrorProc, PngReadWarningProc);
     if (read_.Png) read_.Info = png_create_info_struct(read_.Png);
   }
   ~TPngReadStructs() {
     if (read_.Png) png_destroy_read_struct(&read_.Png, read_.Info ? &read_.Info : nullptr, nullptr);
+    if (read_.Filled > read_.Next) {
+      try {
+        read_.Stream->Seek(-Int64(read_.Filled - read_.Next), soCurrent);
+      } catch (...) {
+        // A stream that cannot seek keeps its position.
+      }
+    }
   }
   TPngReadStructs(const TPngReadStructs&) = delete;
   TPngReadStructs& operator=(const TPngReadStructs&) = delete;
 
  private:
   TPngRead& read_;
+  std::unique_ptr<Byte[]> buffer_;
 };
 
 // tEXt and zTXt texts are Latin-1.
@@ -220,7 +263,7 @@ bool ProbePng(TStream& Stream) {
 
 void LoadPng(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
              bool ParamsOnly) {
-  TPngRead read{nullptr, nullptr, &Stream, Progress.Aborting};
+  TPngRead read{nullptr, nullptr, &Stream, Progress.Aborting, nullptr, 0, 0, Stream.Size() - Stream.Position(), 0, 8};
   TPngReadStructs structs(read);
   if (!read.Png || !read.Info) {
     Progress.SetAborting();
