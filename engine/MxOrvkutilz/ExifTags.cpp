@@ -292,10 +292,10 @@ void WriteUserComment(TTiffDirectory& Dir, const std::string& Text) {
   if (Text.empty()) return;
   bool ascii = true;
   for (char c : Text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  std::vector<Byte> bytes(8);
+  std::vector<Byte> bytes(8 + (ascii ? Text.size() : 0));
   std::memcpy(bytes.data(), ascii ? AsciiCode : UnicodeCode, 8);
   if (ascii)
-    bytes.insert(bytes.end(), Text.begin(), Text.end());
+    std::memcpy(bytes.data() + 8, Text.data(), Text.size());
   else
     AppendUTF16LE(bytes, Text);
   Dir.SetBytes(tagUserComment, ttUndefined, bytes);

@@ -297,3 +297,28 @@ TEST(JpegReader, ComponentLoadsWithAndWithoutStreamHeader) {
   EXPECT_EQ(reader.Aborting(), 0);
   EXPECT_EQ(reader.Bitmap()->Height(), 10);
 }
+
+TEST(JpegReader, ExifThumbnailOnlyDeliversTheThumbnail) {
+  TIOParamsVals exif(nullptr);
+  exif.ExifThumbnail = std::make_unique<TMXORVBitmap>();
+  FillTestPicture(*exif.ExifThumbnail, 40, 30);
+  std::vector<Byte> block;
+  BuildExifBlock(exif, block);
+  TRefJpegSpec spec = Picture(300, 200);
+  spec.Markers = {{0xE1, block}};
+  const std::vector<Byte> jpeg = RefEncodeJpeg(spec);
+
+  TReadTarget t;
+  t.Params.SetThumbnailOnly(1);
+  ReadJpeg(jpeg, t);
+  EXPECT_EQ(t.Bitmap.Width(), 40);
+  EXPECT_EQ(t.Bitmap.Height(), 30);
+  EXPECT_EQ(t.Params.JpegExifThumbnailOnly, 1);
+
+  // Without a thumbnail the picture itself is read.
+  spec.Markers.clear();
+  TReadTarget none;
+  none.Params.SetThumbnailOnly(1);
+  ReadJpeg(RefEncodeJpeg(spec), none);
+  EXPECT_EQ(none.Bitmap.Width(), 300);
+}

@@ -153,6 +153,7 @@ TEST(JpegWriter, MarkersInOrderWithOneExifBlockAndNoAdobeCopy) {
   params.JpegMarkers.AddMarker(0xE1, oldExif.data(), Integer(oldExif.size()));
   params.ExifPresent = 1;
   params.ExifArtist = "Someone";
+  params.IptcInfo.AddRecord(2, 120, 7, "Caption");
   TMxOrvkCoreMK io(nullptr);
   io.UseBitmap(&picture);
   io.Params().Assign(params);
@@ -165,10 +166,14 @@ TEST(JpegWriter, MarkersInOrderWithOneExifBlockAndNoAdobeCopy) {
   std::vector<int> codes;
   for (const auto& [code, data] : info.Markers) codes.push_back(code);
   // The library's JFIF header, then the saved markers sorted, the new EXIF block first of the APP1s.
-  EXPECT_EQ(codes, (std::vector<int>{0xE0, 0xE1, 0xE1, 0xFE}));
+  EXPECT_EQ(codes, (std::vector<int>{0xE0, 0xE1, 0xE1, 0xED, 0xFE}));
   EXPECT_TRUE(IsExifHeader(info.Markers[1].second.data(), Integer(info.Markers[1].second.size())));
   EXPECT_NE(info.Markers[1].second, oldExif);
   EXPECT_EQ(info.Markers[2].second, xmp);
+  TMXORVIPTCInfoList iptc;
+  iptc.LoadFromBuffer(info.Markers[3].second.data(), Integer(info.Markers[3].second.size()));
+  ASSERT_EQ(iptc.Count(), 1);
+  EXPECT_EQ(iptc.GetDataSet(0), 120);
 }
 
 TEST(JpegWriter, PixelFormatsDensityAndFailures) {
