@@ -17,9 +17,13 @@ class TTiffSource {
   bool BigEndian() const { return bigEndian_; }
   void SetBigEndian(bool v) { bigEndian_ = v; }
 
+  bool Holds(Int64 Offset, Int64 Count) const {
+    return Offset >= 0 && Count >= 0 && Offset <= size_ && Count <= size_ - Offset;
+  }
+
   // Count bytes at Offset when all of them are there.
   bool Read(Int64 Offset, void* Buffer, Int64 Count) {
-    if (Offset < 0 || Count < 0 || Offset > size_ || Count > size_ - Offset) return false;
+    if (!Holds(Offset, Count)) return false;
     stream_.SetPosition(base_ + Offset);
     return stream_.Read(Buffer, Count) == Count;
   }
@@ -74,9 +78,10 @@ Int64 ReadDirectory(TTiffSource& Source, Int64 Offset, TTiffDirectory& Directory
     if (bytes <= 4) {
       field.Data.assign(e + 8, e + 8 + bytes);
     } else {
-      if (!Source.Spend(bytes)) continue;
+      const Int64 at = Source.Get(e + 8, 4);
+      if (!Source.Holds(at, bytes) || !Source.Spend(bytes)) continue;
       field.Data.resize(std::size_t(bytes));
-      if (!Source.Read(Source.Get(e + 8, 4), field.Data.data(), bytes)) continue;
+      if (!Source.Read(at, field.Data.data(), bytes)) continue;
     }
     if (Source.BigEndian()) ToLittleEndian(field.Data, field.Type);
     Directory.Fields.push_back(std::move(field));
@@ -174,7 +179,7 @@ TTiffImage ReadTiffImage(TStream& Stream, Int64 Base, const TTiffDirectory& Dire
   const Int64 needed = image.Kind == TTiffImage::tiRaw ? width * height * image.Samples : Int64(MaxInt);
   for (std::size_t i = 0; i < offsets.size() && Int64(image.Data.size()) < needed; ++i) {
     const Int64 take = std::min(counts[i], needed - Int64(image.Data.size()));
-    if (take <= 0 || take > source.Size()) return TTiffImage{};
+    if (take <= 0 || !source.Holds(offsets[i], take)) return TTiffImage{};
     const std::size_t at = image.Data.size();
     image.Data.resize(at + std::size_t(take));
     if (!source.Read(offsets[i], image.Data.data() + at, take)) return TTiffImage{};
