@@ -8,13 +8,18 @@
 #include "engine/MxOrvkCoreMK/IOParams.h"
 #include "engine/MxOrvkutilz/EngineStreams.h"
 #include "engine/MxOrvkutilz/ExifBlock.h"
+#include "platform/rtl/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InitializeEngine();
   std::vector<Byte> payload = {'E', 'x', 'i', 'f', 0, 0};
   payload.insert(payload.end(), data, data + size);
   TIOParamsVals params(nullptr);
-  ParseExifBlock(payload.data(), Integer(payload.size()), params);
+  try {
+    ParseExifBlock(payload.data(), Integer(payload.size()), params);
+  } catch (const Exception&) {
+    return 0;  // the documented failure: the JPEG reader drops such a block
+  }
   // What was read must also write back.
   std::vector<Byte> block;
   try {

@@ -84,8 +84,8 @@ void TMxOrvkCoreMK::AttachedViewChanged(IMxOrvkViewLink* Sender, bool Destroying
     return;
   }
   ReadViewBitmaps();
-  params_->SetDpiX(params_->DpiX);
-  params_->SetDpiY(params_->DpiY);
+  params_->SetDpiX(view_->GetDpiX());
+  params_->SetDpiY(view_->GetDpiY());
 }
 
 void TMxOrvkCoreMK::Notification(TComponent* Component, TOperation Operation) {

@@ -35,7 +35,7 @@ class TMxOrvkCoreMK : public TComponent {
   // Attaches to a view (its engine bitmap becomes the target, or a bitmap wrapping its platform
   // bitmap); null detaches and gives the component a new empty bitmap of its own.
   void SetAttachedMxOrvkCore(IMxOrvkViewLink* View);
-  // The view's observer callback: re-reads the view's bitmaps and resolution.
+  // The view's observer callback: re-reads the view's bitmaps and takes its resolution.
   void AttachedViewChanged(IMxOrvkViewLink* Sender, bool Destroying);
   // Makes a caller's bitmap the target, not owned.
   void UseBitmap(TMXORVBitmap* Bitmap);

@@ -307,8 +307,11 @@ void ExifFieldsFromTiff(const TTiffExif& Exif, TIOParamsVals& Record) {
   for (const TExifTag& t : ExifTagTable) ReadTag(t, DirectoryOf(Exif, t.Ifd), Record);
   Exif.Ifd0.GetText(tagImageDescription, Record.TiffImageDescription);
   Record.ExifOrientation = ReadInteger(Exif.Ifd0, tagOrientation, 0, Record.ExifOrientation);
-  Exif.Ifd0.GetReal(tagXResolution, Record.ExifXResolution);
-  Exif.Ifd0.GetReal(tagYResolution, Record.ExifYResolution);
+  // A resolution is a count of dots: one no DPI value can hold is as good as none.
+  for (auto [tag, field] : {std::pair{tagXResolution, &Record.ExifXResolution}, std::pair{tagYResolution, &Record.ExifYResolution}}) {
+    double value;
+    if (Exif.Ifd0.GetReal(tag, value) && value >= 0 && value < 2147483648.0) *field = value;
+  }
   Record.ExifResolutionUnit = ReadInteger(Exif.Ifd0, tagResolutionUnit, 0, Record.ExifResolutionUnit);
   if (Exif.Exif.Find(tagUserComment)) Record.ExifUserComment = ReadUserComment(Exif.Exif, Exif.BigEndian);
   std::vector<Byte> makerNote;

@@ -48,6 +48,8 @@ class TFakeView : public TComponent, public IMxOrvkViewLink {
   TBitmap* GetTBitmap() override { return platform_; }
   TMXORVBitmap* GetEngineBitmap() override { return engine_; }
   TColor Background() override { return background_; }
+  Integer GetDpiX() override { return DpiX; }
+  Integer GetDpiY() override { return DpiY; }
   void SetBackground(TColor Color) override { background_ = Color; }
   void SetDpiX(Integer Value) override {
     if (Value) DpiX = Value;
@@ -116,10 +118,12 @@ TEST(CoreMK, AttachesToAViewThroughItsObservers) {
   EXPECT_EQ(view.ObserverCount(), 1);
 
   view.engine_ = &second;
-  io.Params().DpiX = 150;
+  view.DpiX = 150;
+  view.DpiY = 75;
   view.NotifyObservers();
   EXPECT_EQ(io.Bitmap(), &second);
-  EXPECT_EQ(view.DpiX, 150);
+  EXPECT_EQ(io.Params().DpiX, 150);
+  EXPECT_EQ(io.Params().DpiY, 75);
 
   // The view keeps its colour; reading gives the view's.
   io.SetBackground(0x000000FF);
