@@ -1,8 +1,9 @@
 // The IO component's PNG load and JPEG load and save beside the bare libraries doing the same
-// work on the same 4000 x 3000 picture, in the same run:
-//   LoadPng   <= 1.15 x BareLibpngDecode
-//   SaveJpeg  <= 1.10 x BareLibjpegCompress (quality 85)
-//   LoadJpeg  <= 1.10 x BareLibjpegDecompress
+// work on the same 4000 x 3000 picture, alternately in one loop so that both meet the same
+// machine; "ratio" is the engine's fastest time over the library's:
+//   LoadPng   <= 1.15 x a bare libpng decode to rows
+//   SaveJpeg  <= 1.10 x a bare libjpeg-turbo compression (quality 85)
+//   LoadJpeg  <= 1.10 x a bare libjpeg-turbo decompression
 #include <benchmark/benchmark.h>
 
 #include <png.h>
@@ -12,6 +13,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
@@ -107,29 +109,6 @@ bool ReadPngRows(std::FILE* file, std::vector<png_bytep>* rows) {
   return true;
 }
 
-void BareLibpngDecode(benchmark::State& state) {
-  const std::string& path = PngPath();
-  std::vector<Byte> out(std::size_t(Width) * Height * 3);
-  std::vector<png_bytep> rows;
-  for (int y = 0; y < Height; ++y) rows.push_back(&out[std::size_t(y) * Width * 3]);
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!ReadPngRows(file, &rows)) state.SkipWithError("libpng failed");
-    std::fclose(file);
-    benchmark::DoNotOptimize(out.data());
-  }
-}
-
-void LoadPngBench(benchmark::State& state) {
-  InitializeEngine();
-  const std::string& path = PngPath();
-  TMxOrvkCoreMK io(nullptr);
-  for (auto _ : state) {
-    io.LoadFromFilePNG(path);
-    if (io.Aborting()) state.SkipWithError("load failed");
-  }
-}
-
 struct TBareJpegError {
   jpeg_error_mgr Mgr;
   std::jmp_buf Jump;
@@ -158,26 +137,25 @@ bool Compress(jpeg_compress_struct* c, TBareJpegError* err, unsigned char** out,
   return true;
 }
 
-std::vector<Byte> BareCompress() {
+// Compresses into Out, which is large enough that the library never needs more room; returns
+// the bytes written.
+std::size_t BareCompress(std::vector<Byte>& Out) {
   jpeg_compress_struct c;
   TBareJpegError err;
   std::memset(&c, 0, sizeof c);
   c.err = jpeg_std_error(&err.Mgr);
   err.Mgr.error_exit = JumpOut;
   jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
+  unsigned char* out = Out.data();
+  unsigned long size = static_cast<unsigned long>(Out.size());
   const bool ok = Compress(&c, &err, &out, &size);
   jpeg_destroy_compress(&c);
-  std::vector<Byte> result;
-  if (ok) result.assign(out, out + size);
-  std::free(out);
-  return result;
+  if (!ok || out != Out.data()) std::abort();
+  return size;
 }
 
-void BareLibjpegCompress(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(BareCompress().size());
-}
+// Room for any compressed form of the picture.
+constexpr std::size_t OutputRoom = std::size_t(Width) * Height * 3;
 
 TMXORVBitmap& EnginePicture() {
   static const std::unique_ptr<TMXORVBitmap> bitmap = [] {
@@ -190,23 +168,12 @@ TMXORVBitmap& EnginePicture() {
   return *bitmap;
 }
 
-void SaveJpegBench(benchmark::State& state) {
-  InitializeEngine();
-  TMXORVBitmap& picture = EnginePicture();
-  TIOParamsVals params(nullptr);
-  params.JpegQuality = 85;
-  for (auto _ : state) {
-    TMemoryStream out;
-    Byte aborting = 0;
-    TMXORVProgressRec progress;
-    progress.Aborting = &aborting;
-    SaveJpeg(out, picture, params, progress);
-    benchmark::DoNotOptimize(out.Size());
-  }
-}
-
 const std::vector<Byte>& JpegData() {
-  static const std::vector<Byte> data = BareCompress();
+  static const std::vector<Byte> data = [] {
+    std::vector<Byte> out(OutputRoom);
+    out.resize(BareCompress(out));
+    return out;
+  }();
   return data;
 }
 
@@ -224,50 +191,107 @@ bool Decompress(jpeg_decompress_struct* c, TBareJpegError* err, std::vector<Byte
   return true;
 }
 
-void BareLibjpegDecompress(benchmark::State& state) {
-  std::vector<Byte> out(std::size_t(Width) * Height * 3);
-  for (auto _ : state) {
-    jpeg_decompress_struct c;
-    TBareJpegError err;
-    std::memset(&c, 0, sizeof c);
-    c.err = jpeg_std_error(&err.Mgr);
-    err.Mgr.error_exit = JumpOut;
-    jpeg_create_decompress(&c);
-    if (!Decompress(&c, &err, &out)) state.SkipWithError("libjpeg failed");
-    jpeg_destroy_decompress(&c);
-    benchmark::DoNotOptimize(out.data());
-  }
+void BareLibpngDecode(std::vector<Byte>& Out, std::vector<png_bytep>& Rows) {
+  std::FILE* file = std::fopen(PngPath().c_str(), "rb");
+  const bool ok = file && ReadPngRows(file, &Rows);
+  if (file) std::fclose(file);
+  if (!ok) std::abort();
+  benchmark::DoNotOptimize(Out.data());
 }
 
-void LoadJpegBench(benchmark::State& state) {
+void BareLibjpegDecompress(std::vector<Byte>& Out) {
+  jpeg_decompress_struct c;
+  TBareJpegError err;
+  std::memset(&c, 0, sizeof c);
+  c.err = jpeg_std_error(&err.Mgr);
+  err.Mgr.error_exit = JumpOut;
+  jpeg_create_decompress(&c);
+  if (!Decompress(&c, &err, &Out)) std::abort();
+  jpeg_destroy_decompress(&c);
+  benchmark::DoNotOptimize(Out.data());
+}
+
+using TClock = std::chrono::steady_clock;
+
+// Runs the library's work and the engine's alternately and reports the fastest time of each and
+// their ratio.
+template <class Ours, class Bare>
+void Compare(benchmark::State& State, Ours RunOurs, Bare RunBare) {
   InitializeEngine();
+  RunOurs();  // warm up: files, tables, allocations
+  RunBare();
+  double ours = 1e300, bare = 1e300;
+  for (auto _ : State) {
+    const auto t0 = TClock::now();
+    RunBare();
+    const auto t1 = TClock::now();
+    RunOurs();
+    const auto t2 = TClock::now();
+    bare = std::min(bare, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ours = std::min(ours, std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  State.counters["engine_ms"] = ours;
+  State.counters["library_ms"] = bare;
+  State.counters["ratio"] = ours / bare;
+}
+
+void LoadPng(benchmark::State& State) {
+  std::vector<Byte> out(std::size_t(Width) * Height * 3);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < Height; ++y) rows.push_back(&out[std::size_t(y) * Width * 3]);
+  TMxOrvkCoreMK io(nullptr);
+  Compare(
+      State,
+      [&] {
+        io.LoadFromFilePNG(PngPath());
+        if (io.Aborting()) std::abort();
+      },
+      [&] { BareLibpngDecode(out, rows); });
+}
+
+void SaveJpeg(benchmark::State& State) {
+  TMXORVBitmap& picture = EnginePicture();
+  TIOParamsVals params(nullptr);
+  params.JpegQuality = 85;
+  // Both write into memory that is already there.
+  TMemoryStream ours;
+  ours.SetSize(Int64(OutputRoom));
+  std::vector<Byte> bare(OutputRoom);
+  Compare(
+      State,
+      [&] {
+        ours.SetPosition(0);
+        Byte aborting = 0;
+        TMXORVProgressRec progress;
+        progress.Aborting = &aborting;
+        ::SaveJpeg(ours, picture, params, progress);
+        if (aborting) std::abort();
+      },
+      [&] { benchmark::DoNotOptimize(BareCompress(bare)); });
+}
+
+void LoadJpeg(benchmark::State& State) {
+  std::vector<Byte> out(std::size_t(Width) * Height * 3);
   TMXORVBitmap bitmap;
   bitmap.SetMemoryThreshold(Int64(1) << 40);
   TIOParamsVals params(nullptr);
-  for (auto _ : state) {
-    TMXORVMemStream stream(JpegData().data(), Int64(JpegData().size()));
-    Byte aborting = 0;
-    TMXORVProgressRec progress;
-    progress.Aborting = &aborting;
-    LoadJpeg(stream, nullptr, &bitmap, params, progress, TJpegReadOptions{});
-    if (aborting) state.SkipWithError("load failed");
-  }
-}
-
-// The fastest of the repetitions, the figure least disturbed by other work on the machine.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void Settings(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)->Repetitions(7)->ComputeStatistics("min", Fastest)->DisplayAggregatesOnly();
+  Compare(
+      State,
+      [&] {
+        TMXORVMemStream stream(JpegData().data(), Int64(JpegData().size()));
+        Byte aborting = 0;
+        TMXORVProgressRec progress;
+        progress.Aborting = &aborting;
+        ::LoadJpeg(stream, nullptr, &bitmap, params, progress, TJpegReadOptions{});
+        if (aborting) std::abort();
+      },
+      [&] { BareLibjpegDecompress(out); });
 }
 
 }  // namespace
 
-BENCHMARK(BareLibpngDecode)->Apply(Settings);
-BENCHMARK(LoadPngBench)->Name("LoadPng")->Apply(Settings);
-BENCHMARK(BareLibjpegCompress)->Apply(Settings);
-BENCHMARK(SaveJpegBench)->Name("SaveJpeg")->Apply(Settings);
-BENCHMARK(BareLibjpegDecompress)->Apply(Settings);
-BENCHMARK(LoadJpegBench)->Name("LoadJpeg")->Apply(Settings);
+BENCHMARK(LoadPng)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(SaveJpeg)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(LoadJpeg)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 BENCHMARK_MAIN();

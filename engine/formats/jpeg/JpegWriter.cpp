@@ -121,6 +121,7 @@ void SaveJpeg(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXO
   Progress.RowCounter = 0;
   Progress.PercentPerRow = factor;
   Integer y = 0;
+  const bool inMemory = source->Location() == ieMemory;
   while (Integer(c.next_scanline) < height) {
     Byte* scanline = source->Scanline(y);
     JSAMPROW row = scanline;
@@ -128,6 +129,11 @@ void SaveJpeg(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXO
       // The engine's CMYK by the plain formula: the profiles take no part in writing.
       RowColorConverter(scanline, rcBGR, rowBuffer.data(), rcCMYK, width, nullptr);
       row = rowBuffer.data();
+    }
+    // The rows lie bottom-up in memory, which the hardware does not foresee; ask for the next one.
+    if (inMemory && y + 1 < height) {
+      const Byte* next = source->Scanline(y + 1);
+      for (Integer i = 0; i < source->RowLen(); i += 64) __builtin_prefetch(next + i);
     }
     JDIMENSION written = 0;
     if (!JpegGuard(err, [&] { written = jpeg_write_scanlines(&c, &row, 1); })) fail();
