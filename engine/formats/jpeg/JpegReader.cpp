@@ -377,9 +377,15 @@ void LoadJpeg(TStream& Stream, TStream* Tables, TMXORVBitmap* Bitmap, TIOParamsV
         Progress.PercentPerRow = factor;
         const bool singleScan = !jpeg_has_multiple_scans(&c);
         Integer y = 0;
+        const bool inMemory = straight && Bitmap->Location() == ieMemory;
         while (Integer(c.output_scanline) < height && y < limit) {
           Byte* scanline = Bitmap->Scanline(y);
           JSAMPROW row = straight ? scanline : rowBuffer.data();
+          // The rows lie bottom-up in memory, which the hardware does not foresee.
+          if (inMemory && y + 1 < height) {
+            const Byte* next = Bitmap->Scanline(y + 1);
+            for (Integer i = 0; i < Bitmap->RowLen(); i += 64) __builtin_prefetch(next + i, 1);
+          }
           JDIMENSION got = 0;
           if (!JpegGuard(err, [&] { got = jpeg_read_scanlines(&c, &row, 1); })) break;
           if (got == 0) break;
