@@ -52,31 +52,31 @@ bool DecodePngRows(png_structp png, png_infop info, std::FILE* file, TRefImage* 
   return true;
 }
 
-bool EncodePngRows(png_structp png, png_infop info, const TRefPngSpec* spec, TPngBuffer* buffer,
+bool EncodePngRows(png_structp png, png_infop info, const TPngRecipe* recipe, TPngBuffer* buffer,
                    std::vector<png_bytep>* rows, std::vector<png_color>* palette, std::vector<png_text>* texts) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, buffer, AppendPng, FlushPng);
-  png_set_IHDR(png, info, png_uint_32(spec->Width), png_uint_32(spec->Height), spec->BitDepth, spec->ColorType,
-               spec->Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, png_uint_32(recipe->Width), png_uint_32(recipe->Height), recipe->BitDepth, recipe->ColorType,
+               recipe->Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (!palette->empty()) png_set_PLTE(png, info, palette->data(), int(palette->size()));
-  if (!spec->TransparentIndexes.empty())
-    png_set_tRNS(png, info, spec->TransparentIndexes.data(), int(spec->TransparentIndexes.size()), nullptr);
-  if (spec->TransparentGray >= 0) {
+  if (!recipe->TransparentIndexes.empty())
+    png_set_tRNS(png, info, recipe->TransparentIndexes.data(), int(recipe->TransparentIndexes.size()), nullptr);
+  if (recipe->TransparentGray >= 0) {
     png_color_16 key{};
-    key.gray = png_uint_16(spec->TransparentGray);
+    key.gray = png_uint_16(recipe->TransparentGray);
     png_set_tRNS(png, info, nullptr, 0, &key);
   }
-  if (spec->HasBackground) {
+  if (recipe->HasBackground) {
     png_color_16 bg{};
-    bg.red = spec->Background[0];
-    bg.green = spec->Background[1];
-    bg.blue = spec->Background[2];
-    bg.gray = spec->Background[0];
-    bg.index = png_byte(spec->Background[0]);
+    bg.red = recipe->Background[0];
+    bg.green = recipe->Background[1];
+    bg.blue = recipe->Background[2];
+    bg.gray = recipe->Background[0];
+    bg.index = png_byte(recipe->Background[0]);
     png_set_bKGD(png, info, &bg);
   }
-  if (spec->PixelsPerMeter) png_set_pHYs(png, info, spec->PixelsPerMeter, spec->PixelsPerMeter, PNG_RESOLUTION_METER);
+  if (recipe->PixelsPerMeter) png_set_pHYs(png, info, recipe->PixelsPerMeter, recipe->PixelsPerMeter, PNG_RESOLUTION_METER);
   if (!texts->empty()) png_set_text(png, info, texts->data(), int(texts->size()));
   png_write_info(png, info);
   png_write_image(png, rows->data());
@@ -123,28 +123,28 @@ bool DecodeJpegRows(jpeg_decompress_struct* c, TRefJpegError* err, const std::ve
   return true;
 }
 
-bool EncodeJpegRows(jpeg_compress_struct* c, TRefJpegError* err, const TRefJpegSpec* spec, unsigned char** out,
+bool EncodeJpegRows(jpeg_compress_struct* c, TRefJpegError* err, const TJpegRecipe* recipe, unsigned char** out,
                     unsigned long* size) {
   if (setjmp(err->Jump)) return false;
   jpeg_mem_dest(c, out, size);
-  c->image_width = JDIMENSION(spec->Width);
-  c->image_height = JDIMENSION(spec->Height);
-  c->input_components = spec->InputComponents;
-  c->in_color_space = J_COLOR_SPACE(spec->InColorSpace);
+  c->image_width = JDIMENSION(recipe->Width);
+  c->image_height = JDIMENSION(recipe->Height);
+  c->input_components = recipe->InputComponents;
+  c->in_color_space = J_COLOR_SPACE(recipe->InColorSpace);
   jpeg_set_defaults(c);
-  jpeg_set_colorspace(c, J_COLOR_SPACE(spec->OutColorSpace));
-  jpeg_set_quality(c, spec->Quality, TRUE);
-  c->write_JFIF_header = spec->WriteJfif;
-  c->density_unit = UINT8(spec->DensityUnit);
-  c->X_density = UINT16(spec->XDensity);
-  c->Y_density = UINT16(spec->YDensity);
-  c->restart_interval = unsigned(spec->RestartInterval);
-  if (spec->Progressive) jpeg_simple_progression(c);
+  jpeg_set_colorspace(c, J_COLOR_SPACE(recipe->OutColorSpace));
+  jpeg_set_quality(c, recipe->Quality, TRUE);
+  c->write_JFIF_header = recipe->WriteJfif;
+  c->density_unit = UINT8(recipe->DensityUnit);
+  c->X_density = UINT16(recipe->XDensity);
+  c->Y_density = UINT16(recipe->YDensity);
+  c->restart_interval = unsigned(recipe->RestartInterval);
+  if (recipe->Progressive) jpeg_simple_progression(c);
   jpeg_start_compress(c, TRUE);
-  for (const auto& [code, data] : spec->Markers) jpeg_write_marker(c, code, data.data(), unsigned(data.size()));
-  const std::size_t stride = std::size_t(spec->Width) * spec->InputComponents;
+  for (const auto& [code, data] : recipe->Markers) jpeg_write_marker(c, code, data.data(), unsigned(data.size()));
+  const std::size_t stride = std::size_t(recipe->Width) * recipe->InputComponents;
   while (c->next_scanline < c->image_height) {
-    JSAMPROW row = const_cast<Byte*>(&spec->Rows[std::size_t(c->next_scanline) * stride]);
+    JSAMPROW row = const_cast<Byte*>(&recipe->Rows[std::size_t(c->next_scanline) * stride]);
     jpeg_write_scanlines(c, &row, 1);
   }
   jpeg_finish_compress(c);
@@ -165,18 +165,18 @@ bool RefDecodePng(const std::string& Path, TRefImage& Image, TRefPngInfo& Info) 
   return ok;
 }
 
-std::vector<Byte> RefEncodePng(const TRefPngSpec& Spec) {
+std::vector<Byte> RefEncodePng(const TPngRecipe& Recipe) {
   std::vector<Byte> out;
   TPngBuffer buffer{&out};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  const std::size_t stride = Spec.Rows.size() / std::size_t(Spec.Height);
+  const std::size_t stride = Recipe.Rows.size() / std::size_t(Recipe.Height);
   std::vector<png_bytep> rows;
-  for (int y = 0; y < Spec.Height; ++y) rows.push_back(const_cast<Byte*>(&Spec.Rows[std::size_t(y) * stride]));
+  for (int y = 0; y < Recipe.Height; ++y) rows.push_back(const_cast<Byte*>(&Recipe.Rows[std::size_t(y) * stride]));
   std::vector<png_color> palette;
-  for (const auto& p : Spec.Palette) palette.push_back({p[0], p[1], p[2]});
+  for (const auto& p : Recipe.Palette) palette.push_back({p[0], p[1], p[2]});
   std::vector<png_text> texts;
-  for (const auto& [key, text] : Spec.Texts) {
+  for (const auto& [key, text] : Recipe.Texts) {
     png_text t{};
     t.compression = PNG_TEXT_COMPRESSION_NONE;
     t.key = const_cast<char*>(key.c_str());
@@ -184,7 +184,7 @@ std::vector<Byte> RefEncodePng(const TRefPngSpec& Spec) {
     t.text_length = text.size();
     texts.push_back(t);
   }
-  if (!EncodePngRows(png, info, &Spec, &buffer, &rows, &palette, &texts)) out.clear();
+  if (!EncodePngRows(png, info, &Recipe, &buffer, &rows, &palette, &texts)) out.clear();
   png_destroy_write_struct(&png, &info);
   return out;
 }
@@ -201,7 +201,7 @@ bool RefDecodeJpeg(const std::vector<Byte>& Data, TRefImage& Image, TRefJpegInfo
   return ok;
 }
 
-std::vector<Byte> RefEncodeJpeg(const TRefJpegSpec& Spec) {
+std::vector<Byte> RefEncodeJpeg(const TJpegRecipe& Recipe) {
   jpeg_compress_struct c;
   TRefJpegError err;
   std::memset(&c, 0, sizeof c);
@@ -210,7 +210,7 @@ std::vector<Byte> RefEncodeJpeg(const TRefJpegSpec& Spec) {
   jpeg_create_compress(&c);
   unsigned char* out = nullptr;
   unsigned long size = 0;
-  const bool ok = EncodeJpegRows(&c, &err, &Spec, &out, &size);
+  const bool ok = EncodeJpegRows(&c, &err, &Recipe, &out, &size);
   jpeg_destroy_compress(&c);
   std::vector<Byte> result;
   if (ok && out) result.assign(out, out + size);

@@ -29,7 +29,7 @@ struct TRefPngInfo {
 bool RefDecodePng(const std::string& Path, TRefImage& Image, TRefPngInfo& Info);
 
 // A PNG written by libpng from 8- or 16-bit samples (Samples bytes per sample and channel).
-struct TRefPngSpec {
+struct TPngRecipe {
   int Width = 0;
   int Height = 0;
   int BitDepth = 8;
@@ -44,7 +44,7 @@ struct TRefPngSpec {
   std::uint32_t PixelsPerMeter = 0;
   std::vector<std::pair<std::string, std::string>> Texts;
 };
-std::vector<Byte> RefEncodePng(const TRefPngSpec& Spec);
+std::vector<Byte> RefEncodePng(const TPngRecipe& Recipe);
 
 struct TRefJpegInfo {
   int Components = 0;
@@ -63,7 +63,7 @@ struct TRefJpegInfo {
 bool RefDecodeJpeg(const std::vector<Byte>& Data, TRefImage& Image, TRefJpegInfo& Info);
 
 // A JPEG written by libjpeg from RGB rows (3 bytes per pixel) or CMYK rows (4 bytes).
-struct TRefJpegSpec {
+struct TJpegRecipe {
   int Width = 0;
   int Height = 0;
   int InputComponents = 3;
@@ -79,7 +79,7 @@ struct TRefJpegSpec {
   std::vector<Byte> Rows;
   std::vector<std::pair<int, std::vector<Byte>>> Markers;  // written after the headers
 };
-std::vector<Byte> RefEncodeJpeg(const TRefJpegSpec& Spec);
+std::vector<Byte> RefEncodeJpeg(const TJpegRecipe& Recipe);
 
 std::vector<Byte> ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::vector<Byte>& Data);

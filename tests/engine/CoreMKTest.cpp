@@ -92,15 +92,15 @@ class TFakeView : public TComponent, public IMxOrvkViewLink {
 namespace {
 
 std::string WritePngFile(const TempDir& Dir, const std::string& Name) {
-  TRefPngSpec spec;
-  spec.Width = 6;
-  spec.Height = 4;
-  spec.Rows.assign(6 * 4 * 3, 100);
-  spec.PixelsPerMeter = 3937;  // 100 DPI
-  spec.HasBackground = true;
-  spec.Background[2] = 255;
+  TPngRecipe recipe;
+  recipe.Width = 6;
+  recipe.Height = 4;
+  recipe.Rows.assign(6 * 4 * 3, 100);
+  recipe.PixelsPerMeter = 3937;  // 100 DPI
+  recipe.HasBackground = true;
+  recipe.Background[2] = 255;
   const std::string path = Dir.File(Name);
-  WriteFileBytes(path, RefEncodePng(spec));
+  WriteFileBytes(path, RefEncodePng(recipe));
   return path;
 }
 

@@ -20,12 +20,12 @@ void ReadJpeg(const std::vector<Byte>& Data, TReadTarget& T, TJpegReadOptions Op
   LoadJpeg(stream, nullptr, &T.Bitmap, T.Params, T.Progress, Options);
 }
 
-TRefJpegSpec Picture(int Width, int Height) {
-  TRefJpegSpec spec;
-  spec.Width = Width;
-  spec.Height = Height;
-  spec.Rows = TestPictureRGB(Width, Height);
-  return spec;
+TJpegRecipe Picture(int Width, int Height) {
+  TJpegRecipe recipe;
+  recipe.Width = Width;
+  recipe.Height = Height;
+  recipe.Rows = TestPictureRGB(Width, Height);
+  return recipe;
 }
 
 std::vector<Byte> IccChunk(int Sequence, int Count, const std::vector<Byte>& Data) {
@@ -50,21 +50,21 @@ TEST(JpegReader, DecodesLikeLibjpeg) {
                         {"cmyk", JCS_CMYK, JCS_CMYK, 4, false, false, jcCMYK},
                         {"ycck", JCS_CMYK, JCS_YCCK, 4, true, false, jcYCbCrK}};
   for (const Case& c : cases) {
-    TRefJpegSpec spec = Picture(61, 37);
-    spec.InColorSpace = c.inSpace;
-    spec.OutColorSpace = c.outSpace;
-    spec.InputComponents = c.components;
-    spec.Progressive = c.progressive;
-    spec.WriteJfif = c.jfif;
+    TJpegRecipe recipe = Picture(61, 37);
+    recipe.InColorSpace = c.inSpace;
+    recipe.OutColorSpace = c.outSpace;
+    recipe.InputComponents = c.components;
+    recipe.Progressive = c.progressive;
+    recipe.WriteJfif = c.jfif;
     if (c.components != 3) {
       std::vector<Byte> rows;
-      for (std::size_t i = 0; i < spec.Rows.size(); i += 3) {
-        if (c.components == 1) rows.push_back(spec.Rows[i + 1]);
-        else rows.insert(rows.end(), {spec.Rows[i], spec.Rows[i + 1], spec.Rows[i + 2], Byte(255 - spec.Rows[i])});
+      for (std::size_t i = 0; i < recipe.Rows.size(); i += 3) {
+        if (c.components == 1) rows.push_back(recipe.Rows[i + 1]);
+        else rows.insert(rows.end(), {recipe.Rows[i], recipe.Rows[i + 1], recipe.Rows[i + 2], Byte(255 - recipe.Rows[i])});
       }
-      spec.Rows = rows;
+      recipe.Rows = rows;
     }
-    const std::vector<Byte> jpeg = RefEncodeJpeg(spec);
+    const std::vector<Byte> jpeg = RefEncodeJpeg(recipe);
     TRefImage ref;
     TRefJpegInfo info;
     ASSERT_TRUE(RefDecodeJpeg(jpeg, ref, info)) << c.name;
@@ -91,7 +91,7 @@ TEST(JpegReader, DecodesLikeLibjpeg) {
 }
 
 TEST(JpegReader, NativeFormatsKeepGrayAndCmyk) {
-  TRefJpegSpec gray = Picture(16, 8);
+  TJpegRecipe gray = Picture(16, 8);
   gray.InColorSpace = gray.OutColorSpace = JCS_GRAYSCALE;
   gray.InputComponents = 1;
   gray.Rows.assign(16 * 8, 77);
@@ -101,7 +101,7 @@ TEST(JpegReader, NativeFormatsKeepGrayAndCmyk) {
   EXPECT_EQ(g.Bitmap.PixelFormat(), ie8g);
   EXPECT_NEAR(g.Bitmap.Scanline(3)[5], 77, 1);
 
-  TRefJpegSpec cmyk = Picture(16, 8);
+  TJpegRecipe cmyk = Picture(16, 8);
   cmyk.InColorSpace = cmyk.OutColorSpace = JCS_CMYK;
   cmyk.InputComponents = 4;
   cmyk.WriteJfif = false;
@@ -115,8 +115,8 @@ TEST(JpegReader, NativeFormatsKeepGrayAndCmyk) {
 }
 
 TEST(JpegReader, TruncatedAndCorruptFilesKeepRowsAndSetAborting) {
-  TRefJpegSpec spec = Picture(256, 256);
-  const std::vector<Byte> whole = RefEncodeJpeg(spec);
+  TJpegRecipe recipe = Picture(256, 256);
+  const std::vector<Byte> whole = RefEncodeJpeg(recipe);
   TRefImage ref;
   TRefJpegInfo info;
   ASSERT_TRUE(RefDecodeJpeg(whole, ref, info));
@@ -127,8 +127,8 @@ TEST(JpegReader, TruncatedAndCorruptFilesKeepRowsAndSetAborting) {
   ASSERT_EQ(t.Bitmap.Width(), 256);
   for (int x = 0; x < 256; x += 17) EXPECT_EQ(PixelRGBA(t.Bitmap, x, 10)[0], ref.Pixel(x, 10)[0]);
 
-  spec.Progressive = true;
-  const std::vector<Byte> progressive = RefEncodeJpeg(spec);
+  recipe.Progressive = true;
+  const std::vector<Byte> progressive = RefEncodeJpeg(recipe);
   std::vector<Byte> cutProgressive(progressive.begin(), progressive.begin() + std::ptrdiff_t(progressive.size() / 2));
   TReadTarget p;
   EXPECT_NO_THROW(ReadJpeg(cutProgressive, p));
@@ -170,12 +170,12 @@ TEST(JpegReader, ScaleAndParametersOnly) {
   const Case cases[] = {{3200, 2400, 0, 400, 300, 400, 300, 8}, {3000, 2000, 0, 400, 300, 750, 500, 4},
                         {64, 48, 3, 0, 0, 16, 12, 4},           {64, 48, 9, 0, 0, 64, 48, 1}};
   for (const Case& c : cases) {
-    TRefJpegSpec spec;
-    spec.Width = c.w;
-    spec.Height = c.h;
-    spec.Quality = 30;
-    spec.Rows.assign(std::size_t(c.w) * c.h * 3, 90);
-    const std::vector<Byte> jpeg = RefEncodeJpeg(spec);
+    TJpegRecipe recipe;
+    recipe.Width = c.w;
+    recipe.Height = c.h;
+    recipe.Quality = 30;
+    recipe.Rows.assign(std::size_t(c.w) * c.h * 3, 90);
+    const std::vector<Byte> jpeg = RefEncodeJpeg(recipe);
     TReadTarget t;
     t.Params.JpegScale = c.scale;
     t.Params.Width = c.wantW;
@@ -198,7 +198,7 @@ TEST(JpegReader, ScaleAndParametersOnly) {
 }
 
 TEST(JpegReader, ResolutionFromJfifAndExif) {
-  TRefJpegSpec cm = Picture(8, 8);
+  TJpegRecipe cm = Picture(8, 8);
   cm.DensityUnit = 2;
   cm.XDensity = cm.YDensity = 118;
   TReadTarget a;
@@ -211,7 +211,7 @@ TEST(JpegReader, ResolutionFromJfifAndExif) {
   exif.ExifYResolution = 72;
   std::vector<Byte> block;
   BuildExifBlock(exif, block);
-  TRefJpegSpec camera = Picture(8, 8);
+  TJpegRecipe camera = Picture(8, 8);
   camera.DensityUnit = 0;
   camera.XDensity = camera.YDensity = 1;
   camera.Markers = {{0xE1, block}};
@@ -231,18 +231,18 @@ TEST(JpegReader, ResolutionFromJfifAndExif) {
 }
 
 TEST(JpegReader, MarkersDropOnlyTheJfifHeader) {
-  TRefJpegSpec spec = Picture(8, 8);
-  spec.Markers = {{0xE0, {'J', 'F', 'X', 'X', 0, 0x10}}, {0xFE, {'h', 'i'}}};
+  TJpegRecipe recipe = Picture(8, 8);
+  recipe.Markers = {{0xE0, {'J', 'F', 'X', 'X', 0, 0x10}}, {0xFE, {'h', 'i'}}};
   TReadTarget t;
-  ReadJpeg(RefEncodeJpeg(spec), t);
+  ReadJpeg(RefEncodeJpeg(recipe), t);
   ASSERT_EQ(t.Params.JpegMarkers.Count(), 2);
   EXPECT_EQ(t.Params.JpegMarkers.GetMarker(0), 0xE0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(t.Params.JpegMarkers.GetData(0)), 4), "JFXX");
 
-  spec.WriteJfif = false;
-  spec.Markers = {{0xE0, {'A', 'V', 'I', '1', 0}}};
+  recipe.WriteJfif = false;
+  recipe.Markers = {{0xE0, {'A', 'V', 'I', '1', 0}}};
   TReadTarget avi;
-  ReadJpeg(RefEncodeJpeg(spec), avi);
+  ReadJpeg(RefEncodeJpeg(recipe), avi);
   ASSERT_EQ(avi.Params.JpegMarkers.Count(), 1);  // not a JFIF header: kept
 }
 
@@ -251,15 +251,15 @@ TEST(JpegReader, IccProfileChunksAreJoinedAndCheckedChunksDropped) {
   for (std::size_t i = 0; i < profile.size(); ++i) profile[i] = Byte(i * 7);
   const std::vector<Byte> a(profile.begin(), profile.begin() + 100), b(profile.begin() + 100, profile.begin() + 200),
       c(profile.begin() + 200, profile.end());
-  TRefJpegSpec spec = Picture(8, 8);
-  spec.Markers = {{0xE2, IccChunk(3, 3, c)},
+  TJpegRecipe recipe = Picture(8, 8);
+  recipe.Markers = {{0xE2, IccChunk(3, 3, c)},
                   {0xE2, IccChunk(0, 3, {1, 2, 3})},  // sequence 0: dropped
                   {0xE2, IccChunk(1, 3, a)},
                   {0xE2, IccChunk(5, 3, {4, 5, 6})},  // beyond the count: dropped
                   {0xE2, {'I', 'C', 'C'}},            // too short: dropped
                   {0xE2, IccChunk(2, 3, b)}};
   TReadTarget t;
-  ReadJpeg(RefEncodeJpeg(spec), t);
+  ReadJpeg(RefEncodeJpeg(recipe), t);
   EXPECT_EQ(t.Aborting, 0);
   ASSERT_NE(t.Params.InputICC(), nullptr);
   ASSERT_EQ(t.Params.InputICC()->ProfileSize(), 300);
@@ -304,9 +304,9 @@ TEST(JpegReader, ExifThumbnailOnlyDeliversTheThumbnail) {
   FillTestPicture(*exif.ExifThumbnail, 40, 30);
   std::vector<Byte> block;
   BuildExifBlock(exif, block);
-  TRefJpegSpec spec = Picture(300, 200);
-  spec.Markers = {{0xE1, block}};
-  const std::vector<Byte> jpeg = RefEncodeJpeg(spec);
+  TJpegRecipe recipe = Picture(300, 200);
+  recipe.Markers = {{0xE1, block}};
+  const std::vector<Byte> jpeg = RefEncodeJpeg(recipe);
 
   TReadTarget t;
   t.Params.SetThumbnailOnly(1);
@@ -316,9 +316,9 @@ TEST(JpegReader, ExifThumbnailOnlyDeliversTheThumbnail) {
   EXPECT_EQ(t.Params.JpegExifThumbnailOnly, 1);
 
   // Without a thumbnail the picture itself is read.
-  spec.Markers.clear();
+  recipe.Markers.clear();
   TReadTarget none;
   none.Params.SetThumbnailOnly(1);
-  ReadJpeg(RefEncodeJpeg(spec), none);
+  ReadJpeg(RefEncodeJpeg(recipe), none);
   EXPECT_EQ(none.Bitmap.Width(), 300);
 }

@@ -94,27 +94,27 @@ TEST(JpegWriter, ColourSpacesQualitiesAndProgressionReadBackByLibjpeg) {
     EXPECT_LE(*std::max_element(info.QuantTable0.begin(), info.QuantTable0.end()), 255);  // baseline tables
 
     // libjpeg compressing the same picture with the same settings decodes to the same pixels.
-    TRefJpegSpec spec;
-    spec.Width = 64;
-    spec.Height = 48;
-    spec.Quality = c.quality;
-    spec.Progressive = c.progressive;
-    spec.OutColorSpace = c.colorSpace;
-    spec.WriteJfif = c.jfif;
+    TJpegRecipe recipe;
+    recipe.Width = 64;
+    recipe.Height = 48;
+    recipe.Quality = c.quality;
+    recipe.Progressive = c.progressive;
+    recipe.OutColorSpace = c.colorSpace;
+    recipe.WriteJfif = c.jfif;
     if (c.components == 4) {
-      spec.InputComponents = 4;
-      spec.InColorSpace = JCS_CMYK;
+      recipe.InputComponents = 4;
+      recipe.InColorSpace = JCS_CMYK;
       for (Integer y = 0; y < 48; ++y)
         for (Integer x = 0; x < 64; ++x) {
           const TCMYK k = RGBToCMYK(reinterpret_cast<const TRGB*>(picture.Scanline(y))[x]);
-          spec.Rows.insert(spec.Rows.end(), {k.C, k.M, k.Y, k.K});
+          recipe.Rows.insert(recipe.Rows.end(), {k.C, k.M, k.Y, k.K});
         }
     } else {
-      spec.Rows = TestPictureRGB(64, 48);
+      recipe.Rows = TestPictureRGB(64, 48);
     }
     TRefImage theirs;
     TRefJpegInfo theirInfo;
-    ASSERT_TRUE(RefDecodeJpeg(RefEncodeJpeg(spec), theirs, theirInfo));
+    ASSERT_TRUE(RefDecodeJpeg(RefEncodeJpeg(recipe), theirs, theirInfo));
     EXPECT_EQ(ours.Pixels, theirs.Pixels) << int(c.space) << " q" << c.quality;
   }
 }
@@ -260,12 +260,12 @@ TEST(JpegAdapter, MessageTextsAndStreamLength) {
   EXPECT_EQ(JpegMessageText(81), "Define Quantization Table ?  precision ?");
   EXPECT_EQ(JpegMessageText(123), "Application transferred too many scanlines");
 
-  TRefJpegSpec spec;
-  spec.Width = 48;
-  spec.Height = 40;
-  spec.Rows = TestPictureRGB(48, 40);
-  spec.RestartInterval = 2;
-  std::vector<Byte> jpeg = RefEncodeJpeg(spec);
+  TJpegRecipe recipe;
+  recipe.Width = 48;
+  recipe.Height = 40;
+  recipe.Rows = TestPictureRGB(48, 40);
+  recipe.RestartInterval = 2;
+  std::vector<Byte> jpeg = RefEncodeJpeg(recipe);
   const Byte restart[] = {0xFF, 0xD0};
   ASSERT_NE(std::search(jpeg.begin(), jpeg.end(), std::begin(restart), std::end(restart)), jpeg.end());
   std::vector<Byte> data = {'p', 'r', 'e'};

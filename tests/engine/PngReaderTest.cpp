@@ -20,33 +20,33 @@ void ReadPng(const std::vector<Byte>& Data, TReadTarget& T, bool ParamsOnly = fa
 }
 
 // An 8 x 4 RGB picture whose pixels are easy to tell apart.
-TRefPngSpec SmallRgb() {
-  TRefPngSpec spec;
-  spec.Width = 8;
-  spec.Height = 4;
+TPngRecipe SmallRgb() {
+  TPngRecipe recipe;
+  recipe.Width = 8;
+  recipe.Height = 4;
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 8; ++x) spec.Rows.insert(spec.Rows.end(), {Byte(x * 30), Byte(y * 60), Byte(x + y)});
-  return spec;
+    for (int x = 0; x < 8; ++x) recipe.Rows.insert(recipe.Rows.end(), {Byte(x * 30), Byte(y * 60), Byte(x + y)});
+  return recipe;
 }
 
-TRefPngSpec Palette(int BitDepth, bool Interlaced) {
-  TRefPngSpec spec;
-  spec.Width = 13;
-  spec.Height = 11;
-  spec.BitDepth = BitDepth;
-  spec.ColorType = PNG_COLOR_TYPE_PALETTE;
-  spec.Interlaced = Interlaced;
+TPngRecipe Palette(int BitDepth, bool Interlaced) {
+  TPngRecipe recipe;
+  recipe.Width = 13;
+  recipe.Height = 11;
+  recipe.BitDepth = BitDepth;
+  recipe.ColorType = PNG_COLOR_TYPE_PALETTE;
+  recipe.Interlaced = Interlaced;
   const int colours = 1 << BitDepth;
-  for (int i = 0; i < colours; ++i) spec.Palette.push_back({Byte(i * 37), Byte(255 - i * 20), Byte(i * 5)});
-  const int stride = (spec.Width * BitDepth + 7) / 8;
-  spec.Rows.assign(std::size_t(stride * spec.Height), 0);
-  for (int y = 0; y < spec.Height; ++y)
-    for (int x = 0; x < spec.Width; ++x) {
+  for (int i = 0; i < colours; ++i) recipe.Palette.push_back({Byte(i * 37), Byte(255 - i * 20), Byte(i * 5)});
+  const int stride = (recipe.Width * BitDepth + 7) / 8;
+  recipe.Rows.assign(std::size_t(stride * recipe.Height), 0);
+  for (int y = 0; y < recipe.Height; ++y)
+    for (int x = 0; x < recipe.Width; ++x) {
       const int v = (x * 3 + y) % colours;
       const int bit = x * BitDepth;
-      spec.Rows[std::size_t(y * stride + bit / 8)] |= Byte(v << (8 - BitDepth - bit % 8));
+      recipe.Rows[std::size_t(y * stride + bit / 8)] |= Byte(v << (8 - BitDepth - bit % 8));
     }
-  return spec;
+  return recipe;
 }
 
 bool ExpectsAlpha(const TRefPngInfo& Info) {
@@ -103,19 +103,19 @@ TEST(PngReader, BackgroundResolutionAndTexts) {
     Integer dpi;
   };
   for (const Case& c : {Case{8, 255, 2835, 72}, Case{16, 65535, 0, 300}, Case{8, 255, 11811, 300}}) {
-    TRefPngSpec spec = SmallRgb();
+    TPngRecipe recipe = SmallRgb();
     if (c.depth == 16) {
       std::vector<Byte> wide;
-      for (Byte v : spec.Rows) wide.insert(wide.end(), {v, 0});
-      spec.Rows = wide;
-      spec.BitDepth = 16;
+      for (Byte v : recipe.Rows) wide.insert(wide.end(), {v, 0});
+      recipe.Rows = wide;
+      recipe.BitDepth = 16;
     }
-    spec.HasBackground = true;
-    spec.Background[0] = c.red;
-    spec.PixelsPerMeter = c.ppm;
-    spec.Texts = {{"Title", "Caf\xe9"}, {"Author", "Pixolen"}};
+    recipe.HasBackground = true;
+    recipe.Background[0] = c.red;
+    recipe.PixelsPerMeter = c.ppm;
+    recipe.Texts = {{"Title", "Caf\xe9"}, {"Author", "Pixolen"}};
     TReadTarget t;
-    ReadPng(RefEncodePng(spec), t);
+    ReadPng(RefEncodePng(recipe), t);
     EXPECT_EQ(t.Aborting, 0);
     EXPECT_EQ(t.Params.PngBackground, MakeRGB(255, 0, 0)) << c.depth;
     EXPECT_EQ(t.Params.DpiX, c.dpi) << c.ppm;
@@ -131,7 +131,7 @@ TEST(PngReader, BackgroundResolutionAndTexts) {
 
 TEST(PngReader, TransparencyByColourType) {
   // Palette tRNS gives alpha; an RGB colour key does not; 1-bit gray with a transparent level does.
-  TRefPngSpec palette = Palette(8, false);
+  TPngRecipe palette = Palette(8, false);
   palette.TransparentIndexes = {0, 128};
   TReadTarget p;
   ReadPng(RefEncodePng(palette), p);
@@ -140,13 +140,13 @@ TEST(PngReader, TransparencyByColourType) {
   EXPECT_EQ(PixelRGBA(p.Bitmap, 0, 0)[3], 0);  // index 0
   EXPECT_FALSE(p.Bitmap.AlphaChannel()->AlphaFull());
 
-  TRefPngSpec rgb = SmallRgb();
+  TPngRecipe rgb = SmallRgb();
   TReadTarget r;
   std::vector<Byte> data = RefEncodePng(rgb);
   ReadPng(data, r);
   EXPECT_FALSE(r.Bitmap.HasAlphaChannel());
 
-  TRefPngSpec gray1;
+  TPngRecipe gray1;
   gray1.Width = 9;
   gray1.Height = 2;
   gray1.BitDepth = 1;
@@ -176,21 +176,21 @@ TEST(PngReader, NativeFormatsAndPalette) {
   for (const Case& c : {Case{8, PNG_COLOR_TYPE_PALETTE, ie8p}, Case{16, PNG_COLOR_TYPE_GRAY, ie16g},
                         Case{8, PNG_COLOR_TYPE_GRAY, ie8g}, Case{16, PNG_COLOR_TYPE_RGB, ie24RGB},
                         Case{4, PNG_COLOR_TYPE_PALETTE, ie24RGB}}) {
-    TRefPngSpec spec = c.type == PNG_COLOR_TYPE_PALETTE ? Palette(c.depth, false) : TRefPngSpec{};
+    TPngRecipe recipe = c.type == PNG_COLOR_TYPE_PALETTE ? Palette(c.depth, false) : TPngRecipe{};
     if (c.type != PNG_COLOR_TYPE_PALETTE) {
-      spec.Width = 5;
-      spec.Height = 3;
-      spec.BitDepth = c.depth;
-      spec.ColorType = c.type;
+      recipe.Width = 5;
+      recipe.Height = 3;
+      recipe.BitDepth = c.depth;
+      recipe.ColorType = c.type;
       const int channels = c.type == PNG_COLOR_TYPE_RGB ? 3 : 1;
       for (int i = 0; i < 15 * channels; ++i) {
-        spec.Rows.push_back(Byte(i * 17));
-        if (c.depth == 16) spec.Rows.push_back(Byte(i));
+        recipe.Rows.push_back(Byte(i * 17));
+        if (c.depth == 16) recipe.Rows.push_back(Byte(i));
       }
     }
     TReadTarget t;
     t.Params.NativePixelFormat = 1;
-    ReadPng(RefEncodePng(spec), t);
+    ReadPng(RefEncodePng(recipe), t);
     EXPECT_EQ(t.Aborting, 0);
     EXPECT_EQ(t.Bitmap.PixelFormat(), c.format) << c.depth << " " << c.type;
     if (c.format == ie16g) {
@@ -207,7 +207,7 @@ TEST(PngReader, NativeFormatsAndPalette) {
 TEST(PngReader, InterlacedFilesMatchTheirTwinsAndReportEveryPass) {
   for (int depth : {1, 8}) {
     for (bool transparent : {false, true}) {
-      TRefPngSpec plain = Palette(depth, false), interlaced = Palette(depth, true);
+      TPngRecipe plain = Palette(depth, false), interlaced = Palette(depth, true);
       if (transparent) plain.TransparentIndexes = interlaced.TransparentIndexes = {0, 255};
       TReadTarget a, b;
       ReadPng(RefEncodePng(plain), a);
@@ -224,23 +224,23 @@ TEST(PngReader, InterlacedFilesMatchTheirTwinsAndReportEveryPass) {
 }
 
 TEST(PngReader, DamagedFilesKeepTheirRowsAndSetAborting) {
-  TRefPngSpec spec;
-  spec.Width = 200;
-  spec.Height = 200;
-  spec.ColorType = PNG_COLOR_TYPE_GRAY;
+  TPngRecipe recipe;
+  recipe.Width = 200;
+  recipe.Height = 200;
+  recipe.ColorType = PNG_COLOR_TYPE_GRAY;
   std::uint32_t noise = 1;
   for (int i = 0; i < 200 * 200; ++i) {
     noise = noise * 1103515245 + 12345;
-    spec.Rows.push_back(Byte(noise >> 16));  // barely compressible
+    recipe.Rows.push_back(Byte(noise >> 16));  // barely compressible
   }
-  const std::vector<Byte> whole = RefEncodePng(spec);
+  const std::vector<Byte> whole = RefEncodePng(recipe);
 
   std::vector<Byte> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
   TReadTarget truncated;
   ReadPng(cut, truncated);
   EXPECT_EQ(truncated.Aborting, 1);
   EXPECT_EQ(truncated.Bitmap.Width(), 200);
-  EXPECT_EQ(PixelRGBA(truncated.Bitmap, 5, 0)[0], spec.Rows[5]);  // the first rows are there
+  EXPECT_EQ(PixelRGBA(truncated.Bitmap, 5, 0)[0], recipe.Rows[5]);  // the first rows are there
 
   std::vector<Byte> badCrc = whole;
   const auto idat = std::search(badCrc.begin(), badCrc.end(), std::begin("IDAT"), std::end("IDAT") - 1);
@@ -276,8 +276,8 @@ TEST(PngReader, TheStreamIsLeftBehindThePicture) {
 }
 
 TEST(PngReader, HugeHeadersAreRefusedBeforeAllocating) {
-  TRefPngSpec spec = SmallRgb();
-  std::vector<Byte> data = RefEncodePng(spec);
+  TPngRecipe recipe = SmallRgb();
+  std::vector<Byte> data = RefEncodePng(recipe);
   // IHDR claims 60000 x 60000 (its CRC fixed): more pixels than a reader takes.
   for (int i : {16, 20}) {
     data[std::size_t(i)] = 0;
