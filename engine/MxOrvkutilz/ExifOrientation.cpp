@@ -24,7 +24,16 @@ struct TMap {
   }
 };
 
-// A copy of Source moved pixel by pixel as Map says, in Source's format and palette.
+// Count pixels of N bytes from the source, starting at (Sx, Sy) and stepping (Dx, Dy).
+template <std::size_t N>
+void CopyLine(Byte* Out, const std::vector<const Byte*>& Rows, Integer Sx, Integer Sy, Integer Dx, Integer Dy,
+              Integer Count) {
+  for (Integer i = 0; i < Count; ++i, Sx += Dx, Sy += Dy)
+    std::memcpy(Out + std::size_t(i) * N, Rows[std::size_t(Sy)] + std::size_t(Sx) * N, N);
+}
+
+// A copy of Source moved as Map says, in Source's format and palette. Each target row is one
+// line of the source (a row or a column), walked with a fixed step.
 std::unique_ptr<TMXORVBitmap> Remap(TMXORVBitmap& Source, const TMap& Map) {
   const Integer w = Source.Width(), h = Source.Height();
   const bool turned = Map.Orientation >= 5;
@@ -32,25 +41,48 @@ std::unique_ptr<TMXORVBitmap> Remap(TMXORVBitmap& Source, const TMap& Map) {
   target->Allocate(turned ? h : w, turned ? w : h, Source.PixelFormat());
   for (Integer i = 0; i < Source.PaletteLength() && i < target->PaletteLength(); ++i)
     target->SetPaletteEntry(i, Source.Palette()[i]);
-  // The source in memory, so that columns are cheap to read whatever its storage.
+  // Columns are read across all rows: rows in memory stay where they are, others are copied.
   const std::size_t rowLen = std::size_t(Source.RowLen());
-  std::vector<Byte> pixels(rowLen * std::size_t(h));
-  {
+  std::vector<const Byte*> rows(static_cast<std::size_t>(h));
+  std::vector<Byte> copy;
+  if (Source.Location() == ieMemory) {
+    for (Integer y = 0; y < h; ++y) rows[std::size_t(y)] = Source.Scanline(y);
+  } else {
+    copy.resize(rowLen * std::size_t(h));
     TAccessModeScope reading(Source, AccessRead);
-    for (Integer y = 0; y < h; ++y) std::memcpy(&pixels[rowLen * std::size_t(y)], Source.Scanline(y), rowLen);
+    for (Integer y = 0; y < h; ++y) {
+      std::memcpy(&copy[rowLen * std::size_t(y)], Source.Scanline(y), rowLen);
+      rows[std::size_t(y)] = &copy[rowLen * std::size_t(y)];
+    }
   }
-  const Integer bytes = PixelFormatBytes(Source.PixelFormat());
+  const Integer width = target->Width();
   for (Integer ty = 0; ty < target->Height(); ++ty) {
     Byte* out = target->Scanline(ty);
-    if (bytes == 0) std::memset(out, 0, std::size_t(target->RowLen()));
-    for (Integer tx = 0; tx < target->Width(); ++tx) {
-      Integer sx, sy;
-      Map.Source(tx, ty, sx, sy);
-      const Byte* row = &pixels[rowLen * std::size_t(sy)];
-      if (bytes == 0)
-        SetBit(out, Cardinal(tx), GetBit(row, Cardinal(sx)));
-      else
-        std::memcpy(out + std::size_t(tx) * std::size_t(bytes), row + std::size_t(sx) * std::size_t(bytes), std::size_t(bytes));
+    Integer sx, sy, nx, ny;
+    Map.Source(0, ty, sx, sy);
+    Map.Source(1, ty, nx, ny);
+    const Integer dx = nx - sx, dy = ny - sy;
+    switch (PixelFormatBytes(Source.PixelFormat())) {
+      case 0:
+        std::memset(out, 0, std::size_t(target->RowLen()));
+        for (Integer tx = 0; tx < width; ++tx, sx += dx, sy += dy)
+          SetBit(out, Cardinal(tx), GetBit(rows[std::size_t(sy)], Cardinal(sx)));
+        break;
+      case 1:
+        CopyLine<1>(out, rows, sx, sy, dx, dy, width);
+        break;
+      case 2:
+        CopyLine<2>(out, rows, sx, sy, dx, dy, width);
+        break;
+      case 3:
+        CopyLine<3>(out, rows, sx, sy, dx, dy, width);
+        break;
+      case 4:
+        CopyLine<4>(out, rows, sx, sy, dx, dy, width);
+        break;
+      default:
+        CopyLine<6>(out, rows, sx, sy, dx, dy, width);
+        break;
     }
   }
   return target;
