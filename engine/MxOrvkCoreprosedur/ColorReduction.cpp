@@ -112,7 +112,8 @@ void ThresholdTo1Bit(TMXORVBitmap& Source, TMXORVBitmap& Target, Integer Thresho
     return;
   }
   const Integer width = Source.Width(), height = Source.Height();
-  Target.Allocate(width, height, ie1g);
+  if (Target.Width() != width || Target.Height() != height || Target.PixelFormat() != ie1g || Target.IsEmpty())
+    Target.Allocate(width, height, ie1g);
   if (Threshold == -1) {
     Integer r, g, b;
     AverageColor(Source, r, g, b);

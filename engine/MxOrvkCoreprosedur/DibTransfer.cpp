@@ -73,7 +73,7 @@ bool PlaceMasks(const Byte* dib, std::size_t size, std::size_t headerSize, TDib&
   return true;
 }
 
-bool RowsFit(const TDib& d) { return d.pixels && d.stride * d.height <= Int64(d.pixelBytes); }
+bool RowsFit(const TDib& d) { return d.pixels && d.height > 0 && d.stride <= Int64(d.pixelBytes) / d.height; }
 
 // Value shifted right by Shift, left for a negative shift; nothing survives a shift of 32 or more.
 DWORD ShiftSigned(DWORD v, Integer Shift) {

@@ -68,6 +68,8 @@ bool ReadRecord(TRawChunkReader& r, TRawRecord& rec) {
     if (!ReadValue(r, o)) return false;
   if (!ReadFlag(r, rec.offsetsActive) || !ReadValue(r, rec.contrast) || !ReadValue(r, rec.alignment)) return false;
   if (rec.width < 0 || rec.height < 0 || format > ieCIELab) return false;
+  // Without a pixel format a record can only describe an empty bitmap.
+  if (format == ieNoFormat && rec.width > 0 && rec.height > 0) return false;
   if (rec.alignment < 8 || rec.alignment % 8 != 0) return false;
   rec.format = TMXORVPixelFormat(format);
   const Int64 rowLen = rec.width && rec.height ? RowLengthBytes64(rec.width, PixelFormatBitCount(rec.format), rec.alignment) : 0;

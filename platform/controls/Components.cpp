@@ -69,9 +69,17 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::DestroyComponents() {
   while (!components_.empty()) {
     TComponent* c = components_.back();
+    c->BeforeDestruction();
+    // A component that went away during BeforeDestruction is not deleted twice.
+    if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
     Remove(c);
     delete c;
   }
+}
+
+void TComponent::Free() {
+  BeforeDestruction();
+  delete this;
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {

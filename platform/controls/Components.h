@@ -68,6 +68,11 @@ class TComponent : public TPersistent {
   virtual void Loaded();
   // Marks the component and everything it owns as being destroyed.
   void Destroying();
+  // Runs while the object is still whole, before it is deleted by Free or by
+  // its owner (a plain delete skips it).
+  virtual void BeforeDestruction() { Destroying(); }
+  // BeforeDestruction, then delete.
+  void Free();
 
   virtual TComponent* GetParentComponent() const { return nullptr; }
   virtual void SetParentComponent(TComponent*) {}

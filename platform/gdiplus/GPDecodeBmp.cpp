@@ -24,21 +24,26 @@ class TBytes {
   std::size_t size_;
 };
 
-// One colour channel of a bit-field pixel, scaled to 8 bits.
+// One colour channel of a bit-field pixel, scaled to 8 bits: wider fields keep
+// their top 8 bits, narrower ones go through a table.
 struct TChannel {
   std::uint32_t Mask = 0;
   int Shift = 0;
-  std::uint32_t Max = 0;
+  int Bits = 0;
+  std::uint8_t Scale[256] = {};
   explicit TChannel(std::uint32_t mask = 0) : Mask(mask) {
     if (!mask) return;
     Shift = std::countr_zero(mask);
-    int bits = std::countr_one(mask >> Shift);
-    Max = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    Bits = std::countr_one(mask >> Shift);
+    if (Bits < 8) {
+      std::uint32_t max = (1u << Bits) - 1;
+      for (std::uint32_t v = 0; v <= max; ++v) Scale[v] = std::uint8_t(v * 255 / max);
+    }
   }
   std::uint8_t Get(std::uint32_t pixel, std::uint8_t none) const {
     if (!Mask) return none;
-    std::uint64_t v = ((pixel & Mask) >> Shift) & Max;
-    return std::uint8_t(v * 255 / Max);
+    std::uint32_t v = (pixel >> Shift) & (Bits >= 32 ? 0xFFFFFFFFu : (1u << Bits) - 1);
+    return Bits >= 8 ? std::uint8_t(v >> (Bits - 8)) : Scale[v];
   }
 };
 

@@ -13,7 +13,10 @@ namespace gdiplus_detail {
 namespace {
 
 constexpr int kMaxWarnings = 1000;
-constexpr int kMaxScans = 1000;
+constexpr int kMaxScans = 100;
+// Even a flat picture costs a few bits per 8 x 8 block; files that promise far
+// more pixels than their size can carry are refused before decoding.
+constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 constexpr long kMaxWorkMemory = 256L << 20;
 
 struct TJpegError {
@@ -77,7 +80,8 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, TDecodedImage& out) 
   jpeg_create_decompress(&cinfo);
   cinfo.progress = &progress;
   bool ok = ReadHeader(&cinfo, &err, data, size) && cinfo.output_components == 4 &&
-            SizeAllowed(cinfo.output_width, cinfo.output_height);
+            SizeAllowed(cinfo.output_width, cinfo.output_height) &&
+            std::uint64_t(cinfo.output_width) * cinfo.output_height <= std::uint64_t(size) * kMaxPixelsPerByte;
   if (ok) {
     out.Width = int(cinfo.output_width);
     out.Height = int(cinfo.output_height);

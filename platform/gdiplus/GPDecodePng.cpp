@@ -30,8 +30,15 @@ void OnWarning(png_structp, png_const_charp) {}
 struct TPngHeader {
   png_uint_32 Width;
   png_uint_32 Height;
+  std::uint64_t RawBytes;  // the image data as stored, before compression
   bool Alpha;
 };
+
+// Deflate packs at most 1032 bytes into one; a file that promises more image
+// data than its size can hold is refused before its pixels are allocated.
+bool PlausibleSize(const TPngHeader& h, std::size_t fileSize) {
+  return h.RawBytes <= std::uint64_t(fileSize) * 1032 + (std::uint64_t(1) << 16);
+}
 
 bool ReadHeader(png_structp png, png_infop info, TPngSource* src, TPngHeader* header) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -40,6 +47,10 @@ bool ReadHeader(png_structp png, png_infop info, TPngSource* src, TPngHeader* he
   png_set_chunk_malloc_max(png, 8u << 20);
   png_read_info(png, info);
   int colorType = png_get_color_type(png, info);
+  std::uint64_t rowBytes = (std::uint64_t(png_get_image_width(png, info)) * png_get_channels(png, info) *
+                                png_get_bit_depth(png, info) + 7) / 8;
+  // A lower bound: interlaced images hold a few more filter bytes.
+  header->RawBytes = (rowBytes + 1) * png_get_image_height(png, info);
   header->Alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
   png_set_expand(png);
   png_set_strip_16(png);
@@ -68,7 +79,8 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, TDecodedImage& out) {
   png_infop info = png_create_info_struct(png);
   TPngSource src{data, size, 0};
   TPngHeader header{};
-  bool ok = info && ReadHeader(png, info, &src, &header) && SizeAllowed(header.Width, header.Height);
+  bool ok = info && ReadHeader(png, info, &src, &header) && SizeAllowed(header.Width, header.Height) &&
+            PlausibleSize(header, size);
   if (ok) {
     out.Width = int(header.Width);
     out.Height = int(header.Height);

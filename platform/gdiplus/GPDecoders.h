@@ -24,7 +24,7 @@ struct TDecodedImage {
   int Width = 0;
   int Height = 0;
   std::vector<ARGB> Pixels;
-  TPixelFormat Format = PixelFormat32bppARGB;
+  TGPPixelFormat Format = PixelFormat32bppARGB;
 };
 
 bool DecodePng(const std::uint8_t* data, std::size_t size, TDecodedImage& out);

@@ -74,7 +74,7 @@ TStatus TGPImage::RotateFlip(TRotateFlipType type) {
   return Status(Ok);
 }
 
-TGPBitmap::TGPBitmap(int width, int height, TPixelFormat format) {
+TGPBitmap::TGPBitmap(int width, int height, TGPPixelFormat format) {
   if (!SizeAllowed(width, height)) {
     Status(width > 0 && height > 0 ? OutOfMemory : InvalidParameter);
     return;

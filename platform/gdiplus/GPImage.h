@@ -22,7 +22,7 @@ class TGPImage {
   unsigned GetWidth() const { return unsigned(width_); }
   unsigned GetHeight() const { return unsigned(height_); }
   TStatus GetRawFormat(TImageFormat* format) const;
-  TPixelFormat GetPixelFormat() const { return pixelFormat_; }
+  TGPPixelFormat GetPixelFormat() const { return pixelFormat_; }
   TStatus RotateFlip(TRotateFlipType type);
   TStatus GetLastStatus() const { return lastStatus_; }
 
@@ -38,7 +38,7 @@ class TGPImage {
   int height_ = 0;
   std::vector<ARGB> pixels_;
   TImageFormat rawFormat_ = ImageFormatUndefined;
-  TPixelFormat pixelFormat_ = PixelFormatUndefined;
+  TGPPixelFormat pixelFormat_ = PixelFormatUndefined;
   mutable TStatus lastStatus_ = Ok;
 };
 
@@ -47,7 +47,7 @@ class TGPBitmap : public TGPImage {
   TGPBitmap(const std::uint8_t* data, std::size_t size) : TGPImage(data, size) {}
   explicit TGPBitmap(TStream& stream) : TGPImage(stream) {}
   // A transparent bitmap of the given size.
-  TGPBitmap(int width, int height, TPixelFormat format = PixelFormat32bppARGB);
+  TGPBitmap(int width, int height, TGPPixelFormat format = PixelFormat32bppARGB);
   TGPImage* Clone() const override { return new TGPBitmap(*this); }
 
   TStatus GetPixel(int x, int y, ARGB* color) const;

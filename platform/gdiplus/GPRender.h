@@ -49,11 +49,12 @@ TStatus TGPGraphics::Render(const TGPRectF& bounds, const TGPRegion* extra, F&& 
     area = {left, top, right - left, bottom - top};
   }
   if (!(area.Width > 0) || !(area.Height > 0)) return Status(Ok);
-  auto pixel = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
-  const int tw = target_->TargetWidth(), th = target_->TargetHeight();
-  int x0 = pixel(std::floor(area.X + shift) - 1, tw), y0 = pixel(std::floor(area.Y + shift) - 1, th);
-  int x1 = pixel(std::ceil(area.X + area.Width + shift) + 1, tw);
-  int y1 = pixel(std::ceil(area.Y + area.Height + shift) + 1, th);
+  const TRect reach = target_->TargetBounds();
+  auto pixel = [](double v, int low, int high) { return int(std::clamp(v, double(low), double(high))); };
+  int x0 = pixel(std::floor(area.X + shift) - 1, reach.Left, reach.Right);
+  int y0 = pixel(std::floor(area.Y + shift) - 1, reach.Top, reach.Bottom);
+  int x1 = pixel(std::ceil(area.X + area.Width + shift) + 1, reach.Left, reach.Right);
+  int y1 = pixel(std::ceil(area.Y + area.Height + shift) + 1, reach.Top, reach.Bottom);
   if (x1 <= x0 || y1 <= y0) return Status(Ok);
   const int w = x1 - x0, h = y1 - y0;
 

@@ -60,10 +60,6 @@ struct TGPPoint {
   int Y = 0;
   constexpr bool operator==(const TGPPoint&) const = default;
 };
-struct TGPSizeF {
-  float Width = 0;
-  float Height = 0;
-};
 struct TGPRectF {
   float X = 0;
   float Y = 0;
@@ -84,7 +80,6 @@ constexpr TGPPoint MakePoint(int x, int y) { return {x, y}; }
 constexpr TGPRectF MakeRect(float x, float y, float w, float h) { return {x, y, w, h}; }
 constexpr TGPRect MakeRect(int x, int y, int w, int h) { return {x, y, w, h}; }
 constexpr TGPRectF ToRectF(const TGPRect& r) { return {float(r.X), float(r.Y), float(r.Width), float(r.Height)}; }
-constexpr TGPPointF ToPointF(const TGPPoint& p) { return {float(p.X), float(p.Y)}; }
 
 enum TSmoothingMode {
   SmoothingModeInvalid = -1,
@@ -176,7 +171,7 @@ enum TUnit {
   UnitMillimeter = 6
 };
 
-enum TFontStyle {
+enum TGPFontStyle {
   FontStyleRegular = 0,
   FontStyleBold = 1,
   FontStyleItalic = 2,
@@ -229,16 +224,16 @@ enum TRotateFlipType {
   Rotate270FlipXY = Rotate90FlipNone
 };
 
-using TPixelFormat = int;
-constexpr TPixelFormat PixelFormatUndefined = 0;
-constexpr TPixelFormat PixelFormat1bppIndexed = 0x30101;
-constexpr TPixelFormat PixelFormat4bppIndexed = 0x30402;
-constexpr TPixelFormat PixelFormat8bppIndexed = 0x30803;
-constexpr TPixelFormat PixelFormat16bppRGB555 = 0x21005;
-constexpr TPixelFormat PixelFormat24bppRGB = 0x21808;
-constexpr TPixelFormat PixelFormat32bppRGB = 0x22009;
-constexpr TPixelFormat PixelFormat32bppARGB = 0x26200A;
-constexpr TPixelFormat PixelFormat32bppPARGB = 0xE200B;
+using TGPPixelFormat = int;
+constexpr TGPPixelFormat PixelFormatUndefined = 0;
+constexpr TGPPixelFormat PixelFormat1bppIndexed = 0x30101;
+constexpr TGPPixelFormat PixelFormat4bppIndexed = 0x30402;
+constexpr TGPPixelFormat PixelFormat8bppIndexed = 0x30803;
+constexpr TGPPixelFormat PixelFormat16bppRGB555 = 0x21005;
+constexpr TGPPixelFormat PixelFormat24bppRGB = 0x21808;
+constexpr TGPPixelFormat PixelFormat32bppRGB = 0x22009;
+constexpr TGPPixelFormat PixelFormat32bppARGB = 0x26200A;
+constexpr TGPPixelFormat PixelFormat32bppPARGB = 0xE200B;
 
 // The file format an image was decoded from.
 enum TImageFormat { ImageFormatUndefined, ImageFormatMemoryBMP, ImageFormatBMP, ImageFormatPNG, ImageFormatJPEG };

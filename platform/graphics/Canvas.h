@@ -124,6 +124,7 @@ class TCanvas : public TPersistent, public IGraphicsTarget {
   // IGraphicsTarget
   int TargetWidth() const override;
   int TargetHeight() const override;
+  TRect TargetBounds() const override { return ClipRect(); }
   void BlendPremultiplied(int x, int y, int width, int height, const std::uint8_t* bgra, int stride) override;
 
   // The device-context state behind the window system's functions (Gdi.h).

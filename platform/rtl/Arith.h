@@ -20,6 +20,14 @@ inline std::int64_t CheckedInt64(double integral) {
 // Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 inline std::int64_t Round(double x) { return CheckedInt64(std::nearbyint(x)); }
 
+// Round in extended precision, for formulas the platform evaluates in its
+// 80-bit floating type (halves to even, as Round).
+inline std::int64_t RoundExtended(long double x) {
+  const long double r = std::nearbyintl(x);
+  if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) InvalidFloatOperation();
+  return static_cast<std::int64_t>(r);
+}
+
 // Toward zero.
 inline std::int64_t Trunc(double x) { return CheckedInt64(std::trunc(x)); }
 

@@ -210,6 +210,19 @@ void TStringList::Clear() {
   DoChange();
 }
 
+void TStringList::Assign(const TPersistent* source) {
+  const auto* other = dynamic_cast<const TStringList*>(source);
+  if (!other) {
+    TPersistent::Assign(source);
+    return;
+  }
+  if (other == this) return;
+  std::vector<Item> copy = other->items_;
+  TStringListUpdate update(*this);
+  Clear();
+  for (Item& item : copy) AddObject(std::move(item.String), item.Object);
+}
+
 void TStringList::Exchange(int index1, int index2) {
   CheckIndex(index1);
   CheckIndex(index2);

@@ -76,6 +76,9 @@ class TStringList : public TPersistent {
   void InsertObject(int index, const std::string& s, TObject* object);
   void Delete(int index);
   void Clear();
+  // From another string list: its strings and objects replace these (a sorted
+  // list sorts them); anything else goes to TPersistent.
+  void Assign(const TPersistent* source) override;
   void Exchange(int index1, int index2);
   void Move(int curIndex, int newIndex);
   int IndexOf(std::string_view s) const;

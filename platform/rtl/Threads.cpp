@@ -1,6 +1,11 @@
 #include "platform/rtl/Threads.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/rtl/Exceptions.h"
+
+DWORD GetCurrentThreadId() { return DWORD(::syscall(SYS_gettid)); }
 
 TThread::~TThread() {
   if (started_ && thread_.joinable()) {

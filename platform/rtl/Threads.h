@@ -8,6 +8,10 @@
 #include <thread>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Types.h"
+
+// The operating system's id of the calling thread.
+DWORD GetCurrentThreadId();
 
 // A lock the owning thread may enter again, as the platform's critical section.
 class TCriticalSection : public TObject {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "engine/MxOrvkCoreprosedur/HSL.h"
 #include "platform/imaging/Quantizer.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 namespace {
 
@@ -251,4 +253,37 @@ TEST_P(ColorReductionStorage, FlipInvertAndCompare) {
   EXPECT_TRUE(White(b, 1, 0));
   TMXORVBitmap wider(11, 3, ie1g);
   EXPECT_FALSE(SameBitmap(wider, original));
+}
+
+// The reductions of a photograph-like picture, left as PNG files to look at.
+TEST(ColorReduction, PicturesOfTheReductions) {
+  const Integer w = 240, h = 160;
+  TMXORVBitmap photo(w, h, ie24RGB);
+  for (Integer y = 0; y < h; ++y)
+    for (Integer x = 0; x < w; ++x) {
+      const double u = double(x) / w, v = double(y) / h;
+      const double glow = std::exp(-((u - 0.6) * (u - 0.6) + (v - 0.4) * (v - 0.4)) * 8);
+      photo.SetPixelRGB(x, y, MakeRGB(Byte(std::min(255.0, 40 + 180 * u + 60 * glow)),
+                                      Byte(std::min(255.0, 90 + 100 * v * (1 - u) + 80 * glow)),
+                                      Byte(std::min(255.0, 200 - 150 * v + 50 * glow * u))));
+    }
+  TBitmap sheet(w * 5, h, pf24bit);
+  auto place = [&](TMXORVBitmap& b, Integer column) {
+    for (Integer y = 0; y < h; ++y)
+      for (Integer x = 0; x < w; ++x) {
+        const TRGB c = b.GetPixelAsRGB(x, y);
+        std::memcpy(sheet.ScanLine(y) + 3 * (column * w + x), &c, 3);
+      }
+  };
+  place(photo, 0);
+  const TMXORVPixelFormat steps[4] = {ie8p, ie8p, ie1g, ie1g};
+  for (Integer i = 0; i < 4; ++i) {
+    TMXORVBitmap b;
+    b.Assign(&photo);
+    b.SetQuantizeColors(i == 0 ? 256 : 16);
+    b.SetBWConversionMode(Byte(i == 2 ? 0 : 1));
+    b.SetPixelFormat(steps[i]);
+    place(b, i + 1);
+  }
+  WritePng(sheet, ArtifactPath("reductions.png"));
 }

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/MxOrvkCoreprosedur/ColorReduction.h"
 #include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/MxOrvkutilz/PixelRows.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -280,4 +282,30 @@ TEST(PixelFormatPlatform, APairThePlatformBitmapCannotTakeLeavesRowsAsTheyAre) {
   empty.SetLocation(ieTBitmap);
   empty.SetPixelFormat(ie1g);
   EXPECT_EQ(empty.GetVclBitmap()->PixelFormat(), pf1bit);
+}
+
+// The row kernels take sixteen pixels at a time where the processor allows; every length and
+// every byte value must give what the per-pixel formulas give.
+TEST(PixelRows, WideKernelsAgreeWithTheFormulas) {
+  std::vector<Byte> source(4 * 300);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = Byte(i * 97 + (i >> 3) * 13);
+  for (Integer n : {1, 15, 16, 17, 33, 300}) {
+    std::vector<Byte> gray(std::size_t(n) + 1, 0xEE), rgb(std::size_t(n) * 3 + 1, 0xEE);
+    RGBRowToGray(source.data(), gray.data(), n);
+    CMYKRowToRGB(source.data(), rgb.data(), n);
+    for (Integer x = 0; x < n; ++x) {
+      const Byte* p = &source[std::size_t(x) * 3];
+      ASSERT_EQ(gray[std::size_t(x)], (p[2] * 21 + p[1] * 71 + p[0] * 8) / 100) << n << " " << x;
+      const Byte* c = &source[std::size_t(x) * 4];
+      ASSERT_EQ(rgb[std::size_t(x) * 3], c[2] * c[3] / 255) << n << " " << x;
+      ASSERT_EQ(rgb[std::size_t(x) * 3 + 1], c[1] * c[3] / 255);
+      ASSERT_EQ(rgb[std::size_t(x) * 3 + 2], c[0] * c[3] / 255);
+    }
+    EXPECT_EQ(gray[std::size_t(n)], 0xEE);
+    EXPECT_EQ(rgb[std::size_t(n) * 3], 0xEE);
+    GrayRowToRGB(source.data(), rgb.data(), n);
+    for (Integer x = 0; x < n; ++x)
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(rgb[std::size_t(x) * 3 + std::size_t(k)], source[std::size_t(x)]);
+    EXPECT_EQ(rgb[std::size_t(n) * 3], 0xEE);
+  }
 }

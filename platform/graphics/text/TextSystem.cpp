@@ -207,8 +207,6 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 
 std::mutex& Lock() { return System().Mutex; }
 
-PangoContext* Context() { return System().Context; }
-
 const TFace& FaceFor(const TFontDesc& font) {
   TSystem& s = System();
   int height = std::clamp(font.Height, -kMaxPixelHeight, kMaxPixelHeight);

@@ -26,7 +26,6 @@ struct TFace {
 };
 
 std::mutex& Lock();
-PangoContext* Context();
 // The face for the font's name, height, bold and italic; lives as long as the process.
 const TFace& FaceFor(const TFontDesc& font);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/graphics/text/DrawText.h"
 #include "tests/platform/gdiplus/TestTarget.h"
 
 namespace {
@@ -149,4 +150,48 @@ TEST(GdiPlusGallery, DrawsThePage) {
 
   EXPECT_EQ(g.GetLastStatus(), Ok);
   EXPECT_TRUE(target.SavePng("gdiplus_gallery.png"));
+}
+
+// The window system's DrawText layouts painted piece by piece, as a canvas
+// will: kept as drawtext_gallery.png.
+TEST(GdiPlusGallery, DrawTextLayouts) {
+  TBufferTarget target(360, 240);
+  auto paint = [&](const TFontDesc& font, const TDrawTextLayout& layout, const TRect& frame) {
+    TGPGraphics g(&target);
+    TGPPen pen(MakeColor(255, 160, 160, 200));
+    g.DrawRectangle(&pen, frame.Left, frame.Top, frame.Width() - 1, frame.Height() - 1);
+    for (const TDrawTextLine& line : layout.Lines) {
+      TGlyphMask mask = FontEngine::Render(font, line.Text);
+      std::vector<std::uint8_t> bgra(std::size_t(mask.Width) * mask.Height * 4, 0);
+      for (std::size_t i = 0; i < mask.Coverage.size(); ++i) bgra[4 * i + 3] = mask.Coverage[i];
+      if (mask.Width > 0)
+        target.BlendPremultiplied(line.X + mask.OriginX, line.Y + mask.OriginY, mask.Width, mask.Height, bgra.data(),
+                                  mask.Width * 4);
+      const TRect& u = line.Underline;
+      if (!IsRectEmpty(u)) {
+        std::vector<std::uint8_t> bar(std::size_t(u.Width()) * u.Height() * 4, 0);
+        for (std::size_t i = 3; i < bar.size(); i += 4) bar[i] = 255;
+        target.BlendPremultiplied(u.Left, u.Top, u.Width(), u.Height(), bar.data(), u.Width() * 4);
+      }
+    }
+  };
+  TFontDesc tahoma;
+  TRect a{10, 10, 170, 110};
+  paint(tahoma, LayoutDrawText(tahoma, "A &centred paragraph that wraps at blanks and after well-known hyphens.", a,
+                               DT_CENTER | DT_WORDBREAK),
+        a);
+  TRect b{190, 10, 350, 40};
+  paint(tahoma, LayoutDrawText(tahoma, "/home/someone/pictures/holidays/beach.png", b,
+                               DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS),
+        b);
+  TRect c{190, 50, 350, 80};
+  paint(tahoma, LayoutDrawText(tahoma, "An end ellipsis cuts this long caption short", c,
+                               DT_SINGLELINE | DT_BOTTOM | DT_RIGHT | DT_END_ELLIPSIS),
+        c);
+  TRect d{190, 90, 350, 130};
+  paint(tahoma, LayoutDrawText(tahoma, "Name:\tPixolen\nVersion:\t1.0", d, DT_EXPANDTABS), d);
+  TFontDesc arial{"Arial", -16, true};
+  TRect e{10, 130, 350, 230};
+  paint(arial, LayoutDrawText(arial, "Arial bold, two lines\r\nwith external leading", e, DT_EXTERNALLEADING), e);
+  EXPECT_TRUE(target.SavePng("drawtext_gallery.png"));
 }

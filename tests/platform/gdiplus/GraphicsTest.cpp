@@ -352,3 +352,20 @@ TEST(GdiPlusGraphics, DrawsOnlyWhereTheTargetIs) {
   TGPGraphics none(nullptr);
   EXPECT_EQ(none.FillRectangle(&red, 0, 0, 1, 1), InvalidParameter);
 }
+
+TEST(GdiPlusGraphics, FollowsTheTargetsOriginAndReach) {
+  // Logical (0, 0) at buffer (10, 10): drawing at negative coordinates still lands.
+  TBufferTarget t(40, 40);
+  t.SetOrigin(10, 10);
+  t.SetClip({5, 5, 35, 35});
+  TGPGraphics g(&t);
+  TGPSolidBrush red(kRed);
+  g.FillRectangle(&red, -10, -10, 8, 8);
+  EXPECT_EQ(t.Pixel(4, 4), kWhite);  // outside the target's clip
+  EXPECT_EQ(t.Pixel(5, 5), kRed);
+  EXPECT_EQ(t.Pixel(7, 7), kRed);
+  EXPECT_EQ(t.Pixel(8, 8), kWhite);
+  g.FillRectangle(&red, 24, 24, 100, 100);
+  EXPECT_EQ(t.Pixel(34, 34), kRed);
+  EXPECT_EQ(t.Pixel(35, 35), kWhite);
+}

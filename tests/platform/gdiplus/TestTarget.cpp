@@ -14,8 +14,16 @@ TBufferTarget::TBufferTarget(int width, int height, ARGB background)
   pixels_.assign(std::size_t(width) * height, p);
 }
 
+TRect TBufferTarget::TargetBounds() const {
+  TRect r = clip_;
+  OffsetRect(r, -origin_.X, -origin_.Y);
+  return r;
+}
+
 void TBufferTarget::BlendPremultiplied(int x, int y, int width, int height, const std::uint8_t* bgra, int stride) {
   ++blends_;
+  x += origin_.X;
+  y += origin_.Y;
   for (int j = 0; j < height; ++j) {
     int ty = y + j;
     if (ty < clip_.Top || ty >= clip_.Bottom || ty < 0 || ty >= height_) continue;

@@ -76,6 +76,26 @@ TEST(StringList, ObjectsTravelWithTheirStrings) {
   EXPECT_EQ(list.Objects(1), &one);
 }
 
+TEST(StringList, AssignCopiesStringsAndObjectsOnceNotified) {
+  TObject one;
+  TStringList source;
+  source.Add("b");
+  source.AddObject("a", &one);
+  TStringList target;
+  target.Add("old");
+  target.SetSorted(true);
+  int changes = 0;
+  target.OnChange = [&](TObject*) { ++changes; };
+  target.Assign(&source);
+  EXPECT_EQ(Lines(target), (V{"a", "b"}));
+  EXPECT_EQ(target.Objects(0), &one);
+  EXPECT_EQ(changes, 1);
+  target.Assign(&target);
+  EXPECT_EQ(Lines(target), (V{"a", "b"}));
+  TPersistent other;
+  EXPECT_THROW(target.Assign(&other), EConvertError);
+}
+
 TEST(StringList, SortedListsAndDuplicates) {
   TStringList list;
   list.SetSorted(true);

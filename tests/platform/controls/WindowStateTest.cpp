@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "platform/controls/Form.h"
+#include "platform/controls/Screen.h"
+#include "platform/controls/WinApi.h"
+#include "tests/support/HeadlessSession.h"
+
+namespace {
+TForm* NewSizeableForm(int& resizes) {
+  auto* form = NewForm<TForm>(Application);
+  form->SetBorderStyle(fbsSizeable);
+  form->SetBounds(100, 100, 300, 200);
+  form->OnResize = [&resizes](TObject*) { ++resizes; };
+  form->Show();
+  return form;
+}
+
+TRect Placement(HWND h, UINT* showCmd = nullptr) {
+  WINDOWPLACEMENT p;
+  EXPECT_TRUE(GetWindowPlacement(h, &p));
+  if (showCmd) *showCmd = p.showCmd;
+  return p.rcNormalPosition;
+}
+}  // namespace
+
+TEST(WindowState, MaximisingKeepsTheNormalRectangleForTheRestore) {
+  THeadlessSession s;
+  int resizes = 0;
+  TForm* form = NewSizeableForm(resizes);
+  HWND h = form->Handle();
+  TRect normal = form->BoundsRect();
+  TRect normalClient = s.Backend().Window(h)->Client;
+  form->SetWindowState(wsMaximized);
+  EXPECT_EQ(s.Backend().Window(h)->State, TWindowMode::Maximized);
+  EXPECT_EQ(form->ClientRect(), Rect(0, 0, 1920, 1040));
+  EXPECT_TRUE(IsZoomed(h));
+  UINT cmd = 0;
+  EXPECT_EQ(Placement(h, &cmd), normal);
+  EXPECT_EQ(cmd, UINT(SW_SHOWMAXIMIZED));
+  EXPECT_GE(resizes, 1);
+  form->SetWindowState(wsNormal);
+  EXPECT_EQ(form->BoundsRect(), normal);
+  EXPECT_EQ(s.Backend().Window(h)->Client, normalClient);
+
+  // The user's maximise and minimise through the window manager reach the form too.
+  s.Driver().SetState(h, TWindowMode::Maximized);
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  s.Driver().SetState(h, TWindowMode::Minimized);
+  EXPECT_EQ(form->WindowState(), wsMinimized);
+  EXPECT_TRUE(IsIconic(h));
+  EXPECT_EQ(Placement(h), normal);
+  s.Driver().SetState(h, TWindowMode::Normal);
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  EXPECT_EQ(form->BoundsRect(), normal);
+}
+
+TEST(WindowState, PlacementsAreRelativeToThePrimaryWorkArea) {
+  THeadlessSession s;
+  // A panel of 30 pixels along the top of the screen.
+  s.Backend().SetMonitors({TMonitorInfo{Rect(0, 0, 1600, 900), Rect(0, 30, 1600, 900), true}});
+  int resizes = 0;
+  TForm* form = NewSizeableForm(resizes);
+  HWND h = form->Handle();
+  EXPECT_EQ(form->Monitor()->WorkareaRect(), Rect(0, 30, 1600, 900));
+  EXPECT_EQ(Placement(h), Rect(100, 70, 400, 270));
+  // Restoring a saved placement puts the window back where it was saved.
+  WINDOWPLACEMENT p;
+  p.showCmd = SW_SHOW;
+  p.rcNormalPosition = Rect(10, 20, 510, 420);
+  ASSERT_TRUE(SetWindowPlacement(h, &p));
+  EXPECT_EQ(form->BoundsRect(), Rect(10, 50, 510, 450));
+  // While maximised a placement changes only the rectangle to restore to.
+  form->SetWindowState(wsMaximized);
+  p.rcNormalPosition = Rect(0, 0, 200, 100);
+  ASSERT_TRUE(SetWindowPlacement(h, &p));
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  form->SetWindowState(wsNormal);
+  EXPECT_EQ(form->BoundsRect(), Rect(0, 30, 200, 130));
+}

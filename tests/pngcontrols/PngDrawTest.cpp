@@ -1,0 +1,182 @@
+// Drawing: opaque images are stretched, one transparent colour is left out,
+// alpha is blended with (s * a + (255 - a) * d + 255) >> 8.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Gdi.h"
+#include "tests/pngcontrols/PngTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// An RGBA image whose pixel (x, y) is (x * 10, y * 10, 100) with the given alpha.
+std::string RgbaFile(int width, int height, int alpha) {
+  std::string rows;
+  for (int y = 0; y < height; ++y) {
+    rows += '\0';
+    for (int x = 0; x < width; ++x) rows += std::string{char(x * 10), char(y * 10), char(100), char(alpha)};
+  }
+  return MakePng(std::uint32_t(width), std::uint32_t(height), 8, 6, rows);
+}
+
+void Fill(TBitmap& b, TColor color) {
+  b.Canvas()->Brush()->SetColor(color);
+  b.Canvas()->FillRect(Rect(0, 0, b.Width(), b.Height()));
+}
+
+std::vector<std::string> FilledMask(int width, int height, TColor color) {
+  TBitmap b(width, height, pf24bit);
+  Fill(b, color);
+  return Mask(b, color);
+}
+
+TEST(PngDraw, AlphaExtremesAndTheBlendFormula) {
+  TMXPNGObj image;
+  TBitmap target(30, 30, pf24bit);
+  Fill(target, clTeal);
+  LoadPng(image, RgbaFile(24, 24, 0));
+  target.Canvas()->Draw(3, 3, &image);
+  EXPECT_EQ(Mask(target, clTeal), FilledMask(30, 30, clTeal));
+
+  LoadPng(image, RgbaFile(24, 24, 255));
+  target.Canvas()->Draw(3, 3, &image);
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(PixelColor(target, x + 3, y + 3), RGB(x * 10, y * 10, 100));
+  }
+  EXPECT_EQ(PixelColor(target, 2, 3), clTeal);
+  EXPECT_EQ(PixelColor(target, 27, 27), clTeal);
+
+  // White at alpha 128 over black gives 128; grey+alpha blends every pixel the same way.
+  TBitmap black(2, 1, pf24bit);
+  Fill(black, clBlack);
+  LoadPng(image, MakePng(2, 1, 8, 6, std::string("\0\xFF\xFF\xFF\x80\x40\x80\xC0\x10", 9)));
+  black.Canvas()->Draw(0, 0, &image);
+  EXPECT_EQ(PixelColor(black, 0, 0), RGB(128, 128, 128));
+  EXPECT_EQ(PixelColor(black, 1, 0), RGB((0x40 * 16 + 255) >> 8, (0x80 * 16 + 255) >> 8, (0xC0 * 16 + 255) >> 8));
+  TBitmap white(2, 1, pf24bit);
+  Fill(white, clWhite);
+  LoadPng(image, MakePng(2, 1, 8, 4, std::string("\0\x00\x80\x60\xFF", 5)));
+  white.Canvas()->Draw(0, 0, &image);
+  EXPECT_EQ(PixelColor(white, 0, 0), RGB(127, 127, 127));
+  EXPECT_EQ(PixelColor(white, 1, 0), RGB(0x60, 0x60, 0x60));
+}
+
+TEST(PngDraw, StretchingPicksSourcePixelsByTruncation) {
+  TMXPNGObj image;
+  LoadPng(image, RgbaFile(24, 24, 255));
+  TBitmap big(48, 48, pf24bit);
+  Fill(big, clBlack);
+  big.Canvas()->StretchDraw(Rect(0, 0, 48, 48), &image);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) ASSERT_EQ(PixelColor(big, x, y), RGB(x / 2 * 10, y / 2 * 10, 100));
+  }
+  TBitmap small(12, 12, pf24bit);
+  Fill(small, clBlack);
+  small.Canvas()->StretchDraw(Rect(0, 0, 12, 12), &image);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(PixelColor(small, x, y), RGB(x * 20, y * 20, 100));
+  }
+}
+
+TEST(PngDraw, ReversedRectanglesAreNormalisedAndEmptyOnesDrawNothing) {
+  TMXPNGObj image;
+  LoadPng(image, RgbaFile(4, 4, 255));
+  TBitmap a(10, 10, pf24bit), b(10, 10, pf24bit);
+  Fill(a, clBlack);
+  Fill(b, clBlack);
+  image.DrawBlended(a.Canvas(), Rect(2, 2, 6, 6));
+  image.DrawBlended(b.Canvas(), Rect(6, 6, 2, 2));
+  EXPECT_EQ(Mask(a, clBlack), Mask(b, clBlack));
+  TBitmap c(10, 10, pf24bit);
+  Fill(c, clBlack);
+  image.DrawBlended(c.Canvas(), Rect(2, 2, 2, 8));
+  image.DrawBlended(c.Canvas(), Rect(2, 5, 8, 5));
+  EXPECT_EQ(Mask(c, clBlack), FilledMask(10, 10, clBlack));
+}
+
+TEST(PngDraw, BlendingKeepsToTheCanvasClip) {
+  TMXPNGObj image;
+  LoadPng(image, RgbaFile(8, 8, 200));
+  TBitmap target(8, 8, pf24bit);
+  Fill(target, clBlack);
+  IntersectClipRect(target.Canvas(), 0, 0, 4, 8);
+  target.Canvas()->Draw(0, 0, &image);
+  EXPECT_NE(PixelColor(target, 3, 5), clBlack);
+  EXPECT_EQ(PixelColor(target, 4, 5), clBlack);
+}
+
+TEST(PngDraw, OneTransparentColourIsLeftOutWhateverItsIndex) {
+  // Indexes 0 and 2 are both red; only index 0 is transparent, yet both show the background.
+  std::string chunks = FramedChunk("PLTE", std::string("\xFF\0\0\0\xFF\0\xFF\0\0", 9)) + FramedChunk("tRNS", std::string("\0", 1));
+  TMXPNGObj image;
+  LoadPng(image, MakePng(3, 1, 8, 3, std::string("\0\0\1\2", 4), chunks));
+  ASSERT_EQ(image.TransparencyKind(), trBit);
+  TBitmap target(5, 1, pf24bit);
+  Fill(target, clBlue);
+  target.Canvas()->Draw(1, 0, &image);
+  EXPECT_EQ(Mask(target, clBlue), (std::vector<std::string>{"##.##"}));
+  EXPECT_EQ(PixelColor(target, 2, 0), clLime);
+
+  // Grey images key on the grey of their tRNS value.
+  LoadPng(image, MakePng(3, 1, 8, 0, std::string("\0\x10\x20\x30", 4), FramedChunk("tRNS", std::string("\0\x20", 2))));
+  Fill(target, clBlue);
+  target.Canvas()->StretchDraw(Rect(1, 0, 4, 1), &image);
+  EXPECT_EQ(Mask(target, clBlue), (std::vector<std::string>{"#.#.#"}));
+  EXPECT_EQ(PixelColor(target, 3, 0), RGB(0x30, 0x30, 0x30));
+}
+
+TEST(PngDraw, OpaqueImagesAreStretchedStraight) {
+  TMXPNGObj image;
+  LoadPng(image, ReadFileBytes(PngSuiteFile("basn3p04.png")));
+  TBitmap target(64, 64, pf24bit);
+  Fill(target, clBlack);
+  target.Canvas()->StretchDraw(Rect(0, 0, 64, 64), &image);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(PixelColor(target, x, y), image.ReadPixel(x / 2, y / 2));
+  }
+  EXPECT_EQ(GetStretchBltMode(target.Canvas()), COLORONCOLOR);
+}
+
+TEST(PngDraw, PalettesWithPartialAlphaBlendPerIndex) {
+  std::string chunks = FramedChunk("PLTE", std::string("\xFF\xFF\xFF\0\0\0\xFF\0\0", 9)) +
+                       FramedChunk("tRNS", std::string("\x80\0", 2));
+  TMXPNGObj image;
+  LoadPng(image, MakePng(3, 1, 2, 3, std::string("\0\x18", 2), chunks));
+  ASSERT_EQ(image.TransparencyKind(), trPartial);
+  TBitmap target(3, 1, pf24bit);
+  Fill(target, clBlack);
+  target.Canvas()->Draw(0, 0, &image);
+  EXPECT_EQ(PixelColor(target, 0, 0), RGB(128, 128, 128));  // white at 128
+  EXPECT_EQ(PixelColor(target, 1, 0), clBlack);             // alpha 0
+  EXPECT_EQ(PixelColor(target, 2, 0), clRed);               // past the tRNS data: opaque
+}
+
+TEST(PngDraw, SuiteGalleryForLooking) {
+  // Every valid suite file at twice its size over a checkerboard, left for a look.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(TestDataDir() + "/pngsuite")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".png" && name[0] != 'x' && name != "PngSuite.png") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  const int columns = 16, cell = 72;
+  const int rows = int(names.size() + columns - 1) / columns;
+  TBitmap gallery(columns * cell, rows * cell, pf24bit);
+  for (int y = 0; y < gallery.Height(); ++y) {
+    for (int x = 0; x < gallery.Width(); ++x) {
+      gallery.Canvas()->SetPixels(x, y, (x / 8 + y / 8) % 2 ? RGB(200, 200, 200) : RGB(120, 120, 120));
+    }
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    TMXPNGObj image;
+    LoadPng(image, ReadFileBytes(PngSuiteFile(names[i])));
+    const int x = int(i % columns) * cell + 4, y = int(i / columns) * cell + 4;
+    gallery.Canvas()->StretchDraw(Rect(x, y, x + 2 * image.Width(), y + 2 * image.Height()), &image);
+  }
+  WritePng(gallery, ArtifactPath("pngsuite-gallery.png"));
+}
+
+}  // namespace
