@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/MxOrvkCoreMK/IOModule.h"
 #include "engine/MxOrvkCoreprosedur/ProcessingInit.h"
 #include "engine/MxOrvkCoretampilvcl/ViewModule.h"
 #include "engine/MxOrvkdefinitions/Definitions.h"
@@ -12,6 +13,7 @@ void InitializeEngine() {
   std::call_once(once, [] {
     InitializeViewModule();
     InitializeProcessing();
+    InitializeIOModule();
     InitializeDefinitions();
     InitializeUtilities();
   });

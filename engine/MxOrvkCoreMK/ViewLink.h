@@ -42,7 +42,9 @@ class IMxOrvkViewLink {
   virtual TMXORVBitmap* GetEngineBitmap() = 0;
   virtual TColor Background() = 0;
   virtual void SetBackground(TColor Color) = 0;
-  // A value of 0 leaves the stored resolution as it is.
+  // The resolution the view reports for its image; setting 0 leaves it as it is.
+  virtual Integer GetDpiX() = 0;
+  virtual Integer GetDpiY() = 0;
   virtual void SetDpiX(Integer Value) = 0;
   virtual void SetDpiY(Integer Value) = 0;
   virtual void SetDpi(Integer X, Integer Y) = 0;

@@ -31,6 +31,8 @@ class TMxOrvkviewvcl : public TCustomControl, public IMxOrvkViewLink {
   void SetCtl3D(bool Value);
   Integer DpiX() const { return dpiX_; }
   Integer DpiY() const { return dpiY_; }
+  Integer GetDpiX() override { return dpiX_; }
+  Integer GetDpiY() override { return dpiY_; }
 
   TBitmap* GetTBitmap() override { return nullptr; }
   TMXORVBitmap* GetEngineBitmap() override { return nullptr; }
