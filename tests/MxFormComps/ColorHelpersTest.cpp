@@ -137,6 +137,20 @@ TEST(MxColors, TheDesktopSchemeComesFromTheRegistryStore) {
   EXPECT_EQ(ReadXPColorScheme(), 0);
 }
 
+TEST(MxColors, StartUpReadsTheSchemeOnce) {
+  TTempSettings settings;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", true));
+    reg.WriteString("ColorName", "HomeStead");
+  }
+  InitializeMxCommon();
+  EXPECT_EQ(XPColorScheme, 1);
+  XPColorScheme = 0;
+  InitializeMxCommon();
+  EXPECT_EQ(XPColorScheme, 0);
+}
+
 TEST(MxColors, SchemeTableAndTheClassicColoursWhileThemesAreOff) {
   const TXPSchemeColors expected[] = {
       {0xFFEFE3, 0xEABB99, 0xBF7F57}, {0xEDFFFF, 0x92C7B8, 0x77A17F}, {0xFFF9F9, 0xD0BCBD, 0xB19F9F}};

@@ -437,3 +437,40 @@ TEST(MxComboBox, FramedAndFlatLooks) {
   EXPECT_EQ(d.Pixel(h, 11, 75), ColorToRGB(clWindow));
   SaveWindowPicture(s.Backend(), h, "mx_combos_hot.png");
 }
+
+TEST(MxComboBox, ControllerCopiesLoadingAndItsSettingsStore) {
+  THeadlessSession s;
+  auto f = Build(csDropDownList, kColours);
+  TMxComboBox* c = f->Combo;
+  auto* source = new TMxFrameController(f->Form);
+  source->SetFrameVisible(true);
+  source->SetFrameStyle(fsLowered);
+  source->SetReadOnlyColor(clYellow);
+  auto* controller = new TMxFrameController(f->Form);
+  c->SetFrameController(controller);
+  EXPECT_FALSE(c->FrameVisible());
+  // Assigning copies every setting and brings the controls up to date once.
+  controller->Assign(source);
+  EXPECT_TRUE(controller->FrameVisible());
+  EXPECT_TRUE(c->FrameVisible());
+  EXPECT_EQ(c->FrameStyle(), fsLowered);
+  EXPECT_EQ(c->ReadOnlyColor(), clYellow);
+  // Hot tracking sets every side, except while loading; the end of loading
+  // brings the controls up to date with everything.
+  controller->SetFrameSides({sdTop});
+  controller->BeginLoading();
+  controller->SetFrameHotTrack(true);
+  EXPECT_EQ(controller->FrameSides(), TSides{sdTop});
+  EXPECT_TRUE(c->FrameHotTrack());
+  EXPECT_EQ(c->FrameSides(), kAllSides);  // the combo box's own hot tracking took every side
+  controller->Loaded();
+  EXPECT_EQ(c->FrameSides(), TSides{sdTop});
+  // The settings store is forgotten when it goes.
+  auto* store = new TMxRegIniFile(f->Form);
+  EXPECT_TRUE(store->SettingsChanged());
+  EXPECT_EQ(store->RegKey(), hkeyCurrentUser);
+  EXPECT_EQ(store->RegAccess(), TMxRegAccess{keyAllAccess});
+  controller->SetRegIniFile(store);
+  delete store;
+  EXPECT_EQ(controller->RegIniFile(), nullptr);
+}

@@ -7,6 +7,7 @@
 
 #include "MxFormComps/MxPanel/MxPanel.h"
 #include "platform/controls/Form.h"
+#include "platform/rtl/Registry.h"
 #include "tests/MxFormComps/MainWindowBars.h"
 #include "tests/MxFormComps/MxTestSupport.h"
 #include "tests/support/HeadlessSession.h"
@@ -309,4 +310,22 @@ TEST(MxPanel, AFrameControllerSetsTheFrameAndColours) {
   // The panel forgets a controller that goes away.
   delete controller;
   EXPECT_EQ(p->FrameController(), nullptr);
+}
+
+TEST(MxPanel, AThemeChangeReadsTheDesktopSchemeAgain) {
+  TTempSettings settings;
+  THeadlessSession s;
+  TForm* f = PlainForm(50, 50);
+  auto* p = new TMxPanel(f);
+  p->SetParent(f);
+  f->Show();
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", true));
+    reg.WriteString("ColorName", "Metallic");
+  }
+  XPColorScheme = 0;
+  p->Perform(WM_THEMECHANGED);
+  EXPECT_EQ(XPColorScheme, 2);
+  XPColorScheme = 0;
 }
