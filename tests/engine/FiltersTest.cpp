@@ -8,6 +8,7 @@
 
 #include "engine/EngineStartup.h"
 #include "engine/MxOrvkCoreprosedur/Filters.h"
+#include "engine/MxOrvkCoreprosedur/GaussianBlur.h"
 #include "engine/MxOrvkCoreprosedur/ProcessingInit.h"
 #include "tests/engine/PictureSupport.h"
 #include "tests/support/TestSupport.h"
@@ -85,6 +86,31 @@ TEST_F(FiltersTest, RectangleIsClampedAndUniformEdgesGiveZero) {
   rgb.Fill(0x102030);
   ConvolveGray8(rgb, FilterPresetList[2], 0, 0, 4, 4);
   EXPECT_EQ(rgb.GetPixelRGB(1, 1), MakeRGB(0x30, 0x20, 0x10));
+}
+
+TEST_F(FiltersTest, GaussianKernelWeightsAndEffectiveRadius) {
+  TGaussianKernel k;
+  BuildGaussianKernel(k, 1);
+  EXPECT_EQ(k.Radius, 4);
+  const Integer expected[] = {9, 290, 3538, 15858, 26145, 15858, 3538, 290, 9};
+  for (Integer d = -4; d <= 4; ++d) EXPECT_EQ(k.At(d), expected[d + 4]) << d;
+  BuildGaussianKernel(k, 2.5);
+  EXPECT_EQ(k.Radius, 11);
+}
+
+TEST_F(FiltersTest, FeatherAlphaGaussianMovesTheShadow) {
+  TMXORVBitmap b(30, 30, ie24RGB);
+  b.Fill(0xFFFFFF);
+  TMXORVBitmap& alpha = *b.GetAlphaChannel();
+  alpha.Fill(0);
+  alpha.FillRect(10, 10, 14, 14, 255);
+  const Integer margin = FeatherAlpha(b, 3, 2, 1.5, 10, 10, 14, 14);
+  EXPECT_EQ(margin, 2 * 3 + 7);
+  EXPECT_EQ(b.GetAlpha(12, 12), 255);  // the object keeps its alpha
+  // The shadow lies down and to the right: more below-right than above-left of the object.
+  EXPECT_GT(b.GetAlpha(17, 16), b.GetAlpha(8, 8));
+  EXPECT_GT(b.GetAlpha(17, 16), 0);
+  EXPECT_EQ(b.GetPixelRGB(17, 16), MakeRGB(0, 0, 0));
 }
 
 TEST_F(FiltersTest, FeatherAlphaBlackensTheShadowAndKeepsTheObject) {

@@ -5,6 +5,7 @@
 #include "engine/MxOrvkCoreMK/CoreMK.h"
 #include "engine/MxOrvkCoreprosedur/Processing.h"
 #include "engine/MxOrvkCoreprosedur/Rotation.h"
+#include "engine/MxOrvkutilz/Mask.h"
 #include "tests/engine/PictureSupport.h"
 #include "tests/engine/ViewTestSupport.h"
 
@@ -18,6 +19,26 @@ struct TEvents {
     };
     p.OnFinishWork = [this](TObject*) { log.push_back("finish"); };
     p.OnSaveUndo = [this](TObject*, TMXORVUndoSource s) { log.push_back("undo" + std::to_string(int(s))); };
+  }
+};
+
+// A component whose process area is a given selection mask, as a view with a selection reports.
+class TSelectionProcessor : public TMxOrvkCoreprosedur {
+ public:
+  TSelectionProcessor() : TMxOrvkCoreprosedur(nullptr) {}
+  TMXORVMask Mask;
+  bool Selected = true;
+  bool GetProcessArea(Integer& X1, Integer& Y1, Integer& X2, Integer& Y2, TMXORVMask*& M) override {
+    X1 = Y1 = 0;
+    X2 = Bitmap()->Width();
+    Y2 = Bitmap()->Height();
+    M = &Mask;
+    if (!Selected || Mask.IsEmpty()) return false;
+    X1 = Mask.X1();
+    Y1 = Mask.Y1();
+    X2 = Mask.X2() + 1;
+    Y2 = Mask.Y2() + 1;
+    return true;
   }
 };
 
@@ -164,6 +185,35 @@ TEST_F(ProcessingTest, ResizeFillGrayAndClear) {
   EXPECT_EQ(PixelBytes(*rgb), (std::vector<Byte>{g, g, g, 255, 255, 255}));
   p.Clear();
   EXPECT_EQ(rgb->GetPixelRGB(1, 0), MakeRGB(255, 0, 0));
+}
+
+TEST_F(ProcessingTest, AreaOperationsChangeOnlyTheSelectedPixels) {
+  auto b = NoisePicture(20, 12, ie24RGB, 8);
+  const std::vector<Byte> start = PixelBytes(*b);
+  TSelectionProcessor p;
+  p.SetAttachedBitmap(b.get());
+  p.Mask.Allocate(20, 12, 1);
+  // A 10 x 5 box from (4, 3) with its corner pixels left out.
+  for (Integer y = 3; y < 8; ++y)
+    for (Integer x = 4; x < 14; ++x)
+      if (!((x == 4 || x == 13) && (y == 3 || y == 7))) p.Mask.SetPixel(x, y, 1);
+  p.ConvertToGray();
+  for (Integer y = 0; y < 12; ++y)
+    for (Integer x = 0; x < 20; ++x) {
+      const TRGB c = b->GetPixelRGB(x, y);
+      const std::size_t i = (std::size_t(y) * 20 + std::size_t(x)) * 3;
+      if (p.Mask.GetPixel(x, y)) {
+        const Byte g = Byte(RGBToGrayLevel(TRGB{start[i], start[i + 1], start[i + 2]}));
+        ASSERT_EQ(c, MakeRGB(g, g, g)) << x << "," << y;
+      } else {
+        ASSERT_EQ(c, (TRGB{start[i], start[i + 1], start[i + 2]})) << x << "," << y;
+      }
+    }
+  // An empty mask limits nothing.
+  p.Mask.Clear();
+  p.Fill(MakeRGB(5, 6, 7));
+  EXPECT_EQ(b->GetPixelRGB(0, 0), MakeRGB(5, 6, 7));
+  EXPECT_EQ(b->GetPixelRGB(19, 11), MakeRGB(5, 6, 7));
 }
 
 TEST_F(ProcessingTest, ConvertToAndConvertToPalette) {

@@ -2,16 +2,19 @@
 // mode), the three-shear geometry, the nearest and sampled inverse mappings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 
-#include "platform/rtl/Arith.h"
 
+#include "engine/MxOrvkCoreprosedur/Processing.h"
 #include "engine/MxOrvkCoreprosedur/Rotation.h"
 #include "engine/MxOrvkCoreprosedur/RotateSampling.h"
 #include "tests/engine/PictureSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
+#include "platform/rtl/Arith.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -54,7 +57,61 @@ std::vector<Byte> PlainQuarter(TMXORVBitmap& Source, bool Clockwise) {
   return out;
 }
 
+// The plain reference of tests/engine/rotate_reference.py on an ie24RGB picture: the result's
+// size and its pixel bytes (BGR, top row first).
+struct TReference {
+  Integer Width = 0, Height = 0;
+  std::vector<Byte> Pixels;
+};
+TReference PlainRotation(const std::string& Kind, TMXORVBitmap& Source, double Angle, Integer Option) {
+  TempDir dir;
+  const std::vector<Byte> in = PixelBytes(Source);
+  std::ofstream(dir.File("in.raw"), std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+  const char* root = std::getenv("PIXOLEN_SOURCE");
+  RunPython((root && *root ? std::string(root) + "/" : std::string()) + "tests/engine/rotate_reference.py",
+            {Kind, std::to_string(Source.Width()), std::to_string(Source.Height()), std::to_string(Angle),
+             std::to_string(Option), dir.File("in.raw"), dir.File("out.raw")});
+  const std::vector<Byte> out = ReadAll(dir.File("out.raw"));
+  TReference r;
+  if (out.size() < 8) return r;
+  std::memcpy(&r.Width, out.data(), 4);
+  std::memcpy(&r.Height, out.data() + 4, 4);
+  r.Pixels.assign(out.begin() + 8, out.end());
+  return r;
+}
+
 }  // namespace
+
+TEST(RotateBitmap, ThreeShearsMatchThePlainReference) {
+  auto src = NoisePicture(23, 17, ie24RGB, 13);
+  for (double angle : {30.0, -12.5, 45.0, 100.0, -200.0, 333.25})
+    for (bool aa : {false, true}) {
+      TMXORVBitmap b;
+      b.Assign(src.get());
+      RotateBitmap(b, aa, nullptr, angle, TRGB{}, nullptr);
+      const TReference r = PlainRotation("shear", *src, angle, aa);
+      ASSERT_EQ(b.Width(), r.Width) << angle;
+      ASSERT_EQ(b.Height(), r.Height) << angle;
+      EXPECT_EQ(PixelBytes(b), r.Pixels) << angle << (aa ? " antialiased" : "");
+    }
+}
+
+TEST(RotateSampled, BilinearAndBicubicMatchThePlainReference) {
+  auto src = NoisePicture(19, 13, ie24RGB, 17);
+  for (double angle : {25.0, -70.0})
+    for (Byte method : {Byte(1), Byte(2)}) {
+      TMXORVBitmap b;
+      b.Assign(src.get());
+      RotateBitmapSampled(b, clBlack, method, angle, nullptr, nullptr);
+      const TReference r = PlainRotation("sample", *src, angle, method);
+      ASSERT_EQ(b.Width(), r.Width);
+      ASSERT_EQ(b.Height(), r.Height);
+      // Sums taken in another order may truncate one step apart at a few pixels.
+      const TDifference d = Difference(PixelBytes(b), r.Pixels);
+      EXPECT_LE(d.largest, 1) << angle << " method " << int(method);
+      EXPECT_LT(d.mean, 0.01) << angle << " method " << int(method);
+    }
+}
 
 TEST(QuarterTurn, EveryFormatBothWaysAgainstThePlainMapping) {
   for (TMXORVPixelFormat f : AllFormats)
@@ -271,4 +328,36 @@ TEST(RotateSampled, BicubicOvershootOfASharpEdgeIsMirrored) {
   EXPECT_EQ(out, 31);
   SampleBilinear<1>(s, 3.5, 0, &out);
   EXPECT_EQ(out, 127);
+}
+
+TEST(RotationGallery, ForTheEye) {
+  // A picture with a transparent left edge turned every way, over a checkerboard.
+  TMXORVBitmap sheet(1240, 300, ie24RGB);
+  for (Integer y = 0; y < 300; ++y)
+    for (Integer x = 0; x < 1240; ++x)
+      sheet.SetPixelRGB(x, y, (x / 16 + y / 16) % 2 ? MakeRGB(200, 200, 200) : MakeRGB(120, 120, 120));
+  const struct {
+    double angle;
+    bool antialias;
+    Byte method;
+    TMXORVPixelFormat format;
+  } turns[] = {{90, true, 0, ie24RGB},  {30, false, 0, ie24RGB}, {30, true, 0, ie24RGB},
+               {30, true, 1, ie24RGB},  {30, true, 2, ie24RGB},  {-20, true, 0, ieRGB48}};
+  Integer x = 10;
+  for (const auto& t : turns) {
+    auto picture = SmoothPicture(120, 90, ie24RGB);
+    TMXORVBitmap* alpha = picture->GetAlphaChannel();
+    for (Integer y = 0; y < 90; ++y)
+      for (Integer i = 0; i < 120; ++i) alpha->SetPixelByte(i, y, Byte(ClampInt(i * 8, 0, 255)));
+    alpha->SetAlphaFull(false);
+    picture->SetPixelFormat(t.format);
+    TMxOrvkCoreprosedur proc(nullptr);
+    proc.SetAttachedBitmap(picture.get());
+    proc.Rotate(t.angle, t.antialias, t.method, clRed);
+    picture->SetPixelFormat(ie24RGB);
+    picture->RenderToBitmap(sheet, 0, rfNone, 255, 0, 0, picture->Width(), picture->Height(), x, 20,
+                            picture->Width(), picture->Height());
+    x += 200;
+  }
+  WritePng(*sheet.GetVclBitmap(), ArtifactPath("rotation-gallery.png"));
 }
