@@ -14,6 +14,7 @@
 #include "engine/MxOrvkCoreprosedur/Processing.h"
 #include "engine/MxOrvkCoreprosedur/Rotation.h"
 #include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/MxOrvkutilz/Memory.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(
 
 std::unique_ptr<TMXORVBitmap> NoiseBitmap(Integer Width, Integer Height) {
   InitializeEngine();
+  // Memory, not temporary files, whatever this machine has free: the kernels are measured.
+  DefaultMemoryThreshold = Int64(1) << 40;
   auto b = std::make_unique<TMXORVBitmap>(Width, Height, ie24RGB);
   std::uint32_t seed = 1;
   for (Integer y = 0; y < Height; ++y) {
@@ -64,13 +67,15 @@ void BM_QuarterTurn_6000x4000_24(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * Int64(src.RowLen()) * src.Height());
+  state.counters["in_memory"] = src.Location() == ieMemory && target.Location() == ieMemory;
 }
 BENCHMARK(BM_QuarterTurn_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // The application's road: the component turns its bitmap in place (new storage each time).
 void BM_ComponentRotate90_6000x4000_24(benchmark::State& state) {
+  TMXORVBitmap& large = Large();
   TMXORVBitmap picture;
-  picture.Assign(&Large());
+  picture.Assign(&large);
   TMxOrvkCoreprosedur proc(nullptr);
   proc.SetAutoUndo(false);
   proc.SetAttachedBitmap(&picture);
@@ -82,6 +87,7 @@ void BM_ComponentRotate90_6000x4000_24(benchmark::State& state) {
 BENCHMARK(BM_ComponentRotate90_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 void FreeRotation(benchmark::State& state, bool Sampled) {
+  Medium();
   TMXORVBitmap picture;
   for (auto _ : state) {
     state.PauseTiming();

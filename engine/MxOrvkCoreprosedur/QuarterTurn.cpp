@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/MxOrvkCoreprosedur/AllRows.h"
@@ -9,6 +10,21 @@ namespace {
 // Tiles keep the source rows and target rows of one block in the cache.
 constexpr Integer Tile = 64;
 
+// One pixel of N bytes. Three-byte pixels move as four bytes when both the byte after the source
+// pixel and the one after the target pixel belong to the same row (the latter is rewritten next).
+template <std::size_t N>
+inline void MovePixel(Byte* Out, const Byte* In, bool Wide) {
+  if constexpr (N == 3) {
+    if (Wide) {
+      std::uint32_t v;
+      std::memcpy(&v, In, 4);
+      std::memcpy(Out, &v, 4);
+      return;
+    }
+  }
+  std::memcpy(Out, In, N);
+}
+
 template <std::size_t N>
 void TurnTiles(const TAllRows& Src, const TAllRows& Dst, Integer W, Integer H, bool Clockwise) {
   // Target is H wide and W high. CCW: target (tx, ty) = source (W - 1 - ty, tx);
@@ -17,14 +33,20 @@ void TurnTiles(const TAllRows& Src, const TAllRows& Dst, Integer W, Integer H, b
     const Integer ty1 = ty0 + Tile < W ? ty0 + Tile : W;
     for (Integer tx0 = 0; tx0 < H; tx0 += Tile) {
       const Integer tx1 = tx0 + Tile < H ? tx0 + Tile : H;
+      // The target row's last pixel is stored narrowly.
+      const Integer wideEnd = tx1 < H ? tx1 : H - 1;
       for (Integer ty = ty0; ty < ty1; ++ty) {
         Byte* out = Dst[ty] + std::size_t(tx0) * N;
+        const Integer column = Clockwise ? ty : W - 1 - ty;
+        const std::size_t sx = std::size_t(column) * N;
+        const bool wideLoad = column < W - 1;
+        Integer tx = tx0;
         if (Clockwise) {
-          const std::size_t sx = std::size_t(ty) * N;
-          for (Integer tx = tx0; tx < tx1; ++tx, out += N) std::memcpy(out, Src[H - 1 - tx] + sx, N);
+          for (; tx < wideEnd; ++tx, out += N) MovePixel<N>(out, Src[H - 1 - tx] + sx, wideLoad);
+          for (; tx < tx1; ++tx, out += N) MovePixel<N>(out, Src[H - 1 - tx] + sx, false);
         } else {
-          const std::size_t sx = std::size_t(W - 1 - ty) * N;
-          for (Integer tx = tx0; tx < tx1; ++tx, out += N) std::memcpy(out, Src[tx] + sx, N);
+          for (; tx < wideEnd; ++tx, out += N) MovePixel<N>(out, Src[tx] + sx, wideLoad);
+          for (; tx < tx1; ++tx, out += N) MovePixel<N>(out, Src[tx] + sx, false);
         }
       }
     }
