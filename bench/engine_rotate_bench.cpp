@@ -50,6 +50,7 @@ void BM_Memcpy_6000x4000_24(benchmark::State& state) {
   TMXORVBitmap& src = Large();
   const std::size_t bytes = std::size_t(src.RowLen()) * std::size_t(src.Height());
   std::vector<Byte> out(bytes, 1);
+  std::memcpy(out.data(), src.Scanline(src.Height() - 1), bytes);
   for (auto _ : state) {
     std::memcpy(out.data(), src.Scanline(src.Height() - 1), bytes);
     benchmark::ClobberMemory();
@@ -62,6 +63,8 @@ BENCHMARK(BM_Memcpy_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)
 void BM_QuarterTurn_6000x4000_24(benchmark::State& state) {
   TMXORVBitmap& src = Large();
   TMXORVBitmap target(src.Height(), src.Width(), ie24RGB);
+  // First touches of fresh pages cost more than the turn on some machines: not measured here.
+  RotateRGB90CW(src, target);
   for (auto _ : state) {
     RotateRGB90CW(src, target);
     benchmark::ClobberMemory();

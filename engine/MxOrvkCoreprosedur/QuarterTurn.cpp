@@ -8,7 +8,7 @@
 namespace {
 
 // Tiles keep the source rows and target rows of one block in the cache.
-constexpr Integer Tile = 64;
+constexpr Integer Tile = 128;
 
 // One pixel of N bytes. Three-byte pixels move as four bytes when both the byte after the source
 // pixel and the one after the target pixel belong to the same row (the latter is rewritten next).

@@ -56,9 +56,14 @@ inline void SampleBicubic(const TSampleSource<N>& S, double X, double Y, Byte* O
   CubicWeights(Y - iy, wy);
   double sum[N] = {};
   const bool inside = ix >= 1 && iy >= 1 && ix + 2 < S.Width && iy + 2 < S.Height;
+  // Wholly outside (half of a turned picture's corners): every tap is the background.
+  const bool outside = ix + 2 < 0 || iy + 2 < 0 || ix - 1 >= S.Width || iy - 1 >= S.Height;
   for (Integer r = 0; r < 4; ++r) {
     double row[N] = {};
-    if (inside) {
+    if (outside) {
+      for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < N; ++k) row[k] += wx[c] * S.Background[k];
+    } else if (inside) {
       const Byte* p = S.Rows[iy - 1 + r] + std::size_t(ix - 1) * N;
       for (int c = 0; c < 4; ++c, p += N)
         for (int k = 0; k < N; ++k) row[k] += wx[c] * p[k];
