@@ -14,6 +14,7 @@
 #include "engine/MxOrvkCoreMK/ViewLink.h"
 #include "engine/MxOrvkCoreprosedur/ProgressEvent.h"
 #include "engine/MxOrvkCoreprosedur/ResampleFilter.h"
+#include "engine/MxOrvkCoreprosedur/UndoSource.h"
 #include "engine/MxOrvkCoretampilvcl/Layer.h"
 #include "engine/MxOrvkCoretampilvcl/ViewTypes.h"
 #include "engine/MxOrvkutilz/Mask.h"
@@ -21,6 +22,8 @@
 #include "engine/MxOrvkviewvcl/BaseView.h"
 
 class TMXORVBitmap;
+class TMxOrvkCoreMK;
+class TMxOrvkCoreprosedur;
 class TPicture;
 class TTimer;
 struct TZoomTables;
@@ -223,6 +226,15 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   virtual void SetOnFinishWork(TNotifyEvent Handler);
   virtual TMXORVProgressEvent GetOnProgress() { return onProgress_; }
   virtual TNotifyEvent GetOnFinishWork() { return onFinishWork_; }
+  // Reaches the processing component only.
+  void SetOnSaveUndo(TMXORVSaveUndoEvent Handler);
+  TMXORVSaveUndoEvent GetOnSaveUndo() { return onSaveUndo_; }
+
+  // ---- component links ----
+  // Created on first use, owned by the view, attached to it and given its progress, finish
+  // (and, for the processing component, undo) handlers.
+  TMxOrvkCoreMK* IOComponent();
+  TMxOrvkCoreprosedur* ProcComponent();
 
   // ---- events ----
   TMXORVViewChangeEvent OnViewChange;
@@ -244,6 +256,7 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   void SetBounds(int Left, int Top, int Width, int Height) override;
 
  protected:
+  void Notification(TComponent* Component, TOperation Operation) override;
   void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
   void KeyUp(std::uint16_t& Key, TShiftState Shift) override;
   // The delayed redraws of the selection timer: counts the zoom-filter and outline delays down
@@ -349,4 +362,14 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   bool hasOwner_ = false;
   TMXORVProgressEvent onProgress_;
   TNotifyEvent onFinishWork_;
+  TMXORVSaveUndoEvent onSaveUndo_;
+  // Owned through the component tree; forgotten when they go.
+  TMxOrvkCoreMK* ioComponent_ = nullptr;
+  TMxOrvkCoreprosedur* procComponent_ = nullptr;
+};
+
+// The view placed on forms: it has its IO and processing components from the start.
+class TMxOrvkCore : public TMxOrvkCoretampilvcl {
+ public:
+  explicit TMxOrvkCore(TComponent* Owner);
 };
