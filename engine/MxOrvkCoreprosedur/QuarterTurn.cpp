@@ -2,6 +2,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define PX_TURN_SSSE3 1
+#endif
+
 #include "engine/MxOrvkCoreprosedur/AllRows.h"
 #include "engine/MxOrvkCoreprosedur/Rotation.h"
 
@@ -53,6 +58,65 @@ void TurnTiles(const TAllRows& Src, const TAllRows& Dst, Integer W, Integer H, b
   }
 }
 
+#if PX_TURN_SSSE3
+// Three-byte pixels in blocks of 4 x 4: each source row's four pixels are spread to 32-bit
+// lanes, the 4 x 4 lanes are transposed, and each lane row is packed back to 12 bytes.
+__attribute__((target("ssse3"))) inline __m128i SpreadPixels(const Byte* P) {
+  const __m128i m = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), m);
+}
+
+__attribute__((target("ssse3"))) inline void PackPixels(Byte* Out, __m128i V) {
+  const __m128i m = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  V = _mm_shuffle_epi8(V, m);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(Out), V);
+  const std::uint32_t tail = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(V, 8)));
+  std::memcpy(Out + 8, &tail, 4);
+}
+
+// The same mapping as TurnTiles<3>, walked by source tiles: four source rows at a time give
+// twelve bytes to each of four target rows.
+__attribute__((target("ssse3"))) void TurnTiles3Ssse3(const TAllRows& Src, const TAllRows& Dst, Integer W, Integer H,
+                                                       bool Clockwise) {
+  // 16-byte loads stay inside a row up to this column.
+  const Integer lastWide = W - 6;
+  auto target = [&](Integer Column) { return Dst[Clockwise ? Column : W - 1 - Column]; };
+  auto source = [&](Integer Tx) { return Src[Clockwise ? H - 1 - Tx : Tx]; };
+  for (Integer c0 = 0; c0 < W; c0 += Tile) {
+    const Integer c1 = c0 + Tile < W ? c0 + Tile : W;
+    for (Integer r0 = 0; r0 < H; r0 += Tile) {
+      const Integer r1 = r0 + Tile < H ? r0 + Tile : H;
+      Integer tx = r0;
+      for (; tx + 4 <= r1; tx += 4) {
+        const Byte* r[4] = {source(tx), source(tx + 1), source(tx + 2), source(tx + 3)};
+        const std::size_t o = std::size_t(tx) * 3;
+        Integer c = c0;
+        for (; c + 4 <= c1 && c <= lastWide; c += 4) {
+          const std::size_t sx = std::size_t(c) * 3;
+          const __m128i a = SpreadPixels(r[0] + sx), b = SpreadPixels(r[1] + sx);
+          const __m128i d = SpreadPixels(r[2] + sx), e = SpreadPixels(r[3] + sx);
+          const __m128i ab0 = _mm_unpacklo_epi32(a, b), ab1 = _mm_unpackhi_epi32(a, b);
+          const __m128i de0 = _mm_unpacklo_epi32(d, e), de1 = _mm_unpackhi_epi32(d, e);
+          PackPixels(target(c) + o, _mm_unpacklo_epi64(ab0, de0));
+          PackPixels(target(c + 1) + o, _mm_unpackhi_epi64(ab0, de0));
+          PackPixels(target(c + 2) + o, _mm_unpacklo_epi64(ab1, de1));
+          PackPixels(target(c + 3) + o, _mm_unpackhi_epi64(ab1, de1));
+        }
+        for (; c < c1; ++c)
+          for (Integer i = 0; i < 4; ++i) std::memcpy(target(c) + o + std::size_t(i) * 3, r[i] + std::size_t(c) * 3, 3);
+      }
+      for (; tx < r1; ++tx)
+        for (Integer c = c0; c < c1; ++c) std::memcpy(target(c) + std::size_t(tx) * 3, source(tx) + std::size_t(c) * 3, 3);
+    }
+  }
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
 void TurnBits(const TAllRows& Src, const TAllRows& Dst, Integer W, Integer H, Integer DstRowLen, bool Clockwise) {
   for (Integer ty = 0; ty < W; ++ty) {
     Byte* out = Dst[ty];
@@ -75,7 +139,15 @@ void Turn(TMXORVBitmap& Source, TMXORVBitmap& Target, bool Clockwise, Integer Pi
     case 0: TurnBits(src, dst, w, h, Target.RowLen(), Clockwise); break;
     case 1: TurnTiles<1>(src, dst, w, h, Clockwise); break;
     case 2: TurnTiles<2>(src, dst, w, h, Clockwise); break;
-    case 3: TurnTiles<3>(src, dst, w, h, Clockwise); break;
+    case 3:
+#if PX_TURN_SSSE3
+      if (HasSsse3()) {
+        TurnTiles3Ssse3(src, dst, w, h, Clockwise);
+        break;
+      }
+#endif
+      TurnTiles<3>(src, dst, w, h, Clockwise);
+      break;
     case 4: TurnTiles<4>(src, dst, w, h, Clockwise); break;
     default: TurnTiles<6>(src, dst, w, h, Clockwise); break;
   }

@@ -116,12 +116,12 @@ TEST(RotateSampled, BilinearAndBicubicMatchThePlainReference) {
 TEST(QuarterTurn, EveryFormatBothWaysAgainstThePlainMapping) {
   for (TMXORVPixelFormat f : AllFormats)
     for (bool cw : {false, true}) {
-      // Odd sizes and more than one 64-pixel tile each way.
-      auto src = NoisePicture(131, 70, f, 7);
+      // Odd sizes, more than one 128-pixel tile each way, rows not a multiple of four.
+      auto src = NoisePicture(261, 133, f, 7);
       TMXORVBitmap dst;
       RotateQuarter(*src, dst, cw);
-      ASSERT_EQ(dst.Width(), 70);
-      ASSERT_EQ(dst.Height(), 131);
+      ASSERT_EQ(dst.Width(), 133);
+      ASSERT_EQ(dst.Height(), 261);
       EXPECT_EQ(dst.PixelFormat(), f);
       EXPECT_EQ(PixelBytes(dst), PlainQuarter(*src, cw)) << PixelFormatName(f) << (cw ? " cw" : " ccw");
     }
