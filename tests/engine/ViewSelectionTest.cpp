@@ -297,3 +297,112 @@ TEST_F(SelectionTest, MarchingAntsRunOnTheTimer) {
   D().Advance(210 * 3);
   EXPECT_EQ(V().MarchingAntsCounter(), phase + 3);
 }
+
+TEST_F(SelectionTest, PolygonBeingDrawnIsOutlinedOpenWithDashes) {
+  V().SetMouseInteract(MI{miSelectPolygon});
+  std::vector<std::pair<Integer, Integer>> edges;
+  V().OnDrawPolygon = [&](TObject*, Integer polygon, Integer index, TCanvas*, Integer, Integer) {
+    edges.emplace_back(polygon, index);
+  };
+  D().Click(W(), 20, 20);
+  D().Click(W(), 180, 20);
+  D().Click(W(), 180, 130);
+  Pump();
+  edges.clear();
+  D().Advance(210);
+  Pump();
+  SaveShown(f_, "selection_polygon_open.png");
+  // Two edges, the polygon left open while it is drawn.
+  EXPECT_EQ(edges, (std::vector<std::pair<Integer, Integer>>{{0, 1}, {0, 2}}));
+  const Integer phase = V().SelectionList().Phase;
+  for (Integer x = 20; x < 36; ++x)
+    EXPECT_EQ(Shown(f_, x, 20), (x - 20 + phase) % 8 < 4 ? clBlack : clWhite) << x;
+  EXPECT_EQ(Shown(f_, 100, 75), PatternColor(100, 75));
+  // Closed, the outline comes from the mask and runs along the third edge too.
+  D().DoubleClick(W(), 20, 130);
+  Pump();
+  SaveShown(f_, "selection_polygon_closed.png");
+  const TColor c = Shown(f_, 100, 129);
+  EXPECT_TRUE(c == clBlack || c == clWhite);
+}
+
+TEST_F(SelectionTest, MagicWandModesUseTheRegionFinders) {
+  std::vector<TPoint> seeds;
+  TMXORVMagicWandTools tools;
+  tools.Contour = [&](TMXORVBitmap&, Integer x, Integer y, Integer, Integer tolerance) {
+    seeds.push_back(Point(x, y));
+    EXPECT_EQ(tolerance, 15);
+    return std::vector<TPoint>{{10, 10}, {300, 10}, {300, 40}, {10, 40}};
+  };
+  tools.Fill = [&](TMXORVBitmap&, Integer x, Integer y, Integer, Integer, TMXORVMask& m, Integer value) {
+    seeds.push_back(Point(x, y));
+    for (Integer i = 0; i < 5; ++i) m.SetPixel(x + i, y, value);
+  };
+  V().SetMagicWandTools(tools);
+  V().SetMouseInteract(MI{miSelectMagicWand});
+  int changed = 0;
+  V().OnSelectionChange = [&](TObject*) { ++changed; };
+  D().Click(W(), 50, 60);
+  EXPECT_EQ(PointsOf(V()), (std::vector<TPoint>{{10, 10}, {200, 10}, {200, 40}, {10, 40}}));
+  EXPECT_EQ(Box(V().SelectionMask()), Rect(10, 10, 199, 39));
+  V().SetMagicWandMode(1);
+  D().Click(W(), 70, 80);
+  EXPECT_EQ(Box(V().SelectionMask()), Rect(70, 80, 74, 80));
+  D().KeyDown(VK_SHIFT);
+  D().Click(W(), 70, 90);
+  D().KeyUp(VK_SHIFT);
+  EXPECT_EQ(Box(V().SelectionMask()), Rect(70, 80, 74, 90));
+  EXPECT_EQ(seeds, (std::vector<TPoint>{{50, 60}, {70, 80}, {70, 90}}));
+  EXPECT_EQ(changed, 3);
+  // A point off the image asks nothing.
+  V().SetSelectionBase(iesbBitmap);
+  V().MagicWandSelect(201, 5, false);
+  EXPECT_EQ(seeds.size(), 3u);
+}
+
+TEST_F(SelectionTest, LayersMoveAndResizeWithTheMouse) {
+  const Integer top = V().AddLayer();
+  TMXORVLayer& layer = *V().GetLayer(top);
+  LoadSolid(*layer.Bitmap(), 40, 30, clRed);
+  layer.PosX = 50;
+  layer.PosY = 40;
+  V().SelectLayer(0);
+  V().Update();
+  Pump();
+  std::vector<std::pair<Integer, TMXORVLayerEvent>> events;
+  V().OnLayerNotify = [&](TObject*, Integer l, TMXORVLayerEvent e) {
+    if (events.empty() || events.back().second != e) events.emplace_back(l, e);
+  };
+  V().SetMouseInteract(MI{miMoveLayers});
+  D().Drag(W(), 60, 50, 90, 45);
+  EXPECT_EQ(V().CurrentLayerIndex(), top);
+  EXPECT_EQ(Point(layer.PosX, layer.PosY), Point(80, 35));
+  EXPECT_EQ((std::vector<std::pair<Integer, TMXORVLayerEvent>>{{top, ielSelected}, {top, ielMoving}, {top, ielMoved}}),
+            events);
+  Pump();
+  EXPECT_EQ(Shown(f_, 85, 40), clRed);
+  EXPECT_EQ(Shown(f_, 75, 40), PatternColor(75, 40));
+  // The bottom-right grip sets the size from the corner.
+  events.clear();
+  V().SetMouseInteract(MI{miResizeLayers});
+  D().Drag(W(), 120, 65, 150, 95);
+  EXPECT_EQ(Point(layer.GetWidth(), layer.GetHeight()), Point(70, 60));
+  EXPECT_EQ(Point(layer.PosX, layer.PosY), Point(80, 35));
+  EXPECT_EQ(events.back().second, ielResized);
+}
+
+TEST_F(SelectionTest, DelayedZoomFilterIsOffWhileTheButtonIsDown) {
+  V().SetZoomFilter(rfLanczos3);
+  V().SetDelayZoomFilter(true);
+  V().SetMouseInteract(MI{miSelect});
+  D().MouseDown(W(), 10, 10);
+  EXPECT_EQ(V().ZoomFilter(), rfNone);
+  D().MouseMove(W(), 40, 40);
+  D().MouseUp(W(), 40, 40);
+  EXPECT_EQ(V().ZoomFilter(), rfLanczos3);
+  // Scrolling keeps the filter.
+  V().SetMouseInteract(MI{miScroll});
+  D().MouseDown(W(), 10, 10);
+  EXPECT_EQ(V().ZoomFilter(), rfLanczos3);
+  D().MouseUp(W(), 10, 10);
+}
