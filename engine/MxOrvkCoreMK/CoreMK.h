@@ -21,8 +21,6 @@ class TBitmap;
 class TMXORVBitmap;
 class TMXORVIOThread;
 
-using TMXORVPixelFormats = TSet<TMXORVPixelFormat, 16>;
-
 class TMxOrvkCoreMK : public TComponent {
  public:
   explicit TMxOrvkCoreMK(TComponent* Owner);

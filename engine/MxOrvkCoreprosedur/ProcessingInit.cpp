@@ -1,5 +1,17 @@
 #include "engine/MxOrvkCoreprosedur/ProcessingInit.h"
 
+#include "engine/MxOrvkCoreprosedur/Filters.h"
 #include "engine/MxOrvkCoreprosedur/TBitmapCopies.h"
+#include "platform/controls/Shell.h"
 
-void InitializeProcessing() { BuildBitExpansionTable(); }
+namespace {
+Cardinal rawClipboardFormat = 0;
+}
+
+void InitializeProcessing() {
+  BuildBitExpansionTable();
+  BuildFilterPresets();
+  rawClipboardFormat = RegisterClipboardFormat("MxOrvkCore RAW FORMAT");
+}
+
+Cardinal RawClipboardFormat() { return rawClipboardFormat; }

@@ -14,6 +14,7 @@
 #include "engine/MxOrvkCoreMK/ViewLink.h"
 #include "engine/MxOrvkCoreprosedur/ProgressEvent.h"
 #include "engine/MxOrvkCoreprosedur/ResampleFilter.h"
+#include "engine/MxOrvkCoreprosedur/UndoSource.h"
 #include "engine/MxOrvkCoretampilvcl/Layer.h"
 #include "engine/MxOrvkCoretampilvcl/SelectionList.h"
 #include "engine/MxOrvkCoretampilvcl/ViewTypes.h"
@@ -23,6 +24,8 @@
 #include "platform/rtl/Streams.h"
 
 class TMXORVBitmap;
+class TMxOrvkCoreMK;
+class TMxOrvkCoreprosedur;
 class TPicture;
 class TTimer;
 struct TZoomTables;
@@ -212,7 +215,6 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   // 0 outline, 1 flood fill, 2 colour range.
   void SetMagicWandMode(Integer Mode) { wandMode_ = Mode; }
   void SetMagicWandTolerance(Integer Tolerance) { wandTolerance_ = Tolerance; }
-  void SetMagicWandTools(TMXORVMagicWandTools Tools) { wandTools_ = std::move(Tools); }
   Integer MarchingAntsCounter() const { return antsCounter_; }
   // The grip of the rectangle selection under client (X, Y): 1 to 4 corners, 5 to 8 edges, -1 none.
   Integer SelectionGripAt(Integer X, Integer Y);
@@ -279,6 +281,15 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   virtual void SetOnFinishWork(TNotifyEvent Handler);
   virtual TMXORVProgressEvent GetOnProgress() { return onProgress_; }
   virtual TNotifyEvent GetOnFinishWork() { return onFinishWork_; }
+  // Reaches the processing component only.
+  void SetOnSaveUndo(TMXORVSaveUndoEvent Handler);
+  TMXORVSaveUndoEvent GetOnSaveUndo() { return onSaveUndo_; }
+
+  // ---- component links ----
+  // Created on first use, owned by the view, attached to it and given its progress, finish
+  // (and, for the processing component, undo) handlers.
+  TMxOrvkCoreMK* IOComponent();
+  TMxOrvkCoreprosedur* ProcComponent();
 
   // ---- events ----
   TMXORVViewChangeEvent OnViewChange;
@@ -312,6 +323,7 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   void SetBounds(int Left, int Top, int Width, int Height) override;
 
  protected:
+  void Notification(TComponent* Component, TOperation Operation) override;
   void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
   void KeyUp(std::uint16_t& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -435,7 +447,6 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   TBrushStyle gripBrushStyle_ = bsSolid;
   TColor selColor1_ = clBlack, selColor2_ = clWhite;
   Integer wandMode_ = 0, wandTolerance_ = 15, wandOption_ = 0;
-  TMXORVMagicWandTools wandTools_;
   Integer antsCounter_ = 0;
   Integer intervalControl_ = -20;
   bool delayedOutline_ = false;
@@ -476,4 +487,14 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   bool hasOwner_ = false;
   TMXORVProgressEvent onProgress_;
   TNotifyEvent onFinishWork_;
+  TMXORVSaveUndoEvent onSaveUndo_;
+  // Owned through the component tree; forgotten when they go.
+  TMxOrvkCoreMK* ioComponent_ = nullptr;
+  TMxOrvkCoreprosedur* procComponent_ = nullptr;
+};
+
+// The view placed on forms: it has its IO and processing components from the start.
+class TMxOrvkCore : public TMxOrvkCoretampilvcl {
+ public:
+  explicit TMxOrvkCore(TComponent* Owner);
 };

@@ -91,9 +91,6 @@ void TMxOrvkCoretampilvcl::KeyUp(std::uint16_t& Key, TShiftState Shift) {
   if (!Shift.Contains(ssShift)) RestoreCursor();
 }
 
-void TMxOrvkCoretampilvcl::SetOnProgress(TMXORVProgressEvent Handler) { onProgress_ = std::move(Handler); }
-void TMxOrvkCoretampilvcl::SetOnFinishWork(TNotifyEvent Handler) { onFinishWork_ = std::move(Handler); }
-
 void TMxOrvkCoretampilvcl::DoZoomIn(double& NewZoom) {
   if (!OnZoomIn) return;
   SwapSelectionBase();

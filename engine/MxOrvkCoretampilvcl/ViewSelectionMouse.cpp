@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/MxOrvkCoreprosedur/MagicWand.h"
 #include "engine/MxOrvkCoretampilvcl/View.h"
 #include "engine/MxOrvkCoretampilvcl/ViewCursors.h"
 #include "engine/MxOrvkutilz/Bitmap.h"
@@ -249,8 +250,7 @@ void TMxOrvkCoretampilvcl::MagicWandSelect(Integer X, Integer Y, bool Add) {
   TMXORVBitmap& image = *GetEngineBitmap();
   if (X < 0 || Y < 0 || X > image.Width() || Y > image.Height()) return;
   if (wandMode_ == 0) {
-    std::vector<TPoint> outline = wandTools_.Contour ? wandTools_.Contour(image, X, Y, wandOption_, wandTolerance_)
-                                                     : std::vector<TPoint>();
+    const std::vector<TPoint> outline = MagicWandContour(image, X, Y, wandOption_ != 0, wandTolerance_);
     if (!outline.empty()) {
       selectionExists_ = true;
       if (Add && selection_.Count() > 0) {
@@ -270,8 +270,10 @@ void TMxOrvkCoretampilvcl::MagicWandSelect(Integer X, Integer Y, bool Add) {
       selection_.Clear();
       mask_->Clear();
     }
-    auto& tool = wandMode_ == 1 ? wandTools_.Fill : wandTools_.SimilarColors;
-    if (tool) tool(image, X, Y, wandOption_, wandTolerance_, *mask_, 1);
+    if (wandMode_ == 1)
+      MagicWandFill(image, X, Y, wandOption_ != 0, wandTolerance_, *mask_, 1);
+    else
+      SelectSimilarColors(image, X, Y, wandTolerance_, *mask_, 1);
     if (!mask_->IsEmpty()) selectionExists_ = true;
     ShowSelectionOutline();
   }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "platform/graphics/Colors.h"
 #include "platform/controls/ControlTypes.h"
@@ -40,19 +39,3 @@ using TMXORVDrawPolygonEvent = std::function<void(TObject* Sender, Integer Polyg
                                                   TCanvas* Canvas, Integer X, Integer Y)>;
 using TMXORVSpecialKeyEvent =
     std::function<void(TObject* Sender, Word CharCode, TShiftState Shift, bool& Handled)>;
-
-class TMXORVBitmap;
-class TMXORVMask;
-// The region finders behind the magic wand, supplied by the processing component: the outline
-// around the region of similar colour at (X, Y) in bitmap pixels, and the two that set
-// MaskValue in the mask for the flood-filled region and for every pixel of similar colour.
-struct TMXORVMagicWandTools {
-  std::function<std::vector<TPoint>(TMXORVBitmap& Bitmap, Integer X, Integer Y, Integer Dilate, Integer Tolerance)>
-      Contour;
-  std::function<void(TMXORVBitmap& Bitmap, Integer X, Integer Y, Integer Dilate, Integer Tolerance, TMXORVMask& Mask,
-                     Integer MaskValue)>
-      Fill;
-  std::function<void(TMXORVBitmap& Bitmap, Integer X, Integer Y, Integer Dilate, Integer Tolerance, TMXORVMask& Mask,
-                     Integer MaskValue)>
-      SimilarColors;
-};

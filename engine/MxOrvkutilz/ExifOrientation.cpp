@@ -4,22 +4,21 @@
 #include <memory>
 #include <vector>
 
+#include "engine/MxOrvkCoreprosedur/Rotation.h"
 #include "engine/MxOrvkutilz/Bitmap.h"
 
 namespace {
 
-// Source column and row of target pixel (tx, ty) for the orientation, source size W x H.
+// Source column and row of target pixel (tx, ty) for the mirroring orientations 2, 4, 5 and 7,
+// source size W x H.
 struct TMap {
   Integer Orientation, W, H;
   void Source(Integer tx, Integer ty, Integer& sx, Integer& sy) const {
     switch (Orientation) {
       case 2: sx = W - 1 - tx; sy = ty; break;
-      case 3: sx = W - 1 - tx; sy = H - 1 - ty; break;
       case 4: sx = tx; sy = H - 1 - ty; break;
       case 5: sx = ty; sy = tx; break;
-      case 6: sx = ty; sy = H - 1 - tx; break;
-      case 7: sx = W - 1 - ty; sy = H - 1 - tx; break;
-      default: sx = W - 1 - ty; sy = tx; break;  // 8
+      default: sx = W - 1 - ty; sy = H - 1 - tx; break;  // 7
     }
   }
 };
@@ -92,6 +91,11 @@ std::unique_ptr<TMXORVBitmap> Remap(TMXORVBitmap& Source, const TMap& Map) {
 
 void ApplyExifOrientation(TMXORVBitmap& Bitmap, Integer Orientation) {
   if (Orientation < 2 || Orientation > 8 || Bitmap.IsEmpty()) return;
+  // The pure turns are the processing module's exact, cache-blocked quarter turns.
+  if (Orientation == 3 || Orientation == 6 || Orientation == 8) {
+    TurnQuarters(Bitmap, Orientation == 8 ? 1 : Orientation == 3 ? 2 : 3);
+    return;
+  }
   const TMap map{Orientation, Bitmap.Width(), Bitmap.Height()};
   std::unique_ptr<TMXORVBitmap> turned = Remap(Bitmap, map);
   if (TMXORVBitmap* alpha = Bitmap.AlphaChannel()) {

@@ -16,6 +16,9 @@ enum TMXORVPixelFormat : Byte {
   ieCIELab = 9   // TCIELab
 };
 
+// A set of pixel formats; operations take the empty set as "any format".
+using TMXORVPixelFormats = TSet<TMXORVPixelFormat, 16>;
+
 enum TMXORVLocation : Byte {
   ieMemory = 0,  // one block, the last row first
   ieFile = 1,    // a temporary file, rows paged in while in use

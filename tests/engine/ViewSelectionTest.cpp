@@ -326,38 +326,47 @@ TEST_F(SelectionTest, PolygonBeingDrawnIsOutlinedOpenWithDashes) {
   EXPECT_TRUE(c == clBlack || c == clWhite);
 }
 
-TEST_F(SelectionTest, MagicWandModesUseTheRegionFinders) {
-  std::vector<TPoint> seeds;
-  TMXORVMagicWandTools tools;
-  tools.Contour = [&](TMXORVBitmap&, Integer x, Integer y, Integer, Integer tolerance) {
-    seeds.push_back(Point(x, y));
-    EXPECT_EQ(tolerance, 15);
-    return std::vector<TPoint>{{10, 10}, {300, 10}, {300, 40}, {10, 40}};
-  };
-  tools.Fill = [&](TMXORVBitmap&, Integer x, Integer y, Integer, Integer, TMXORVMask& m, Integer value) {
-    seeds.push_back(Point(x, y));
-    for (Integer i = 0; i < 5; ++i) m.SetPixel(x + i, y, value);
-  };
-  V().SetMagicWandTools(tools);
+TEST_F(SelectionTest, MagicWandSelectsRegionsOfSimilarColour) {
+  // Two red boxes on grey, one at (40, 30)-(79, 59), one at (120, 100)-(139, 109).
+  TMXORVBitmap& image = *V().GetEngineBitmap();
+  LoadSolid(image, 200, 150, TColor(0x808080));
+  image.FillRect(40, 30, 79, 59, double(clRed));
+  image.FillRect(120, 100, 139, 109, double(clRed));
+  V().Update();
   V().SetMouseInteract(MI{miSelectMagicWand});
   int changed = 0;
   V().OnSelectionChange = [&](TObject*) { ++changed; };
-  D().Click(W(), 50, 60);
-  EXPECT_EQ(PointsOf(V()), (std::vector<TPoint>{{10, 10}, {200, 10}, {200, 40}, {10, 40}}));
-  EXPECT_EQ(Box(V().SelectionMask()), Rect(10, 10, 199, 39));
-  V().SetMagicWandMode(1);
-  D().Click(W(), 70, 80);
-  EXPECT_EQ(Box(V().SelectionMask()), Rect(70, 80, 74, 80));
-  D().KeyDown(VK_SHIFT);
-  D().Click(W(), 70, 90);
-  D().KeyUp(VK_SHIFT);
-  EXPECT_EQ(Box(V().SelectionMask()), Rect(70, 80, 74, 90));
-  EXPECT_EQ(seeds, (std::vector<TPoint>{{50, 60}, {70, 80}, {70, 90}}));
-  EXPECT_EQ(changed, 3);
-  // A point off the image asks nothing.
-  V().SetSelectionBase(iesbBitmap);
-  V().MagicWandSelect(201, 5, false);
-  EXPECT_EQ(seeds.size(), 3u);
+  struct {
+    Integer Mode;
+    TPoint At;
+    bool Shift;
+    TRect MaskBox;
+    Integer Count;
+  } cases[] = {
+      {0, {50, 40}, false, Rect(40, 30, 79, 59), 40 * 30},
+      {1, {125, 105}, false, Rect(120, 100, 139, 109), 20 * 10},
+      {1, {50, 40}, true, Rect(40, 30, 139, 109), 40 * 30 + 20 * 10},
+      {2, {50, 40}, false, Rect(40, 30, 139, 109), 40 * 30 + 20 * 10},
+      // The outline goes round the outside only: the boxes are holes it encloses.
+      {0, {5, 5}, false, Rect(0, 0, 199, 149), 200 * 150},
+      {1, {5, 5}, false, Rect(0, 0, 199, 149), 200 * 150 - 40 * 30 - 20 * 10},
+  };
+  for (const auto& c : cases) {
+    V().SetMagicWandMode(c.Mode);
+    if (c.Shift) D().KeyDown(VK_SHIFT);
+    D().Click(W(), c.At.X, c.At.Y);
+    if (c.Shift) D().KeyUp(VK_SHIFT);
+    EXPECT_TRUE(V().SelectionExists()) << c.Mode;
+    EXPECT_EQ(Box(V().SelectionMask()), c.MaskBox) << c.Mode << " at " << c.At.X;
+    EXPECT_EQ(CountSet(V().SelectionMask()), c.Count) << c.Mode << " at " << c.At.X;
+  }
+  EXPECT_EQ(changed, 6);
+  // Mode 0 keeps the outline as the point list.
+  V().SetMagicWandMode(0);
+  D().Click(W(), 50, 40);
+  ASSERT_GT(V().SelectionPointCount(), 0);
+  EXPECT_EQ(V().SelectionList().X1, 40);
+  EXPECT_EQ(V().SelectionList().X2, 80);
 }
 
 TEST_F(SelectionTest, LayersMoveAndResizeWithTheMouse) {

@@ -1,0 +1,142 @@
+// Rotation: a quarter turn of a 6000 x 4000 ie24RGB picture beside a memcpy of its bytes, and a
+// 30-degree antialiased rotation of a 4000 x 3000 one (bicubic sampling and three shears)
+// beside Pillow's rotate(30, BICUBIC, expand=True) on the same pixels.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "engine/EngineStartup.h"
+#include "engine/MxOrvkCoreprosedur/Processing.h"
+#include "engine/MxOrvkCoreprosedur/Rotation.h"
+#include "engine/MxOrvkutilz/Bitmap.h"
+
+namespace {
+
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+std::unique_ptr<TMXORVBitmap> NoiseBitmap(Integer Width, Integer Height) {
+  InitializeEngine();
+  auto b = std::make_unique<TMXORVBitmap>(Width, Height, ie24RGB);
+  std::uint32_t seed = 1;
+  for (Integer y = 0; y < Height; ++y) {
+    Byte* row = b->Scanline(y);
+    for (Integer i = 0; i < b->RowLen(); ++i) {
+      seed = seed * 1103515245 + 12345;
+      row[i] = Byte(seed >> 16);
+    }
+  }
+  return b;
+}
+
+TMXORVBitmap& Large() {
+  static std::unique_ptr<TMXORVBitmap> b = NoiseBitmap(6000, 4000);
+  return *b;
+}
+
+TMXORVBitmap& Medium() {
+  static std::unique_ptr<TMXORVBitmap> b = NoiseBitmap(4000, 3000);
+  return *b;
+}
+
+void BM_Memcpy_6000x4000_24(benchmark::State& state) {
+  TMXORVBitmap& src = Large();
+  const std::size_t bytes = std::size_t(src.RowLen()) * std::size_t(src.Height());
+  std::vector<Byte> out(bytes, 1);
+  for (auto _ : state) {
+    std::memcpy(out.data(), src.Scanline(src.Height() - 1), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * Int64(bytes));
+}
+BENCHMARK(BM_Memcpy_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+// Into a target whose pages are already in use, as the memcpy's are.
+void BM_QuarterTurn_6000x4000_24(benchmark::State& state) {
+  TMXORVBitmap& src = Large();
+  TMXORVBitmap target(src.Height(), src.Width(), ie24RGB);
+  for (auto _ : state) {
+    RotateRGB90CW(src, target);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * Int64(src.RowLen()) * src.Height());
+}
+BENCHMARK(BM_QuarterTurn_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+// The application's road: the component turns its bitmap in place (new storage each time).
+void BM_ComponentRotate90_6000x4000_24(benchmark::State& state) {
+  TMXORVBitmap picture;
+  picture.Assign(&Large());
+  TMxOrvkCoreprosedur proc(nullptr);
+  proc.SetAutoUndo(false);
+  proc.SetAttachedBitmap(&picture);
+  for (auto _ : state) {
+    proc.Rotate(90);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComponentRotate90_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+void FreeRotation(benchmark::State& state, bool Sampled) {
+  TMXORVBitmap picture;
+  for (auto _ : state) {
+    state.PauseTiming();
+    picture.Assign(&Medium());
+    state.ResumeTiming();
+    if (Sampled)
+      RotateBitmapSampled(picture, 0, 2, 30, nullptr, nullptr);
+    else
+      RotateBitmap(picture, true, nullptr, 30, TRGB{}, nullptr);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_Rotate30_Bicubic_4000x3000(benchmark::State& state) { FreeRotation(state, true); }
+BENCHMARK(BM_Rotate30_Bicubic_4000x3000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Fastest);
+void BM_Rotate30_Shears_4000x3000(benchmark::State& state) { FreeRotation(state, false); }
+BENCHMARK(BM_Rotate30_Shears_4000x3000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Fastest);
+
+// Pillow on the same pixels, timed by itself; the fastest of three runs counts.
+void BM_Pillow_Rotate30_Bicubic_4000x3000(benchmark::State& state) {
+  TMXORVBitmap& picture = Medium();
+  char folder[] = "/tmp/pixolen-bench-XXXXXX";
+  if (!::mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string dir = folder, raw = dir + "/pixels.bgr", script = dir + "/rotate.py", out = dir + "/s.txt";
+  {
+    std::ofstream f(raw, std::ios::binary);
+    for (Integer y = 0; y < picture.Height(); ++y)
+      f.write(reinterpret_cast<const char*>(picture.Scanline(y)), std::streamsize(picture.Width()) * 3);
+  }
+  std::ofstream(script) << "import sys, time\nfrom PIL import Image\n"
+                        << "im = Image.frombytes('RGB', (" << picture.Width() << ", " << picture.Height()
+                        << "), open(sys.argv[1], 'rb').read(), 'raw', 'BGR')\nbest = 1e9\n"
+                        << "for _ in range(3):\n"
+                        << "    t = time.perf_counter()\n"
+                        << "    im.rotate(30, Image.BICUBIC, expand=True)\n"
+                        << "    best = min(best, time.perf_counter() - t)\n"
+                        << "print(best)\n";
+  for (auto _ : state) {
+    const std::string cmd = "/usr/bin/python3 " + script + " " + raw + " > " + out;
+    double seconds = 0;
+    if (std::system(cmd.c_str()) != 0 || !(std::ifstream(out) >> seconds)) {
+      state.SkipWithError("python3 with Pillow failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  std::remove(raw.c_str());
+  std::remove(script.c_str());
+  std::remove(out.c_str());
+  ::rmdir(folder);
+}
+BENCHMARK(BM_Pillow_Rotate30_Bicubic_4000x3000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
