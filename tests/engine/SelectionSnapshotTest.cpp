@@ -188,6 +188,8 @@ TEST_F(SnapshotTest, BadStreamsRaiseAndLeaveTheSelectionAlone) {
       {boxAt + 8, 64, "box right of the mask"},
       {boxAt + 12, 48, "box below the mask"},
       {boxAt + 8, 2, "box inside out"},
+      {12, 65, "point right of the mask"},
+      {16, -1, "point above the mask"},
   };
   for (const auto& e : edits) {
     std::vector<Byte> b = good;

@@ -179,8 +179,12 @@ TEST_F(ViewTest, GripsShowTheirCursorsAndReportTheGrip) {
     EXPECT_EQ(grips.back(), c.Grip) << c.X << "," << c.Y;
   }
   // Inside a movable selection, then outside everything.
+  int inside = 0;
+  f.View->OnMouseInSel = [&](TObject*) { ++inside; };
   session_.Driver().MouseMove(f.Form->Handle(), 80, 60);
   EXPECT_EQ(f.View->ShownCursor(), crViewMove);
+  EXPECT_EQ(inside, 1);
   session_.Driver().MouseMove(f.Form->Handle(), 170, 130);
   EXPECT_EQ(f.View->ShownCursor(), crViewCross);
+  EXPECT_EQ(inside, 1);
 }
