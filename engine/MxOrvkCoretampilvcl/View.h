@@ -16,10 +16,12 @@
 #include "engine/MxOrvkCoreprosedur/ResampleFilter.h"
 #include "engine/MxOrvkCoreprosedur/UndoSource.h"
 #include "engine/MxOrvkCoretampilvcl/Layer.h"
+#include "engine/MxOrvkCoretampilvcl/SelectionList.h"
 #include "engine/MxOrvkCoretampilvcl/ViewTypes.h"
 #include "engine/MxOrvkutilz/Mask.h"
 #include "engine/MxOrvkutilz/ViewSupport.h"
 #include "engine/MxOrvkviewvcl/BaseView.h"
+#include "platform/rtl/Streams.h"
 
 class TMXORVBitmap;
 class TMxOrvkCoreMK;
@@ -174,6 +176,59 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   void DrawLayerGrips(TBitmap& Bitmap, Integer Layer);
   void DrawLayerMarkOuter(TBitmap& Bitmap, Integer Layer);
 
+  // ---- mouse interaction ----
+  // Keeps one selection mode: the first new item decides what stays with it.
+  void SetMouseInteract(TMXORVMouseInteract Value);
+  bool SquareLock() const { return squareLock_; }
+  void SetSquareLock(bool Value) { squareLock_ = Value; }
+  // Scrolls while the cursor lies outside the displayed image; true when it scrolled.
+  bool AutoScrollAtEdges();
+  void OffsetSelectionAnchors(Integer Dx, Integer Dy);
+
+  // ---- selection ----
+  // Corners in SelectionBase coordinates; X1 = X2 or Y1 = Y2 selects nothing.
+  void SetSelectionRect(Integer X1, Integer Y1, Integer X2, Integer Y2, bool Add);
+  void AddSelectionPoint(Integer X, Integer Y);
+  void EndPolygonSelection(bool Add);
+  void ClearSelection();
+  // While a gesture runs, the point list's box (right and bottom exclusive); else the mask's box.
+  Integer SelectionLeft();
+  Integer SelectionTop();
+  Integer SelectionRight();
+  Integer SelectionBottom();
+  const TPoint* SelectionPoints() const { return selection_.Points(); }
+  Integer SelectionPointCount() const { return selection_.Count(); }
+  const TMXORVPointList& SelectionList() const { return selection_; }
+  void MagicWandSelect(Integer X, Integer Y, bool Add);
+  void MoveSelection(Integer Dx, Integer Dy);
+  void ZoomToSelection(bool OneZoom);
+  virtual void RebuildSelectionMask();
+  double SelectionAspectRatio() const { return aspectRatio_; }
+  void SetSelectionAspectRatio(double Ratio);
+  void SetSelectionFixedSize(Integer Width, Integer Height);
+  void SetSelectionColor1(TColor Color);
+  void SetSelectionColor2(TColor Color);
+  bool AddWithShift() const { return addWithShift_; }
+  void SetAddWithShift(bool Value) { addWithShift_ = Value; }
+  bool MidpointGrips() const { return midGrips_; }
+  void SetMidpointGrips(bool Value) { midGrips_ = Value; }
+  // 0 outline, 1 flood fill, 2 colour range.
+  void SetMagicWandMode(Integer Mode) { wandMode_ = Mode; }
+  void SetMagicWandTolerance(Integer Tolerance) { wandTolerance_ = Tolerance; }
+  Integer MarchingAntsCounter() const { return antsCounter_; }
+  // The grip of the rectangle selection under client (X, Y): 1 to 4 corners, 5 to 8 edges, -1 none.
+  Integer SelectionGripAt(Integer X, Integer Y);
+  TTimer* SelectionTimer() const { return selectionTimer_.get(); }
+
+  // ---- selection snapshots ----
+  void SaveSelectionToStream(TStream& Stream);
+  // Mode 0 keeps the mask's place, 1 pulls it back inside a smaller image, 2 moves it from the
+  // layer it was saved on to the current one. A bad stream raises and changes nothing.
+  bool LoadSelectionFromStream(TStream& Stream, Integer Mode);
+  void PushSelectionSnapshot();
+  bool PopSelectionSnapshot(bool Drop, Integer Mode);
+  Integer SelectionSnapshotCount() const { return Integer(snapshots_.size()); }
+
   // ---- properties ----
   bool LegacyBitmap() const { return legacyBitmap_; }
   virtual void SetLegacyBitmap(bool Value);
@@ -248,6 +303,18 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   TMXORVDrawCanvasEvent OnDrawCanvas;
   TMXORVDrawLayerBoxEvent OnDrawLayerBox;
   TMXORVDrawLayerGripEvent OnDrawLayerGrip;
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnSelectionChanging;
+  TNotifyEvent OnBeforeSelectionChange;
+  TMXORVGripEvent OnMouseInResizingGrip;
+  TNotifyEvent OnMouseInSel;
+  TMXORVDrawPolygonEvent OnDrawPolygon;
+  TMXORVSpecialKeyEvent OnSpecialKey;
+  void DoSelectionChange();
+  void DoSelectionChanging();
+  void DoBeforeSelectionChange();
+  void DoMouseInResizingGrip(TMXORVGrip Grip);
+  void DoMouseInSel();
   void DoZoomIn(double& NewZoom);
   void DoZoomOut(double& NewZoom);
 
@@ -259,8 +326,11 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   void Notification(TComponent* Component, TOperation Operation) override;
   void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
   void KeyUp(std::uint16_t& Key, TShiftState Shift) override;
-  // The delayed redraws of the selection timer: counts the zoom-filter and outline delays down
-  // and keeps the timer running while they last.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The outlines of the visible point lists, the marching ants' step when the selection timer
+  // is the sender, and the delayed redraws the timer counts down.
   void DrawSelection(TObject* Sender, bool Redraw);
 
  private:
@@ -275,6 +345,25 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   void LayOutScrollBar(int Bar, Integer MaxOrigin, Integer ViewSize, Integer Origin, double& Scale, bool& Shown);
   void WMScroll(TMessage& Message, bool Vertical);
   void SwapSelectionBase();
+  // Selection pieces (ViewSelection*.cpp, ViewMouse*.cpp).
+  void ClientToSelection(Integer& X, Integer& Y);
+  void BuildSelectionRect(Integer X1, Integer Y1, Integer X2, Integer Y2, bool Add, bool Square, bool Clip);
+  void BuildSelectionEllipse(Integer CentreX, Integer CentreY, Integer Dx, Integer Dy, bool Add, bool Square);
+  void MoveSelectionBy(Integer Dx, Integer Dy, bool Cut);
+  void ResizeSelectionByGrip(Integer X, Integer Y, bool KeepRatio);
+  void ResizeLayerByGrip(Integer X, Integer Y, bool KeepAspect);
+  void ShowSelectionOutline();
+  bool SelectionGestureRuns() const;
+  void ClearGestureFlags();
+  void DrawPolygonRubberBand(Integer X, Integer Y);
+  void DrawListOutline(TMXORVPointList& List, bool First);
+  void DrawSelectionGrips(TMXORVPointList& List);
+  void DrawMaskOutline();
+  void PressSelection(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void DragSelection(TShiftState Shift, Integer X, Integer Y);
+  void ReleaseSelection(TShiftState Shift, Integer X, Integer Y);
+  void HoverCursor(Integer X, Integer Y);
+  void WantSpecialKey(TMessage& Message);
   void SyncCurrentImage();
   bool IsPaintable();
   void ReallocBackBuffer(Integer Width, Integer Height);
@@ -334,9 +423,45 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   Integer zoomFilterCountdown_ = 0, outlineCountdown_ = 0;
   std::unique_ptr<TTimer> selectionTimer_;
 
-  // Selection state this part keeps in step with the image.
+  // Selection state, kept in step with the image.
   std::unique_ptr<TMXORVMask> mask_;
   bool selectionExists_ = false;
+  TMXORVPointList selection_;
+  std::vector<std::unique_ptr<TMemoryStream>> snapshots_;
+  bool drawingPolygon_ = false;
+  bool lasso_ = false;
+  bool rectGesture_ = false, circleGesture_ = false, zoomGesture_ = false, movingSelection_ = false;
+  bool pendingRebuild_ = false;
+  bool autoScrolling_ = false;
+  bool rubberBandShown_ = false;
+  TPoint rubberBandEnd_;
+  Integer gripDragged_ = -1;
+  Integer gripUnder_ = -1;
+  double aspectRatio_ = -1;
+  Integer fixedWidth_ = 100, fixedHeight_ = 100;
+  bool squareLock_ = false;
+  bool addWithShift_ = true;
+  bool midGrips_ = true;
+  Integer gripSize_ = 5;
+  TColor gripPen_ = clBlack, gripBrush_ = clWhite;
+  TBrushStyle gripBrushStyle_ = bsSolid;
+  TColor selColor1_ = clBlack, selColor2_ = clWhite;
+  Integer wandMode_ = 0, wandTolerance_ = 15, wandOption_ = 0;
+  Integer antsCounter_ = 0;
+  Integer intervalControl_ = -20;
+  bool delayedOutline_ = false;
+
+  // Mouse gesture state: the press point clamped into the displayed image and into the current
+  // layer, raw, the origin at the press, the last points, and the layer gestures.
+  TPoint pressImage_, pressLayer_, pressRaw_, originAtPress_;
+  TPoint last_, lastLayer_, lastRaw_;
+  Integer pointCountAtPress_ = 0;
+  Integer movingLayer_ = -1;
+  Integer layerGrip_ = 0;
+  TPoint layerCornerAtPress_;
+  bool layerResized_ = false;
+  bool selectionGestureEnded_ = false;
+  TResampleFilter savedZoomFilter_ = rfNone;
   TMXORVSelectionOptions selectionOptions_{iesoAnimated, iesoSizeable, iesoMoveable, iesoCanScroll};
   TMXORVSelectionBase selectionBase_ = iesbClientArea;
   TMXORVSelectionBase savedSelectionBase_ = iesbClientArea;

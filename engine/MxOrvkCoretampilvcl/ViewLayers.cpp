@@ -13,8 +13,12 @@ TMXORVLayer* TMxOrvkCoretampilvcl::GetLayer(Integer Index) const {
 
 void TMxOrvkCoretampilvcl::SelectLayer(Integer Index) {
   if (Index < 0 || Index >= LayerCount() || Index == currentLayer_) return;
+  // The selection keeps its place on the image while the layer under it changes.
+  const bool carry = currentLayer_ >= 0 && selectionExists_;
+  if (carry) PushSelectionSnapshot();
   currentLayer_ = Index;
   while (!layers_[std::size_t(currentLayer_)]->Selectable && currentLayer_ != 0) --currentLayer_;
+  if (carry) PopSelectionSnapshot(true, 2);
   NotifyBitmapObservers();
   Update();
 }

@@ -46,6 +46,8 @@ TMxOrvkCoretampilvcl::TMxOrvkCoretampilvcl(TComponent* Owner)
   vParams_ = std::make_unique<TMXORVScrollBarParams>();
   hParams_ = std::make_unique<TMXORVScrollBarParams>();
   wheelParams_ = std::make_unique<TMXORVMouseWheelParams>();
+  selection_.Animated = selectionOptions_.Contains(iesoAnimated);
+  selection_.Sizeable = selectionOptions_.Contains(iesoSizeable);
   mask_ = std::make_unique<TMXORVMask>();
   mask_->Allocate(imageWidth_, imageHeight_, 1);
   wallPaper_ = std::make_unique<TPicture>();

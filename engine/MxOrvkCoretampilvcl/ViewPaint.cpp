@@ -177,13 +177,6 @@ void TMxOrvkCoretampilvcl::DrawVersionText() {
   c->TextOut(ViewWidth() - size.cx, ViewHeight() - size.cy, text);
 }
 
-void TMxOrvkCoretampilvcl::DrawSelection(TObject*, bool) {
-  if (!HasParentWindow()) return;
-  selectionTimer_->SetEnabled(zoomFilterCountdown_ > 0 || outlineCountdown_ > 0);
-  if (zoomFilterCountdown_ > 0 && --zoomFilterCountdown_ == 0) Update();
-  if (outlineCountdown_ > 0) --outlineCountdown_;
-}
-
 void TMxOrvkCoretampilvcl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_HSCROLL: WMScroll(Message, false); return;
@@ -198,6 +191,16 @@ void TMxOrvkCoretampilvcl::Dispatch(TMessage& Message) {
     case WM_SIZE:
       TMxOrvkviewvcl::Dispatch(Message);
       if (!updating_) CancelTransitionAndUpdate();
+      return;
+    case CM_WANTSPECIALKEY: WantSpecialKey(Message); return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TMxOrvkviewvcl::Dispatch(Message);
+      Invalidate();
+      return;
+    case WM_LBUTTONDBLCLK:
+      TMxOrvkviewvcl::Dispatch(Message);
+      EndPolygonSelection(KeysToShiftState(Message.WParam).Contains(ssShift));
       return;
     case MXM_UPDATE: Update(); return;
     case MXM_PROGRESS:

@@ -14,6 +14,8 @@ void TMxOrvkCoretampilvcl::SetZoomFilter(TResampleFilter Filter) {
 
 void TMxOrvkCoretampilvcl::SetSelectionOptions(TMXORVSelectionOptions Options) {
   selectionOptions_ = Options;
+  selection_.Animated = Options.Contains(iesoAnimated);
+  selection_.Sizeable = Options.Contains(iesoSizeable);
   Update();
 }
 

@@ -35,5 +35,7 @@ using TMXORVDrawLayerBoxEvent = std::function<void(TObject* Sender, TBitmap* ABi
 using TMXORVDrawLayerGripEvent =
     std::function<void(TObject* Sender, TBitmap* ABitmap, Integer Layer, Integer Grip, TRect Rect)>;
 using TMXORVGripEvent = std::function<void(TObject* Sender, TMXORVGrip Grip)>;
+using TMXORVDrawPolygonEvent = std::function<void(TObject* Sender, Integer Polygon, Integer PointIndex,
+                                                  TCanvas* Canvas, Integer X, Integer Y)>;
 using TMXORVSpecialKeyEvent =
     std::function<void(TObject* Sender, Word CharCode, TShiftState Shift, bool& Handled)>;

@@ -65,6 +65,18 @@ void TMXORVMask::SetEmptyBox() {
   x2_ = y2_ = 0;
 }
 
+void TMXORVMask::SetBoundingBox(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+  if (X1 == MaxInt) {
+    SetEmptyBox();
+    return;
+  }
+  x1_ = X1;
+  y1_ = Y1;
+  x2_ = X2;
+  y2_ = Y2;
+  ClampBox();
+}
+
 void TMXORVMask::ClampBox() {
   x1_ = ClampInt(x1_, 0, width_ - 1);
   x2_ = ClampInt(x2_, 0, width_ - 1);

@@ -33,6 +33,8 @@ class TMXORVMask : public TObject {
   bool Full() const { return full_; }
   void SetFull(bool Value) { full_ = Value; }
   bool IsEmpty() const { return x1_ == MaxInt; }
+  // Takes a box kept with the mask's pixels (a snapshot's); X1 = MaxInt is the empty box.
+  void SetBoundingBox(Integer X1, Integer Y1, Integer X2, Integer Y2);
 
   // Pixels outside the mask read as 0 and are never written. A non-zero value widens the box;
   // any non-zero value sets a 1-bit pixel.
