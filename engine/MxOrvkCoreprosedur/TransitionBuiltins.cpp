@@ -2,6 +2,9 @@
 // the row tables with 10-bit weights; wipes, slides and the centre effects use block copies
 // and draw only what changes, over the previous frame.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/MxOrvkCoreprosedur/NumericHelpers.h"
 #include "engine/MxOrvkCoreprosedur/TransitionEffects.h"
@@ -37,37 +40,54 @@ void TMXORVTransitionEffects::RedLine(Integer x1, Integer y1, Integer x2, Intege
   Frame()->LineTo(x2, y2);
 }
 
-void TMXORVTransitionEffects::CrossFade(Integer p) {
-  const std::uint32_t q = std::uint32_t(1024 - p), w = std::uint32_t(p);
-  const std::size_t bytes = std::size_t(frameWidth_) * 3;
-  for (Integer y = 0; y < frameHeight_; ++y) {
-    const Byte* s = fromRows_[std::size_t(y)];
-    const Byte* e = toRows_[std::size_t(y)];
-    Byte* f = frameRows_[std::size_t(y)];
-    for (std::size_t i = 0; i < bytes; ++i) f[i] = Byte((s[i] * q + e[i] * w) >> 10);
+void TransitionMixRow(const Byte* a, const Byte* b, Byte* out, std::size_t n, Integer p) {
+  // (a x (1024 - p) + b x p) shr 10 = a + floor((b - a) x p / 1024), and with (b - a) x 64
+  // in 16 bits that floor is the high half of one 16 x 16-bit product.
+  const std::int16_t w = std::int16_t(p);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), weight = _mm_set1_epi16(w);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i alo = _mm_unpacklo_epi8(va, zero), ahi = _mm_unpackhi_epi8(va, zero);
+    const __m128i dlo = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(vb, zero), alo), 6);
+    const __m128i dhi = _mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(vb, zero), ahi), 6);
+    const __m128i lo = _mm_add_epi16(alo, _mm_mulhi_epi16(dlo, weight));
+    const __m128i hi = _mm_add_epi16(ahi, _mm_mulhi_epi16(dhi, weight));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::int16_t d = std::int16_t((std::int16_t(b[i]) - std::int16_t(a[i])) * 64);
+    out[i] = Byte(a[i] + std::int16_t((std::int32_t(d) * w) >> 16));
   }
 }
 
-void TMXORVTransitionEffects::MixWithColor(const std::vector<Byte*>& Source, Integer SourceWeight,
-                                           Integer ColorWeight) {
+void TMXORVTransitionEffects::CrossFade(Integer p) {
+  const std::size_t bytes = std::size_t(frameWidth_) * 3;
+  for (std::size_t y = 0; y < frameRows_.size(); ++y) TransitionMixRow(fromRows_[y], toRows_[y], frameRows_[y], bytes, p);
+}
+
+void TMXORVTransitionEffects::FadeToColor(const std::vector<Byte*>& A, bool ColorFirst, Integer p) {
   // Resolved at every frame, so a system colour follows its current value.
   const TRGB c = ColorToTRGB(owner_->Background());
-  const std::uint32_t ws = std::uint32_t(SourceWeight);
-  const std::uint32_t cb = c.b * std::uint32_t(ColorWeight), cg = c.g * std::uint32_t(ColorWeight),
-                      cr = c.r * std::uint32_t(ColorWeight);
-  for (Integer y = 0; y < frameHeight_; ++y) {
-    const Byte* s = Source[std::size_t(y)];
-    Byte* f = frameRows_[std::size_t(y)];
-    for (Integer x = 0; x < frameWidth_; ++x, s += 3, f += 3) {
-      f[0] = Byte((s[0] * ws + cb) >> 10);
-      f[1] = Byte((s[1] * ws + cg) >> 10);
-      f[2] = Byte((s[2] * ws + cr) >> 10);
-    }
+  colorRow_.resize(std::size_t(frameWidth_) * 3);
+  for (std::size_t i = 0; i < colorRow_.size(); i += 3) {
+    colorRow_[i] = c.b;
+    colorRow_[i + 1] = c.g;
+    colorRow_[i + 2] = c.r;
+  }
+  for (std::size_t y = 0; y < frameRows_.size(); ++y) {
+    if (ColorFirst)
+      TransitionMixRow(colorRow_.data(), A[y], frameRows_[y], colorRow_.size(), p);
+    else
+      TransitionMixRow(A[y], colorRow_.data(), frameRows_[y], colorRow_.size(), p);
   }
 }
 
-void TMXORVTransitionEffects::FadeOut(Integer p) { MixWithColor(fromRows_, 1024 - p, p); }
-void TMXORVTransitionEffects::FadeIn(Integer p) { MixWithColor(toRows_, p, 1024 - p); }
+void TMXORVTransitionEffects::FadeOut(Integer p) { FadeToColor(fromRows_, false, p); }
+void TMXORVTransitionEffects::FadeIn(Integer p) { FadeToColor(toRows_, true, p); }
 void TMXORVTransitionEffects::FadeOutThenIn(Integer p) {
   if (p < 512)
     FadeOut(2 * p);

@@ -20,6 +20,9 @@ class TTimer;
 
 using TMXORVTransitionStepEvent = std::function<void(TObject* Sender, Integer Step)>;
 
+// out[i] := (a[i] x (1024 - p) + b[i] x p) shr 10 for n bytes, p from 0 to 1024.
+void TransitionMixRow(const Byte* a, const Byte* b, Byte* out, std::size_t n, Integer p);
+
 // The code of the pan-and-zoom effect, drawn from the view's engine bitmap.
 constexpr TransitionEffectCode PanZoomEffectCode = 164;
 
@@ -35,6 +38,7 @@ class TMXORVTransitionEffects {
   void SetSize(Integer Width, Integer Height);
   // Refused silently for code 0, a frame under 2 x 2 or a start picture of another height.
   void Start(bool UpdateOnStop);
+  // Also when the code was set to 0 after the start, so that the view cannot stay locked.
   void Stop();
   // The timer's tick.
   void TimerStep();
@@ -112,8 +116,9 @@ class TMXORVTransitionEffects {
   // Copies (x, y, width, height) of Source 1:1 to the same place of the frame.
   void CopyBlock(TBitmap* Source, Integer x, Integer y, Integer Width, Integer Height);
   void RedLine(Integer x1, Integer y1, Integer x2, Integer y2);
-  // Every frame pixel := (Source pixel x SourceWeight + Color x ColorWeight) shr 10 per channel.
-  void MixWithColor(const std::vector<Byte*>& Source, Integer SourceWeight, Integer ColorWeight);
+  // Every frame byte mixed from A's and the background colour's with weight p for the second:
+  // colour then A (fading in) when ColorFirst, else A then colour (fading out).
+  void FadeToColor(const std::vector<Byte*>& A, bool ColorFirst, Integer p);
   void BuildRowTables();
   // Whole rows of Source over the frame rows Target (tables of FrameHeight rows).
   void CopyRows(const std::vector<Byte*>& Target, const std::vector<Byte*>& Source);
@@ -122,6 +127,7 @@ class TMXORVTransitionEffects {
   std::unique_ptr<TBitmap> from_, to_, frame_;
   TMXORVBitmap* sourceBitmap_ = nullptr;
   std::vector<Byte*> fromRows_, toRows_, frameRows_;
+  std::vector<Byte> colorRow_;
   Integer frameWidth_ = 0, frameHeight_ = 0;
   bool running_ = false;
   TMxOrvkviewvcl* owner_;

@@ -75,7 +75,7 @@ void TMXORVTransitionEffects::Start(bool UpdateOnStop) {
 }
 
 void TMXORVTransitionEffects::Stop() {
-  if (!running_ || effectCode_ == 0) return;
+  if (!running_) return;
   timer_->SetEnabled(false);
   running_ = false;
   for (TBitmap* b : {frame_.get(), from_.get(), to_.get()}) {

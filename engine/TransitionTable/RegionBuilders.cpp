@@ -11,8 +11,7 @@
 void TRegionSpans::AddRect(Integer Left, Integer Top, Integer Right, Integer Bottom) {
   const Integer x0 = std::max(Left, 0), x1 = std::min(Right, W_);
   const Integer y0 = std::max(Top, 0), y1 = std::min(Bottom, H_);
-  if (x0 >= x1) return;
-  for (Integer y = y0; y < y1; ++y) spans_.push_back(TSpan{y, x0, x1});
+  if (x0 < x1 && y0 < y1) rects_.push_back(Rect(x0, y0, x1, y1));
 }
 
 void TRegionSpans::AddPolygon(const TPoint* Points, Integer Count) {
@@ -29,7 +28,12 @@ void TRegionSpans::AddPolygon(const TPoint* Points, Integer Count) {
   spans_.resize(out);
 }
 
-TRegion TRegionSpans::ToRegion() { return TRegion::FromSpans(std::move(spans_)); }
+TRegion TRegionSpans::ToRegion() {
+  if (spans_.empty()) return TRegion::FromRects(std::move(rects_));
+  TRegion result = TRegion::FromSpans(std::move(spans_));
+  if (!rects_.empty()) CombineRgn(result, result, TRegion::FromRects(std::move(rects_)), RGN_OR);
+  return result;
+}
 
 namespace {
 // One pass of BarsRegion along the rows (Along = W, Across = H); the vertical pass calls it

@@ -1,6 +1,6 @@
-// Region builders of the clipped effects. A region is gathered as pixel spans cut to the
-// frame (0, 0, W, H) and made once, so a union of hundreds of parts costs one sort rather
-// than hundreds of region merges; parts outside the frame would be clipped away anyway.
+// Region builders of the clipped effects. A region's parts are gathered, cut to the frame
+// (0, 0, W, H), and joined once, so a union of hundreds of parts costs one sweep rather than
+// hundreds of region merges; parts outside the frame would be clipped away anyway.
 #pragma once
 
 #include <vector>
@@ -20,6 +20,7 @@ class TRegionSpans {
 
  private:
   Integer W_, H_;
+  std::vector<TRect> rects_;
   std::vector<TSpan> spans_;
 };
 

@@ -13,20 +13,22 @@ namespace {
 struct TFrameSize {
   Integer W, H;
 };
-// Wide, tiny (long side under 45: step k is 0), tall and tiny, and a single row.
-constexpr TFrameSize Sizes[] = {{101, 67}, {37, 23}, {20, 44}, {64, 1}};
+// Wide, tiny (long side under 45: step k is 0), tall and tiny, a single row, and a strip
+// lower than its step (the blinds' period H div k is 0 there).
+constexpr TFrameSize Sizes[] = {{101, 67}, {37, 23}, {20, 44}, {64, 1}, {400, 3}};
 
 // The frame at 0 % shows the start picture for every code but Fade In, which starts from the
 // background colour, and the red-line wipes whose line then stands on the first column or row.
 bool StartsOnStartPicture(Integer Code) { return Code != 3 && Code != 6 && Code != 10; }
 
 // Codes whose frame at 100 % is not the end picture, so the player's final copy ends them:
-// Fade Out (the background), red lines on the first column or row, random picks, and sweeps
-// that stop one arc step short.
-bool EndsOnEndPicture(Integer Code) {
+// Fade Out (the background), red lines on the first column or row, random picks, sweeps
+// that stop one arc step short, and the rectangular shred on a strip lower than its step
+// (its rectangles are h div k = 0 high).
+bool EndsOnEndPicture(Integer Code, TFrameSize S) {
   for (Integer c : {2, 8, 12, 25, 26, 137, 138})
     if (Code == c) return false;
-  return true;
+  return !(Code == 109 && S.H < EffectGeometry(Rect(0, 0, S.W, S.H), 1, 100).k);
 }
 // Effects that meet in the middle may leave the centre column or row open, or stretch one
 // half by a pixel, on some sizes (shapes whose right edge is excluded, halves of odd and
@@ -62,7 +64,7 @@ TEST_F(TransitionTest, EveryCodeStartsWithTheStartPictureAndEndsWithTheEndPictur
       p.DrawFrame(1024);
       if (MeetsInTheMiddle(code)) {
         EXPECT_TRUE(SameTopLeftQuarter(*p.FrameBitmap(), EndPicture()));
-      } else if (EndsOnEndPicture(code)) {
+      } else if (EndsOnEndPicture(code, s)) {
         EXPECT_TRUE(SamePixels(*p.FrameBitmap(), EndPicture()));
       }
       p.Stop();
@@ -190,6 +192,16 @@ TEST_F(TransitionTest, SimpleGeometriesPlaceTheEndPicture) {
     }
     p.Stop();
     player_.reset();
+  }
+}
+
+TEST(TransitionMix, EqualsTheTenBitWeightedSumForEveryBytePair) {
+  std::vector<Byte> a(65536), b(65536), out(65536);
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = Byte(i), b[i] = Byte(i >> 8);
+  for (Integer p : {0, 1, 2, 255, 511, 512, 513, 1000, 1023, 1024}) {
+    TransitionMixRow(a.data(), b.data(), out.data(), out.size(), p);
+    for (std::size_t i = 0; i < a.size(); ++i)
+      ASSERT_EQ(out[i], (a[i] * (1024 - p) + b[i] * p) >> 10) << "a " << int(a[i]) << " b " << int(b[i]) << " p " << p;
   }
 }
 

@@ -144,6 +144,19 @@ TEST_F(TransitionTest, CodeZeroAndEmptyViewsStartNothing) {
   EXPECT_FALSE(p.Running());
   EXPECT_EQ(p.FromBitmap()->Width(), before);
   EXPECT_EQ(f.View->RefreshLockCount(), 0);
+  // A running transition whose code is then set to 0 still ends and unlocks the view.
+  f.View->SetBounds(0, 0, 80, 60);
+  f.View->CaptureTransitionStart();
+  f.View->PlayTransition(5, 100);
+  ASSERT_TRUE(p.Running());
+  f.View->PlayTransition(0, 100);
+  EXPECT_TRUE(p.Running());
+  p.TimerStep();
+  AdvanceFakeClock(100);
+  p.TimerStep();
+  EXPECT_FALSE(p.Running());
+  EXPECT_EQ(f.View->RefreshLockCount(), 0);
+  EXPECT_EQ(r.Stops, 1);
 }
 
 TEST_F(TransitionTest, StartRefusesPicturesThatNoLongerFitTheFrame) {

@@ -44,7 +44,6 @@ TEST(TransitionGeometry, TheTableNamesEveryCodeOnce) {
 }
 
 namespace {
-// The region's rows 0 to 19 as strings of '#' (inside) and '.' over columns 0 to W - 1.
 bool Inside(const TRegion& R, Integer x, Integer y) { return R.Contains(x, y); }
 }  // namespace
 
