@@ -3,6 +3,7 @@
 // the picks of one 60 Hz tick of a one-second transition around the middle.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,7 +91,8 @@ void BM_Frame(benchmark::State& state, TransitionEffectCode code) {
 
 const bool registered = [] {
   for (int code = 1; code <= TransitionEffectCount; ++code) {
-    std::string name = "BM_Frame/" + std::to_string(code) + " " + TransitionEffectTable[code].Name;
+    std::string name = "BM_Frame/" + std::to_string(code) + "_" + std::string(TransitionEffectTable[code].Name);
+    std::replace(name.begin(), name.end(), ' ', '_');
     benchmark::RegisterBenchmark(name.c_str(), BM_Frame, TransitionEffectCode(code))->Unit(benchmark::kMicrosecond);
   }
   return true;

@@ -3,7 +3,7 @@
 
 using namespace TransitionRoutines;
 
-const TEffect TransitionEffectTable[TransitionEffectCount + 1] = {
+constinit const TEffect TransitionEffectTable[TransitionEffectCount + 1] = {
     {"", nullptr},
     {"Cross Fade", nullptr},  // 1
     {"Fade Out", nullptr},  // 2

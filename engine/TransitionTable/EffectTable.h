@@ -3,7 +3,7 @@
 // canvas that still shows the previous frame.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -16,8 +16,9 @@ using TransitionEffectCode = Byte;
 using TransitionEffectRoutine = void (*)(TCanvas* Canvas, TBitmap* FromBitmap, TBitmap* ToBitmap, const TRect& Rect,
                                          Integer Step, Integer Percent);
 
+// The names are views of literals, so the table is constant and ready before any code runs.
 struct TEffect {
-  std::string Name;
+  std::string_view Name;
   TransitionEffectRoutine Routine = nullptr;
 };
 

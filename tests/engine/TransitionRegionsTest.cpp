@@ -37,7 +37,7 @@ TEST(TransitionGeometry, TheTableNamesEveryCodeOnce) {
   EXPECT_EQ(TransitionEffectTable[163].Name, "Rectangles from the Bottom");
   std::set<std::string> names;
   for (Integer code = 1; code <= TransitionEffectCount; ++code) {
-    names.insert(TransitionEffectTable[code].Name);
+    names.insert(std::string(TransitionEffectTable[code].Name));
     EXPECT_EQ(TransitionEffectTable[code].Routine == nullptr, code <= 30) << code;
   }
   EXPECT_EQ(names.size(), std::size_t(TransitionEffectCount));
