@@ -15,6 +15,7 @@
 #include "engine/MxOrvkCoreprosedur/ProgressEvent.h"
 #include "engine/MxOrvkCoreprosedur/ResampleFilter.h"
 #include "engine/MxOrvkCoreprosedur/UndoSource.h"
+#include "engine/MxOrvkCoreprosedur/TransitionEffects.h"
 #include "engine/MxOrvkCoretampilvcl/Layer.h"
 #include "engine/MxOrvkCoretampilvcl/SelectionList.h"
 #include "engine/MxOrvkCoretampilvcl/ViewTypes.h"
@@ -75,6 +76,7 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   void Paint() override;
   // Renders the back buffer when dirty and copies the rectangle of it to the window.
   void PresentBackBuffer(const TRect& R);
+  // Stops a running transition, then Update.
   void CancelTransitionAndUpdate();
   // Marks the back buffer dirty and invalidates the client rectangle.
   void InvalidateClientRect(const TRect& R);
@@ -144,6 +146,19 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   // Shows the rectangle of the image fitted to the view's aspect.
   void ShowBitmapRect(TRect R);
   TRect FitBitmapRectToView(TRect R);
+
+  // ---- transitions ----
+  // Renders the view as it looks now into the player's start picture (sized to the view).
+  void CaptureTransitionStart();
+  // Renders the new look into the end picture and plays Effect for DurationMs (at least 1).
+  void PlayTransition(TransitionEffectCode Effect, Integer DurationMs);
+  // The player; callers set the pan-and-zoom rectangles on it before playing code 164.
+  TMXORVTransitionEffects& TransitionPlayer() { return *transition_; }
+  TRect GetPanZoomEndRect();
+  TNotifyEvent GetOnTransitionStop() const;
+  void SetOnTransitionStop(TNotifyEvent Handler);
+  TMXORVTransitionStepEvent GetOnTransitionStep() const;
+  void SetOnTransitionStep(TMXORVTransitionStepEvent Handler);
 
   // ---- layers ----
   Integer LayerCount() const { return Integer(layers_.size()); }
@@ -422,6 +437,7 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl {
   Integer zoomFilterDelay_ = 4, outlineDelay_ = 2;
   Integer zoomFilterCountdown_ = 0, outlineCountdown_ = 0;
   std::unique_ptr<TTimer> selectionTimer_;
+  std::unique_ptr<TMXORVTransitionEffects> transition_;
 
   // Selection state, kept in step with the image.
   std::unique_ptr<TMXORVMask> mask_;

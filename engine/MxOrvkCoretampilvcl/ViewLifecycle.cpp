@@ -28,6 +28,7 @@ TMxOrvkCoretampilvcl::TMxOrvkCoretampilvcl(TComponent* Owner)
   imageWidth_ = cachedWidth_ = layers_[0]->Bitmap()->Width();
   imageHeight_ = cachedHeight_ = layers_[0]->Bitmap()->Height();
   hasOwner_ = Owner != nullptr;
+  transition_ = std::make_unique<TMXORVTransitionEffects>(this);
   drawDib_ = CallDrawDibOpen();
   RegisterViewCursors();
   if (hasOwner_) SetCursor(crViewCross);
@@ -57,6 +58,8 @@ TMxOrvkCoretampilvcl::TMxOrvkCoretampilvcl(TComponent* Owner)
 TMxOrvkCoretampilvcl::~TMxOrvkCoretampilvcl() {
   // Nothing is laid out from here on; what the view owns goes while the view is whole.
   Destroying();
+  // Before the owned components go: the player's timer is one of them.
+  transition_.reset();
   DestroyComponents();
   selectionTimer_.reset();
   if (drawDib_) CallDrawDibClose(drawDib_);
@@ -136,8 +139,6 @@ void TMxOrvkCoretampilvcl::SetBounds(int Left, int Top, int Width, int Height) {
     FillWithBackground();
   }
 }
-
-void TMxOrvkCoretampilvcl::CancelTransitionAndUpdate() { Update(); }
 
 void TMxOrvkCoretampilvcl::Assign(const TPersistent* Source) {
   if (!Source) {

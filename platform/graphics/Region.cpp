@@ -194,6 +194,44 @@ TRegion TRegion::FromSpans(std::vector<TSpan> spans) {
   return result;
 }
 
+TRegion TRegion::FromRects(std::vector<TRect> rects) {
+  std::erase_if(rects, [](const TRect& r) { return IsRectEmpty(r); });
+  std::sort(rects.begin(), rects.end(), [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+  std::vector<int> edges;
+  edges.reserve(rects.size() * 2);
+  for (const TRect& r : rects) {
+    edges.push_back(r.Top);
+    edges.push_back(r.Bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  TRegion result;
+  std::vector<const TRect*> active;  // covering the current band, sorted by Left
+  std::vector<int> xs;
+  std::size_t next = 0;
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int top = edges[e], bottom = edges[e + 1];
+    std::erase_if(active, [top](const TRect* r) { return r->Bottom <= top; });
+    for (; next < rects.size() && rects[next].Top == top; ++next) {
+      auto at = std::upper_bound(active.begin(), active.end(), rects[next].Left,
+                                 [](int left, const TRect* r) { return left < r->Left; });
+      active.insert(at, &rects[next]);
+    }
+    xs.clear();
+    for (const TRect* r : active) {
+      if (!xs.empty() && r->Left <= xs.back()) {
+        xs.back() = std::max(xs.back(), r->Right);
+      } else {
+        xs.push_back(r->Left);
+        xs.push_back(r->Right);
+      }
+    }
+    result.AddBand(top, bottom, xs.data(), int(xs.size() / 2));
+  }
+  result.Finish();
+  return result;
+}
+
 int RegionType(const TRegion& region) {
   if (region.Empty()) return NULLREGION;
   return region.IsRect() ? SIMPLEREGION : COMPLEXREGION;

@@ -40,6 +40,9 @@ class TRegion {
   static TRegion Combine(const TRegion& a, const TRegion& b, int mode);
   // From pixel spans in any order (overlaps allowed).
   static TRegion FromSpans(std::vector<TSpan> spans);
+  // The union of rectangles in any order (empty ones add nothing), built in one sweep down
+  // their edges: far cheaper than joining them one by one or as rows of spans.
+  static TRegion FromRects(std::vector<TRect> rects);
 
  private:
   void AddBand(int top, int bottom, const int* xs, int spanCount);

@@ -97,6 +97,25 @@ TEST(Region, ManyBandsUnionLikeTheTransitionBars) {
   EXPECT_EQ(bars.Rects().size(), 6u);
 }
 
+TEST(Region, FromRectsIsTheUnionOfItsRectangles) {
+  // Overlapping, touching, nested, empty and reversed rectangles in no order.
+  std::uint32_t seed = 17;
+  auto next = [&seed](int range) { return int((seed = seed * 1103515245 + 12345) >> 16) % range; };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<TRect> rects;
+    TRegion joined;
+    for (int i = 0; i < 40; ++i) {
+      const int l = next(60) - 10, t = next(60) - 10;
+      const TRect r = Rect(l, t, l + next(30) - 3, t + next(30) - 3);
+      rects.push_back(r);
+      if (!IsRectEmpty(r)) CombineRgn(joined, joined, CreateRectRgnIndirect(r), RGN_OR);
+    }
+    EXPECT_TRUE(TRegion::FromRects(rects) == joined) << round;
+  }
+  EXPECT_TRUE(TRegion::FromRects({}).Empty());
+  EXPECT_TRUE(TRegion::FromRects({Rect(0, 0, 5, 5), Rect(5, 0, 9, 5)}) == CreateRectRgn(0, 0, 9, 5));
+}
+
 TEST(Clip, SelectClipRgnAndRectangleClips) {
   TBitmap b(8, 6, pf24bit);
   TCanvas* c = b.Canvas();
