@@ -1,9 +1,11 @@
 #include "tests/tools/e2e_form/E2EForm.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Messages.h"
+#include "platform/controls/Screen.h"
 
 namespace {
 std::string Hex(std::uint64_t v) {
@@ -136,4 +138,10 @@ TE2EForm::TE2EForm(TComponent* owner) : TForm(owner) {
     Menu->Items()->Add(item);
   }
   Pad->SetPopupMenu(Menu);
+  // The pad's pointer is a picture of our own: a black cross.
+  constexpr TCursor kPadCursor = 1;
+  std::vector<std::uint32_t> cross(16 * 16, 0);
+  for (int i = 0; i < 16; ++i) cross[7 * 16 + i] = cross[i * 16 + 7] = 0xFF000000;
+  Screen->SetCursors(kPadCursor, CreateCursorFromPixels(16, 16, 7, 7, cross));
+  Pad->SetCursor(kPadCursor);
 }

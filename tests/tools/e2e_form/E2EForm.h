@@ -2,8 +2,8 @@
 // counts its presses, buttons that ask a question in a message box and show
 // the Open dialog, a combo box with an edit part, and an event pad that takes
 // the focus when clicked, reports the mouse, wheel and key messages it gets,
-// maximizes and restores the form on F5 and has a popup menu. Everything the
-// form hears goes to Log, one line each.
+// maximizes and restores the form on F5, shows a pointer of its own and has
+// a popup menu. Everything the form hears goes to Log, one line each.
 #pragma once
 
 #include <functional>
