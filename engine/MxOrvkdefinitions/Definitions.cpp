@@ -6,6 +6,8 @@
 Integer GrayWeightRed = 21;
 Integer GrayWeightGreen = 71;
 Integer GrayWeightBlue = 8;
+Integer DefaultDpiX = 300;
+Integer DefaultDpiY = 300;
 
 namespace {
 std::unique_ptr<TCriticalSection> engineLock;

@@ -11,6 +11,11 @@ extern Integer GrayWeightRed;
 extern Integer GrayWeightGreen;
 extern Integer GrayWeightBlue;
 
+// The engine's default resolution in DPI, the readers' fallback; 300 each (the view module's
+// start-up sets the same values).
+extern Integer DefaultDpiX;
+extern Integer DefaultDpiY;
+
 // The engine's one process-wide lock; it exists after InitializeDefinitions.
 TCriticalSection& EngineCriticalSection();
 

@@ -9,13 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/MxOrvkCoreprosedur/ResampleFilter.h"
 #include "engine/MxOrvkutilz/BaseBitmap.h"
 #include "engine/MxOrvkutilz/ColorSpaces.h"
 #include "engine/MxOrvkutilz/FileBuffer.h"
+#include "engine/MxOrvkutilz/RenderTypes.h"
 #include "platform/graphics/Colors.h"
 
 class TBitmap;
 class TCanvas;
+class TMXORVDibbitmap;
+class TMXORVMask;
+class TRawChunkReader;
 
 class TMXORVBitmap : public TMXORVBaseBitmap {
  public:
@@ -167,6 +172,61 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   void CheckAlphaFull();
   bool IsAllZero();
 
+  // Pixel-format conversion. SetPixelFormat does nothing for the current format; otherwise the
+  // pixels are rebuilt in the new format (ChangePixelFormat). ConvertFrom fills this bitmap,
+  // allocated in its format at Source's size, with Source's pixels converted and takes over
+  // Source's alpha channel; a source that needs a step through ie24RGB is converted in place.
+  void SetPixelFormat(TMXORVPixelFormat PixelFormat);
+  void ChangePixelFormat(TMXORVPixelFormat PixelFormat);
+  void ConvertFrom(TMXORVBitmap& Source);
+
+  // Copies from and to the platform's and the engine's other pictures.
+  void CopyFromTBitmap(TBitmap& Bitmap);
+  // The first N colour-table entries of an 8-bit-or-less platform bitmap into the palette.
+  void CopyTBitmapPaletteEntries(TBitmap& Bitmap, Integer N);
+  void CopyFromDibbitmap(TMXORVDibbitmap* Dib);
+  // Null: every pixel becomes 255, size and format unchanged.
+  void CopyFromMask(TMXORVMask* Mask);
+  void CopyToMask(TMXORVMask& Mask);
+  // Reads one raw bitmap record; false (the bitmap untouched) for a wrong magic, a negative
+  // first value or a record that does not hold together.
+  bool LoadRawFromStream(TRawChunkReader& Reader);
+
+  // Draws the source rectangle, scaled, into the destination rectangle of an ie24RGB Dest held
+  // in memory or in a platform bitmap, clipped to Dest and to ClipRect (inclusive; null for
+  // none). The source is converted from its format row by row, blended through its alpha
+  // channel (UseAlpha) and Transparency (255 opaque), and for ie24RGB and ieRGB48 adjusted by
+  // its channel offsets and contrast and combined with Dest through Operation. A Filter other
+  // than rfNone resamples ie1g and ie24RGB sources when the sizes differ; the others are drawn
+  // by nearest neighbour. Tables that hold entries on entry are used (XMap and YMap give the
+  // source column and row of each destination column and row from DstX and DstY on, and are
+  // kept to the source); tables built here are freed when FreeTables, else handed back through
+  // the empty references for calls with the same arguments. Source pixels are never changed,
+  // nor Dest pixels outside the clipped rectangle; nothing is reported.
+  void RenderToBitmapEx(TMXORVBitmap& Dest, TRenderRowTable& DestRowTable, TRenderMap& XMap, TRenderMap& YMap,
+                        const TRect* ClipRect, Integer DstX, Integer DstY, Integer DstWidth, Integer DstHeight,
+                        Integer SrcX, Integer SrcY, Integer SrcWidth, Integer SrcHeight, bool UseAlpha,
+                        bool RepeatRows, Integer Transparency, TResampleFilter Filter, bool FreeTables,
+                        TMXORVRenderOperation Operation);
+  // The full form with private tables, no clip rectangle, no row repeats, alpha used.
+  void RenderToBitmap(TMXORVBitmap& Dest, TMXORVRenderOperation Operation, TResampleFilter Filter,
+                      Integer Transparency, Integer SrcX, Integer SrcY, Integer SrcWidth, Integer SrcHeight,
+                      Integer DstX, Integer DstY, Integer DstWidth, Integer DstHeight);
+  // The same into a 24-bit platform bitmap, which stays the caller's.
+  void RenderToTBitmapEx(TBitmap& Dest, TRenderRowTable& DestRowTable, TRenderMap& XMap, TRenderMap& YMap,
+                         const TRect* ClipRect, Integer DstX, Integer DstY, Integer DstWidth, Integer DstHeight,
+                         Integer SrcX, Integer SrcY, Integer SrcWidth, Integer SrcHeight, bool UseAlpha,
+                         bool RepeatRows, Integer Transparency, TResampleFilter Filter, bool FreeTables,
+                         TMXORVRenderOperation Operation);
+  void RenderToTBitmap(TBitmap& Dest, TMXORVRenderOperation Operation, TResampleFilter Filter,
+                       Integer Transparency, Integer SrcX, Integer SrcY, Integer SrcWidth, Integer SrcHeight,
+                       Integer DstX, Integer DstY, Integer DstWidth, Integer DstHeight);
+  // Copies (without blending) a rectangle of an ie1g or ie24RGB source, scaled, into an ie24RGB
+  // Dest, and sets Dest's alpha there: the source's alpha limited to Alpha, or Alpha itself.
+  void RenderResampled(TMXORVBitmap& Dest, Integer DstX, Integer DstY, Integer DstWidth, Integer DstHeight,
+                       Integer SrcX, Integer SrcY, Integer SrcWidth, Integer SrcHeight, Byte Alpha,
+                       TResampleFilter Filter);
+
   // The platform bitmap behind ieTBitmap.
   TBitmap* GetVclBitmap();
   TCanvas* GetCanvas();
@@ -195,6 +255,8 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   void ReleaseFileRow(Byte*& Row);
   void CopyPixelsFrom(TMXORVBitmap& Source);
   void CopyPaletteFrom(const TMXORVBitmap& Source);
+  void ConvertPixels(TMXORVBitmap& Source);
+  void ChangePlatformPixelFormat(TMXORVPixelFormat PixelFormat);
   // New storage of Width x Height at Alignment and Location with the pixels, palette and
   // alpha channel that fit; on failure the old storage is put back.
   void Reshape(Integer Width, Integer Height, Integer Alignment, TMXORVLocation Location);

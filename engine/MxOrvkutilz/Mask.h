@@ -31,6 +31,7 @@ class TMXORVMask : public TObject {
   Integer X2() const { return x2_; }
   Integer Y2() const { return y2_; }
   bool Full() const { return full_; }
+  void SetFull(bool Value) { full_ = Value; }
   bool IsEmpty() const { return x1_ == MaxInt; }
 
   // Pixels outside the mask read as 0 and are never written. A non-zero value widens the box;

@@ -61,6 +61,20 @@ double DoublePower(double Base, double Exponent) {
 
 std::string RealToTextDot(double Value) { return StringReplaceAll(FloatToStr(Value), ",", "."); }
 
+double TextToRealLoose(const std::string& Text, double Default) {
+  double value;
+  if (TryStrToFloat(Text, value)) return value;
+  std::string other = Text;
+  const std::size_t comma = other.find(',');
+  if (comma != std::string::npos) {
+    other[comma] = '.';
+  } else {
+    const std::size_t dot = other.find('.');
+    if (dot != std::string::npos) other[dot] = ',';
+  }
+  return TryStrToFloat(other, value) ? value : Default;
+}
+
 void YCbCrToRGB(TRGB& Pixel, Integer Y, Integer Cb, Integer Cr) {
   Pixel.r = ClampByte(Integer(Trunc(Y + 1.402 * (Cr - 128))));
   Pixel.g = ClampByte(Integer(Trunc(Y - 0.34414 * (Cb - 128) - 0.71414 * (Cr - 128))));

@@ -17,6 +17,9 @@ inline double SelectReal(bool Condition, double A, double B) { return Condition 
 
 // The default real-to-text form with "." as the decimal separator whatever the locale.
 std::string RealToTextDot(double Value);
+// Text to a real with the platform's decimal separator ("."); failing that, with the text's first
+// "," turned into "." (or, without a comma, its first "." into ","); Default when neither converts.
+double TextToRealLoose(const std::string& Text, double Default);
 
 // Truncated, clamped red, green and blue of a YCbCr sample, stored blue, green, red.
 void YCbCrToRGB(TRGB& Pixel, Integer Y, Integer Cb, Integer Cr);

@@ -1,5 +1,6 @@
-// The engine's utilities module: the engine bitmap with its storage, pixel access and alpha
-// channel, the mask, the DIB and work bitmaps, the block allocator and the free utility routines.
+// The engine's utilities module: the engine bitmap with its storage, pixel access, alpha
+// channel and renderer, the mask, the DIB and work bitmaps, the block allocator, the engine's
+// lists, metadata containers and streams, the EXIF and XMP blocks and the free utility routines.
 #pragma once
 
 #include "engine/MxOrvkutilz/BaseBitmap.h"
@@ -8,15 +9,32 @@
 #include "engine/MxOrvkutilz/ColorSpaces.h"
 #include "engine/MxOrvkutilz/DibBitmap.h"
 #include "engine/MxOrvkutilz/Encoders.h"
+#include "engine/MxOrvkutilz/EngineLists.h"
+#include "engine/MxOrvkutilz/EngineStreams.h"
+#include "engine/MxOrvkutilz/ExifBlock.h"
+#include "engine/MxOrvkutilz/ExifOrientation.h"
 #include "engine/MxOrvkutilz/FileBuffer.h"
 #include "engine/MxOrvkutilz/FileUtils.h"
+#include "engine/MxOrvkutilz/GradientRamps.h"
+#include "engine/MxOrvkutilz/ICC.h"
+#include "engine/MxOrvkutilz/ImagingAnnot.h"
+#include "engine/MxOrvkutilz/IptcList.h"
 #include "engine/MxOrvkutilz/LabelBox.h"
+#include "engine/MxOrvkutilz/MarkerList.h"
 #include "engine/MxOrvkutilz/Mask.h"
 #include "engine/MxOrvkutilz/MathUtils.h"
 #include "engine/MxOrvkutilz/Memory.h"
 #include "engine/MxOrvkutilz/MessageTable.h"
 #include "engine/MxOrvkutilz/PixelFormat.h"
+#include "engine/MxOrvkutilz/PixelRows.h"
+#include "engine/MxOrvkutilz/RawChunkReader.h"
+#include "engine/MxOrvkutilz/RenderOperations.h"
+#include "engine/MxOrvkutilz/RenderTypes.h"
 #include "engine/MxOrvkutilz/StreamWrite.h"
+#include "engine/MxOrvkutilz/TagsHandler.h"
 #include "engine/MxOrvkutilz/TBitmapUtils.h"
 #include "engine/MxOrvkutilz/UtilzInit.h"
+#include "engine/MxOrvkutilz/ViewGeometry.h"
+#include "engine/MxOrvkutilz/ViewShadows.h"
+#include "engine/MxOrvkutilz/ViewSupport.h"
 #include "engine/MxOrvkutilz/WorkBitmap.h"

@@ -268,6 +268,22 @@ void RunStretch(TStretchJob& job) {
       }
       return;
     }
+    // A 24-bit picture copied to a 32-bit surface (the back buffer of a view presented on a
+    // window): whole rows, the fourth byte 0.
+    if (copy && !averager && src.BitCount == 24 && bpp == 32 && colsValid) {
+      const Byte* srow = src.Row(sy);
+      auto* d = reinterpret_cast<std::uint32_t*>(dst.Row(y)) + job.DestRect.Left;
+      if (oneToOne) {
+        const Byte* p = srow + 3 * std::size_t(srcRect.Left + i0);
+        for (int i = i0; i < i1; ++i, p += 3) d[i] = p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+      } else {
+        for (int i = i0; i < i1; ++i) {
+          const Byte* p = srow + 3 * std::size_t(cols[std::size_t(i)]);
+          d[i] = p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+        }
+      }
+      return;
+    }
     const int n = i1 - i0;
     buf.resize(std::size_t(n));
     vals.resize(std::size_t(n));

@@ -45,6 +45,10 @@ std::string StringOfChar(char c, int count);
 // Position of sub in s counting from 1, 0 when absent.
 int Pos(std::string_view sub, std::string_view s);
 
+// UTF-8 and UTF-16 text; a malformed sequence becomes U+FFFD.
+std::u16string UTF8ToUTF16(std::string_view s);
+std::string UTF16ToUTF8(std::u16string_view s);
+
 // One argument of Format.
 using TVarRec = std::variant<std::int64_t, std::uint64_t, double, std::string, const void*>;
 

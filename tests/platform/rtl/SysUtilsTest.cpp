@@ -169,3 +169,13 @@ TEST(Strings, CaseTrimAndQuotes) {
   EXPECT_EQ(AnsiExtractQuotedStr(rest, '"'), "a\"b");
   EXPECT_EQ(rest, " tail");
 }
+
+TEST(SysUtils, Utf8AndUtf16) {
+  const std::string text = "A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80";  // A, e-acute, euro, an emoji
+  const std::u16string wide = UTF8ToUTF16(text);
+  EXPECT_EQ(wide, (std::u16string{u'A', 0x00E9, 0x20AC, 0xD83D, 0xDE00}));
+  EXPECT_EQ(UTF16ToUTF8(wide), text);
+  EXPECT_EQ(UTF8ToUTF16("\xff" "a\xc3"), (std::u16string{0xFFFD, u'a', 0xFFFD}));
+  EXPECT_EQ(UTF8ToUTF16("\xc0\xaf"), (std::u16string{0xFFFD, 0xFFFD}));  // an overlong form
+  EXPECT_EQ(UTF16ToUTF8(std::u16string{0xDC00, u'b'}), "\xef\xbf\xbd" "b");  // a lone surrogate
+}

@@ -1,0 +1,164 @@
+// The engine's IO component: loads images into, and saves them from, one target engine bitmap
+// by file name, stream or memory block, choosing the format by the file's extension, by a given
+// file type or by the content. It owns the parameter record and reports progress and the end
+// of every operation through its events.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/MxOrvkCoreMK/IOParams.h"
+#include "engine/MxOrvkCoreMK/ViewLink.h"
+#include "engine/MxOrvkutilz/MessageTable.h"
+#include "engine/MxOrvkutilz/PixelFormat.h"
+#include "platform/controls/Components.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Threads.h"
+
+class TBitmap;
+class TMXORVBitmap;
+class TMXORVIOThread;
+
+using TMXORVPixelFormats = TSet<TMXORVPixelFormat, 16>;
+
+class TMxOrvkCoreMK : public TComponent {
+ public:
+  explicit TMxOrvkCoreMK(TComponent* Owner);
+  // Waits for the worker threads, leaves the view's observers and frees an owned target.
+  ~TMxOrvkCoreMK() override;
+
+  // ---- target and attachment ----
+  TMXORVBitmap* Bitmap() const { return bitmap_; }
+  IMxOrvkViewLink* AttachedMxOrvkCore() const { return view_; }
+  // Attaches to a view (its engine bitmap becomes the target, or a bitmap wrapping its platform
+  // bitmap); null detaches and gives the component a new empty bitmap of its own.
+  void SetAttachedMxOrvkCore(IMxOrvkViewLink* View);
+  // The view's observer callback: re-reads the view's bitmaps and takes its resolution.
+  void AttachedViewChanged(IMxOrvkViewLink* Sender, bool Destroying);
+  // Makes a caller's bitmap the target, not owned.
+  void UseBitmap(TMXORVBitmap* Bitmap);
+  // Null while a view is attached changes nothing more than leaving the view's observers.
+  void SetAttachedBitmap(TMXORVBitmap* Bitmap);
+  bool OwnsBitmap() const { return ownsBitmap_; }
+
+  TColor GetBackground();
+  // Without a view, the component's own colour; an attached view keeps its colour.
+  void SetBackground(TColor Color);
+  bool NativePixelFormat() const { return params_->NativePixelFormat != 0; }
+  void SetNativePixelFormat(bool Value) { params_->NativePixelFormat = Value; }
+  Byte BWConversionMode() const { return bwConversionMode_; }
+  void SetBWConversionMode(Byte Mode);
+  // The target's platform bitmap when it keeps its pixels there, else the wrapped one.
+  virtual TBitmap* GetGraphic();
+  // False without a target; true for an empty set or when the target's format is in the set.
+  bool BitmapReady(TMXORVPixelFormats Formats = {});
+  // After every load: refreshes the attached view, or posts MXM_UPDATE to it from a worker thread.
+  void Update();
+  // A resolution below 2 becomes the engine default.
+  void ApplyDefaultDPI();
+
+  TIOParamsVals& Params() { return *params_; }
+  // Set by readers and writers, and by the component, when the operation failed or is to stop.
+  Byte Aborting() const { return aborting_; }
+  void SetAborting(Byte Value) { aborting_ = Value; }
+
+  TMsgLanguage MsgLanguage() const { return msgLanguage_; }
+  void SetMsgLanguage(TMsgLanguage Value) { msgLanguage_ = Value; }
+  // PCX, TIFF and JPEG data saved to a stream get a 12-byte header naming them and their length.
+  bool StreamHeaders() const { return streamHeaders_; }
+  void SetStreamHeaders(bool Value) { streamHeaders_ = Value; }
+  bool AsyncMode() const { return asyncMode_; }
+  void SetAsyncMode(bool Value) { asyncMode_ = Value; }
+
+  // ---- events ----
+  TMXORVProgressEvent OnProgress;
+  TNotifyEvent OnFinishWork;
+  virtual void DoProgress(TObject* Sender, Integer Percent);
+  // Progress 100, then OnFinishWork (posted to the view's window from a worker thread).
+  virtual void DoFinishWork();
+
+  // ---- generic operations ----
+  virtual void LoadFromFile(const std::string& FileName);
+  // By content, without the extension check; unknown content goes to LoadFromFile.
+  virtual void LoadFromFileAuto(const std::string& FileName);
+  virtual void LoadFromFileFormat(const std::string& FileName, TMXORVFileType FileType);
+  virtual void LoadFromBuffer(const void* Buffer, Integer Size, TMXORVFileType FileType);
+  virtual void LoadFromStream(TStream& Stream);
+  virtual void LoadFromStreamFormat(TStream& Stream, TMXORVFileType FileType);
+  virtual void SaveToFile(const std::string& FileName);
+  virtual void SaveToStream(TStream& Stream, TMXORVFileType FileType);
+  // Types 25 to 27; only the layers file (26) is read, into an attached view's layers.
+  void LoadFromFileLayered(const std::string& FileName, TMXORVFileType FileType);
+  void LoadFromStreamLayered(TStream& Stream, TMXORVFileType FileType);
+  // There is no web library on this platform: sets Aborting and raises no event.
+  void LoadFromURL(const std::string& Url);
+
+  // ---- per-format operations ----
+  void LoadFromFilePNG(const std::string& FileName);
+  void LoadFromStreamPNG(TStream& Stream);
+  void LoadFromFileJPEG(const std::string& FileName);
+  void LoadFromStreamJPEG(TStream& Stream);
+  // Writes a temporary file beside the target and renames it over the target only when the
+  // save succeeded, so a failed save leaves an existing file as it was.
+  void SaveToFileJPEG(const std::string& FileName);
+  void SaveToStreamJPEG(TStream& Stream);
+  void LoadFromFilePSD(const std::string& FileName);
+  void LoadFromStreamPSD(TStream& Stream);
+
+  // ---- worker threads ----
+  bool InIOThread();
+  // Returns once no worker thread is left; with AbortFirst sets Aborting first.
+  void WaitForIOThreads(bool AbortFirst);
+
+ protected:
+  void Notification(TComponent* Component, TOperation Operation) override;
+
+ private:
+  friend class TMXORVIOThread;
+
+  // Hands Call to a worker thread when the asynchronous rule applies; true when it did.
+  bool StartAsync(std::function<void()> Call);
+  // Runs Body and then DoFinishWork, also when Body raises (the exception then goes on).
+  template <class F>
+  void WithFinish(F Body) {
+    try {
+      Body();
+    } catch (...) {
+      DoFinishWork();
+      throw;
+    }
+    DoFinishWork();
+  }
+  void DetachFromView();
+  void ReadViewBitmaps();
+  void MakeOwnBitmap();
+  void FreeOwnedBitmap();
+  TMXORVProgressRec NewProgressRec();
+  // Dispatch of a built-in file type to its per-format method; false for a type whose reader
+  // this engine does not have.
+  bool LoadBuiltInFile(const std::string& FileName, TMXORVFileType FileType);
+  bool LoadBuiltInStream(TStream& Stream, TMXORVFileType FileType);
+  // The view hears the record's resolution.
+  void PassDpiToView();
+  // The frame of a load through a registered format's read routine.
+  void LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName);
+  // The marker list brought up to date with the IPTC records, EXIF block and XMP packet.
+  void PrepareJpegMarkers();
+
+  TMXORVBitmap* bitmap_ = nullptr;
+  bool ownsBitmap_ = false;
+  TBitmap* wrappedGraphic_ = nullptr;
+  IMxOrvkViewLink* view_ = nullptr;
+  IMxOrvkViewLink::TObserverRegistration* observer_ = nullptr;
+  TColor background_ = 0;
+  TMsgLanguage msgLanguage_ = msSystem;
+  bool streamHeaders_ = false;
+  bool asyncMode_ = false;
+  Byte bwConversionMode_ = 1;
+  std::unique_ptr<TIOParamsVals> params_;
+  Byte aborting_ = 0;
+  std::vector<TMXORVIOThread*> threads_;
+  TCriticalSection threadLock_;
+};

@@ -1,0 +1,5 @@
+#include "engine/MxOrvkCoreprosedur/ProcessingInit.h"
+
+#include "engine/MxOrvkCoreprosedur/TBitmapCopies.h"
+
+void InitializeProcessing() { BuildBitExpansionTable(); }

@@ -1,0 +1,4 @@
+// The base view module.
+#pragma once
+
+#include "engine/MxOrvkviewvcl/BaseView.h"

@@ -1,0 +1,18 @@
+// Feeds arbitrary bytes to content detection: it never raises and always puts the position back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/EngineStartup.h"
+#include "engine/MxOrvkCoreMK/FormatDetection.h"
+#include "engine/MxOrvkutilz/EngineStreams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  InitializeEngine();
+  const Int64 start = size > 0 ? data[0] % 8 : 0;
+  TMXORVMemStream stream(data, Int64(size));
+  stream.SetPosition(start);
+  FindStreamFormat(stream);
+  if (stream.Position() != start) std::abort();
+  return 0;
+}

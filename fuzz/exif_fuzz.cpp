@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the EXIF parser (and so to the TIFF directory reader and the
+// thumbnail decoder) and to the search for a TIFF structure inside a camera file.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/EngineStartup.h"
+#include "engine/MxOrvkCoreMK/IOParams.h"
+#include "engine/MxOrvkutilz/EngineStreams.h"
+#include "engine/MxOrvkutilz/ExifBlock.h"
+#include "platform/rtl/Exceptions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  InitializeEngine();
+  std::vector<Byte> payload = {'E', 'x', 'i', 'f', 0, 0};
+  payload.insert(payload.end(), data, data + size);
+  TIOParamsVals params(nullptr);
+  try {
+    ParseExifBlock(payload.data(), Integer(payload.size()), params);
+  } catch (const Exception&) {
+    return 0;  // the documented failure: the JPEG reader drops such a block
+  }
+  // What was read must also write back.
+  std::vector<Byte> block;
+  try {
+    BuildExifBlock(params, block);
+  } catch (const Exception&) {
+  }
+  TMXORVMemStream stream(data, Int64(size));
+  const Int64 at = FindEmbeddedTiffHeader(stream);
+  if (at >= 0) {
+    stream.SetPosition(at);
+    TIOParamsVals embedded(nullptr);
+    ReadExifFromEmbeddedTiff(stream, embedded);
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+// Feeds arbitrary bytes to the PNG reader: a bad file sets the aborting flag and keeps what was
+// decoded, never crashes, hangs or allocates without bound.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/EngineStartup.h"
+#include "engine/MxOrvkCoreMK/IOParams.h"
+#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/MxOrvkutilz/EngineStreams.h"
+#include "engine/formats/png/PngReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  InitializeEngine();
+  for (Byte native : {0, 1}) {
+    TMXORVMemStream stream(data, Int64(size));
+    TMXORVBitmap bitmap;
+    TIOParamsVals params(nullptr);
+    params.NativePixelFormat = native;
+    Byte aborting = 0;
+    TMXORVProgressRec progress;
+    progress.Aborting = &aborting;
+    LoadPng(stream, &bitmap, params, progress, false);
+  }
+  return 0;
+}
