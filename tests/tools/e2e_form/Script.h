@@ -12,8 +12,9 @@
 //   type TEXT          lowercase letters and digits
 //   key NAME           Return, Escape, Tab, BackSpace, F5, Num_Lock
 //   keypad DIGIT       the numeric keypad's key of that digit
-//   dialog KEY         a key for the native dialog that is open: the headless
-//                      backend has answered it already with its default button
+//   dialog KEY         a key that closes the native dialog that is open: the
+//                      headless backend has answered it already with its
+//                      default button
 //   leave              the pointer leaves for the desktop
 #pragma once
 

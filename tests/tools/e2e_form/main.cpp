@@ -8,7 +8,9 @@
 // Shown, it reads commands from standard input, one a line, and answers on
 // standard output, where every line the form logs appears as "log: ...":
 //   sync   handles every event the X server has sent, paints, waits until the
-//          X server has drawn it all, and answers "synced active=0|1"
+//          X server has drawn it all, and answers "synced active=A modal=M",
+//          A 1 when the form is active, M the number of modal loops running
+//          (a native dialog's among them)
 //   quit   closes the form, which ends the program
 // Commands travel from a reader thread to the loop by PostMessage.
 #include <cstdio>
@@ -202,7 +204,8 @@ int Show() {
         backend.Sync();
         Application->ProcessMessages();
         backend.Sync();
-        Say(std::string("synced active=") + (form->Active() ? "1" : "0"));
+        Say(std::string("synced active=") + (form->Active() ? "1" : "0") +
+            " modal=" + std::to_string(Application->ModalLevel()));
       } else if (command == "quit") {
         form->Close();
       }

@@ -63,20 +63,26 @@ exec {commands}>"$out/commands"
 
 syncs=0
 synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
+last_synced() { grep '^synced' "$out/program.log" | tail -n1; }
 sync_program() {
   echo sync >&"$commands"
   syncs=$((syncs + 1))
   wait_until "the program to handle what it was sent" synced_count
 }
 
+dialog_closed() {
+  sync_program
+  last_synced | grep -q 'modal=0'
+}
+
 wait_until "the window" xdotool search --onlyvisible --name '^Pixolen end-to-end$' >/dev/null
 sync_program
 for _ in $(seq 50); do
-  tail -n1 "$out/program.log" | grep -q 'active=1' && break
+  last_synced | grep -q 'active=1' && break
   sleep 0.1
   sync_program
 done
-tail -n1 "$out/program.log" | grep -q 'active=1' || fail "the form never became active"
+last_synced | grep -q 'active=1' || fail "the form never became active"
 
 grab() {  # NAME X Y W H: the screen's rectangle as NAME.png
   import -window root -crop "$4x$5+$2+$3" +repage "$out/screen/$1.png"
@@ -99,7 +105,12 @@ while IFS= read -r line; do
     dblclick) xdotool mousemove $((left + a)) $((top + b)) click --repeat 2 --delay 60 1 ;;
     wheel) xdotool mousemove $((left + a)) $((top + b)) click "$([ "$c" = up ] && echo 4 || echo 5)" ;;
     type) xdotool type --delay 20 "$a" ;;
-    key | dialog) xdotool key "$a" ;;
+    key) xdotool key "$a" ;;
+    dialog)
+      # The dialog closes when GTK has handled the key: until then it takes the pointer.
+      xdotool key "$a"
+      wait_until "the dialog to close" dialog_closed
+      ;;
     keypad) xdotool key "${keypad_keys[$a]}" ;;
     leave) xdotool mousemove "$park_x" "$park_y" ;;
     *) fail "unknown action $verb" ;;
@@ -107,12 +118,19 @@ while IFS= read -r line; do
   sync_program
 done <"$actions"
 
-# Idle, the program sleeps in poll(): it takes (almost) no processor time.
+# Idle, the program sleeps in poll(): in two seconds its loop wakes (almost)
+# never and takes (almost) no processor time. A loop that polls wakes
+# thousands of times; one that spins takes all 200 clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
-before=$(cpu_ticks)
-sleep 1
-idle=$(($(cpu_ticks) - before))
-[ "$idle" -le 5 ] || fail "the idle program used $idle clock ticks of processor time in one second"
+wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$program_pid/status"; }
+ticks_before=$(cpu_ticks)
+wakeups_before=$(wakeups)
+sleep 2
+ticks=$(($(cpu_ticks) - ticks_before))
+woke=$(($(wakeups) - wakeups_before))
+echo "e2e: idle for two seconds: woke $woke times, used $ticks clock ticks"
+[ "$woke" -le 20 ] || fail "the idle program woke $woke times in two seconds"
+[ "$ticks" -le 20 ] || fail "the idle program used $ticks clock ticks of processor time in two seconds"
 
 echo quit >&"$commands"
 exec {commands}>&-
