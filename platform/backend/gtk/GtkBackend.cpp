@@ -61,6 +61,11 @@ void ApplyGeometry(TGtkWindow& w, const TRect& client) {
   int width = std::max(1, client.Width());
   int height = std::max(1, client.Height());
   if (w.Spec.Kind == TWindowKind::Popup || !w.Spec.Resizable) gtk_widget_set_size_request(w.Area, width, height);
+  // GTK moves a shown window at once but resizes it at its next layout: the
+  // window would be configured twice, first with the old size at the new
+  // place. One request for both goes first; GTK's own then change nothing.
+  if (gtk_widget_get_mapped(w.Window))
+    gdk_window_move_resize(gtk_widget_get_window(w.Window), client.Left, client.Top, width, height);
   gtk_window_resize(GTK_WINDOW(w.Window), width, height);
   gtk_window_move(GTK_WINDOW(w.Window), client.Left, client.Top);
   w.Client = client;
@@ -111,7 +116,9 @@ void DrawImage(TGtkWindow& w, const TRect& r) {
 
 TGtkBackend::TGtkBackend() : context_(std::make_unique<TGtkContext>()) {
   // Menus and hints are placed in screen coordinates, which only X offers.
-  gdk_set_allowed_backends("x11");
+  // Said once: GDK keeps a copy of the list each time and frees none.
+  static const bool x11Only = (gdk_set_allowed_backends("x11"), true);
+  (void)x11Only;
   if (!gtk_init_check(nullptr, nullptr)) throw Exception("Cannot open the display");
   context_->Display = gdk_display_get_default();
 }
