@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -98,6 +99,14 @@ class GtkWindow : public ::testing::Test {
     backend_->Sync();
   }
 
+  // Settles, then goes on until `done` holds or a few seconds passed: a
+  // loaded machine may take longer than a few frames.
+  void SettleUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Settle();
+    while (!done() && std::chrono::steady_clock::now() < end) Settle();
+  }
+
   std::uint32_t Screen(int x, int y) {
     XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFF;
@@ -140,7 +149,7 @@ TEST_F(GtkWindow, TheClientAreaLandsWhereItWasPlacedAndShowsWhatWasPresented) {
   s.Fill(Rect(199, 149, 200, 150), kBlue);
   backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 200, 150));
   backend_->SetVisible(kWindow, true, true);
-  Settle();
+  SettleUntil([&] { return Screen(319, 239) == kBlue; });
   EXPECT_EQ(Screen(120, 90), kGreen);
   EXPECT_EQ(Screen(319, 239), kBlue);
   EXPECT_TRUE(ScreenIs(Rect(121, 91, 319, 239), kRed));
@@ -150,7 +159,7 @@ TEST_F(GtkWindow, TheClientAreaLandsWhereItWasPlacedAndShowsWhatWasPresented) {
   backend_->SetBounds(kWindow, Bounds(300, 200, 100, 80));
   TSurface t(100, 80, kBlue);
   backend_->Present(kWindow, t.Pixels(), Rect(0, 0, 100, 80));
-  Settle();
+  SettleUntil([&] { return ScreenIs(Bounds(300, 200, 100, 80), kBlue); });
   EXPECT_TRUE(ScreenIs(Bounds(300, 200, 100, 80), kBlue));
   EXPECT_FALSE(ScreenIs(Bounds(121, 91, 20, 20), kRed));  // gone from where it was
 }
@@ -160,10 +169,10 @@ TEST_F(GtkWindow, PresentShowsOnlyTheAreaItNames) {
   TSurface s(120, 100, kRed);
   backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 120, 100));
   backend_->SetVisible(kWindow, true, true);
-  Settle();
+  SettleUntil([&] { return ScreenIs(Bounds(50, 50, 120, 100), kRed); });
   s.Fill(Rect(0, 0, 120, 100), kBlue);
   backend_->Present(kWindow, s.Pixels(), Rect(10, 20, 40, 60));
-  Settle();
+  SettleUntil([&] { return ScreenIs(Bounds(60, 70, 30, 40), kBlue); });
   EXPECT_TRUE(ScreenIs(Bounds(60, 70, 30, 40), kBlue));
   EXPECT_TRUE(ScreenIs(Bounds(50, 50, 120, 20), kRed));
   EXPECT_TRUE(ScreenIs(Bounds(90, 70, 80, 80), kRed));
@@ -173,7 +182,7 @@ TEST_F(GtkWindow, PresentShowsOnlyTheAreaItNames) {
                            Rect(0, 0, 0, 0), Rect(-10, -10, -1, -1)};
   s.Fill(Rect(0, 0, 120, 100), kGreen);
   for (const TRect& r : hostile) backend_->Present(kWindow, s.Pixels(), r);
-  Settle();
+  SettleUntil([&] { return ScreenIs(Bounds(50, 50, 120, 100), kGreen); });
   EXPECT_TRUE(ScreenIs(Bounds(50, 50, 120, 100), kGreen));
 }
 
@@ -194,7 +203,7 @@ TEST_F(GtkWindow, WithoutAWindowManagerTheBackendMaximizesMinimizesAndRestoresIt
   EXPECT_EQ(host_.Configs[0].State, TWindowMode::Maximized);
   TSurface big(screenW, screenH, kBlue);
   backend_->Present(kWindow, big.Pixels(), full);
-  Settle();
+  SettleUntil([&] { return Screen(0, 0) == kBlue && Screen(screenW - 1, screenH - 1) == kBlue; });
   EXPECT_EQ(Screen(0, 0), kBlue);
   EXPECT_EQ(Screen(screenW - 1, screenH - 1), kBlue);
 
@@ -206,18 +215,18 @@ TEST_F(GtkWindow, WithoutAWindowManagerTheBackendMaximizesMinimizesAndRestoresIt
   EXPECT_EQ(host_.Configs[1].Client, moved);
   EXPECT_EQ(host_.Configs[1].State, TWindowMode::Normal);
   backend_->Present(kWindow, small.Pixels(), Rect(0, 0, 160, 120));
-  Settle();
+  SettleUntil([&] { return ScreenIs(moved, kRed); });
   EXPECT_TRUE(ScreenIs(moved, kRed));
   EXPECT_NE(Screen(10, 10), kBlue);
 
   backend_->SetState(kWindow, TWindowMode::Minimized);
-  Settle();
+  SettleUntil([&] { return Screen(250, 200) != kRed; });
   ASSERT_EQ(host_.Configs.size(), 3u);
   EXPECT_EQ(host_.Configs[2].State, TWindowMode::Minimized);
   EXPECT_NE(Screen(250, 200), kRed);
 
   backend_->SetState(kWindow, TWindowMode::Normal);
-  Settle();
+  SettleUntil([&] { return ScreenIs(moved, kRed); });
   EXPECT_TRUE(ScreenIs(moved, kRed));
 }
 
@@ -227,13 +236,13 @@ TEST_F(GtkWindow, AShapeCutsTheWindow) {
   backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 100, 100));
   backend_->SetShape(kWindow, {Rect(0, 0, 100, 50), Rect(0, 50, 50, 100)});
   backend_->SetVisible(kWindow, true, false);
-  Settle();
+  SettleUntil([&] { return ScreenIs(Bounds(100, 150, 50, 50), kGreen); });
   EXPECT_TRUE(ScreenIs(Bounds(100, 100, 100, 50), kGreen));
   EXPECT_TRUE(ScreenIs(Bounds(100, 150, 50, 50), kGreen));
   EXPECT_NE(Screen(175, 175), kGreen);
 
   backend_->SetShape(kWindow, {});
-  Settle();
+  SettleUntil([&] { return ScreenIs(Bounds(100, 100, 100, 100), kGreen); });
   EXPECT_TRUE(ScreenIs(Bounds(100, 100, 100, 100), kGreen));
 }
 
@@ -242,10 +251,10 @@ TEST_F(GtkWindow, CaptureSendsThePointerOutsideTheWindowInClientCoordinates) {
   TSurface s(100, 100, kRed);
   backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 100, 100));
   backend_->SetVisible(kWindow, true, true);
-  Settle();
+  SettleUntil([&] { return ScreenIs(Bounds(200, 200, 100, 100), kRed); });
 
   MovePointer(230, 240);
-  Settle();
+  SettleUntil([&] { return !host_.Pointer.empty() && host_.Pointer.back().Pos == Point(30, 40); });
   ASSERT_FALSE(host_.Pointer.empty());
   EXPECT_EQ(host_.Pointer.back().Pos, Point(30, 40));
 
@@ -253,7 +262,7 @@ TEST_F(GtkWindow, CaptureSendsThePointerOutsideTheWindowInClientCoordinates) {
   Settle();
   host_.Pointer.clear();
   MovePointer(150, 170);
-  Settle();
+  SettleUntil([&] { return !host_.Pointer.empty() && host_.Pointer.back().Pos == Point(-50, -30); });
   ASSERT_FALSE(host_.Pointer.empty());
   EXPECT_EQ(host_.Pointer.back().Action, TPointerAction::Move);
   EXPECT_EQ(host_.Pointer.back().Pos, Point(-50, -30));
