@@ -25,6 +25,7 @@
 #include "engine/MxOrvkutilz/MathUtils.h"
 #include "engine/MxOrvkutilz/Memory.h"
 #include "engine/MxOrvkutilz/MessageTable.h"
+#include "engine/MxOrvkutilz/PaletteDialog.h"
 #include "engine/MxOrvkutilz/PixelFormat.h"
 #include "engine/MxOrvkutilz/PixelRows.h"
 #include "engine/MxOrvkutilz/RawChunkReader.h"

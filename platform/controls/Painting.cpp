@@ -158,10 +158,12 @@ void TWinControl::WMNCPaint(TMessage& message) {
 
 // --- The window system's painting cycle -------------------------------------
 
+// A minimised window keeps its invalid area until it is restored; only what
+// can be painted now counts, or the loop would never find itself idle.
 bool TWindowSystem::NeedsPainting() const {
   for (TWinControl* t : topLevels_) {
     TTopLevel* d = t->TopLevelData();
-    if (d && d->Shown && (d->HasInvalid || d->HasPending)) return true;
+    if (d && d->Shown && ((d->HasInvalid && t->OnScreen()) || d->HasPending)) return true;
   }
   return false;
 }

@@ -77,3 +77,17 @@ TEST(WindowState, PlacementsAreRelativeToThePrimaryWorkArea) {
   form->SetWindowState(wsNormal);
   EXPECT_EQ(form->BoundsRect(), Rect(0, 30, 200, 130));
 }
+
+TEST(WindowState, AWindowMinimisedBeforeItsFirstPaintPaintsWhenRestored) {
+  THeadlessSession s;
+  int resizes = 0;
+  TForm* form = NewSizeableForm(resizes);  // shown, its area invalid, not painted yet
+  form->SetColor(clBlue);
+  HWND h = form->Handle();
+  form->SetWindowState(wsMinimized);
+  s.Driver().Pump();  // returns: nothing can be painted until the window shows again
+  EXPECT_EQ(s.Driver().Pixel(h, 10, 10), -1);
+  form->SetWindowState(wsNormal);
+  s.Driver().Pump();
+  EXPECT_EQ(s.Driver().Pixel(h, 10, 10), clBlue);
+}
