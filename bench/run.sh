@@ -11,5 +11,8 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 for b in "${names[@]}"; do
   echo "== $b"
-  "build/release/bench/$b"
+  case $b in
+    gtk_*) scripts/with-xvfb.sh "build/release/bench/$b" ;;  # needs an X display
+    *) "build/release/bench/$b" ;;
+  esac
 done

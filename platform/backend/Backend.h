@@ -20,7 +20,9 @@
 //   program's timers and painting go on behind it.
 // - Waiting: WaitForEvents blocks the user-interface thread until an event was
 //   delivered, Wake was called or the timeout passed; no busy waiting. Wake may
-//   be called from any thread.
+//   be called from any thread. PollEvents delivers what the window system has
+//   waiting without blocking, so a busy loop (ProcessMessages, a timer due at
+//   every turn) still sees the user's input.
 //
 // Threading: every call except Wake comes from the user-interface thread; a
 // backend calls IBackendHost only on that thread, either from inside
@@ -245,6 +247,8 @@ class IWindowBackend {
   // timeoutMs passed (-1: no timeout).
   virtual void WaitForEvents(int timeoutMs) = 0;
   virtual void Wake() = 0;
+  // Delivers the events waiting now; never blocks.
+  virtual void PollEvents() = 0;
 };
 
 // The backend the controls layer uses; set once by the program or the test.

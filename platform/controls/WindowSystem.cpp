@@ -200,6 +200,15 @@ bool TWindowSystem::ProcessOne(std::uint64_t until) {
     PaintAll();
     return true;
   }
+  // Input the window system holds goes before timers, so a timer due at every
+  // turn cannot shut the user out.
+  if (backend_) {
+    backend_->PollEvents();
+    if (TakeQueued(item)) {
+      Dispatch(item);
+      return true;
+    }
+  }
   return FireTimer(until);
 }
 

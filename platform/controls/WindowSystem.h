@@ -70,8 +70,8 @@ class TWindowSystem final : public IBackendHost {
   std::optional<std::uint64_t> NextTimerDue() const;
 
   // --- The loop. ProcessOne handles one thing: a queued message or input,
-  // else painting and presenting, else one timer due at or before `until`;
-  // false when there was nothing.
+  // else painting and presenting, else input the backend has waiting, else
+  // one timer due at or before `until`; false when there was nothing.
   bool ProcessOne(std::uint64_t until);
   // Blocks until input or a posted message arrives or the next timer is due.
   void WaitForWork();

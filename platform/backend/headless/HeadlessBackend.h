@@ -75,6 +75,8 @@ class THeadlessBackend : public IWindowBackend {
   void Beep() override { ++beeps_; }
   void WaitForEvents(int timeoutMs) override;
   void Wake() override;
+  // The driver delivers every event as it happens: nothing ever waits.
+  void PollEvents() override {}
 
   // --- What tests and the driver see and steer.
   IBackendHost* Host() const { return host_; }

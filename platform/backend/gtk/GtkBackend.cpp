@@ -1,0 +1,402 @@
+#include "platform/backend/gtk/GtkBackend.h"
+
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/backend/gtk/GtkContext.h"
+#include "platform/rtl/Exceptions.h"
+
+// --- The context --------------------------------------------------------------
+
+TGtkWindow* TGtkContext::Find(TWindowId id) const {
+  auto it = Windows.find(id);
+  return it == Windows.end() ? nullptr : it->second.get();
+}
+
+TGtkWindow& TGtkContext::Get(TWindowId id) const {
+  TGtkWindow* w = Find(id);
+  if (!w) throw std::logic_error("GTK backend: unknown window");
+  return *w;
+}
+
+void TGtkContext::Deliver(const std::function<void(IBackendHost&)>& call) {
+  ++Deliveries;
+  if (!Host || Pending) return;
+  try {
+    call(*Host);
+  } catch (...) {
+    Pending = std::current_exception();
+  }
+}
+
+void TGtkContext::RethrowPending() {
+  if (!Pending) return;
+  std::exception_ptr e = Pending;
+  Pending = nullptr;
+  std::rethrow_exception(e);
+}
+
+void TGtkContext::TryGrab() {
+  CaptureGrabbed = false;
+  TGtkWindow* w = Find(Capture);
+  if (!w || !gtk_widget_get_mapped(w->Area)) return;
+  // Every pointer event goes to the grab window, in its own coordinates
+  // (owner_events false), as the layer's capture expects.
+  GdkGrabStatus status = gdk_seat_grab(gdk_display_get_default_seat(Display), gtk_widget_get_window(w->Area),
+                                       GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr, nullptr);
+  CaptureGrabbed = status == GDK_GRAB_SUCCESS;
+}
+
+bool TGtkContext::WindowManaged() const {
+  GdkScreen* screen = gdk_display_get_default_screen(Display);
+  return GDK_IS_X11_SCREEN(screen) && gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT"));
+}
+
+// Popups and fixed-size windows take their size from the drawing area's
+// request; resizable ones from the window's size, so the user can shrink them.
+void ApplyGeometry(TGtkWindow& w, const TRect& client) {
+  int width = std::max(1, client.Width());
+  int height = std::max(1, client.Height());
+  if (w.Spec.Kind == TWindowKind::Popup || !w.Spec.Resizable) gtk_widget_set_size_request(w.Area, width, height);
+  // GTK moves a shown window at once but resizes it at its next layout: the
+  // window would be configured twice, first with the old size at the new
+  // place. One request for both goes first; GTK's own then change nothing.
+  if (gtk_widget_get_mapped(w.Window))
+    gdk_window_move_resize(gtk_widget_get_window(w.Window), client.Left, client.Top, width, height);
+  gtk_window_resize(GTK_WINDOW(w.Window), width, height);
+  gtk_window_move(GTK_WINDOW(w.Window), client.Left, client.Top);
+  w.Client = client;
+}
+
+namespace {
+void DestroyImage(TGtkWindow& w) {
+  if (w.Image) cairo_surface_destroy(w.Image);
+  w.Image = nullptr;
+}
+
+// Shown unless hidden or (managed by the backend itself) minimized.
+void ApplyMapping(TGtkContext& c, TGtkWindow& w) {
+  bool shown = w.Visible && !(w.State == TWindowMode::Minimized && !c.WindowManaged());
+  if (shown) {
+    gtk_widget_show(w.Window);
+  } else {
+    gtk_widget_hide(w.Window);
+  }
+}
+
+TRect WorkAreaAt(TGtkContext& c, const TRect& r) {
+  GdkMonitor* m = gdk_display_get_monitor_at_point(c.Display, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  if (!m) m = gdk_display_get_primary_monitor(c.Display);
+  if (!m) return r;
+  GdkRectangle a;
+  gdk_monitor_get_workarea(m, &a);
+  return Bounds(a.x, a.y, a.width, a.height);
+}
+
+void DrawImage(TGtkWindow& w, const TRect& r) {
+  GdkWindow* gw = gtk_widget_get_window(w.Area);
+  if (!gw || !w.Image || !gtk_widget_get_mapped(w.Area)) return;
+  cairo_rectangle_int_t rect{r.Left, r.Top, r.Width(), r.Height()};
+  cairo_region_t* region = cairo_region_create_rectangle(&rect);
+  GdkDrawingContext* dc = gdk_window_begin_draw_frame(gw, region);
+  cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, w.Image, 0, 0);
+  cairo_paint(cr);
+  gdk_window_end_draw_frame(gw, dc);
+  cairo_region_destroy(region);
+}
+}  // namespace
+
+// --- The backend --------------------------------------------------------------
+
+
+TGtkBackend::TGtkBackend() : context_(std::make_unique<TGtkContext>()) {
+  // Menus and hints are placed in screen coordinates, which only X offers.
+  // Said once: GDK keeps a copy of the list each time and frees none.
+  static const bool x11Only = (gdk_set_allowed_backends("x11"), true);
+  (void)x11Only;
+  if (!gtk_init_check(nullptr, nullptr)) throw Exception("Cannot open the display");
+  context_->Display = gdk_display_get_default();
+}
+
+TGtkBackend::~TGtkBackend() {
+  TGtkContext& c = *context_;
+  if (c.Capture) ReleaseCapture();
+  for (auto& [id, w] : c.Windows) {
+    gtk_widget_destroy(w->Window);
+    DestroyImage(*w);
+  }
+  c.Windows.clear();
+  FreeCursors(c);
+  gdk_display_flush(c.Display);
+}
+
+void TGtkBackend::SetHost(IBackendHost* host) { context_->Host = host; }
+
+void TGtkBackend::CreateWindow(TWindowId window, const TWindowSpec& spec) {
+  TGtkContext& c = *context_;
+  auto w = std::make_unique<TGtkWindow>();
+  w->Context = &c;
+  w->Id = window;
+  w->Spec = spec;
+  w->Client = spec.Bounds;
+  w->NormalClient = spec.Bounds;
+  bool popup = spec.Kind == TWindowKind::Popup;
+  GtkWindow* gw = GTK_WINDOW(gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL));
+  w->Window = GTK_WIDGET(gw);
+  w->Area = gtk_drawing_area_new();
+  gtk_container_add(GTK_CONTAINER(gw), w->Area);
+  gtk_widget_show(w->Area);
+  gtk_window_set_title(gw, spec.Title.c_str());
+  // Positions name the client area, inside any frame the window manager adds.
+  gtk_window_set_gravity(gw, GDK_GRAVITY_STATIC);
+  if (popup) {
+    gtk_window_set_type_hint(gw, GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+    gtk_window_set_accept_focus(gw, FALSE);
+    gtk_window_set_focus_on_map(gw, FALSE);
+  } else {
+    gtk_window_set_decorated(gw, spec.Decorated);
+    gtk_window_set_resizable(gw, spec.Resizable);
+    gtk_window_set_skip_taskbar_hint(gw, !spec.ShowInTaskbar);
+  }
+  gtk_window_set_keep_above(gw, spec.Topmost);
+  if (TGtkWindow* owner = c.Find(spec.Owner)) gtk_window_set_transient_for(gw, GTK_WINDOW(owner->Window));
+  ApplyGeometry(*w, spec.Bounds);
+  ConnectWindowSignals(*w);
+  gtk_widget_realize(w->Area);
+  if (!popup && !spec.Minimizable)
+    gdk_window_set_functions(gtk_widget_get_window(w->Window), GdkWMFunction(GDK_FUNC_ALL | GDK_FUNC_MINIMIZE));
+  c.Windows[window] = std::move(w);
+}
+
+void TGtkBackend::DestroyWindow(TWindowId window) {
+  TGtkContext& c = *context_;
+  auto it = c.Windows.find(window);
+  if (it == c.Windows.end()) return;
+  if (c.Capture == window) ReleaseCapture();
+  std::unique_ptr<TGtkWindow> w = std::move(it->second);
+  c.Windows.erase(it);
+  gtk_widget_destroy(w->Window);
+  DestroyImage(*w);
+}
+
+void TGtkBackend::SetTitle(TWindowId window, const std::string& title) {
+  gtk_window_set_title(GTK_WINDOW(context_->Get(window).Window), title.c_str());
+}
+
+void TGtkBackend::SetBounds(TWindowId window, const TRect& client) {
+  TGtkWindow& w = context_->Get(window);
+  w.NormalClient = client;
+  if (w.State == TWindowMode::Normal) ApplyGeometry(w, client);
+}
+
+void TGtkBackend::SetState(TWindowId window, TWindowMode state) {
+  TGtkContext& c = *context_;
+  TGtkWindow& w = c.Get(window);
+  if (w.State == state || w.Spec.Kind == TWindowKind::Popup) return;
+  GtkWindow* gw = GTK_WINDOW(w.Window);
+  if (c.WindowManaged()) {
+    // The window manager carries it out and reports through window-state-event.
+    if (w.State == TWindowMode::Minimized) gtk_window_deiconify(gw);
+    if (state == TWindowMode::Maximized) gtk_window_maximize(gw);
+    if (state == TWindowMode::Minimized) gtk_window_iconify(gw);
+    if (state == TWindowMode::Normal && w.State == TWindowMode::Maximized) gtk_window_unmaximize(gw);
+    return;
+  }
+  w.State = state;
+  if (state == TWindowMode::Maximized) ApplyGeometry(w, WorkAreaAt(c, w.NormalClient));
+  if (state == TWindowMode::Normal) ApplyGeometry(w, w.NormalClient);
+  ApplyMapping(c, w);
+  TRect client = w.Client;
+  c.Deliver([&](IBackendHost& host) { host.Configured(window, client, state); });
+  c.RethrowPending();
+}
+
+void TGtkBackend::SetVisible(TWindowId window, bool visible, bool activate) {
+  TGtkContext& c = *context_;
+  TGtkWindow& w = c.Get(window);
+  w.Visible = visible;
+  if (!visible && c.Capture == window) ReleaseCapture();
+  bool normal = w.Spec.Kind == TWindowKind::Normal;
+  if (normal) gtk_window_set_focus_on_map(GTK_WINDOW(w.Window), activate);
+  ApplyMapping(c, w);
+  if (visible && activate && normal) gtk_window_present(GTK_WINDOW(w.Window));
+}
+
+void TGtkBackend::SetEnabled(TWindowId window, bool enabled) { context_->Get(window).Enabled = enabled; }
+
+void TGtkBackend::Activate(TWindowId window) {
+  TGtkWindow& w = context_->Get(window);
+  if (w.Spec.Kind != TWindowKind::Normal || !gtk_widget_get_visible(w.Window)) return;
+  gtk_window_present(GTK_WINDOW(w.Window));
+}
+
+void TGtkBackend::SetShape(TWindowId window, const std::vector<TRect>& shape) {
+  TGtkWindow& w = context_->Get(window);
+  if (shape.empty()) {
+    gtk_widget_shape_combine_region(w.Window, nullptr);
+    gtk_widget_input_shape_combine_region(w.Window, nullptr);
+    return;
+  }
+  cairo_region_t* region = cairo_region_create();
+  for (const TRect& r : shape) {
+    if (IsRectEmpty(r)) continue;
+    cairo_rectangle_int_t rect{r.Left, r.Top, r.Width(), r.Height()};
+    cairo_region_union_rectangle(region, &rect);
+  }
+  gtk_widget_shape_combine_region(w.Window, region);
+  gtk_widget_input_shape_combine_region(w.Window, region);
+  cairo_region_destroy(region);
+}
+
+void TGtkBackend::Present(TWindowId window, const TPixels& surface, const TRect& area) {
+  TGtkWindow& w = context_->Get(window);
+  if (surface.Width <= 0 || surface.Height <= 0 || !surface.Bits) return;
+  if (!w.Image || cairo_image_surface_get_width(w.Image) != surface.Width ||
+      cairo_image_surface_get_height(w.Image) != surface.Height) {
+    DestroyImage(w);
+    w.Image = gdk_window_create_similar_image_surface(gtk_widget_get_window(w.Area), CAIRO_FORMAT_RGB24,
+                                                      surface.Width, surface.Height, 1);
+    if (cairo_surface_status(w.Image) != CAIRO_STATUS_SUCCESS) {
+      DestroyImage(w);
+      return;
+    }
+  }
+  TRect r;
+  if (!IntersectRect(r, area, Rect(0, 0, surface.Width, surface.Height))) return;
+  // The one copy: rows into the memory the X server reads from. The image
+  // is flushed first, which waits until the server has read the last frame.
+  cairo_surface_flush(w.Image);
+  std::uint8_t* dst = cairo_image_surface_get_data(w.Image);
+  const std::ptrdiff_t dstStride = cairo_image_surface_get_stride(w.Image);
+  const std::size_t rowBytes = std::size_t(r.Width()) * 4;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    std::memcpy(dst + y * dstStride + std::ptrdiff_t(r.Left) * 4,
+                surface.Bits + std::ptrdiff_t(y) * surface.Stride + std::ptrdiff_t(r.Left) * 4, rowBytes);
+  }
+  cairo_surface_mark_dirty_rectangle(w.Image, r.Left, r.Top, r.Width(), r.Height());
+  DrawImage(w, r);
+  gdk_display_flush(context_->Display);
+}
+
+void TGtkBackend::SetCursor(TWindowId window, const TCursorImage& cursor) {
+  TGtkWindow& w = context_->Get(window);
+  gdk_window_set_cursor(gtk_widget_get_window(w.Area), CursorFor(*context_, cursor));
+}
+
+void TGtkBackend::SetCapture(TWindowId window) {
+  TGtkContext& c = *context_;
+  if (!c.Find(window)) return;
+  if (c.Capture == window && c.CaptureGrabbed) return;
+  c.Capture = window;
+  c.TryGrab();
+}
+
+void TGtkBackend::ReleaseCapture() {
+  TGtkContext& c = *context_;
+  if (c.CaptureGrabbed) gdk_seat_ungrab(gdk_display_get_default_seat(c.Display));
+  c.Capture = 0;
+  c.CaptureGrabbed = false;
+}
+
+void TGtkBackend::AcceptFiles(TWindowId window, bool accept) {
+  TGtkWindow& w = context_->Get(window);
+  if (w.AcceptsFiles == accept) return;
+  w.AcceptsFiles = accept;
+  if (accept) {
+    static GtkTargetEntry uriList{const_cast<gchar*>("text/uri-list"), 0, 0};
+    // No highlight: GTK would draw it over our pixels.
+    gtk_drag_dest_set(w.Area, GtkDestDefaults(GTK_DEST_DEFAULT_MOTION | GTK_DEST_DEFAULT_DROP), &uriList, 1,
+                      GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
+  } else {
+    gtk_drag_dest_unset(w.Area);
+  }
+}
+
+std::vector<TMonitorInfo> TGtkBackend::Monitors() {
+  std::vector<TMonitorInfo> out;
+  GdkDisplay* d = context_->Display;
+  int n = gdk_display_get_n_monitors(d);
+  GdkMonitor* primary = gdk_display_get_primary_monitor(d);
+  for (int i = 0; i < n; ++i) {
+    GdkMonitor* m = gdk_display_get_monitor(d, i);
+    GdkRectangle g;
+    GdkRectangle a;
+    gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &a);
+    TMonitorInfo info;
+    info.Bounds = Bounds(g.x, g.y, g.width, g.height);
+    info.WorkArea = Bounds(a.x, a.y, a.width, a.height);
+    info.Primary = primary ? m == primary : i == 0;
+    out.push_back(info);
+  }
+  return out;
+}
+
+TPoint TGtkBackend::CursorPos() {
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(context_->Display));
+  int x = 0;
+  int y = 0;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+  return Point(x, y);
+}
+
+bool TGtkBackend::RunFileDialog(const TFileDialogRequest& request, TFileDialogResult& result) {
+  return RunGtkFileDialog(*context_, request, result);
+}
+
+TMessageAnswer TGtkBackend::RunMessageBox(const TMessageBoxRequest& request) {
+  return RunGtkMessageBox(*context_, request);
+}
+
+void TGtkBackend::Beep() { gdk_display_beep(context_->Display); }
+
+void TGtkBackend::WaitForEvents(int timeoutMs) {
+  TGtkContext& c = *context_;
+  const std::uint64_t deliveries = c.Deliveries;
+  if (c.Woken.exchange(false)) return;
+  bool expired = false;
+  GSource* timer = nullptr;
+  if (timeoutMs >= 0) {
+    // GLib rounds a wait up to the next millisecond: timers are never early.
+    timer = g_timeout_source_new(guint(timeoutMs));
+    g_source_set_callback(
+        timer,
+        [](gpointer flag) -> gboolean {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &expired, nullptr);
+    g_source_attach(timer, nullptr);
+  }
+  while (c.Deliveries == deliveries && !expired && !c.Woken.load() && !c.Pending) g_main_context_iteration(nullptr, TRUE);
+  if (timer) {
+    g_source_destroy(timer);
+    g_source_unref(timer);
+  }
+  c.Woken.store(false);
+  c.RethrowPending();
+}
+
+void TGtkBackend::Wake() {
+  context_->Woken.store(true);
+  g_main_context_wakeup(nullptr);
+}
+
+void TGtkBackend::PollEvents() {
+  TGtkContext& c = *context_;
+  // A native dialog's loop delivers the events itself.
+  if (c.Polling || c.NativeLoops) return;
+  c.Polling = true;
+  // Bounded: a source that is always ready cannot keep the program here.
+  for (int i = 0; i < 64 && !c.Pending && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+  c.Polling = false;
+  c.RethrowPending();
+}
+
+void TGtkBackend::Sync() { gdk_display_sync(context_->Display); }

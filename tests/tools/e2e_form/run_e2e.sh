@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The end-to-end test: the form in a real GTK window on a private X server
+# without a window manager, driven with xdotool, grabbed with ImageMagick's
+# import and compared pixel for pixel with the headless rendering of the same
+# actions; the messages the form logs must be the ones the headless run logged.
+# Usage: run_e2e.sh E2E_FORM ACTIONS OUTDIR (OUTDIR keeps the pictures and logs).
+set -euo pipefail
+program=$1
+actions=$2
+out=$3
+here="$(cd "$(dirname "$0")" && pwd)"
+
+rm -rf "$out"
+mkdir -p "$out/reference" "$out/screen"
+read -r screen_w screen_h left top _ _ < <("$program" geometry)
+"$program" reference "$actions" "$out/reference"
+
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "e2e: $*" >&2
+  for f in program.err program.log; do
+    [ -s "$out/$f" ] && { echo "--- $f" >&2; tail -n 40 "$out/$f" >&2; }
+  done
+  exit 1
+}
+
+# Waits until `condition` (a command) succeeds, for at most 20 seconds.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    if "$@"; then return 0; fi
+    if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then fail "the program ended while waiting for $what"; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+
+# The X server picks a free display and writes its number when it is ready.
+Xvfb -displayfd 5 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 5>"$out/display" 2>"$out/xvfb.err" &
+xvfb_pid=$!
+wait_until "the X server" test -s "$out/display"
+export DISPLAY=":$(head -n1 "$out/display")"
+export NO_AT_BRIDGE=1
+export G_DEBUG=fatal-criticals
+# Settings the file chooser writes stay in memory: there is no session bus.
+export GSETTINGS_BACKEND=memory
+park_x=$((screen_w - 4))
+park_y=$((screen_h - 4))
+xdotool mousemove "$park_x" "$park_y"
+
+mkfifo "$out/commands"
+"$program" show <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
+program_pid=$!
+exec {commands}>"$out/commands"
+
+syncs=0
+synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
+last_synced() { grep '^synced' "$out/program.log" | tail -n1; }
+sync_program() {
+  echo sync >&"$commands"
+  syncs=$((syncs + 1))
+  wait_until "the program to handle what it was sent" synced_count
+}
+
+dialog_closed() {
+  sync_program
+  last_synced | grep -q 'modal=0'
+}
+
+wait_until "the window" xdotool search --onlyvisible --name '^Pixolen end-to-end$' >/dev/null
+sync_program
+for _ in $(seq 50); do
+  last_synced | grep -q 'active=1' && break
+  sleep 0.1
+  sync_program
+done
+last_synced | grep -q 'active=1' || fail "the form never became active"
+
+grab() {  # NAME X Y W H: the screen's rectangle as NAME.png
+  import -window root -crop "$4x$5+$2+$3" +repage "$out/screen/$1.png"
+  /usr/bin/python3 "$here/compare.py" "$out/reference/$1.png" "$out/screen/$1.png" "$out/screen/$1-diff.png" ||
+    fail "the window's pixels differ from the headless rendering"
+}
+
+keypad_keys=(KP_Insert KP_End KP_Down KP_Next KP_Left KP_Begin KP_Right KP_Home KP_Up KP_Prior)
+while IFS= read -r line; do
+  line=${line%%#*}
+  read -r verb a b c <<<"$line" || true
+  [ -z "${verb:-}" ] && continue
+  case $verb in
+    grab | grabpopup)
+      read -r gx gy gw gh <"$out/reference/$a.rect"
+      grab "$a" "$gx" "$gy" "$gw" "$gh"
+      ;;
+    click) xdotool mousemove $((left + a)) $((top + b)) click 1 ;;
+    rclick) xdotool mousemove $((left + a)) $((top + b)) click 3 ;;
+    dblclick) xdotool mousemove $((left + a)) $((top + b)) click --repeat 2 --delay 60 1 ;;
+    wheel) xdotool mousemove $((left + a)) $((top + b)) click "$([ "$c" = up ] && echo 4 || echo 5)" ;;
+    type) xdotool type --delay 20 "$a" ;;
+    key) xdotool key "$a" ;;
+    dialog)
+      # The dialog closes when GTK has handled the key: until then it takes the pointer.
+      xdotool key "$a"
+      wait_until "the dialog to close" dialog_closed
+      ;;
+    keypad) xdotool key "${keypad_keys[$a]}" ;;
+    leave) xdotool mousemove "$park_x" "$park_y" ;;
+    *) fail "unknown action $verb" ;;
+  esac
+  sync_program
+done <"$actions"
+
+# Idle, the program sleeps in poll(): in two seconds its loop wakes (almost)
+# never and takes (almost) no processor time. A loop that polls wakes
+# thousands of times; one that spins takes all 200 clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$program_pid/status"; }
+ticks_before=$(cpu_ticks)
+wakeups_before=$(wakeups)
+sleep 2
+ticks=$(($(cpu_ticks) - ticks_before))
+woke=$(($(wakeups) - wakeups_before))
+echo "e2e: idle for two seconds: woke $woke times, used $ticks clock ticks"
+[ "$woke" -le 20 ] || fail "the idle program woke $woke times in two seconds"
+[ "$ticks" -le 20 ] || fail "the idle program used $ticks clock ticks of processor time in two seconds"
+
+echo quit >&"$commands"
+exec {commands}>&-
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "the program exited with status $status"
+
+sed -n 's/^log: //p' "$out/program.log" >"$out/screen.log"
+diff -u "$out/reference/expected.log" "$out/screen.log" || fail "the form heard other messages than in the headless run"
+echo "e2e: the GTK window matches the headless rendering"
