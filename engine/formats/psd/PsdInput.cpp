@@ -116,7 +116,7 @@ const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen) {
   Integer got;
   if (Data.Compression == 0) {
     got = Integer(avail);
-    std::memcpy(Row, src, avail);
+    if (avail > 0) std::memcpy(Row, src, avail);
   } else {
     got = PsdUnpackBits(src, Integer(avail), Row, RowLen);
   }

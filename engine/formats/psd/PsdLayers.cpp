@@ -226,11 +226,10 @@ void PsdReadLayers(TPsdReadState& S) {
     const Integer infoLength = PsdReadLong(in);
     const Integer count = std::abs(Integer(SmallInt(PsdReadWord(in))));
     const bool wanted = S.Layers && !S.ThumbnailLoaded && (count <= 1 || S.LoadLayers);
-    if (infoLength < 0) {
+    if (infoLength < 0 || infoLength > length - 4) {
       S.Bad = true;
     } else if (wanted && count > 0) {
-      // The layer info may claim a byte more than its section holds, as some writers do.
-      in.SetLimit(std::min(in.Position() - 2 + Int64(infoLength), end));
+      in.SetLimit(in.Position() - 2 + Int64(infoLength));
       ReadLayerInfo(S, count);
     }
     in.SetLimit(outer);
