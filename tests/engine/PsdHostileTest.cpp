@@ -122,7 +122,9 @@ TEST_F(PsdHostile, SizesTheFileCannotFillAreNotAllocated) {
     TPsdLoad load;
     load.Run(BuildPsd(d).Bytes, true);
     EXPECT_EQ(load.Aborting, 1);
-    if (!c.Layer) EXPECT_TRUE(load.Bitmap.IsEmpty());
+    if (!c.Layer) {
+      EXPECT_TRUE(load.Bitmap.IsEmpty());
+    }
     EXPECT_TRUE(load.Layers.empty());
   }
 }
