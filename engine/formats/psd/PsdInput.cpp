@@ -90,26 +90,42 @@ bool PsdReadRowCounts(TPsdInput& In, Integer Rows, Integer RawRowLen, TPsdRows& 
 
 void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data) {
   Int64 bytes = 0;
-  Data.Block.clear();
-  Data.BlockPos = 0;
   const std::size_t end = std::min(Data.Counts.size(), Data.RowIndex + std::size_t(Rows));
   for (std::size_t i = Data.RowIndex; i < end; ++i) bytes += Data.Counts[i];
-  const Int64 have = std::min(bytes, In.Left());
-  Data.Block.resize(std::size_t(have));
-  In.ReadBytes(Data.Block.data(), have);
-  if (have < bytes) Data.Short = true;
+  Data.In = &In;
+  Data.ChannelLeft = std::min(bytes, In.Left());
+  if (Data.ChannelLeft < bytes) Data.Short = true;
+  Data.BlockSize = Data.BlockPos = 0;
+  if (!Data.Block) Data.Block = std::make_unique_for_overwrite<Byte[]>(PsdRowBufferSize);
 }
 
+namespace {
+
+// Makes N bytes of the channel stand at the buffer's position, or as many as are left.
+std::size_t FillBlock(TPsdRows& Data, std::size_t N) {
+  std::size_t have = Data.BlockSize - Data.BlockPos;
+  if (have >= N || Data.ChannelLeft == 0) return std::min(have, N);
+  std::memmove(Data.Block.get(), Data.Block.get() + Data.BlockPos, have);
+  const Int64 more = std::min<Int64>(Data.ChannelLeft, Int64(PsdRowBufferSize - have));
+  Data.In->ReadBytes(Data.Block.get() + have, more);
+  Data.ChannelLeft -= more;
+  Data.BlockPos = 0;
+  Data.BlockSize = have + std::size_t(more);
+  return std::min(Data.BlockSize, N);
+}
+
+}  // namespace
+
 const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen) {
-  if (Data.RowIndex >= Data.Counts.size()) {
+  if (Data.RowIndex >= Data.Counts.size() || !Data.Block) {
     ++Data.RowIndex;
     Data.Short = true;
     std::memset(Row, 0, std::size_t(RowLen));
     return Row;
   }
   const std::size_t n = Data.Counts[Data.RowIndex++];
-  const std::size_t avail = std::min(n, Data.Block.size() - Data.BlockPos);
-  const Byte* src = Data.Block.data() + Data.BlockPos;
+  const std::size_t avail = FillBlock(Data, n);
+  const Byte* src = Data.Block.get() + Data.BlockPos;
   Data.BlockPos += avail;
   if (avail < n) Data.Short = true;
   if (Data.Compression == 0 && avail >= std::size_t(RowLen)) return src;

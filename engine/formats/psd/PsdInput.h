@@ -3,6 +3,7 @@
 // as overrun, so the parsers stay simple and a damaged file is still told apart.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Streams.h"
@@ -43,15 +44,22 @@ Word PsdReadWord(TPsdInput& In);
 // Signed, as PSD lengths are read.
 Integer PsdReadLong(TPsdInput& In);
 
-// The compressed rows of one channel and the state of unpacking them.
+// The compressed rows of one channel and the state of unpacking them. A channel's bytes are
+// read through a buffer of a fixed size, refilled as rows use them up.
 struct TPsdRows {
   Word Compression = 0;        // 0 raw, 1 PackBits; others are not decoded
   std::vector<Word> Counts;    // bytes of each row, native order
   std::size_t RowIndex = 0;    // the next row's count
-  std::vector<Byte> Block;     // the current channel's bytes
+  TPsdInput* In = nullptr;     // the channel's source
+  Int64 ChannelLeft = 0;       // bytes of the channel still in the stream
+  std::unique_ptr<Byte[]> Block;
+  std::size_t BlockSize = 0;
   std::size_t BlockPos = 0;
   bool Short = false;          // a row had fewer bytes than its count said
 };
+
+// Bytes of a channel held at a time; a row's count (16 bits) always fits.
+constexpr std::size_t PsdRowBufferSize = 256 * 1024;
 
 // PackBits into Dest: a header 0..127 copies the next h + 1 bytes, -1..-127 repeats the next
 // byte 1 - h times, -128 is nothing. Stops when Dest is full or the source is used up; returns
@@ -61,7 +69,7 @@ Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer
 // Reads the compression code, then the row counts of Rows rows (from the file for PackBits,
 // RawRowLen, at most 65535, each for raw data). False for a code this reader does not decode.
 bool PsdReadRowCounts(TPsdInput& In, Integer Rows, Integer RawRowLen, TPsdRows& Data);
-// Reads the bytes of the next Rows rows (their counts summed) in one piece.
+// Starts the channel of the next Rows rows: their bytes are read as the rows need them.
 void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data);
 // The next row of the block, unpacked into Row (RowLen bytes; what the data do not fill is 0).
 // Returns where the row's bytes are: Row, or for whole raw rows the block itself.
