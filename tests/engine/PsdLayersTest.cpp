@@ -3,6 +3,7 @@
 #include "engine/EngineStartup.h"
 #include "engine/MxOrvkCoreMK/CoreMK.h"
 #include "engine/MxOrvkCoreMK/FileFormats.h"
+#include "tests/engine/CodecReference.h"
 #include "tests/engine/PsdTestSupport.h"
 #include "tests/engine/ViewTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -277,6 +278,59 @@ TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
     EXPECT_EQ(LayerPixel(l, 5, 4).r, Byte(Sample8(1, 5, 4)));
     EXPECT_TRUE(f.View->GetLayer(at + 2)->IsMask);
     delete f.Form;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Layers of files written elsewhere, against what psd-tools reads from them (names, boxes,
+// visibility and pixels noted from PSDImage.open(...) and each layer's topil()).
+TEST_F(PsdLayers, LayersOfOutsideFilesMatchPsdTools) {
+  struct Pixel {
+    Integer X, Y;
+    Byte R, G, B;
+    Integer A;  // -1: the layer has no transparency
+  };
+  struct Layer {
+    const char* Name;
+    Integer Left, Top, Width, Height;
+    std::vector<Pixel> Pixels;
+  };
+  struct Case {
+    const char* File;
+    std::vector<Layer> Layers;
+  } cases[] = {
+      {"im-layers.psd",
+       {{"L1", 0, 0, 80, 60, {{0, 0, 0, 0, 0, -1}, {40, 20, 129, 86, 164, -1}, {79, 59, 255, 255, 44, -1}}},
+        {"L2", 10, 15, 30, 20, {{0, 0, 90, 180, 90, -1}, {15, 6, 255, 255, 255, -1}, {29, 19, 89, 179, 188, -1}}}}},
+      {"im-rgba.psd",
+       {{"L1", 0, 0, 48, 40, {{0, 0, 0, 0, 0, 0}, {24, 13, 130, 85, 147, 255}, {47, 39, 255, 255, 56, 0}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TPsdLoad load;
+    load.Run(ReadFileBytes(TestDataDir() + "psd/" + c.File), true);
+    EXPECT_EQ(load.Aborting, 0);
+    ASSERT_EQ(load.Layers.size(), c.Layers.size());
+    for (std::size_t i = 0; i < c.Layers.size(); ++i) {
+      const Layer& want = c.Layers[i];
+      TMXORVLayer& got = *load.Layers[i];
+      EXPECT_EQ(got.Name, want.Name);
+      EXPECT_EQ(got.PosX, want.Left);
+      EXPECT_EQ(got.PosY, want.Top);
+      EXPECT_EQ(got.Bitmap()->Width(), want.Width);
+      EXPECT_EQ(got.Bitmap()->Height(), want.Height);
+      EXPECT_TRUE(got.Visible);
+      for (const Pixel& p : want.Pixels) {
+        EXPECT_EQ(LayerPixel(got, p.X, p.Y), (TRGB{p.B, p.G, p.R})) << p.X << "," << p.Y;
+        ASSERT_EQ(got.Bitmap()->HasAlphaChannel(), p.A >= 0);
+        if (p.A >= 0) {
+          EXPECT_EQ(got.Bitmap()->AlphaChannel()->Scanline(p.Y)[p.X], p.A);
+        }
+      }
+    }
   }
 }
 
