@@ -102,8 +102,12 @@ class TMxOrvkCoreMK : public TComponent {
   // save succeeded, so a failed save leaves an existing file as it was.
   void SaveToFileJPEG(const std::string& FileName);
   void SaveToStreamJPEG(TStream& Stream);
+  // The file is opened with writes by others denied; its name is set after the load.
   void LoadFromFilePSD(const std::string& FileName);
   void LoadFromStreamPSD(TStream& Stream);
+  // Reads a PSD document into the target; with PsdLoadLayers its layers go into an attached
+  // view, otherwise a one-layer document's transparency becomes the alpha channel.
+  void DoLoadPSD(TStream& Stream);
 
   // ---- worker threads ----
   bool InIOThread();

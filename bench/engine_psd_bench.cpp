@@ -1,0 +1,234 @@
+// Decoding the merged image of a 6000 x 4000 RGB 8-bit PackBits PSD, made here by a small
+// builder, beside ImageMagick's `convert FILE.psd[0] ppm:-` and psd-tools' topil() on the same
+// file in the same run. Reports megabytes of pixels per second, and the peak memory of one
+// decode against the decoded bitmap plus the largest channel's compressed bytes.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/EngineStartup.h"
+#include "engine/MxOrvkCoretampilvcl/Layer.h"
+#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/formats/psd/PsdReader.h"
+#include "platform/rtl/Files.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int Width = 6000, Height = 4000;
+constexpr double PixelMB = double(Width) * Height * 3 / 1e6;
+
+struct TBenchFile {
+  std::string Path;
+  std::size_t LargestChannel = 0;
+};
+
+void Put16(std::vector<Byte>& B, unsigned V) {
+  B.push_back(Byte(V >> 8));
+  B.push_back(Byte(V));
+}
+void Put32(std::vector<Byte>& B, std::uint32_t V) {
+  Put16(B, V >> 16);
+  Put16(B, V & 0xFFFF);
+}
+
+// PackBits of one row: runs of three or more, literals otherwise.
+void PackRow(const Byte* Row, int Length, std::vector<Byte>& Out) {
+  int i = 0;
+  while (i < Length) {
+    int run = 1;
+    while (i + run < Length && run < 128 && Row[i + run] == Row[i]) ++run;
+    if (run >= 3) {
+      Out.push_back(Byte(257 - run));
+      Out.push_back(Row[i]);
+      i += run;
+      continue;
+    }
+    int lit = 0;
+    while (i + lit < Length && lit < 128 &&
+           !(i + lit + 2 < Length && Row[i + lit] == Row[i + lit + 1] && Row[i + lit] == Row[i + lit + 2]))
+      ++lit;
+    Out.push_back(Byte(lit - 1));
+    Out.insert(Out.end(), Row + i, Row + i + lit);
+    i += lit;
+  }
+}
+
+// A photograph-like picture: smooth shading, flat areas and a little noise.
+TBenchFile MakeFile() {
+  std::vector<std::vector<Byte>> packed(3 * Height);
+  std::vector<Byte> row(Width);
+  std::uint32_t noise = 12345;
+  TBenchFile f;
+  for (int c = 0; c < 3; ++c) {
+    std::size_t channel = 0;
+    for (int y = 0; y < Height; ++y) {
+      for (int x = 0; x < Width; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        const bool flat = (x / 500 + y / 400) % 3 == 0;
+        row[std::size_t(x)] = flat ? Byte(40 * c + 30) : Byte((x * (c + 1) / 24 + y / 16 + (noise >> 29)) & 0xFF);
+      }
+      PackRow(row.data(), Width, packed[std::size_t(c * Height + y)]);
+      channel += packed[std::size_t(c * Height + y)].size();
+    }
+    f.LargestChannel = std::max(f.LargestChannel, channel);
+  }
+  std::vector<Byte> out = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+  Put16(out, 3);
+  Put32(out, Height);
+  Put32(out, Width);
+  Put16(out, 8);
+  Put16(out, 3);
+  Put32(out, 0);  // colour-mode data
+  Put32(out, 0);  // resources
+  Put32(out, 0);  // layers
+  Put16(out, 1);
+  for (const auto& r : packed) Put16(out, unsigned(r.size()));
+  for (const auto& r : packed) out.insert(out.end(), r.begin(), r.end());
+  f.Path = GetTempDir() + "/pixolen-bench.psd";
+  std::ofstream(f.Path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+  return f;
+}
+
+const TBenchFile& File() {
+  static const TBenchFile f = MakeFile();
+  return f;
+}
+
+void Decode(TMXORVBitmap& Bitmap) {
+  TFileStream stream(File().Path, fmOpenRead | fmShareDenyWrite);
+  TIOParamsVals params(nullptr);
+  TPsdLayerList layers;
+  Byte aborting = 0;
+  TMXORVProgressRec progress;
+  progress.Aborting = &aborting;
+  LoadPsd(stream, &Bitmap, params, &layers, false, progress);
+  if (aborting || Bitmap.Width() != Width) std::abort();
+}
+
+// Runs a program with its output into Out (or thrown away); the seconds it took.
+double Run(const std::vector<std::string>& Args, std::string* Out) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (Out)
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> argv;
+  for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  char buf[256];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buf, sizeof buf)) > 0)
+    if (Out) Out->append(buf, std::size_t(n));
+  close(pipeFds[0]);
+  int status = 0;
+  if (rc == 0) waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+void Report(benchmark::State& State, double Seconds) {
+  if (Seconds < 0) {
+    State.SkipWithError("the peer program failed");
+    return;
+  }
+  State.SetIterationTime(Seconds);
+}
+
+void BM_LoadPsd(benchmark::State& State) {
+  InitializeEngine();
+  File();
+  for (auto _ : State) {
+    TMXORVBitmap bitmap;
+    Decode(bitmap);
+    benchmark::DoNotOptimize(bitmap.Scanline(0));
+  }
+  State.counters["pixel_MB/s"] = benchmark::Counter(PixelMB, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LoadPsd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same decode into a bitmap that already has the size, as when one view shows one image
+// after another: only the decode itself, without the first touch of fresh pages.
+void BM_LoadPsdIntoReadyBitmap(benchmark::State& State) {
+  InitializeEngine();
+  TMXORVBitmap bitmap;
+  Decode(bitmap);
+  for (auto _ : State) Decode(bitmap);
+  State.counters["pixel_MB/s"] = benchmark::Counter(PixelMB, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LoadPsdIntoReadyBitmap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ImageMagickConvert(benchmark::State& State) {
+  File();
+  for (auto _ : State) Report(State, Run({"convert", File().Path + "[0]", "ppm:-"}, nullptr));
+  State.counters["pixel_MB/s"] = benchmark::Counter(PixelMB, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// psd-tools timed inside the interpreter, so its start-up does not count.
+void BM_PsdToolsTopil(benchmark::State& State) {
+  File();
+  const std::string script =
+      "import sys, time\nfrom psd_tools import PSDImage\nt = time.perf_counter()\n"
+      "PSDImage.open(sys.argv[1]).topil()\nprint(time.perf_counter() - t)\n";
+  for (auto _ : State) {
+    std::string out;
+    const double total = Run({"/usr/bin/python3", "-c", script, File().Path}, &out);
+    Report(State, total < 0 ? total : std::atof(out.c_str()));
+  }
+  State.counters["pixel_MB/s"] = benchmark::Counter(PixelMB, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PsdToolsTopil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+long StatusKB(const char* Field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(Field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
+// Peak resident memory of one decode above what the process held before it (the kernel's
+// high-water mark reset first), against the bitmap and the largest channel's packed bytes.
+void BM_PsdDecodePeakMemory(benchmark::State& State) {
+  InitializeEngine();
+  File();
+  for (auto _ : State) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKB("VmRSS");
+    {
+      TMXORVBitmap bitmap;
+      Decode(bitmap);
+      State.counters["peak_over_start_MB"] = double(StatusKB("VmHWM") - before) / 1024;
+      State.counters["bitmap_MB"] = double(Int64(bitmap.RowLen()) * bitmap.Height()) / 1048576;
+    }
+  }
+  State.counters["largest_channel_MB"] = double(File().LargestChannel) / 1048576;
+}
+BENCHMARK(BM_PsdDecodePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

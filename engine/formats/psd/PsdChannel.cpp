@@ -1,0 +1,153 @@
+#include "engine/formats/psd/PsdChannel.h"
+
+#include <cstring>
+
+#include "engine/MxOrvkutilz/Bitmap.h"
+
+namespace {
+
+// Bytes of an 8-bit row into every Step-th byte from Offset, each XORed with Flip.
+template <int Step>
+void PsdCopyChannel(const Byte* Src, Byte* Dst, Integer Width, Byte Flip) {
+  for (Integer x = 0; x < Width; ++x) Dst[x * Step] = Src[x] ^ Flip;
+}
+
+// The high bytes of a row of big-endian 16-bit samples.
+template <int Step>
+void PsdCopyHighBytes(const Byte* Src, Byte* Dst, Integer Width, Byte Flip) {
+  for (Integer x = 0; x < Width; ++x) Dst[x * Step] = Src[2 * x] ^ Flip;
+}
+
+// Big-endian 16-bit samples into every Step-th native word.
+template <int Step>
+void PsdCopyChannel16(const Byte* Src, Word* Dst, Integer Width) {
+  for (Integer x = 0; x < Width; ++x) Dst[x * Step] = Word(Src[2 * x] << 8 | Src[2 * x + 1]);
+}
+
+void PsdAlphaFromIndex(const Byte* Indices, Byte* Alpha, Integer Width, Integer Transparent) {
+  for (Integer x = 0; x < Width; ++x) Alpha[x] = Indices[x] == Transparent ? 0 : 255;
+}
+
+enum class TPlace { None, Bits, Index, Bytes, High, Words, Alpha };
+
+struct TPlacement {
+  TPlace Kind = TPlace::None;
+  Integer Offset = 0;  // byte (word) of the pixel
+  Integer Step = 1;    // bytes (words) per pixel
+  Byte Flip = 0;       // Lab's a and b are stored 128 up
+};
+
+TPlacement PlacementOf(const TPsdChannelFormat& F, Integer Channel) {
+  const TMXORVPixelFormat format = PsdPixelFormat(F.Depth, F.Mode);
+  if (format == ieNoFormat) return {};
+  const Integer colors = PsdColorChannels(F.Mode);
+  const bool wide = F.Depth == 16;
+  if (Channel == -1 || (Channel == colors && F.Mode != psdBitmap && F.Mode != psdIndexed))
+    return {TPlace::Alpha, 0, 1, 0};
+  if (Channel < 0 || Channel >= colors) return {};
+  switch (format) {
+    case ie1g: return {TPlace::Bits};
+    case ie8p: return {TPlace::Index};
+    case ie8g: return {TPlace::Bytes, 0, 1, 0};
+    case ie16g: return {TPlace::Words, 0, 1, 0};
+    case ie24RGB: return {TPlace::Bytes, 2 - Channel, 3, 0};
+    case ieRGB48: return {TPlace::Words, Channel, 3, 0};
+    case ieCMYK: return {wide ? TPlace::High : TPlace::Bytes, Channel, 4, 0};
+    case ieCIELab: return {wide ? TPlace::High : TPlace::Bytes, Channel, 3, Byte(Channel > 0 ? 0x80 : 0)};
+    default: return {};
+  }
+}
+
+void PlaceBytes(const TPlacement& P, bool High, const Byte* Src, Byte* Dst, Integer Width) {
+  Dst += P.Offset;
+  switch (P.Step + (High ? 8 : 0)) {
+    case 1: std::memcpy(Dst, Src, std::size_t(Width)); break;
+    case 3: PsdCopyChannel<3>(Src, Dst, Width, P.Flip); break;
+    case 4: PsdCopyChannel<4>(Src, Dst, Width, P.Flip); break;
+    case 9: PsdCopyHighBytes<1>(Src, Dst, Width, P.Flip); break;
+    case 11: PsdCopyHighBytes<3>(Src, Dst, Width, P.Flip); break;
+    case 12: PsdCopyHighBytes<4>(Src, Dst, Width, P.Flip); break;
+  }
+}
+
+}  // namespace
+
+TMXORVPixelFormat PsdPixelFormat(Integer Depth, Integer Mode) {
+  switch (Mode) {
+    case psdBitmap: return Depth == 1 ? ie1g : ieNoFormat;
+    case psdGrayscale:
+    case psdDuotone: return Depth == 8 ? ie8g : Depth == 16 ? ie16g : ieNoFormat;
+    case psdIndexed: return Depth == 8 ? ie8p : ieNoFormat;
+    case psdRGB: return Depth == 8 ? ie24RGB : Depth == 16 ? ieRGB48 : ieNoFormat;
+    case psdCMYK: return Depth == 8 || Depth == 16 ? ieCMYK : ieNoFormat;
+    case psdLab: return Depth == 8 || Depth == 16 ? ieCIELab : ieNoFormat;
+    default: return ieNoFormat;
+  }
+}
+
+Integer PsdColorChannels(Integer Mode) {
+  switch (Mode) {
+    case psdRGB:
+    case psdLab: return 3;
+    case psdCMYK: return 4;
+    default: return 1;
+  }
+}
+
+bool PsdChannelPlaced(const TPsdChannelFormat& Format, Integer Channel) {
+  return PlacementOf(Format, Channel).Kind != TPlace::None;
+}
+
+bool PsdDataCanFill(Int64 Available, Integer Width, Integer Height, TMXORVPixelFormat Format) {
+  const Int64 bytes = (Int64(Width) * PixelFormatBitCount(Format) + 7) / 8 * Height;
+  return bytes <= Available * 64 + 65536;
+}
+
+bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const TPsdChannelFormat& Format,
+                    Integer Channel) {
+  const TPlacement place = PlacementOf(Format, Channel);
+  if (place.Kind == TPlace::None) return true;
+  if (place.Kind == TPlace::Index && (!Format.ColorTable || Format.ColorTable->size() != 768)) return false;
+  const Integer width = Bitmap.Width(), height = Bitmap.Height();
+  const Integer rowLen = PsdRowLength(width, Format.Depth);
+  PsdLoadChannelBlock(In, height, Data);
+  std::vector<Byte> row(std::size_t(rowLen) + 1);
+  const bool high = Format.Depth == 16;
+  TMXORVBitmap* alpha = nullptr;
+  if (place.Kind == TPlace::Alpha || (place.Kind == TPlace::Index && Format.TransparentIndex >= 0)) {
+    alpha = Bitmap.GetAlphaChannel();
+    alpha->SetAlphaFull(false);
+  }
+  if (place.Kind == TPlace::Index) {
+    const Byte* table = Format.ColorTable->data();
+    for (Integer i = 0; i < 256; ++i) Bitmap.SetPaletteEntry(i, TRGB{table[i + 512], table[i + 256], table[i]});
+  }
+  for (Integer y = 0; y < height; ++y) {
+    const Byte* src = PsdReadRow(Data, row.data(), rowLen);
+    switch (place.Kind) {
+      case TPlace::Bits: {
+        Byte* dst = Bitmap.Scanline(y);
+        const Integer n = (width + 7) / 8;
+        for (Integer i = 0; i < n; ++i) dst[i] = Byte(~src[i]);
+        break;
+      }
+      case TPlace::Index:
+        std::memcpy(Bitmap.Scanline(y), src, std::size_t(width));
+        if (alpha) PsdAlphaFromIndex(src, alpha->Scanline(y), width, Format.TransparentIndex);
+        break;
+      case TPlace::Bytes:
+      case TPlace::High: PlaceBytes(place, high, src, Bitmap.Scanline(y), width); break;
+      case TPlace::Words: {
+        Word* dst = reinterpret_cast<Word*>(Bitmap.Scanline(y)) + place.Offset;
+        if (place.Step == 3)
+          PsdCopyChannel16<3>(src, dst, width);
+        else
+          PsdCopyChannel16<1>(src, dst, width);
+        break;
+      }
+      case TPlace::Alpha: PlaceBytes({TPlace::Alpha, 0, 1, 0}, high, src, alpha->Scanline(y), width); break;
+      case TPlace::None: break;
+    }
+  }
+  return true;
+}

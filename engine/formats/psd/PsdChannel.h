@@ -1,0 +1,50 @@
+// One channel of PSD pixel data, decoded row by row into an engine bitmap: where each channel
+// of each colour mode and depth goes, and the row copiers that put it there.
+#pragma once
+
+#include <vector>
+
+#include "engine/MxOrvkutilz/PixelFormat.h"
+#include "engine/formats/psd/PsdInput.h"
+
+class TMXORVBitmap;
+
+// The largest width and height the format allows.
+constexpr Integer PsdMaxSide = 30000;
+
+enum TPsdColorMode : Word {
+  psdBitmap = 0,
+  psdGrayscale = 1,
+  psdIndexed = 2,
+  psdRGB = 3,
+  psdCMYK = 4,
+  psdMultichannel = 7,
+  psdDuotone = 8,
+  psdLab = 9
+};
+
+struct TPsdChannelFormat {
+  Integer Depth = 8;
+  Integer Mode = psdRGB;
+  const std::vector<Byte>* ColorTable = nullptr;  // 768 bytes, or null
+  Integer TransparentIndex = -1;
+};
+
+// The pixel format of a mode and depth; ieNoFormat for the pairs that are not decoded.
+TMXORVPixelFormat PsdPixelFormat(Integer Depth, Integer Mode);
+// Colour channels of a decoded mode (the channel after them is the alpha channel).
+Integer PsdColorChannels(Integer Mode);
+// Bytes of one unpacked row.
+inline Integer PsdRowLength(Integer Width, Integer Depth) { return Integer((Int64(Width) * Depth + 7) / 8); }
+// True when Channel of the format has a place in the bitmap (-1 is a layer's transparency).
+bool PsdChannelPlaced(const TPsdChannelFormat& Format, Integer Channel);
+// Whether Available bytes of packed data could fill Width x Height pixels of Format: PackBits
+// makes at most 64 bytes of every 2, so nothing larger is allocated for a short file.
+bool PsdDataCanFill(Int64 Available, Integer Width, Integer Height, TMXORVPixelFormat Format);
+
+// Decodes Height rows of Channel from Data (its counts read, the stream at its bytes) into
+// Bitmap, already allocated at the format's size. A channel without a place reads nothing.
+// False when the channel cannot be decoded from what the file holds (an indexed document
+// without its colour table).
+bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const TPsdChannelFormat& Format,
+                    Integer Channel);

@@ -1,0 +1,76 @@
+// Big-endian reads of a PSD document that never pass a limit: the stream's end, or a tighter
+// end set for the section being read. A read past the limit yields zeros and marks the input
+// as overrun, so the parsers stay simple and a damaged file is still told apart.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
+
+class TPsdInput {
+ public:
+  explicit TPsdInput(TStream& Stream);
+
+  TStream& Stream() { return stream_; }
+  Int64 Position() const { return pos_; }
+  Int64 StreamSize() const { return size_; }
+  Int64 Limit() const { return limit_; }
+  // Bytes from the position to the limit.
+  Int64 Left() const { return limit_ > pos_ ? limit_ - pos_ : 0; }
+  // The new limit, never past the stream's end; returns the one it replaces.
+  Int64 SetLimit(Int64 End);
+  // A read or seek went past the limit.
+  bool Overrun() const { return overrun_; }
+  void ClearOverrun() { overrun_ = false; }
+
+  // Fewer than Count bytes before the limit: reads those, zeroes the rest, marks the overrun.
+  void ReadBytes(void* Buffer, Int64 Count);
+  // Positions past the limit stop at it and mark the overrun.
+  void SeekTo(Int64 Position);
+  void Skip(Int64 Count) { SeekTo(pos_ + Count); }
+
+ private:
+  TStream& stream_;
+  Int64 pos_;
+  Int64 size_;
+  Int64 limit_;
+  bool overrun_ = false;
+};
+
+Byte PsdReadByte(TPsdInput& In);
+Word PsdReadWord(TPsdInput& In);
+// Signed, as PSD lengths are read.
+Integer PsdReadLong(TPsdInput& In);
+
+// The compressed rows of one channel and the state of unpacking them. A channel's bytes are
+// read through a buffer of a fixed size, refilled as rows use them up.
+struct TPsdRows {
+  Word Compression = 0;        // 0 raw, 1 PackBits; others are not decoded
+  std::vector<Word> Counts;    // bytes of each row, native order
+  std::size_t RowIndex = 0;    // the next row's count
+  TPsdInput* In = nullptr;     // the channel's source
+  Int64 ChannelLeft = 0;       // bytes of the channel still in the stream
+  std::unique_ptr<Byte[]> Block;
+  std::size_t BlockSize = 0;
+  std::size_t BlockPos = 0;
+  bool Short = false;          // a row had fewer bytes than its count said
+};
+
+// Bytes of a channel held at a time; a row's count (16 bits) always fits.
+constexpr std::size_t PsdRowBufferSize = 256 * 1024;
+
+// PackBits into Dest: a header 0..127 copies the next h + 1 bytes, -1..-127 repeats the next
+// byte 1 - h times, -128 is nothing. Stops when Dest is full or the source is used up; returns
+// the bytes produced.
+Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen);
+
+// Reads the compression code, then the row counts of Rows rows (from the file for PackBits,
+// RawRowLen, at most 65535, each for raw data). False for a code this reader does not decode.
+bool PsdReadRowCounts(TPsdInput& In, Integer Rows, Integer RawRowLen, TPsdRows& Data);
+// Starts the channel of the next Rows rows: their bytes are read as the rows need them.
+void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data);
+// The next row of the block, unpacked into Row (RowLen bytes; what the data do not fill is 0).
+// Returns where the row's bytes are: Row, or for whole raw rows the block itself.
+const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen);

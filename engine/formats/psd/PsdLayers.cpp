@@ -1,0 +1,240 @@
+// The layer and mask section: layer records, then each layer's channels, each channel taken
+// from its own recorded length so that channels this reader does not decode are stepped over.
+#include <cstdlib>
+
+#include "engine/MxOrvkCoretampilvcl/Layer.h"
+#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/formats/psd/PsdReader.h"
+
+namespace {
+
+constexpr Integer MaxLayerChannels = 56;
+// Rectangle, channel count, signature, key, four flag bytes and the extra data length.
+constexpr Integer MinRecordSize = 34;
+constexpr Integer MaskFieldsSize = 18;
+constexpr SmallInt UserMask = -2;
+
+struct TPsdChannelInfo {
+  SmallInt Id = 0;
+  Int64 Length = 0;
+};
+
+struct TPsdRect {
+  Integer Top = 0, Left = 0, Bottom = 0, Right = 0;
+  // Sides past the format's limit, or negative ones, give an empty layer.
+  Integer Width() const { return Side(Int64(Right) - Left); }
+  Integer Height() const { return Side(Int64(Bottom) - Top); }
+  static Integer Side(Int64 v) { return v > 0 && v <= PsdMaxSide ? Integer(v) : 0; }
+};
+
+struct TPsdLayerRecord {
+  TPsdRect Rect;
+  std::vector<TPsdChannelInfo> Channels;
+  Byte Opacity = 255;
+  Byte Clipping = 0;
+  Byte Flags = 0;
+  TPsdRect Mask;
+  std::string Name;
+};
+
+TPsdRect ReadRect(TPsdInput& In) {
+  TPsdRect r;
+  r.Top = PsdReadLong(In);
+  r.Left = PsdReadLong(In);
+  r.Bottom = PsdReadLong(In);
+  r.Right = PsdReadLong(In);
+  return r;
+}
+
+// Names are stored in a one-byte character set; bytes past ASCII are taken as Latin-1.
+std::string NameToUtf8(const Byte* s, Integer n) {
+  std::string out;
+  for (Integer i = 0; i < n; ++i) {
+    if (s[i] < 0x80) {
+      out += char(s[i]);
+    } else {
+      out += char(0xC0 | s[i] >> 6);
+      out += char(0x80 | (s[i] & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A length-prefixed part of the extra data; false when it does not fit.
+bool SkipPart(TPsdInput& In, Int64& Start, Int64& Length) {
+  Length = PsdReadLong(In);
+  Start = In.Position();
+  if (In.Overrun() || Length < 0 || Length > In.Left()) return false;
+  return true;
+}
+
+bool ReadRecord(TPsdInput& In, TPsdLayerRecord& R) {
+  R.Rect = ReadRect(In);
+  const Word channels = PsdReadWord(In);
+  if (channels > MaxLayerChannels) return false;
+  R.Channels.resize(channels);
+  for (TPsdChannelInfo& c : R.Channels) {
+    c.Id = SmallInt(PsdReadWord(In));
+    c.Length = PsdReadLong(In);
+  }
+  In.Skip(8);  // blend signature and key
+  R.Opacity = PsdReadByte(In);
+  R.Clipping = PsdReadByte(In);
+  R.Flags = PsdReadByte(In);
+  In.Skip(1);
+  const Integer extra = PsdReadLong(In);
+  if (In.Overrun() || extra < 0 || extra > In.Left()) return false;
+  const Int64 extraEnd = In.Position() + extra;
+  const Int64 outer = In.SetLimit(extraEnd);
+  Int64 start, length;
+  bool ok = SkipPart(In, start, length);
+  if (ok && length >= MaskFieldsSize) {
+    R.Mask = ReadRect(In);
+    In.Skip(2);  // default colour and flags
+  }
+  if (ok) In.SeekTo(start + length);
+  ok = ok && SkipPart(In, start, length);  // blending ranges
+  if (ok) In.SeekTo(start + length);
+  if (ok) {
+    const Integer n = PsdReadByte(In);
+    Byte name[256];
+    In.ReadBytes(name, n);
+    R.Name = NameToUtf8(name, n);
+  }
+  // The name's pad and the additional information blocks are not kept.
+  ok = ok && !In.Overrun();
+  In.SetLimit(outer);
+  In.SeekTo(extraEnd);
+  return ok && !In.Overrun();
+}
+
+std::unique_ptr<TMXORVLayer> NewLayer(const TPsdLayerRecord& R) {
+  auto layer = std::make_unique<TMXORVLayer>(nullptr, nullptr);
+  layer->PosX = R.Rect.Left;
+  layer->PosY = R.Rect.Top;
+  layer->Transparency = R.Opacity;
+  layer->Visible = (R.Flags & 2) == 0;
+  layer->Cropped = R.Clipping == 0;
+  layer->Name = R.Name;
+  return layer;
+}
+
+std::unique_ptr<TMXORVLayer> NewMaskLayer(const TPsdLayerRecord& R) {
+  auto mask = std::make_unique<TMXORVLayer>(nullptr, nullptr);
+  mask->PosX = R.Mask.Left;
+  mask->PosY = R.Mask.Top;
+  mask->Transparency = 255;
+  mask->Visible = false;
+  mask->Cropped = false;
+  mask->IsMask = true;
+  return mask;
+}
+
+// One channel, bounded by its recorded length. False when the file is bad.
+bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChannelInfo& C, Int64 LayerBytes,
+                      TMXORVLayer& Layer, TMXORVLayer* Mask) {
+  TPsdInput& in = S.In;
+  const bool isMask = C.Id == UserMask;
+  const TPsdChannelFormat format = isMask ? TPsdChannelFormat{8, psdGrayscale, nullptr, -1} : S.ChannelFormat();
+  const TMXORVPixelFormat pixelFormat = PsdPixelFormat(format.Depth, format.Mode);
+  const TPsdRect& rect = isMask ? R.Mask : R.Rect;
+  const Integer width = rect.Width(), height = rect.Height();
+  TMXORVBitmap& bitmap = *(isMask ? Mask : &Layer)->Bitmap();
+  if (pixelFormat == ieNoFormat || width == 0 || height == 0 || !PsdChannelPlaced(format, isMask ? 0 : C.Id))
+    return true;
+  TPsdRows rows;
+  if (!PsdReadRowCounts(in, height, PsdRowLength(width, format.Depth), rows)) return true;
+  if (bitmap.IsEmpty()) {
+    if (!PsdDataCanFill(isMask ? C.Length : LayerBytes, width, height, pixelFormat)) return false;
+    bitmap.Allocate(width, height, pixelFormat);
+    bitmap.Fill(0);
+  }
+  if (!PsdReadChannel(in, rows, bitmap, format, isMask ? 0 : C.Id)) return false;
+  return !rows.Short;
+}
+
+// Entries whose bitmap stayed empty (groups, adjustment layers, undecoded ones) go, and with
+// them the mask right behind them.
+void DropEmptyLayers(TPsdLayerList& List) {
+  for (std::size_t i = 0; i < List.size();) {
+    if (!List[i]->Bitmap()->IsEmpty()) {
+      ++i;
+      continue;
+    }
+    List.erase(List.begin() + std::ptrdiff_t(i));
+    if (i < List.size() && List[i]->IsMask) List.erase(List.begin() + std::ptrdiff_t(i));
+  }
+}
+
+void ReadLayerInfo(TPsdReadState& S, Integer Count) {
+  TPsdInput& in = S.In;
+  if (Int64(Count) * MinRecordSize > in.Left()) {
+    S.Bad = true;
+    return;
+  }
+  std::vector<TPsdLayerRecord> records(static_cast<std::size_t>(Count));
+  for (TPsdLayerRecord& r : records) {
+    if (!ReadRecord(in, r)) {
+      S.Bad = true;
+      return;
+    }
+  }
+  TPsdLayerList& list = *S.Layers;
+  for (Integer i = 0; i < Count; ++i) {
+    const TPsdLayerRecord& r = records[std::size_t(i)];
+    list.push_back(NewLayer(r));
+    TMXORVLayer& layer = *list.back();
+    TMXORVLayer* mask = nullptr;
+    Int64 layerBytes = 0;
+    for (const TPsdChannelInfo& c : r.Channels)
+      if (c.Id != UserMask) layerBytes += c.Length;
+    for (const TPsdChannelInfo& c : r.Channels) {
+      const Int64 start = in.Position();
+      if (c.Length < 0 || c.Length > in.Left()) {
+        S.Bad = true;
+        return;
+      }
+      if (c.Id == UserMask && !mask) {
+        list.push_back(NewMaskLayer(r));
+        mask = list.back().get();
+      }
+      const Int64 outer = in.SetLimit(start + c.Length);
+      const bool ok = ReadLayerChannel(S, r, c, layerBytes, layer, mask);
+      in.SetLimit(outer);
+      in.SeekTo(start + c.Length);
+      if (!ok) {
+        S.Bad = true;
+        return;
+      }
+    }
+    S.Progress.Report(Integer(Int64(i) * 100 / Count));
+  }
+}
+
+}  // namespace
+
+void PsdReadLayers(TPsdReadState& S) {
+  TPsdInput& in = S.In;
+  const Integer length = PsdReadLong(in);
+  if (in.Overrun() || length < 0 || length > in.Left()) {
+    S.Bad = true;
+    return;
+  }
+  const Int64 end = in.Position() + length;
+  if (length > 0) {
+    const Int64 outer = in.SetLimit(end);
+    const Integer infoLength = PsdReadLong(in);
+    const Integer count = std::abs(Integer(SmallInt(PsdReadWord(in))));
+    const bool wanted = S.Layers && !S.ThumbnailLoaded && (count <= 1 || S.LoadLayers);
+    if (infoLength < 0 || infoLength > length - 4) {
+      S.Bad = true;
+    } else if (wanted && count > 0) {
+      in.SetLimit(in.Position() - 2 + Int64(infoLength));
+      ReadLayerInfo(S, count);
+    }
+    in.SetLimit(outer);
+    in.ClearOverrun();
+    in.SeekTo(end);
+  }
+  if (S.Layers) DropEmptyLayers(*S.Layers);
+}
