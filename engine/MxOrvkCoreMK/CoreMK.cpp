@@ -8,8 +8,7 @@
 #include "engine/MxOrvkutilz/Bitmap.h"
 #include "platform/graphics/Bitmap.h"
 
-TMxOrvkCoreMK::TMxOrvkCoreMK(TComponent* Owner) : TComponent(Owner) {
-  MakeOwnBitmap();
+TMxOrvkCoreMK::TMxOrvkCoreMK(TComponent* Owner) : TViewBitmapClient(Owner) {
   params_ = std::make_unique<TIOParamsVals>(this);
 }
 
@@ -17,103 +16,13 @@ TMxOrvkCoreMK::~TMxOrvkCoreMK() {
   WaitForIOThreads(false);
   DetachFromView();
   params_.reset();
-  FreeOwnedBitmap();
 }
 
 // ---- target and attachment ----
 
-void TMxOrvkCoreMK::MakeOwnBitmap() {
-  FreeOwnedBitmap();
-  bitmap_ = new TMXORVBitmap;
-  ownsBitmap_ = true;
-}
-
-void TMxOrvkCoreMK::FreeOwnedBitmap() {
-  if (ownsBitmap_) delete bitmap_;
-  bitmap_ = nullptr;
-  ownsBitmap_ = false;
-}
-
-void TMxOrvkCoreMK::DetachFromView() {
-  if (!view_) return;
-  view_->RemoveBitmapObserver(observer_);
-  observer_ = nullptr;
-  if (TComponent* component = view_->ViewComponent()) component->RemoveFreeNotification(this);
-  view_ = nullptr;
-}
-
-void TMxOrvkCoreMK::ReadViewBitmaps() {
-  TBitmap* graphic = view_->GetTBitmap();
-  TMXORVBitmap* engine = view_->GetEngineBitmap();
-  if (engine) {
-    FreeOwnedBitmap();
-    wrappedGraphic_ = nullptr;
-    bitmap_ = engine;
-  } else {
-    // A view without an engine bitmap: a bitmap of our own over its platform bitmap.
-    if (!ownsBitmap_) MakeOwnBitmap();
-    wrappedGraphic_ = graphic;
-    bitmap_->EncapsulateTBitmap(graphic, false);
-  }
-}
-
-void TMxOrvkCoreMK::SetAttachedMxOrvkCore(IMxOrvkViewLink* View) {
-  if (View == view_) return;
-  DetachFromView();
-  if (!View) {
-    wrappedGraphic_ = nullptr;
-    MakeOwnBitmap();
-    return;
-  }
-  view_ = View;
-  ReadViewBitmaps();
-  if (TComponent* component = view_->ViewComponent()) component->FreeNotification(this);
-  observer_ = view_->AddBitmapObserver(
-      [this](IMxOrvkViewLink* Sender, bool Destroying) { AttachedViewChanged(Sender, Destroying); });
-}
-
-void TMxOrvkCoreMK::AttachedViewChanged(IMxOrvkViewLink* Sender, bool Destroying) {
-  if (Sender != view_) return;
-  if (Destroying) {
-    // The view drops the registration itself.
-    if (TComponent* component = view_->ViewComponent()) component->RemoveFreeNotification(this);
-    view_ = nullptr;
-    observer_ = nullptr;
-    if (!ownsBitmap_) MakeOwnBitmap();
-    wrappedGraphic_ = nullptr;
-    return;
-  }
-  ReadViewBitmaps();
+void TMxOrvkCoreMK::ViewBitmapsChanged() {
   params_->SetDpiX(view_->GetDpiX());
   params_->SetDpiY(view_->GetDpiY());
-}
-
-void TMxOrvkCoreMK::Notification(TComponent* Component, TOperation Operation) {
-  TComponent::Notification(Component, Operation);
-  if (Operation == opRemove && view_ && Component == view_->ViewComponent()) {
-    view_->RemoveBitmapObserver(observer_);
-    observer_ = nullptr;
-    view_ = nullptr;
-    if (!ownsBitmap_) MakeOwnBitmap();
-    wrappedGraphic_ = nullptr;
-  }
-}
-
-void TMxOrvkCoreMK::UseBitmap(TMXORVBitmap* Bitmap) {
-  wrappedGraphic_ = nullptr;
-  FreeOwnedBitmap();
-  bitmap_ = Bitmap;
-  ownsBitmap_ = false;
-}
-
-void TMxOrvkCoreMK::SetAttachedBitmap(TMXORVBitmap* Bitmap) {
-  if (!Bitmap && view_) {
-    if (observer_) view_->RemoveBitmapObserver(observer_);
-    observer_ = nullptr;
-    return;
-  }
-  DetachFromView();
-  UseBitmap(Bitmap);
 }
 
 TColor TMxOrvkCoreMK::GetBackground() { return view_ ? view_->Background() : background_; }

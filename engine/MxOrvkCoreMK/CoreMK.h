@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/MxOrvkCoreMK/IOParams.h"
+#include "engine/MxOrvkCoreMK/ViewBitmapClient.h"
 #include "engine/MxOrvkCoreMK/ViewLink.h"
 #include "engine/MxOrvkutilz/MessageTable.h"
 #include "engine/MxOrvkutilz/PixelFormat.h"
@@ -21,25 +22,11 @@ class TBitmap;
 class TMXORVBitmap;
 class TMXORVIOThread;
 
-class TMxOrvkCoreMK : public TComponent {
+class TMxOrvkCoreMK : public TViewBitmapClient {
  public:
   explicit TMxOrvkCoreMK(TComponent* Owner);
-  // Waits for the worker threads, leaves the view's observers and frees an owned target.
+  // Waits for the worker threads, then leaves the view's observers and frees an owned target.
   ~TMxOrvkCoreMK() override;
-
-  // ---- target and attachment ----
-  TMXORVBitmap* Bitmap() const { return bitmap_; }
-  IMxOrvkViewLink* AttachedMxOrvkCore() const { return view_; }
-  // Attaches to a view (its engine bitmap becomes the target, or a bitmap wrapping its platform
-  // bitmap); null detaches and gives the component a new empty bitmap of its own.
-  void SetAttachedMxOrvkCore(IMxOrvkViewLink* View);
-  // The view's observer callback: re-reads the view's bitmaps and takes its resolution.
-  void AttachedViewChanged(IMxOrvkViewLink* Sender, bool Destroying);
-  // Makes a caller's bitmap the target, not owned.
-  void UseBitmap(TMXORVBitmap* Bitmap);
-  // Null while a view is attached changes nothing more than leaving the view's observers.
-  void SetAttachedBitmap(TMXORVBitmap* Bitmap);
-  bool OwnsBitmap() const { return ownsBitmap_; }
 
   TColor GetBackground();
   // Without a view, the component's own colour; an attached view keeps its colour.
@@ -115,7 +102,8 @@ class TMxOrvkCoreMK : public TComponent {
   void WaitForIOThreads(bool AbortFirst);
 
  protected:
-  void Notification(TComponent* Component, TOperation Operation) override;
+  // Takes the view's resolution.
+  void ViewBitmapsChanged() override;
 
  private:
   friend class TMXORVIOThread;
@@ -133,10 +121,6 @@ class TMxOrvkCoreMK : public TComponent {
     }
     DoFinishWork();
   }
-  void DetachFromView();
-  void ReadViewBitmaps();
-  void MakeOwnBitmap();
-  void FreeOwnedBitmap();
   TMXORVProgressRec NewProgressRec();
   // Dispatch of a built-in file type to its per-format method; false for a type whose reader
   // this engine does not have.
@@ -149,11 +133,6 @@ class TMxOrvkCoreMK : public TComponent {
   // The marker list brought up to date with the IPTC records, EXIF block and XMP packet.
   void PrepareJpegMarkers();
 
-  TMXORVBitmap* bitmap_ = nullptr;
-  bool ownsBitmap_ = false;
-  TBitmap* wrappedGraphic_ = nullptr;
-  IMxOrvkViewLink* view_ = nullptr;
-  IMxOrvkViewLink::TObserverRegistration* observer_ = nullptr;
   TColor background_ = 0;
   TMsgLanguage msgLanguage_ = msSystem;
   bool streamHeaders_ = false;

@@ -22,104 +22,12 @@ constexpr Byte FallbackFormats[10][7] = {
 
 }  // namespace
 
-TMxOrvkCoreprosedur::TMxOrvkCoreprosedur(TComponent* Owner) : TComponent(Owner) { MakeOwnBitmap(); }
+TMxOrvkCoreprosedur::TMxOrvkCoreprosedur(TComponent* Owner) : TViewBitmapClient(Owner) {}
 
 TMxOrvkCoreprosedur::~TMxOrvkCoreprosedur() {
   DetachFromView();
   ClearUndo();
   ClearRedo();
-  FreeOwnedBitmap();
-}
-
-// ---- attachment ----
-
-void TMxOrvkCoreprosedur::MakeOwnBitmap() {
-  FreeOwnedBitmap();
-  bitmap_ = new TMXORVBitmap();
-  ownsBitmap_ = true;
-}
-
-void TMxOrvkCoreprosedur::FreeOwnedBitmap() {
-  if (ownsBitmap_) delete bitmap_;
-  bitmap_ = nullptr;
-  ownsBitmap_ = false;
-}
-
-void TMxOrvkCoreprosedur::DetachFromView() {
-  if (!view_) return;
-  view_->RemoveBitmapObserver(observer_);
-  observer_ = nullptr;
-  if (TComponent* component = view_->ViewComponent()) component->RemoveFreeNotification(this);
-  view_ = nullptr;
-}
-
-void TMxOrvkCoreprosedur::ReadViewBitmaps() {
-  TBitmap* graphic = view_->GetTBitmap();
-  if (TMXORVBitmap* engine = view_->GetEngineBitmap()) {
-    FreeOwnedBitmap();
-    workingTBitmap_ = nullptr;
-    bitmap_ = engine;
-    return;
-  }
-  // A view without an engine bitmap: a bitmap of our own over its platform bitmap.
-  if (!ownsBitmap_) MakeOwnBitmap();
-  workingTBitmap_ = graphic;
-  if (graphic) bitmap_->EncapsulateTBitmap(graphic, false);
-}
-
-void TMxOrvkCoreprosedur::SetAttachedMxOrvkCore(IMxOrvkViewLink* View) {
-  DetachFromView();
-  workingTBitmap_ = nullptr;
-  if (!View) {
-    MakeOwnBitmap();
-    return;
-  }
-  view_ = View;
-  ReadViewBitmaps();
-  if (TComponent* component = view_->ViewComponent()) component->FreeNotification(this);
-  observer_ = view_->AddBitmapObserver(
-      [this](IMxOrvkViewLink* Sender, bool Destroying) { ViewBitmapChanged(Sender, Destroying); });
-}
-
-void TMxOrvkCoreprosedur::ViewBitmapChanged(IMxOrvkViewLink* Sender, bool Destroying) {
-  if (Sender != view_) return;
-  if (Destroying) {
-    // The view drops the registration itself; its bitmaps go with it.
-    if (TComponent* component = view_->ViewComponent()) component->RemoveFreeNotification(this);
-    view_ = nullptr;
-    observer_ = nullptr;
-    workingTBitmap_ = nullptr;
-    MakeOwnBitmap();
-    return;
-  }
-  ReadViewBitmaps();
-}
-
-void TMxOrvkCoreprosedur::Notification(TComponent* Component, TOperation Operation) {
-  TComponent::Notification(Component, Operation);
-  if (Operation == opRemove && view_ && Component == view_->ViewComponent()) {
-    view_->RemoveBitmapObserver(observer_);
-    observer_ = nullptr;
-    view_ = nullptr;
-    workingTBitmap_ = nullptr;
-    MakeOwnBitmap();
-  }
-}
-
-void TMxOrvkCoreprosedur::UseBitmap(TMXORVBitmap* Bitmap) {
-  workingTBitmap_ = nullptr;
-  FreeOwnedBitmap();
-  bitmap_ = Bitmap;
-}
-
-void TMxOrvkCoreprosedur::SetAttachedBitmap(TMXORVBitmap* Bitmap) {
-  if (!Bitmap && view_) {
-    view_->RemoveBitmapObserver(observer_);
-    observer_ = nullptr;
-    return;
-  }
-  DetachFromView();
-  UseBitmap(Bitmap);
 }
 
 TColor TMxOrvkCoreprosedur::GetBackground() { return view_ ? view_->Background() : background_; }
@@ -154,7 +62,7 @@ bool TMxOrvkCoreprosedur::CheckPixelFormat(TMXORVPixelFormats Allowed) {
 bool TMxOrvkCoreprosedur::PrepareBitmap(TMXORVPixelFormats Allowed) {
   if (!bitmap_) return false;
   // The owner of a wrapped platform bitmap may have changed its size or format.
-  if (workingTBitmap_) bitmap_->EncapsulateTBitmap(workingTBitmap_, false);
+  if (wrappedGraphic_) bitmap_->EncapsulateTBitmap(wrappedGraphic_, false);
   return CheckPixelFormat(Allowed);
 }
 

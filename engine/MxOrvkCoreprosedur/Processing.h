@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MxOrvkCoreMK/ViewLink.h"
+#include "engine/MxOrvkCoreMK/ViewBitmapClient.h"
 #include "engine/MxOrvkCoreprosedur/NumericHelpers.h"
 #include "engine/MxOrvkCoreprosedur/ProgressEvent.h"
 #include "engine/MxOrvkCoreprosedur/UndoSource.h"
@@ -31,24 +31,10 @@ struct TMXORVProcessArea {
   TMXORVMask* Mask = nullptr;
 };
 
-class TMxOrvkCoreprosedur : public TComponent {
+class TMxOrvkCoreprosedur : public TViewBitmapClient {
  public:
   explicit TMxOrvkCoreprosedur(TComponent* Owner);
   ~TMxOrvkCoreprosedur() override;
-
-  // ---- attachment ----
-  IMxOrvkViewLink* AttachedMxOrvkCore() const { return view_; }
-  // The view's engine bitmap becomes the working bitmap (or an own bitmap wrapping its platform
-  // bitmap); null gives the component a fresh empty bitmap of its own.
-  void SetAttachedMxOrvkCore(IMxOrvkViewLink* View);
-  // The view's observer: follows a replaced bitmap; a view that goes is forgotten.
-  void ViewBitmapChanged(IMxOrvkViewLink* Sender, bool Destroying);
-  // Works on a caller's bitmap, which the caller keeps alive while it is attached. Null while a
-  // view is attached only leaves the view's observers.
-  void SetAttachedBitmap(TMXORVBitmap* Bitmap);
-  void UseBitmap(TMXORVBitmap* Bitmap);
-  TMXORVBitmap* Bitmap() const { return bitmap_; }
-  bool OwnsBitmap() const { return ownsBitmap_; }
 
   // ---- properties ----
   bool AutoUndo() const { return autoUndo_; }
@@ -120,9 +106,6 @@ class TMxOrvkCoreprosedur : public TComponent {
   // As ConvertTo, filling the caller's palette of PaletteLength entries; 0 colours does nothing.
   void ConvertToPalette(Integer ColorCount, TRGB* Palette, Integer PaletteLength, bool UseThreshold);
 
- protected:
-  void Notification(TComponent* Component, TOperation Operation) override;
-
  private:
   struct TEntry {
     TMXORVUndoSource Source = ieuUnknown;
@@ -139,20 +122,11 @@ class TMxOrvkCoreprosedur : public TComponent {
   bool SaveUndoEntry(TMXORVUndoSource Source);
   void Restore(TStack& Stack, Integer Depth);
   static const TEntry* EntryAt(const TStack& Stack, Integer Depth);
-  void DetachFromView();
-  void ReadViewBitmaps();
-  void MakeOwnBitmap();
-  void FreeOwnedBitmap();
   // Row progress of the area operations, after each row.
   void RowProgress(Integer Row, Integer Y1, Integer Last);
   void ConvertFrame(Integer ColorCount, TRGB* Palette, Integer PaletteLength, bool UseThreshold,
                     const std::string& Caption);
 
-  IMxOrvkViewLink* view_ = nullptr;
-  IMxOrvkViewLink::TObserverRegistration* observer_ = nullptr;
-  TMXORVBitmap* bitmap_ = nullptr;
-  bool ownsBitmap_ = false;
-  TBitmap* workingTBitmap_ = nullptr;
   TColor background_ = 0;
   bool autoUndo_ = true;
   bool autoConvertFormat_ = true;

@@ -16,7 +16,7 @@ void TMxOrvkCoreprosedur::DoFinishWork() {
 }
 
 void TMxOrvkCoreprosedur::RefreshTarget() {
-  if (workingTBitmap_) bitmap_->RemoveAlphaChannel(false, 0);
+  if (wrappedGraphic_) bitmap_->RemoveAlphaChannel(false, 0);
   if (view_) {
     view_->Update();
     view_->DoImageChange();
@@ -24,7 +24,7 @@ void TMxOrvkCoreprosedur::RefreshTarget() {
 }
 
 bool TMxOrvkCoreprosedur::GetProcessArea(Integer& X1, Integer& Y1, Integer& X2, Integer& Y2, TMXORVMask*& Mask) {
-  if (workingTBitmap_) bitmap_->EncapsulateTBitmap(workingTBitmap_, false);
+  if (wrappedGraphic_) bitmap_->EncapsulateTBitmap(wrappedGraphic_, false);
   Mask = nullptr;
   X1 = Y1 = 0;
   X2 = bitmap_->Width();
