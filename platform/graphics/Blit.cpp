@@ -416,6 +416,7 @@ bool BitBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source,
   if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
   if (!source) return false;
   TPoint s = source->ToBitmap(TPoint{sourceX, sourceY});
+  TCanvasChange change(*dest);
   return Stretch(dest, x, y, width, height, SourceOf(source), s.X, s.Y, width, height, rop, COLORONCOLOR, nullptr);
 }
 
@@ -426,6 +427,7 @@ bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* sou
   if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
   if (!source) return false;
   TPoint s = source->ToBitmap(TPoint{sourceX, sourceY});
+  TCanvasChange change(*dest);
   return Stretch(dest, x, y, width, height, SourceOf(source), s.X, s.Y, sourceWidth, sourceHeight, rop,
                  dest->State().StretchMode, nullptr);
 }
@@ -435,6 +437,7 @@ bool PatBlt(TCanvas* dest, int x, int y, int width, int height, DWORD rop) {
   TRect r = Rect(x, y, x + width, y + height);
   if (r.Right < r.Left) std::swap(r.Left, r.Right);
   if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
+  TCanvasChange change(*dest);
   PatternFill(dest, dest->ToBitmap(r), (rop >> 16) & 0xFF);
   return true;
 }
@@ -450,6 +453,7 @@ int StretchDIBits(TCanvas* dest, int x, int y, int width, int height, int source
   if (!UsesSource(code)) {
     PatBlt(dest, x, y, width, height, rop);
   } else {
+    TCanvasChange change(*dest);
     Stretch(dest, x, y, width, height, source, sourceX, top, sourceWidth, sourceHeight, rop,
             dest->State().StretchMode, nullptr);
   }

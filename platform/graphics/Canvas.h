@@ -163,6 +163,7 @@ class TCanvas : public TPersistent, public IGraphicsTarget {
 
  private:
   friend class TCanvasPainter;
+  friend class TCanvasChange;
   friend int DrawText(TCanvas* dc, const std::string& text, TRect& rect, unsigned format);
   void Changing();
   void Changed();

@@ -9,6 +9,19 @@
 #include "platform/graphics/Painter.h"
 #include "platform/graphics/Raster.h"
 
+// Raises the canvas's OnChanging and OnChange around drawing done outside its
+// own methods (the blits), so a control's canvas presents what they drew.
+class TCanvasChange {
+ public:
+  explicit TCanvasChange(TCanvas& canvas) : canvas_(canvas) { canvas_.Changing(); }
+  ~TCanvasChange() { canvas_.Changed(); }
+  TCanvasChange(const TCanvasChange&) = delete;
+  TCanvasChange& operator=(const TCanvasChange&) = delete;
+
+ private:
+  TCanvas& canvas_;
+};
+
 class TCanvasPainter {
  public:
   explicit TCanvasPainter(TCanvas& canvas);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/controls/CustomControl.h"
+#include "platform/graphics/Blit.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/support/HeadlessSession.h"
@@ -134,6 +137,36 @@ TEST(Painting, TheCanvasDrawsOutsidePaintOnlyOverTheControl) {
   d.Pump();
   EXPECT_EQ(d.Pixel(h, 25, 25), kGreen);
   EXPECT_EQ(d.Pixel(h, 75, 55), kYellow);
+}
+
+TEST(Painting, BlitsOntoTheCanvasOutsidePaintAreShown) {
+  THeadlessSession s;
+  TPaintForm f = Build();
+  auto& d = s.Driver();
+  d.Pump();
+  HWND h = f.Form->Handle();
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetWidth(20);
+  picture.SetHeight(20);
+  picture.Canvas()->Brush()->SetColor(kYellow);
+  picture.Canvas()->FillRect(Rect(0, 0, 20, 20));
+  TCanvas* c = f.Box->Canvas();
+  struct {
+    const char* Name;
+    std::function<void()> Draw;
+    int X, Y;
+    TColor Colour;
+  } cases[] = {
+      {"BitBlt", [&] { BitBlt(c, 0, 0, 20, 20, picture.Canvas(), 0, 0, SRCCOPY); }, 25, 25, kYellow},
+      {"StretchBlt", [&] { StretchBlt(c, 0, 50, 10, 10, picture.Canvas(), 0, 0, 20, 20, SRCCOPY); }, 25, 75, kYellow},
+      {"PatBlt", [&] { PatBlt(c, 80, 0, 10, 10, BLACKNESS); }, 105, 25, TColor(0)},
+  };
+  for (const auto& k : cases) {
+    k.Draw();
+    d.Pump();
+    EXPECT_EQ(d.Pixel(h, k.X, k.Y), k.Colour) << k.Name;
+  }
 }
 
 TEST(Painting, HiddenControlsLeaveTheirParentsPaintBehind) {

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Drags the picture of a view in a real GTK window on a private X server
+# without a window manager (xdotool: press, moves in steps, release), checks
+# that the view's origin moved by the drag, and compares the window grabbed
+# with ImageMagick's import with the headless rendering at that origin.
+# Usage: run_drag.sh E2E_VIEWDRAG COMPARE_PY OUTDIR (OUTDIR keeps the pictures and logs).
+set -euo pipefail
+program=$1
+compare=$2
+out=$3
+
+rm -rf "$out"
+mkdir -p "$out"
+read -r screen_w screen_h left top width height < <("$program" geometry)
+
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "e2e drag: $*" >&2
+  for f in program.err program.log; do
+    [ -s "$out/$f" ] && { echo "--- $f" >&2; tail -n 20 "$out/$f" >&2; }
+  done
+  exit 1
+}
+
+# Waits until `condition` (a command) succeeds, for at most 20 seconds.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    if "$@"; then return 0; fi
+    if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then fail "the program ended while waiting for $what"; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+
+Xvfb -displayfd 5 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 5>"$out/display" 2>"$out/xvfb.err" &
+xvfb_pid=$!
+wait_until "the X server" test -s "$out/display"
+export DISPLAY=":$(head -n1 "$out/display")"
+export NO_AT_BRIDGE=1
+export G_DEBUG=fatal-criticals
+export GSETTINGS_BACKEND=memory
+xdotool mousemove $((screen_w - 4)) $((screen_h - 4))
+
+mkfifo "$out/commands"
+"$program" show <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
+program_pid=$!
+exec {commands}>"$out/commands"
+
+syncs=0
+synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
+sync_program() {
+  echo sync >&"$commands"
+  syncs=$((syncs + 1))
+  wait_until "the program to handle what it was sent" synced_count
+}
+origin() { grep '^synced' "$out/program.log" | tail -n1 | sed -n 's/.*origin=\([0-9-]*,[0-9-]*\).*/\1/p'; }
+
+wait_until "the window" xdotool search --onlyvisible --name '^Pixolen drag$' >/dev/null
+sync_program
+[ "$(origin)" = "0,0" ] || fail "the view starts at $(origin), not at 0,0"
+
+# Drag up and to the left: the picture follows the pointer, the origin grows.
+x=$((left + 200))
+y=$((top + 160))
+xdotool mousemove "$x" "$y"
+sync_program
+xdotool mousedown 1
+sync_program
+for _ in $(seq 10); do
+  x=$((x - 13))
+  y=$((y - 9))
+  xdotool mousemove "$x" "$y"
+  sync_program
+done
+xdotool mouseup 1
+sync_program
+xdotool mousemove $((screen_w - 4)) $((screen_h - 4))
+sync_program
+[ "$(origin)" = "130,90" ] || fail "the drag moved the view to $(origin), not to 130,90"
+
+import -window root -crop "${width}x${height}+${left}+${top}" +repage "$out/screen.png"
+"$program" reference 130 90 "$out/reference.png" || fail "cannot render the reference"
+/usr/bin/python3 "$compare" "$out/reference.png" "$out/screen.png" "$out/diff.png" ||
+  fail "the window's pixels differ from the headless rendering"
+
+echo quit >&"$commands"
+exec {commands}>&-
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "the program exited with status $status"
+echo "e2e drag: the view scrolled to 130,90 and the window matches the headless rendering"
