@@ -14,13 +14,10 @@
 //   quit   closes the form, which ends the program
 // Commands travel from a reader thread to the loop by PostMessage.
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "platform/backend/VirtualKeys.h"
 #include "platform/backend/gtk/GtkBackend.h"
@@ -31,6 +28,7 @@
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/e2e_form/E2EForm.h"
 #include "tests/tools/e2e_form/Script.h"
+#include "tests/tools/CommandReader.h"
 
 namespace {
 constexpr UINT kCommandMessage = WM_USER + 1;
@@ -148,40 +146,6 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
 
 // --- Shown on the display ------------------------------------------------------
 
-class TCommandReader {
- public:
-  explicit TCommandReader(HWND target) : target_(target), thread_([this] { Read(); }) {}
-  ~TCommandReader() { thread_.join(); }
-
-  bool Take(std::string& command) {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (commands_.empty()) return false;
-    command = std::move(commands_.front());
-    commands_.pop_front();
-    return true;
-  }
-
- private:
-  void Read() {
-    std::string line;
-    bool quit = false;
-    while (!quit) {
-      if (!std::getline(std::cin, line)) line = "quit";
-      quit = line == "quit";
-      {
-        std::lock_guard<std::mutex> lock(lock_);
-        commands_.push_back(line);
-      }
-      PostMessage(target_, kCommandMessage, 0, 0);
-    }
-  }
-
-  HWND target_;
-  std::mutex lock_;
-  std::deque<std::string> commands_;
-  std::thread thread_;
-};
-
 void Say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
@@ -193,7 +157,7 @@ int Show() {
   TE2EForm* form = nullptr;
   Application->CreateForm(form);
   form->Log = [](const std::string& line) { Say("log: " + line); };
-  TCommandReader reader(form->Handle());
+  TCommandReader reader(form->Handle(), kCommandMessage);
   auto formProc = form->WindowProc;
   form->WindowProc = [&](TMessage& m) {
     if (m.Msg == kSyncAnswerMessage) {

@@ -12,12 +12,9 @@
 //   quit   closes the form, which ends the program
 // Commands travel from a reader thread to the loop by PostMessage.
 #include <cstdio>
-#include <deque>
 #include <iostream>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "engine/EngineStartup.h"
 #include "engine/MxOrvkCoretampilvcl/MxOrvkCoretampilvcl.h"
@@ -29,6 +26,7 @@
 #include "platform/controls/WinApi.h"
 #include "platform/controls/WindowSystem.h"
 #include "tests/support/HeadlessSession.h"
+#include "tests/tools/CommandReader.h"
 
 namespace {
 constexpr int kScreenWidth = 480;
@@ -102,45 +100,11 @@ int Reference(int x, int y, const std::string& file) {
   return s.Backend().SavePng(f.Form->Handle(), file) ? 0 : 1;
 }
 
-class TCommandReader {
- public:
-  explicit TCommandReader(HWND target) : target_(target), thread_([this] { Read(); }) {}
-  ~TCommandReader() { thread_.join(); }
-
-  bool Take(std::string& command) {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (commands_.empty()) return false;
-    command = std::move(commands_.front());
-    commands_.pop_front();
-    return true;
-  }
-
- private:
-  void Read() {
-    std::string line;
-    bool quit = false;
-    while (!quit) {
-      if (!std::getline(std::cin, line)) line = "quit";
-      quit = line == "quit";
-      {
-        std::lock_guard<std::mutex> lock(lock_);
-        commands_.push_back(line);
-      }
-      PostMessage(target_, kCommandMessage, 0, 0);
-    }
-  }
-
-  HWND target_;
-  std::mutex lock_;
-  std::deque<std::string> commands_;
-  std::thread thread_;
-};
-
 int Show() {
   TGtkBackend backend;
   TControlsSession session(backend);
   TDragForm f = BuildForm();
-  TCommandReader reader(f.Form->Handle());
+  TCommandReader reader(f.Form->Handle(), kCommandMessage);
   auto formProc = f.Form->WindowProc;
   f.Form->WindowProc = [&](TMessage& m) {
     if (m.Msg == kSyncAnswerMessage) {
