@@ -2,8 +2,8 @@
 // the row tables with 10-bit weights; wipes, slides and the centre effects use block copies
 // and draw only what changes, over the previous frame.
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "engine/MxOrvkCoreprosedur/NumericHelpers.h"
@@ -40,13 +40,31 @@ void TMXORVTransitionEffects::RedLine(Integer x1, Integer y1, Integer x2, Intege
   Frame()->LineTo(x2, y2);
 }
 
-void TransitionMixRow(const Byte* a, const Byte* b, Byte* out, std::size_t n, Integer p) {
-  // (a x (1024 - p) + b x p) shr 10 = a + floor((b - a) x p / 1024), and with (b - a) x 64
-  // in 16 bits that floor is the high half of one 16 x 16-bit product.
-  const std::int16_t w = std::int16_t(p);
+#if defined(__x86_64__)
+namespace {
+// (a x (1024 - p) + b x p) shr 10 = a + floor((b - a) x p / 1024), and with (b - a) x 64
+// in 16 bits that floor is the high half of one 16 x 16-bit product. The unpacks and the
+// pack both work within 128-bit lanes, so the bytes come back in order.
+__attribute__((target("avx2"))) std::size_t MixRowWider(const Byte* a, const Byte* b, Byte* out, std::size_t n,
+                                                        std::int16_t w) {
+  const __m256i zero = _mm256_setzero_si256(), weight = _mm256_set1_epi16(w);
   std::size_t i = 0;
-#if defined(__SSE2__)
+  for (; i + 32 <= n; i += 32) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+    const __m256i alo = _mm256_unpacklo_epi8(va, zero), ahi = _mm256_unpackhi_epi8(va, zero);
+    const __m256i dlo = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(vb, zero), alo), 6);
+    const __m256i dhi = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(vb, zero), ahi), 6);
+    const __m256i lo = _mm256_add_epi16(alo, _mm256_mulhi_epi16(dlo, weight));
+    const __m256i hi = _mm256_add_epi16(ahi, _mm256_mulhi_epi16(dhi, weight));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+std::size_t MixRowWide(const Byte* a, const Byte* b, Byte* out, std::size_t n, std::int16_t w) {
   const __m128i zero = _mm_setzero_si128(), weight = _mm_set1_epi16(w);
+  std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
     const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
@@ -57,6 +75,22 @@ void TransitionMixRow(const Byte* a, const Byte* b, Byte* out, std::size_t n, In
     const __m128i hi = _mm_add_epi16(ahi, _mm_mulhi_epi16(dhi, weight));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
+  return i;
+}
+
+bool HasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+}  // namespace
+#endif
+
+void TransitionMixRow(const Byte* a, const Byte* b, Byte* out, std::size_t n, Integer p) {
+  const std::int16_t w = std::int16_t(p);
+  std::size_t i = 0;
+#if defined(__x86_64__)
+  if (HasAVX2()) i = MixRowWider(a, b, out, n, w);
+  i += MixRowWide(a + i, b + i, out + i, n - i, w);
 #endif
   for (; i < n; ++i) {
     const std::int16_t d = std::int16_t((std::int16_t(b[i]) - std::int16_t(a[i])) * 64);

@@ -90,6 +90,61 @@ TDetached Detach(const TPixelView& v, const TRect& r) {
   return d;
 }
 
+// memcpy for the short runs that clipping regions of bars and shreds cut a row into, where
+// a library call per run costs more than the copy: two overlapping moves cover 4 to 32 bytes.
+inline void CopyBytes(Byte* d, const Byte* s, std::size_t n) {
+  auto two = [&]<class T>(T) {
+    T head, tail;
+    std::memcpy(&head, s, sizeof(T));
+    std::memcpy(&tail, s + n - sizeof(T), sizeof(T));
+    std::memcpy(d, &head, sizeof(T));
+    std::memcpy(d + n - sizeof(T), &tail, sizeof(T));
+  };
+  if (n > 32) {
+    std::memcpy(d, s, n);
+  } else if (n >= 16) {
+    struct T16 {
+      std::uint64_t a, b;
+    };
+    two(T16{});
+  } else if (n >= 8) {
+    two(std::uint64_t{});
+  } else if (n >= 4) {
+    two(std::uint32_t{});
+  } else {
+    for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
+
+// The source pixels that destination pixels `visible` (relative to the destination
+// rectangle) of a stretch of `source` to dw x dh read, by nearest pixel or by averaging.
+// Mirrored, the nearest pixel of destination i mirrors that of i, the average mirrors the
+// area of count - 1 - i: the range covers both.
+TRect SourceUnder(const TRect& source, int dw, int dh, const TRect& visible, bool flipX, bool flipY) {
+  auto range = [](int start, int size, int count, int first, int end, bool flip, int& lo, int& hi) {
+    // Source indexes [floor(first x size / count), ceil(end x size / count)).
+    auto under = [&](int f, int e, int& a, int& b) {
+      a = int(std::int64_t(f) * size / count);
+      b = int((std::int64_t(e) * size + count - 1) / count);
+    };
+    int a, b;
+    under(first, end, a, b);
+    if (!flip) {
+      lo = start + a;
+      hi = start + b;
+      return;
+    }
+    int ma, mb;
+    under(count - end, count - first, ma, mb);
+    lo = start + size - std::max(b, mb);
+    hi = start + size - std::min(a, ma);
+  };
+  TRect r;
+  range(source.Left, source.Width(), dw, visible.Left, visible.Right, flipX, r.Left, r.Right);
+  range(source.Top, source.Height(), dh, visible.Top, visible.Bottom, flipY, r.Top, r.Bottom);
+  return r;
+}
+
 // Pixel values of the destination for source values.
 class TConvert {
  public:
@@ -173,15 +228,23 @@ void RunStretch(TStretchJob& job) {
   TPixelView src = job.Source.View;
   TRect srcRect = job.SourceRect;
   TRect valid{0, 0, src.Width, src.Height};
-  // A source that shares the destination's pixels is read from a copy.
+  const bool halftone = job.Mode == HALFTONE && (sw != dw || sh != dh) && !src.Monochrome && !dst.Monochrome &&
+                        !job.Transparent;
+  // Averaging reads only pixels that exist; other sources fall back to the nearest pixel.
+  TRect inside;
+  const bool average = halftone && IntersectRect(inside, srcRect, valid) && inside == srcRect;
+  // A source that shares the destination's pixels is read from a copy of the part that the
+  // visible destination reads; coordinates stay those of the whole source, shifted.
   TDetached detached;
   if (src.Bits && src.Bits == dst.Bits && src.Stride == dst.Stride) {
+    const TRect visible = Rect(clipBox.Left - job.DestRect.Left, clipBox.Top - job.DestRect.Top,
+                               clipBox.Right - job.DestRect.Left, clipBox.Bottom - job.DestRect.Top);
     TRect part;
-    if (!IntersectRect(part, srcRect, valid)) return;
+    if (!IntersectRect(part, SourceUnder(srcRect, dw, dh, visible, job.FlipX, job.FlipY), valid)) return;
     detached = Detach(src, part);
     src = detached.view;
     OffsetRect(srcRect, -part.Left, -part.Top);
-    valid = Rect(0, 0, src.Width, src.Height);
+    OffsetRect(valid, -part.Left, -part.Top);
   }
 
   TConvert convert(src, dst, job.Dest, job.Source.BkColor, painter.Matcher());
@@ -189,20 +252,14 @@ void RunStretch(TStretchJob& job) {
   const std::uint32_t mask = dst.BitCount == 32 ? 0xFFFFFFFFu : PixelMask(dst.BitCount);
   const bool copy = job.Rop == 0xCC && !job.Transparent;
   const std::uint32_t key = job.Transparent ? ColorToXrgb(*job.Transparent) & 0xFFFFFF : 0;
-  const bool halftone = job.Mode == HALFTONE && (sw != dw || sh != dh) && !src.Monochrome && !dst.Monochrome &&
-                        !job.Transparent;
 
   std::vector<int> cols = NearestMap(srcRect.Left, sw, dw, job.FlipX);
   std::vector<int> rows = NearestMap(srcRect.Top, sh, dh, job.FlipY);
-  const bool colsValid = std::all_of(cols.begin(), cols.end(), [&](int c) { return c >= valid.Left && c < valid.Right; });
+  const int firstCol = clipBox.Left - job.DestRect.Left, endCol = clipBox.Right - job.DestRect.Left;
+  const bool colsValid = std::all_of(cols.begin() + firstCol, cols.begin() + endCol,
+                                     [&](int c) { return c >= valid.Left && c < valid.Right; });
   std::unique_ptr<THalftone> averager;
-  if (halftone) {
-    // Averaging reads only pixels that exist; other sources fall back to the nearest pixel.
-    TRect inside;
-    if (IntersectRect(inside, srcRect, valid) && inside == srcRect) {
-      averager = std::make_unique<THalftone>(src, srcRect, dw, dh, job.FlipX, job.FlipY);
-    }
-  }
+  if (average) averager = std::make_unique<THalftone>(src, srcRect, dw, dh, job.FlipX, job.FlipY, firstCol, endCol);
 
   const bool oneToOne = sw == dw && sh == dh && !job.FlipX && !job.FlipY;
   std::vector<std::uint32_t> buf, vals;
@@ -221,8 +278,8 @@ void RunStretch(TStretchJob& job) {
       if (oneToOne) {
         int a = std::max(i0, valid.Left - srcRect.Left), z = std::min(i1, valid.Right - srcRect.Left);
         if (a < z) {
-          std::memmove(drow + std::size_t(job.DestRect.Left + a) * bytes,
-                       srow + std::size_t(srcRect.Left + a) * bytes, std::size_t(z - a) * bytes);
+          CopyBytes(drow + std::size_t(job.DestRect.Left + a) * bytes, srow + std::size_t(srcRect.Left + a) * bytes,
+                    std::size_t(z - a) * bytes);
         }
         return;
       }
@@ -232,8 +289,9 @@ void RunStretch(TStretchJob& job) {
         auto* d = reinterpret_cast<std::uint32_t*>(drow) + job.DestRect.Left;
         const int* c = cols.data();
         // The next row's source is fetched ahead; its pixels are far apart in memory.
-        if (ry + 1 < dh) {
-          const Byte* next = src.Row(rows[std::size_t(ry + 1)]);
+        const int nextRow = y + 1 < clipBox.Bottom ? rows[std::size_t(ry + 1)] : -1;
+        if (nextRow >= valid.Top && nextRow < valid.Bottom) {
+          const Byte* next = src.Row(nextRow);
           const std::size_t bytesInRow = 4 * std::size_t(src.Width);
           for (std::size_t off = 0; off < bytesInRow; off += 64) __builtin_prefetch(next + off);
         }

@@ -62,7 +62,8 @@ void ForClippedSpan(const TRegion& clip, int y, int x0, int x1, F&& f) {
   }
 }
 
-// Calls f(y, x0, x1) for every run of rect (bitmap pixels) inside clip.
+// Calls f(y, x0, x1) for every run of rect (bitmap pixels) inside clip, row by row from the
+// top and left to right within a row, so that the pixels are visited in memory order.
 template <class F>
 void ForClippedRect(const TRegion& clip, const TRect& rect, F&& f) {
   TRect r;
@@ -71,11 +72,14 @@ void ForClippedRect(const TRegion& clip, const TRect& rect, F&& f) {
   for (std::size_t i = clip.BandAtOrBelow(r.Top); i < bands.size() && bands[i].Top < r.Bottom; ++i) {
     const TRegion::TBand& band = bands[i];
     const int* s = clip.Spans(band);
-    int y0 = std::max(band.Top, r.Top), y1 = std::min(band.Bottom, r.Bottom);
-    for (int k = 0; k < band.SpanCount; ++k) {
-      int a = std::max(r.Left, s[2 * k]), z = std::min(r.Right, s[2 * k + 1]);
-      if (a >= z) continue;
-      for (int y = y0; y < y1; ++y) f(y, a, z);
+    // The band's spans cut to the rectangle's columns.
+    int k0 = 0, k1 = band.SpanCount;
+    while (k0 < k1 && s[2 * k0 + 1] <= r.Left) ++k0;
+    while (k1 > k0 && s[2 * (k1 - 1)] >= r.Right) --k1;
+    if (k0 == k1) continue;
+    const int y0 = std::max(band.Top, r.Top), y1 = std::min(band.Bottom, r.Bottom);
+    for (int y = y0; y < y1; ++y) {
+      for (int k = k0; k < k1; ++k) f(y, std::max(r.Left, s[2 * k]), std::min(r.Right, s[2 * k + 1]));
     }
   }
 }

@@ -51,13 +51,20 @@ THalftone::TTaps THalftone::MakeTaps(int sourceStart, int sourceSize, int destSi
 }
 
 THalftone::THalftone(const TPixelView& source, const TRect& sourceRect, int destWidth, int destHeight, bool flipX,
-                     bool flipY)
+                     bool flipY, int firstColumn, int endColumn)
     : source_(source),
       xTaps_(MakeTaps(sourceRect.Left, sourceRect.Width(), destWidth, flipX)),
       yTaps_(MakeTaps(sourceRect.Top, sourceRect.Height(), destHeight, flipY)),
-      destWidth_(destWidth) {
-  colFirst_ = sourceRect.Left;
-  colCount_ = sourceRect.Width();
+      firstColumn_(std::clamp(firstColumn, 0, destWidth)),
+      columnCount_(std::max(std::clamp(endColumn, 0, destWidth) - firstColumn_, 0)) {
+  // The source columns under the kept destination columns (First runs backwards when flipped).
+  int lo = sourceRect.Right, hi = sourceRect.Left;
+  for (int j = firstColumn_; j < firstColumn_ + columnCount_; ++j) {
+    lo = std::min(lo, xTaps_.First[std::size_t(j)]);
+    hi = std::max(hi, xTaps_.First[std::size_t(j)] + xTaps_.Count[std::size_t(j)]);
+  }
+  colFirst_ = lo;
+  colCount_ = std::max(hi - lo, 0);
   line_.resize(std::size_t(colCount_));
   int maxCount = *std::max_element(yTaps_.Count.begin(), yTaps_.Count.end());
   cache_.resize(std::size_t(maxCount + 1));
@@ -67,12 +74,21 @@ const std::uint16_t* THalftone::FilteredRow(int sourceRow) {
   TCached& c = cache_[std::size_t(sourceRow) % cache_.size()];
   if (c.Row == sourceRow) return c.Data.data();
   c.Row = sourceRow;
-  c.Data.resize(3 * std::size_t(destWidth_));
-  ReadRowXrgb(source_, sourceRow, colFirst_, colCount_, line_.data());
-  const std::uint32_t* line = line_.data() - colFirst_;
+  c.Data.resize(3 * std::size_t(columnCount_));
+  if (colCount_ > 0) ReadRowXrgb(source_, sourceRow, colFirst_, colCount_, line_.data());
+  const std::uint32_t* line = line_.data();
   std::uint16_t* out = c.Data.data();
-  for (int j = 0; j < destWidth_; ++j) {
-    const int first = xTaps_.First[std::size_t(j)], count = xTaps_.Count[std::size_t(j)];
+  for (int j = firstColumn_; j < firstColumn_ + columnCount_; ++j) {
+    const int first = xTaps_.First[std::size_t(j)] - colFirst_, count = xTaps_.Count[std::size_t(j)];
+    if (count == 1) {
+      // One tap weighs 4096: (4096 v + 8) shr 4 = 256 v.
+      const std::uint32_t p = line[first];
+      out[0] = std::uint16_t((p >> 16 & 0xFF) << 8);
+      out[1] = std::uint16_t((p >> 8 & 0xFF) << 8);
+      out[2] = std::uint16_t((p & 0xFF) << 8);
+      out += 3;
+      continue;
+    }
     const std::uint16_t* w = xTaps_.Weights.data() + xTaps_.Offset[std::size_t(j)];
     std::uint32_t r = 0, g = 0, b = 0;
     for (int m = 0; m < count; ++m) {
@@ -81,20 +97,30 @@ const std::uint16_t* THalftone::FilteredRow(int sourceRow) {
       g += w[m] * (p >> 8 & 0xFF);
       b += w[m] * (p & 0xFF);
     }
-    out[3 * j] = std::uint16_t((r + 8) >> 4);
-    out[3 * j + 1] = std::uint16_t((g + 8) >> 4);
-    out[3 * j + 2] = std::uint16_t((b + 8) >> 4);
+    out[0] = std::uint16_t((r + 8) >> 4);
+    out[1] = std::uint16_t((g + 8) >> 4);
+    out[2] = std::uint16_t((b + 8) >> 4);
+    out += 3;
   }
   return c.Data.data();
 }
 
 void THalftone::Row(int y, int c0, int c1, std::uint32_t* out) {
   const int n = c1 - c0;
-  acc_.assign(3 * std::size_t(n), 0);
   const int first = yTaps_.First[std::size_t(y)], count = yTaps_.Count[std::size_t(y)];
+  if (count == 1) {
+    // One tap weighs 4096: (4096 v + 2^19) shr 20 = (v + 128) shr 8.
+    const std::uint16_t* row = FilteredRow(first) + 3 * std::ptrdiff_t(c0 - firstColumn_);
+    for (int j = 0; j < n; ++j, row += 3) {
+      out[j] = std::uint32_t(row[0] + 128) >> 8 << 16 | std::uint32_t(row[1] + 128) >> 8 << 8 |
+               std::uint32_t(row[2] + 128) >> 8;
+    }
+    return;
+  }
+  acc_.assign(3 * std::size_t(n), 0);
   const std::uint16_t* w = yTaps_.Weights.data() + yTaps_.Offset[std::size_t(y)];
   for (int m = 0; m < count; ++m) {
-    const std::uint16_t* row = FilteredRow(first + m) + 3 * c0;
+    const std::uint16_t* row = FilteredRow(first + m) + 3 * std::ptrdiff_t(c0 - firstColumn_);
     const std::uint32_t weight = w[m];
     std::uint32_t* a = acc_.data();
     for (int k = 0; k < 3 * n; ++k) a[k] += weight * row[k];

@@ -14,9 +14,12 @@ std::vector<int> NearestMap(int sourceStart, int sourceSize, int count, bool fli
 
 class THalftone {
  public:
-  // source: the pixels (inside source) to average; dest size w x h.
-  THalftone(const TPixelView& source, const TRect& sourceRect, int destWidth, int destHeight, bool flipX, bool flipY);
-  // Destination row y, columns c0 .. c1 - 1, as xrgb.
+  // source: the pixels (inside source) to average; dest size w x h. Only destination columns
+  // firstColumn .. endColumn - 1 are ever asked for, so only their source columns are read
+  // and averaged (a clipped stretch shows a small part of a large destination).
+  THalftone(const TPixelView& source, const TRect& sourceRect, int destWidth, int destHeight, bool flipX, bool flipY,
+            int firstColumn, int endColumn);
+  // Destination row y, columns c0 .. c1 - 1 (inside the columns given above), as xrgb.
   void Row(int y, int c0, int c1, std::uint32_t* out);
 
  private:
@@ -31,11 +34,12 @@ class THalftone {
 
   TPixelView source_;
   TTaps xTaps_, yTaps_;
-  int destWidth_;
+  int firstColumn_;    // destination columns kept
+  int columnCount_;
   int colFirst_ = 0;   // source columns read for every row
   int colCount_ = 0;
   std::vector<std::uint32_t> line_;
-  // Horizontally averaged source rows, 3 channels x destWidth, 8 fraction bits.
+  // Horizontally averaged source rows, 3 channels x the kept columns, 8 fraction bits.
   struct TCached {
     int Row = -1;
     std::vector<std::uint16_t> Data;

@@ -253,3 +253,89 @@ TEST(PatBlt, PatternsAndDestinationInversion) {
   PatBlt(c, 4, 2, -4, -1, BLACKNESS);  // the rectangle (0, 1)-(4, 2)
   EXPECT_EQ(Mask(b, clBlack)[1], "####");
 }
+
+namespace {
+std::unique_ptr<TBitmap> Noise(int w, int h, TPixelFormat f, unsigned seed) {
+  auto b = std::make_unique<TBitmap>(w, h, f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1103515245 + 12345;
+      b->Canvas()->SetPixels(x, y, TColor(seed >> 8 & 0xFFFFFF));
+    }
+  return b;
+}
+
+// Runs of 1, 2, 3 ... pixels one pixel apart.
+TRegion Runs(int h) {
+  TRegion r;
+  for (int x = 0, n = 1; n <= 6; x += n + 1, ++n) CombineRgn(r, r, CreateRectRgn(x, 0, x + n, h), RGN_OR);
+  return r;
+}
+
+TRegion Bars(int w, int h, int width, int gap) {
+  TRegion r;
+  for (int x = 0; x < w; x += width + gap) CombineRgn(r, r, CreateRectRgn(x, 0, x + width, h), RGN_OR);
+  return r;
+}
+}  // namespace
+
+// A stretch through a clipping region, and one whose destination reaches past the bitmap,
+// equal the whole stretch drawn on a canvas large enough for it, cut to what is visible.
+TEST(StretchBlt, ClippedStretchEqualsTheWholeStretchCut) {
+  constexpr int W = 23, H = 17, Pad = 40;
+  struct Case {
+    const char* name;
+    int mode;
+    TRect dest;  // Right / Bottom as width / height, negative to mirror
+    TRect source;
+    TRegion clip;
+    bool sameBitmap;
+  } cases[] = {
+      {"magnify", HALFTONE, {-9, -4, 40, 30}, {3, 2, 12, 10}, CreateRectRgn(2, 3, 11, 9), false},
+      {"reduce", HALFTONE, {5, -3, 9, 15}, {0, 0, W, H}, Bars(W, H, 2, 3), false},
+      {"mirrored", HALFTONE, {20, 15, -31, -22}, {1, 1, 20, 15}, CreateEllipticRgn(1, 1, 19, 14), false},
+      {"nearest", COLORONCOLOR, {-6, 2, 50, 9}, {4, 0, 17, 17}, Bars(W, H, 3, 1), false},
+      {"within one bitmap", HALFTONE, {-12, -8, 45, 33}, {4, 3, 15, 11}, CreateRectRgn(0, 2, 16, 12), true},
+      {"squeeze within one bitmap", HALFTONE, {0, 0, 8, H}, {0, 0, W, H}, Bars(W, H, 1, 2), true},
+      {"mirrored within one bitmap", HALFTONE, {21, 16, -30, -25}, {2, 1, 19, 14}, CreateRectRgn(4, 0, 12, 7), true},
+      {"mirrored nearest within one bitmap", COLORONCOLOR, {21, 16, -30, -25}, {2, 1, 19, 14},
+       CreateRectRgn(4, 0, 12, 7), true},
+      {"nearest within one bitmap", COLORONCOLOR, {-3, 0, 30, 20}, {-2, 4, 15, 10}, CreateRectRgn(3, 0, 20, 9), true},
+      {"copy", HALFTONE, {0, 0, W, H}, {0, 0, W, H}, Bars(W, H, 1, 1), false},
+      {"copy of short runs", COLORONCOLOR, {0, 0, W, H}, {0, 0, W, H}, Runs(H), false},
+      {"copy of long runs", COLORONCOLOR, {0, 0, W, H}, {0, 0, W, H}, Bars(W, H, 11, 1), false},
+  };
+  for (TPixelFormat f : {pf24bit, pf32bit}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (f == pf24bit ? " 24-bit" : " 32-bit"));
+      auto start = Noise(W, H, f, 1);
+      auto source = Noise(W, H, f, 2);
+      if (c.sameBitmap) source = Noise(W, H, f, 1);
+      // The whole stretch, every pixel of it visible, over black and over white: where the two
+      // differ the stretch leaves the pixel alone (its source lies outside the bitmap).
+      TBitmap whole[2] = {TBitmap(W + 2 * Pad, H + 2 * Pad, f), TBitmap(W + 2 * Pad, H + 2 * Pad, f)};
+      for (int i = 0; i < 2; ++i) {
+        whole[i].Canvas()->Brush()->SetColor(i ? clWhite : clBlack);
+        whole[i].Canvas()->FillRect(Rect(0, 0, W + 2 * Pad, H + 2 * Pad));
+        SetStretchBltMode(whole[i].Canvas(), c.mode);
+        StretchBlt(whole[i].Canvas(), c.dest.Left + Pad, c.dest.Top + Pad, c.dest.Right, c.dest.Bottom,
+                   source->Canvas(), c.source.Left, c.source.Top, c.source.Width(), c.source.Height(), SRCCOPY);
+      }
+      auto got = Noise(W, H, f, 1);
+      SetStretchBltMode(got->Canvas(), c.mode);
+      SelectClipRgn(got->Canvas(), &c.clip);
+      TCanvas* from = c.sameBitmap ? got->Canvas() : source->Canvas();
+      StretchBlt(got->Canvas(), c.dest.Left, c.dest.Top, c.dest.Right, c.dest.Bottom, from, c.source.Left,
+                 c.source.Top, c.source.Width(), c.source.Height(), SRCCOPY);
+      int differ = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const TColor drawn = PixelColor(whole[0], x + Pad, y + Pad);
+          const bool inside = PtInRegion(c.clip, x, y) && drawn == PixelColor(whole[1], x + Pad, y + Pad);
+          const TColor want = inside ? drawn : PixelColor(*start, x, y);
+          if (PixelColor(*got, x, y) != want && differ++ < 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+        }
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
