@@ -13,41 +13,10 @@ rm -rf "$out"
 mkdir -p "$out"
 read -r screen_w screen_h left top width height < <("$program" geometry)
 
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "e2e drag: $*" >&2
-  for f in program.err program.log; do
-    [ -s "$out/$f" ] && { echo "--- $f" >&2; tail -n 20 "$out/$f" >&2; }
-  done
-  exit 1
-}
-
-# Waits until `condition` (a command) succeeds, for at most 20 seconds.
-wait_until() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
-    if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then fail "the program ended while waiting for $what"; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
-
-Xvfb -displayfd 5 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 5>"$out/display" 2>"$out/xvfb.err" &
-xvfb_pid=$!
-wait_until "the X server" test -s "$out/display"
-export DISPLAY=":$(head -n1 "$out/display")"
-export NO_AT_BRIDGE=1
-export G_DEBUG=fatal-criticals
-export GSETTINGS_BACKEND=memory
+e2e_name="e2e drag"
+# shellcheck source=../e2e_x.sh
+. "$(dirname "$0")/../e2e_x.sh"
+start_xvfb "$screen_w" "$screen_h"
 xdotool mousemove $((screen_w - 4)) $((screen_h - 4))
 
 mkfifo "$out/commands"
