@@ -39,9 +39,9 @@ BENCHMARK(BM_Memcpy_1920x1080_32bit)->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessPresent_1920x1080(benchmark::State& state) {
   THeadlessBackend backend;
-  TWindowSpec spec;
-  spec.Bounds = Rect(0, 0, kWidth, kHeight);
-  backend.CreateWindow(1, spec);
+  TWindowTraits traits;
+  traits.Bounds = Rect(0, 0, kWidth, kHeight);
+  backend.CreateWindow(1, traits);
   TBitmap surface(kWidth, kHeight, pf32bit);
   Fill(surface);
   // As the layer hands it over: the bitmap's rows bottom-up.

@@ -120,10 +120,10 @@ std::unique_ptr<TGtkBackend> ShownBackend() {
   } catch (...) {
     return nullptr;
   }
-  TWindowSpec spec;
-  spec.Bounds = Rect(0, 0, kWidth, kHeight);
-  spec.Decorated = false;
-  backend->CreateWindow(1, spec);
+  TWindowTraits traits;
+  traits.Bounds = Rect(0, 0, kWidth, kHeight);
+  traits.Decorated = false;
+  backend->CreateWindow(1, traits);
   backend->SetVisible(1, true, false);
   backend->Sync();
   backend->PollEvents();

@@ -48,7 +48,7 @@ enum class TWindowKind {
 
 enum class TWindowMode { Normal, Minimized, Maximized };
 
-struct TWindowSpec {
+struct TWindowTraits {
   TWindowKind Kind = TWindowKind::Normal;
   std::string Title;
   TRect Bounds;              // client area in screen pixels
@@ -214,7 +214,7 @@ class IWindowBackend {
   virtual ~IWindowBackend() = default;
   virtual void SetHost(IBackendHost* host) = 0;
 
-  virtual void CreateWindow(TWindowId window, const TWindowSpec& spec) = 0;
+  virtual void CreateWindow(TWindowId window, const TWindowTraits& traits) = 0;
   virtual void DestroyWindow(TWindowId window) = 0;
   virtual void SetTitle(TWindowId window, const std::string& title) = 0;
   // The client area in screen pixels. For a maximised or minimised window it

@@ -173,16 +173,16 @@ void TCustomForm::CreateParams(TCreateParams& params) {
   if (formStyle_ == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
 }
 
-void TCustomForm::FillWindowSpec(TWindowSpec& spec) const {
-  spec.Kind = TWindowKind::Normal;
-  spec.Decorated = borderStyle_ != fbsNone;
-  spec.Resizable = borderStyle_ == fbsSizeable || borderStyle_ == fbsSizeToolWin;
-  spec.Minimizable = (WindowStyle() & WS_MINIMIZEBOX) != 0;
-  spec.Topmost = formStyle_ == fsStayOnTop;
+void TCustomForm::FillWindowTraits(TWindowTraits& traits) const {
+  traits.Kind = TWindowKind::Normal;
+  traits.Decorated = borderStyle_ != fbsNone;
+  traits.Resizable = borderStyle_ == fbsSizeable || borderStyle_ == fbsSizeToolWin;
+  traits.Minimizable = (WindowStyle() & WS_MINIMIZEBOX) != 0;
+  traits.Topmost = formStyle_ == fsStayOnTop;
   TCustomForm* main = Application ? Application->MainForm() : nullptr;
-  spec.ShowInTaskbar = !main || main == this;
-  spec.Owner = 0;
-  if (main && main != this && main->HandleAllocated()) spec.Owner = const_cast<TCustomForm*>(main)->Handle();
+  traits.ShowInTaskbar = !main || main == this;
+  traits.Owner = 0;
+  if (main && main != this && main->HandleAllocated()) traits.Owner = const_cast<TCustomForm*>(main)->Handle();
 }
 
 void TCustomForm::WindowConfigured(const TRect& outer, TWindowMode mode) {

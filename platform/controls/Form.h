@@ -92,7 +92,7 @@ class TCustomForm : public TWinControl {
   virtual void Paint();
   void PaintWindow(TCanvas* dc) override;
   void CreateParams(TCreateParams& params) override;
-  void FillWindowSpec(TWindowSpec& spec) const override;
+  void FillWindowTraits(TWindowTraits& traits) const override;
 
   void CMShowingChanged(TMessage& message);
   void WMActivate(TMessage& message);

@@ -196,31 +196,31 @@ void TWinControl::CreateWnd() {
     topLevel_ = std::make_unique<TTopLevel>();
     topLevel_->Kind = dynamic_cast<TCustomForm*>(this) ? TWindowKind::Normal : TWindowKind::Popup;
     topLevel_->NormalBounds = BoundsRect();
-    TWindowSpec spec;
-    spec.Kind = topLevel_->Kind;
-    spec.Title = Text();
+    TWindowTraits traits;
+    traits.Kind = topLevel_->Kind;
+    traits.Title = Text();
     TRect f = FrameInsets();
-    spec.Bounds = Rect(left_ + f.Left, top_ + f.Top, left_ + width_ - f.Right, top_ + height_ - f.Bottom);
-    spec.Decorated = false;
-    spec.Resizable = false;
-    spec.Minimizable = false;
-    spec.ShowInTaskbar = false;
-    spec.Topmost = (exStyle_ & WS_EX_TOPMOST) != 0;
+    traits.Bounds = Rect(left_ + f.Left, top_ + f.Top, left_ + width_ - f.Right, top_ + height_ - f.Bottom);
+    traits.Decorated = false;
+    traits.Resizable = false;
+    traits.Minimizable = false;
+    traits.ShowInTaskbar = false;
+    traits.Topmost = (exStyle_ & WS_EX_TOPMOST) != 0;
     if (parentWindow_) {
       if (TWinControl* owner = WindowSystem().ControlOf(parentWindow_)) {
-        if (TWinControl* t = owner->TopLevel()) spec.Owner = t->handle_;
+        if (TWinControl* t = owner->TopLevel()) traits.Owner = t->handle_;
       }
     }
-    FillWindowSpec(spec);
+    FillWindowTraits(traits);
     WindowSystem().TopLevelCreated(this);
-    WindowSystem().RequireBackend().CreateWindow(handle_, spec);
+    WindowSystem().RequireBackend().CreateWindow(handle_, traits);
   }
   Perform(WM_CREATE);
   if (!parent_) Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
   Realign();
 }
 
-void TWinControl::FillWindowSpec(TWindowSpec&) const {}
+void TWinControl::FillWindowTraits(TWindowTraits&) const {}
 
 void TWinControl::DestroyHandle() {
   if (!handle_) return;

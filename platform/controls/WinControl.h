@@ -169,7 +169,7 @@ class TWinControl : public TControl {
   virtual void ControlsAligned() {}
   virtual void ShowingChanged() {}
   // What the backend is told about a new top-level window.
-  virtual void FillWindowSpec(TWindowSpec& spec) const;
+  virtual void FillWindowTraits(TWindowTraits& traits) const;
   bool IsControlMouseMsg(TMessage& message);
 
   bool DoKeyDown(TMessage& message);

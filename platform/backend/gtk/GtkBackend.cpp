@@ -60,7 +60,7 @@ bool TGtkContext::WindowManaged() const {
 void ApplyGeometry(TGtkWindow& w, const TRect& client) {
   int width = std::max(1, client.Width());
   int height = std::max(1, client.Height());
-  if (w.Spec.Kind == TWindowKind::Popup || !w.Spec.Resizable) gtk_widget_set_size_request(w.Area, width, height);
+  if (w.Traits.Kind == TWindowKind::Popup || !w.Traits.Resizable) gtk_widget_set_size_request(w.Area, width, height);
   // GTK moves a shown window at once but resizes it at its next layout: the
   // window would be configured twice, first with the old size at the new
   // place. One request for both goes first; GTK's own then change nothing.
@@ -137,21 +137,21 @@ TGtkBackend::~TGtkBackend() {
 
 void TGtkBackend::SetHost(IBackendHost* host) { context_->Host = host; }
 
-void TGtkBackend::CreateWindow(TWindowId window, const TWindowSpec& spec) {
+void TGtkBackend::CreateWindow(TWindowId window, const TWindowTraits& traits) {
   TGtkContext& c = *context_;
   auto w = std::make_unique<TGtkWindow>();
   w->Context = &c;
   w->Id = window;
-  w->Spec = spec;
-  w->Client = spec.Bounds;
-  w->NormalClient = spec.Bounds;
-  bool popup = spec.Kind == TWindowKind::Popup;
+  w->Traits = traits;
+  w->Client = traits.Bounds;
+  w->NormalClient = traits.Bounds;
+  bool popup = traits.Kind == TWindowKind::Popup;
   GtkWindow* gw = GTK_WINDOW(gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL));
   w->Window = GTK_WIDGET(gw);
   w->Area = gtk_drawing_area_new();
   gtk_container_add(GTK_CONTAINER(gw), w->Area);
   gtk_widget_show(w->Area);
-  gtk_window_set_title(gw, spec.Title.c_str());
+  gtk_window_set_title(gw, traits.Title.c_str());
   // Positions name the client area, inside any frame the window manager adds.
   gtk_window_set_gravity(gw, GDK_GRAVITY_STATIC);
   if (popup) {
@@ -159,16 +159,16 @@ void TGtkBackend::CreateWindow(TWindowId window, const TWindowSpec& spec) {
     gtk_window_set_accept_focus(gw, FALSE);
     gtk_window_set_focus_on_map(gw, FALSE);
   } else {
-    gtk_window_set_decorated(gw, spec.Decorated);
-    gtk_window_set_resizable(gw, spec.Resizable);
-    gtk_window_set_skip_taskbar_hint(gw, !spec.ShowInTaskbar);
+    gtk_window_set_decorated(gw, traits.Decorated);
+    gtk_window_set_resizable(gw, traits.Resizable);
+    gtk_window_set_skip_taskbar_hint(gw, !traits.ShowInTaskbar);
   }
-  gtk_window_set_keep_above(gw, spec.Topmost);
-  if (TGtkWindow* owner = c.Find(spec.Owner)) gtk_window_set_transient_for(gw, GTK_WINDOW(owner->Window));
-  ApplyGeometry(*w, spec.Bounds);
+  gtk_window_set_keep_above(gw, traits.Topmost);
+  if (TGtkWindow* owner = c.Find(traits.Owner)) gtk_window_set_transient_for(gw, GTK_WINDOW(owner->Window));
+  ApplyGeometry(*w, traits.Bounds);
   ConnectWindowSignals(*w);
   gtk_widget_realize(w->Area);
-  if (!popup && !spec.Minimizable)
+  if (!popup && !traits.Minimizable)
     gdk_window_set_functions(gtk_widget_get_window(w->Window), GdkWMFunction(GDK_FUNC_ALL | GDK_FUNC_MINIMIZE));
   c.Windows[window] = std::move(w);
 }
@@ -197,7 +197,7 @@ void TGtkBackend::SetBounds(TWindowId window, const TRect& client) {
 void TGtkBackend::SetState(TWindowId window, TWindowMode state) {
   TGtkContext& c = *context_;
   TGtkWindow& w = c.Get(window);
-  if (w.State == state || w.Spec.Kind == TWindowKind::Popup) return;
+  if (w.State == state || w.Traits.Kind == TWindowKind::Popup) return;
   GtkWindow* gw = GTK_WINDOW(w.Window);
   if (c.WindowManaged()) {
     // The window manager carries it out and reports through window-state-event.
@@ -221,7 +221,7 @@ void TGtkBackend::SetVisible(TWindowId window, bool visible, bool activate) {
   TGtkWindow& w = c.Get(window);
   w.Visible = visible;
   if (!visible && c.Capture == window) ReleaseCapture();
-  bool normal = w.Spec.Kind == TWindowKind::Normal;
+  bool normal = w.Traits.Kind == TWindowKind::Normal;
   if (normal) gtk_window_set_focus_on_map(GTK_WINDOW(w.Window), activate);
   ApplyMapping(c, w);
   if (visible && activate && normal) gtk_window_present(GTK_WINDOW(w.Window));
@@ -231,7 +231,7 @@ void TGtkBackend::SetEnabled(TWindowId window, bool enabled) { context_->Get(win
 
 void TGtkBackend::Activate(TWindowId window) {
   TGtkWindow& w = context_->Get(window);
-  if (w.Spec.Kind != TWindowKind::Normal || !gtk_widget_get_visible(w.Window)) return;
+  if (w.Traits.Kind != TWindowKind::Normal || !gtk_widget_get_visible(w.Window)) return;
   gtk_window_present(GTK_WINDOW(w.Window));
 }
 

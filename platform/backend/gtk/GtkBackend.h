@@ -32,7 +32,7 @@ class TGtkBackend : public IWindowBackend {
   TGtkBackend& operator=(const TGtkBackend&) = delete;
 
   void SetHost(IBackendHost* host) override;
-  void CreateWindow(TWindowId window, const TWindowSpec& spec) override;
+  void CreateWindow(TWindowId window, const TWindowTraits& traits) override;
   void DestroyWindow(TWindowId window) override;
   void SetTitle(TWindowId window, const std::string& title) override;
   void SetBounds(TWindowId window, const TRect& client) override;

@@ -20,7 +20,7 @@ struct TGtkContext;
 struct TGtkWindow {
   TGtkContext* Context = nullptr;
   TWindowId Id = 0;
-  TWindowSpec Spec;
+  TWindowTraits Traits;
   GtkWidget* Window = nullptr;  // the GtkWindow
   GtkWidget* Area = nullptr;    // its drawing area, the client area
   // The pixels last presented, in memory the X server shares where it can.

@@ -145,7 +145,7 @@ void Report(TGtkWindow& w) {
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
   TGtkWindow& w = Of(data);
   // Popups are placed by the program alone.
-  if (w.Spec.Kind == TWindowKind::Popup) return FALSE;
+  if (w.Traits.Kind == TWindowKind::Popup) return FALSE;
   int x = 0;
   int y = 0;
   gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
@@ -160,7 +160,7 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   TGtkWindow& w = Of(data);
   constexpr int kModes = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
-  if (!(e->changed_mask & kModes) || w.Spec.Kind == TWindowKind::Popup) return FALSE;
+  if (!(e->changed_mask & kModes) || w.Traits.Kind == TWindowKind::Popup) return FALSE;
   GdkWindowState s = e->new_window_state;
   TWindowMode mode = (s & GDK_WINDOW_STATE_ICONIFIED)                                       ? TWindowMode::Minimized
                      : (s & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) ? TWindowMode::Maximized

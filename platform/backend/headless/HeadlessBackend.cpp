@@ -40,12 +40,12 @@ const THeadlessBackend::TWindow* THeadlessBackend::Window(TWindowId window) cons
 
 std::vector<TWindowId> THeadlessBackend::WindowIds() const { return order_; }
 
-void THeadlessBackend::CreateWindow(TWindowId window, const TWindowSpec& spec) {
+void THeadlessBackend::CreateWindow(TWindowId window, const TWindowTraits& traits) {
   TWindow w;
-  w.Spec = spec;
-  w.Title = spec.Title;
-  w.Client = spec.Bounds;
-  w.NormalClient = spec.Bounds;
+  w.Traits = traits;
+  w.Title = traits.Title;
+  w.Client = traits.Bounds;
+  w.NormalClient = traits.Bounds;
   windows_[window] = std::move(w);
   order_.push_back(window);
 }
@@ -92,7 +92,7 @@ void THeadlessBackend::SetVisible(TWindowId window, bool visible, bool activate)
   if (!visible) {
     if (active_ == window) active_ = 0;
     if (capture_ == window) capture_ = 0;
-  } else if (activate && w.Spec.Kind == TWindowKind::Normal) {
+  } else if (activate && w.Traits.Kind == TWindowKind::Normal) {
     Activate(window);
   }
 }
@@ -101,7 +101,7 @@ void THeadlessBackend::SetEnabled(TWindowId window, bool enabled) { Get(window).
 
 void THeadlessBackend::Activate(TWindowId window) {
   TWindow& w = Get(window);
-  if (w.Spec.Kind != TWindowKind::Normal || !w.Visible || active_ == window) return;
+  if (w.Traits.Kind != TWindowKind::Normal || !w.Visible || active_ == window) return;
   TWindowId old = active_;
   active_ = window;
   if (host_) {

@@ -31,7 +31,7 @@ class EHeadlessStall : public std::runtime_error {
 class THeadlessBackend : public IWindowBackend {
  public:
   struct TWindow {
-    TWindowSpec Spec;
+    TWindowTraits Traits;
     std::string Title;
     TRect Client;
     TRect NormalClient;  // the client area to restore to from maximized or minimized
@@ -54,7 +54,7 @@ class THeadlessBackend : public IWindowBackend {
   ~THeadlessBackend() override;
 
   void SetHost(IBackendHost* host) override { host_ = host; }
-  void CreateWindow(TWindowId window, const TWindowSpec& spec) override;
+  void CreateWindow(TWindowId window, const TWindowTraits& traits) override;
   void DestroyWindow(TWindowId window) override;
   void SetTitle(TWindowId window, const std::string& title) override;
   void SetBounds(TWindowId window, const TRect& client) override;

@@ -78,14 +78,14 @@ int Distance(ARGB a, ARGB b) {
   return d;
 }
 
-struct TJpegSpec {
+struct TJpegRecipe {
   int Width = 40, Height = 30;
   J_COLOR_SPACE Space = JCS_RGB;
   bool Progressive = false;
 };
 
 // A JPEG file of a smooth pattern, written by libjpeg.
-Bytes MakeJpeg(const TJpegSpec& spec) {
+Bytes MakeJpeg(const TJpegRecipe& recipe) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -93,20 +93,20 @@ Bytes MakeJpeg(const TJpegSpec& spec) {
   unsigned char* mem = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = JDIMENSION(spec.Width);
-  c.image_height = JDIMENSION(spec.Height);
-  c.input_components = spec.Space == JCS_GRAYSCALE ? 1 : spec.Space == JCS_CMYK ? 4 : 3;
-  c.in_color_space = spec.Space;
+  c.image_width = JDIMENSION(recipe.Width);
+  c.image_height = JDIMENSION(recipe.Height);
+  c.input_components = recipe.Space == JCS_GRAYSCALE ? 1 : recipe.Space == JCS_CMYK ? 4 : 3;
+  c.in_color_space = recipe.Space;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
-  if (spec.Progressive) jpeg_simple_progression(&c);
+  if (recipe.Progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
-  std::vector<JSAMPLE> row(std::size_t(spec.Width) * c.input_components);
+  std::vector<JSAMPLE> row(std::size_t(recipe.Width) * c.input_components);
   while (c.next_scanline < c.image_height) {
-    for (int x = 0; x < spec.Width; ++x)
+    for (int x = 0; x < recipe.Width; ++x)
       for (int k = 0; k < c.input_components; ++k)
         row[std::size_t(x * c.input_components + k)] =
-            JSAMPLE((x * 255 / spec.Width + k * 60 + int(c.next_scanline) * 3) % 256);
+            JSAMPLE((x * 255 / recipe.Width + k * 60 + int(c.next_scanline) * 3) % 256);
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
   }
@@ -148,7 +148,7 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
   Put16(b, at + 2, v >> 16);
 }
 
-struct TBmpSpec {
+struct TBmpRecipe {
   int Width = 3, Height = 2, Bpp = 24;
   std::uint32_t HeaderSize = 40, Compression = 0;
   std::vector<std::uint32_t> Masks;  // after an info header, or inside a larger one
@@ -158,7 +158,7 @@ struct TBmpSpec {
   std::vector<std::uint32_t> Values;
 };
 
-Bytes MakeBmp(const TBmpSpec& s) {
+Bytes MakeBmp(const TBmpRecipe& s) {
   const bool core = s.HeaderSize == 12;
   const std::size_t masksAfter = s.HeaderSize == 40 ? s.Masks.size() * 4 : 0;
   const std::size_t palette = s.Palette.size() * (core ? 3 : 4);
@@ -274,12 +274,12 @@ TEST(GdiPlusImage, DamagedPngsGiveEmptyImages) {
 }
 
 TEST(GdiPlusImage, JpegsMatchLibjpeg) {
-  for (TJpegSpec spec : {TJpegSpec{}, TJpegSpec{33, 17, JCS_RGB, true}, TJpegSpec{20, 20, JCS_GRAYSCALE, false}}) {
-    Bytes jpeg = MakeJpeg(spec);
+  for (TJpegRecipe recipe : {TJpegRecipe{}, TJpegRecipe{33, 17, JCS_RGB, true}, TJpegRecipe{20, 20, JCS_GRAYSCALE, false}}) {
+    Bytes jpeg = MakeJpeg(recipe);
     TGPBitmap image(jpeg.data(), jpeg.size());
     ASSERT_EQ(image.GetLastStatus(), Ok);
-    ASSERT_EQ(int(image.GetWidth()), spec.Width);
-    ASSERT_EQ(int(image.GetHeight()), spec.Height);
+    ASSERT_EQ(int(image.GetWidth()), recipe.Width);
+    ASSERT_EQ(int(image.GetHeight()), recipe.Height);
     TImageFormat format;
     image.GetRawFormat(&format);
     EXPECT_EQ(format, ImageFormatJPEG);
@@ -333,7 +333,7 @@ TEST(GdiPlusImage, BitmapFiles) {
   const ARGB white = MakeColor(255, 255, 255);
   struct Case {
     const char* name;
-    TBmpSpec spec;
+    TBmpRecipe recipe;
     std::vector<ARGB> want;
   } cases[] = {
       {"24-bit", {3, 2, 24, 40, 0, {}, {}, false, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0x808080}},
@@ -353,10 +353,10 @@ TEST(GdiPlusImage, BitmapFiles) {
        {MakeColor(128, 255, 0, 0), MakeColor(0, 0, 0, 0)}},
   };
   for (const Case& c : cases) {
-    Bytes file = MakeBmp(c.spec);
+    Bytes file = MakeBmp(c.recipe);
     TGPBitmap image(file.data(), file.size());
     ASSERT_EQ(image.GetLastStatus(), Ok) << c.name;
-    ASSERT_EQ(int(image.GetWidth()), c.spec.Width) << c.name;
+    ASSERT_EQ(int(image.GetWidth()), c.recipe.Width) << c.name;
     TImageFormat format;
     image.GetRawFormat(&format);
     EXPECT_EQ(format, ImageFormatBMP) << c.name;
@@ -365,8 +365,8 @@ TEST(GdiPlusImage, BitmapFiles) {
 }
 
 TEST(GdiPlusImage, HostileBitmapHeaders) {
-  TBmpSpec spec{4, 4, 24, 40, 0, {}, {}, false, std::vector<std::uint32_t>(16, 0x123456)};
-  const Bytes good = MakeBmp(spec);
+  TBmpRecipe recipe{4, 4, 24, 40, 0, {}, {}, false, std::vector<std::uint32_t>(16, 0x123456)};
+  const Bytes good = MakeBmp(recipe);
   struct Case {
     const char* name;
     std::size_t at;

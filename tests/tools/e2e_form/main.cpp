@@ -76,7 +76,7 @@ class TReferencePlayer {
       TWindowId popup = 0;
       for (TWindowId id : s_.Backend().WindowIds()) {
         const THeadlessBackend::TWindow* w = s_.Backend().Window(id);
-        if (w->Visible && w->Spec.Kind == TWindowKind::Popup) popup = id;
+        if (w->Visible && w->Traits.Kind == TWindowKind::Popup) popup = id;
       }
       if (!popup) throw std::runtime_error("no popup window to grab");
       Save(popup, a.Args[0]);

@@ -77,8 +77,8 @@ class GtkWindow : public ::testing::Test {
     if (x_) XCloseDisplay(x_);
   }
 
-  TWindowSpec Spec(const TRect& client, TWindowKind kind = TWindowKind::Normal) {
-    TWindowSpec s;
+  TWindowTraits Traits(const TRect& client, TWindowKind kind = TWindowKind::Normal) {
+    TWindowTraits s;
     s.Kind = kind;
     s.Title = "backend test";
     s.Bounds = client;
@@ -143,7 +143,7 @@ constexpr std::uint32_t kGreen = 0x20B040;
 
 TEST_F(GtkWindow, TheClientAreaLandsWhereItWasPlacedAndShowsWhatWasPresented) {
   const TRect client = Bounds(120, 90, 200, 150);
-  backend_->CreateWindow(kWindow, Spec(client));
+  backend_->CreateWindow(kWindow, Traits(client));
   TSurface s(200, 150, kRed);
   s.Fill(Rect(0, 0, 1, 1), kGreen);
   s.Fill(Rect(199, 149, 200, 150), kBlue);
@@ -165,7 +165,7 @@ TEST_F(GtkWindow, TheClientAreaLandsWhereItWasPlacedAndShowsWhatWasPresented) {
 }
 
 TEST_F(GtkWindow, PresentShowsOnlyTheAreaItNames) {
-  backend_->CreateWindow(kWindow, Spec(Bounds(50, 50, 120, 100)));
+  backend_->CreateWindow(kWindow, Traits(Bounds(50, 50, 120, 100)));
   TSurface s(120, 100, kRed);
   backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 120, 100));
   backend_->SetVisible(kWindow, true, true);
@@ -188,7 +188,7 @@ TEST_F(GtkWindow, PresentShowsOnlyTheAreaItNames) {
 
 TEST_F(GtkWindow, WithoutAWindowManagerTheBackendMaximizesMinimizesAndRestoresItself) {
   const TRect normal = Bounds(100, 100, 160, 120);
-  backend_->CreateWindow(kWindow, Spec(normal));
+  backend_->CreateWindow(kWindow, Traits(normal));
   TSurface small(160, 120, kRed);
   backend_->Present(kWindow, small.Pixels(), Rect(0, 0, 160, 120));
   backend_->SetVisible(kWindow, true, true);
@@ -231,7 +231,7 @@ TEST_F(GtkWindow, WithoutAWindowManagerTheBackendMaximizesMinimizesAndRestoresIt
 }
 
 TEST_F(GtkWindow, AShapeCutsTheWindow) {
-  backend_->CreateWindow(kWindow, Spec(Bounds(100, 100, 100, 100), TWindowKind::Popup));
+  backend_->CreateWindow(kWindow, Traits(Bounds(100, 100, 100, 100), TWindowKind::Popup));
   TSurface s(100, 100, kGreen);
   backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 100, 100));
   backend_->SetShape(kWindow, {Rect(0, 0, 100, 50), Rect(0, 50, 50, 100)});
@@ -247,7 +247,7 @@ TEST_F(GtkWindow, AShapeCutsTheWindow) {
 }
 
 TEST_F(GtkWindow, CaptureSendsThePointerOutsideTheWindowInClientCoordinates) {
-  backend_->CreateWindow(kWindow, Spec(Bounds(200, 200, 100, 100)));
+  backend_->CreateWindow(kWindow, Traits(Bounds(200, 200, 100, 100)));
   TSurface s(100, 100, kRed);
   backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 100, 100));
   backend_->SetVisible(kWindow, true, true);
@@ -310,7 +310,7 @@ TEST_F(GtkWindow, AWaitEndsByItsTimeoutOrAWakeAndNeverEarly) {
 }
 
 TEST_F(GtkWindow, AnExceptionThrownByTheProgramComesOutOfTheBackend) {
-  backend_->CreateWindow(kWindow, Spec(Bounds(10, 10, 50, 50)));
+  backend_->CreateWindow(kWindow, Traits(Bounds(10, 10, 50, 50)));
   backend_->SetVisible(kWindow, true, true);
   Settle();
   host_.ThrowOnConfigured = true;
