@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
+# Includes must run downward before anything is compiled.
+scripts/check-layers.py
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON
 cmake --build "$build"

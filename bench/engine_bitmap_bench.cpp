@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bitmap/Bitmap.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/bitmap/Bitmap.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
 #include "platform/imaging/Quantizer.h"
 
 namespace {

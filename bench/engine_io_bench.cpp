@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreMK/CoreMK.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
-#include "engine/MxOrvkutilz/EngineStreams.h"
 #include "engine/formats/jpeg/JpegReader.h"
 #include "engine/formats/jpeg/JpegWriter.h"
+#include "engine/io/CoreMK.h"
 #include "platform/rtl/Files.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoretampilvcl/Layer.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
 #include "engine/formats/psd/PsdReader.h"
 #include "platform/rtl/Files.h"
 

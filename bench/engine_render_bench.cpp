@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/bitmap/Bitmap.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreprosedur/Resample.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/pixels/Resample.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/base/Memory.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreprosedur/Processing.h"
-#include "engine/MxOrvkCoreprosedur/Rotation.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
-#include "engine/MxOrvkutilz/Memory.h"
+#include "engine/pixels/Rotation.h"
+#include "engine/processing/Processing.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreprosedur/TransitionEffects.h"
-#include "engine/MxOrvkCoretampilvcl/MxOrvkCoretampilvcl.h"
+#include "engine/transitions/TransitionEffects.h"
+#include "engine/view/View.h"
+#include "engine/view/ViewTypes.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Form.h"

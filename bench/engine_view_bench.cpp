@@ -7,9 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoretampilvcl/MxOrvkCoretampilvcl.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/view/View.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Form.h"

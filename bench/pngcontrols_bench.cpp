@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
-#include "pngcontrols/MxPNGGrph/MxPNGGrph.h"
+#include "pngcontrols/MxPNGGrph/Chunk.h"
+#include "pngcontrols/MxPNGGrph/ChunkList.h"
+#include "pngcontrols/MxPNGGrph/ImageChunks.h"
+#include "pngcontrols/MxPNGGrph/PngCodec.h"
+#include "pngcontrols/MxPNGGrph/PNGObj.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "engine/MxOrvkCoreMK/IOModule.h"
-#include "engine/MxOrvkCoreprosedur/ProcessingInit.h"
-#include "engine/MxOrvkCoretampilvcl/ViewModule.h"
-#include "engine/MxOrvkdefinitions/Definitions.h"
-#include "engine/MxOrvkutilz/UtilzInit.h"
+#include "engine/base/Definitions.h"
+#include "engine/io/IOModule.h"
+#include "engine/processing/ProcessingInit.h"
+#include "engine/render/UtilzInit.h"
+#include "engine/view/ViewModule.h"
 
 void InitializeEngine() {
   static std::once_flag once;

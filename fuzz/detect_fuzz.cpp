@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/base/EngineStreams.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreMK/FormatDetection.h"
-#include "engine/MxOrvkutilz/EngineStreams.h"
+#include "engine/io/FormatDetection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InitializeEngine();

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreprosedur/DibTransfer.h"
+#include "engine/pixels/DibTransfer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InitializeEngine();

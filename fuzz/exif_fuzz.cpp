@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/EngineStreams.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreMK/IOParams.h"
-#include "engine/MxOrvkutilz/EngineStreams.h"
-#include "engine/MxOrvkutilz/ExifBlock.h"
+#include "engine/formats/jpeg/JpegExif.h"
+#include "engine/metadata/ExifBlock.h"
+#include "engine/metadata/IOParams.h"
 #include "platform/rtl/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/MxOrvkutilz/IptcList.h"
+#include "engine/metadata/IptcList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TMXORVIPTCInfoList list;

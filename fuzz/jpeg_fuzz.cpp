@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreMK/IOParams.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
-#include "engine/MxOrvkutilz/EngineStreams.h"
 #include "engine/formats/jpeg/JpegReader.h"
+#include "engine/metadata/IOParams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InitializeEngine();

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoretampilvcl/Layer.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
-#include "engine/MxOrvkutilz/EngineStreams.h"
 #include "engine/formats/psd/PsdReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

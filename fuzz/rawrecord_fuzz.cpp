@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/RawChunkReader.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
-#include "engine/MxOrvkutilz/RawChunkReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InitializeEngine();

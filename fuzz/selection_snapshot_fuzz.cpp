@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoretampilvcl/MxOrvkCoretampilvcl.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/view/View.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/controls/Application.h"
 

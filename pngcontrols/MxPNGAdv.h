@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "platform/controls/CustomControl.h"
-#include "pngcontrols/MxPNGGrph/MxPNGGrph.h"
+#include "pngcontrols/MxPNGGrph/Chunk.h"
+#include "pngcontrols/MxPNGGrph/ImageChunks.h"
+#include "pngcontrols/MxPNGGrph/PNGObj.h"
 
 enum TMxPNGBttnLayout { pbsImageAbove, pbsImageBellow, pbsImageLeft, pbsImageRight };
 enum TMxPNGBttnStyle { pbsDefault, pbsFlat, pbsNoFrame };

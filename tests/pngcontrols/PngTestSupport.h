@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "pngcontrols/MxPNGGrph/MxPNGGrph.h"
+#include "pngcontrols/MxPNGGrph/Chunk.h"
+#include "pngcontrols/MxPNGGrph/ChunkList.h"
+#include "pngcontrols/MxPNGGrph/ImageChunks.h"
+#include "pngcontrols/MxPNGGrph/PngExceptions.h"
+#include "pngcontrols/MxPNGGrph/PNGObj.h"
 
 // A picture as libpng decodes it: 8-bit samples (16-bit ones cut to their
 // high byte, packed grey widened, palettes expanded to RGB, tRNS ignored).

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bitmap/Bitmap.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoreMK/CoreMK.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/io/CoreMK.h"
 
 namespace {
 

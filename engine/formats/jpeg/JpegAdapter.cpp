@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/MxOrvkutilz/EngineStreams.h"
+#include "engine/base/EngineStreams.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 #include <map>
 #include <vector>
 
-#include "engine/MxOrvkCoreMK/RowColorSpace.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
-#include "engine/MxOrvkutilz/EngineStreams.h"
-#include "engine/MxOrvkutilz/ExifBlock.h"
-#include "engine/MxOrvkutilz/ExifOrientation.h"
-#include "engine/MxOrvkutilz/ICC.h"
-#include "engine/formats/ReaderLimits.h"
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg/JpegAdapter.h"
+#include "engine/formats/jpeg/JpegExif.h"
+#include "engine/formats/ReaderLimits.h"
+#include "engine/metadata/ExifBlock.h"
+#include "engine/metadata/ExifOrientation.h"
+#include "engine/metadata/ICC.h"
+#include "engine/metadata/RowColorSpace.h"
 #include "platform/rtl/Arith.h"
 
 namespace {

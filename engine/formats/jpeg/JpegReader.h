@@ -3,7 +3,7 @@
 // and metadata (markers, IPTC, EXIF, XMP, ICC profile).
 #pragma once
 
-#include "engine/MxOrvkCoreMK/IOParams.h"
+#include "engine/metadata/IOParams.h"
 #include "platform/rtl/Streams.h"
 
 class TMXORVBitmap;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/MxOrvkCoreMK/RowColorSpace.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg/JpegAdapter.h"
+#include "engine/metadata/RowColorSpace.h"
 #include "platform/rtl/Arith.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // parameter record.
 #pragma once
 
-#include "engine/MxOrvkCoreMK/IOParams.h"
+#include "engine/metadata/IOParams.h"
 #include "platform/rtl/Streams.h"
 
 class TMXORVBitmap;

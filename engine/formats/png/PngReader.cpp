@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/formats/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 

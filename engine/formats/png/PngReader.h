@@ -3,7 +3,7 @@
 // interlace flag, background colour and text chunks.
 #pragma once
 
-#include "engine/MxOrvkCoreMK/IOParams.h"
+#include "engine/metadata/IOParams.h"
 #include "platform/rtl/Streams.h"
 
 class TMXORVBitmap;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/bitmap/Bitmap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/MxOrvkutilz/PixelFormat.h"
+#include "engine/bitmap/PixelFormat.h"
 #include "engine/formats/psd/PsdInput.h"
 
 class TMXORVBitmap;

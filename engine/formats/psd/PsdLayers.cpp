@@ -2,8 +2,8 @@
 // from its own recorded length so that channels this reader does not decode are stepped over.
 #include <cstdlib>
 
-#include "engine/MxOrvkCoretampilvcl/Layer.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdReader.h"
 
 namespace {

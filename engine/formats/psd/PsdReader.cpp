@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "engine/MxOrvkCoretampilvcl/Layer.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
-#include "engine/MxOrvkutilz/EngineStreams.h"
-#include "engine/MxOrvkutilz/ICC.h"
-#include "engine/formats/ReaderLimits.h"
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
 #include "engine/formats/jpeg/JpegReader.h"
+#include "engine/formats/ReaderLimits.h"
+#include "engine/metadata/ICC.h"
 
 namespace {
 

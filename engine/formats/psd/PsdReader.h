@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/MxOrvkCoreMK/IOParams.h"
 #include "engine/formats/psd/PsdChannel.h"
 #include "engine/formats/psd/PsdInput.h"
+#include "engine/metadata/IOParams.h"
 
 class TMXORVBitmap;
 class TMXORVLayer;

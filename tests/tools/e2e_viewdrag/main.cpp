@@ -16,9 +16,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
-#include "engine/MxOrvkCoretampilvcl/MxOrvkCoretampilvcl.h"
-#include "engine/MxOrvkutilz/Bitmap.h"
+#include "engine/view/View.h"
+#include "engine/view/ViewTypes.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Form.h"

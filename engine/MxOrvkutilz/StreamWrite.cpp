@@ -1,5 +1,0 @@
-#include "engine/MxOrvkutilz/StreamWrite.h"
-
-void WriteToStreamChecked(TStream& Stream, Byte* Aborting, const void* Data, Int64 Length) {
-  if (Stream.Write(Data, Length) < Length && Aborting) *Aborting = 1;
-}

@@ -1,4 +1,0 @@
-// The base view module.
-#pragma once
-
-#include "engine/MxOrvkviewvcl/BaseView.h"

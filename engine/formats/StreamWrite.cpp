@@ -1,0 +1,5 @@
+#include "engine/formats/StreamWrite.h"
+
+void WriteToStreamChecked(TStream& Stream, Byte* Aborting, const void* Data, Int64 Length) {
+  if (Stream.Write(Data, Length) < Length && Aborting) *Aborting = 1;
+}

@@ -1,0 +1,143 @@
+// The engine's IO component: loads images into, and saves them from, one target engine bitmap
+// by file name, stream or memory block, choosing the format by the file's extension, by a given
+// file type or by the content. It owns the parameter record and reports progress and the end
+// of every operation through its events.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/MessageTable.h"
+#include "engine/bitmap/PixelFormat.h"
+#include "engine/metadata/IOParams.h"
+#include "engine/viewbase/ViewBitmapClient.h"
+#include "engine/viewbase/ViewLink.h"
+#include "platform/controls/Components.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Threads.h"
+
+class TBitmap;
+class TMXORVBitmap;
+class TMXORVIOThread;
+
+class TMxOrvkCoreMK : public TViewBitmapClient {
+ public:
+  explicit TMxOrvkCoreMK(TComponent* Owner);
+  // Waits for the worker threads, then leaves the view's observers and frees an owned target.
+  ~TMxOrvkCoreMK() override;
+
+  TColor GetBackground();
+  // Without a view, the component's own colour; an attached view keeps its colour.
+  void SetBackground(TColor Color);
+  bool NativePixelFormat() const { return params_->NativePixelFormat != 0; }
+  void SetNativePixelFormat(bool Value) { params_->NativePixelFormat = Value; }
+  Byte BWConversionMode() const { return bwConversionMode_; }
+  void SetBWConversionMode(Byte Mode);
+  // False without a target; true for an empty set or when the target's format is in the set.
+  bool BitmapReady(TMXORVPixelFormats Formats = {});
+  // After every load: refreshes the attached view, or posts MXM_UPDATE to it from a worker thread.
+  void Update();
+  // A resolution below 2 becomes the engine default.
+  void ApplyDefaultDPI();
+
+  TIOParamsVals& Params() { return *params_; }
+  // Set by readers and writers, and by the component, when the operation failed or is to stop.
+  Byte Aborting() const { return aborting_; }
+  void SetAborting(Byte Value) { aborting_ = Value; }
+
+  TMsgLanguage MsgLanguage() const { return msgLanguage_; }
+  void SetMsgLanguage(TMsgLanguage Value) { msgLanguage_ = Value; }
+  // PCX, TIFF and JPEG data saved to a stream get a 12-byte header naming them and their length.
+  bool StreamHeaders() const { return streamHeaders_; }
+  void SetStreamHeaders(bool Value) { streamHeaders_ = Value; }
+  bool AsyncMode() const { return asyncMode_; }
+  void SetAsyncMode(bool Value) { asyncMode_ = Value; }
+
+  // ---- events ----
+  TMXORVProgressEvent OnProgress;
+  TNotifyEvent OnFinishWork;
+  virtual void DoProgress(TObject* Sender, Integer Percent);
+  // Progress 100, then OnFinishWork (posted to the view's window from a worker thread).
+  virtual void DoFinishWork();
+
+  // ---- generic operations ----
+  virtual void LoadFromFile(const std::string& FileName);
+  // By content, without the extension check; unknown content goes to LoadFromFile.
+  virtual void LoadFromFileAuto(const std::string& FileName);
+  virtual void LoadFromFileFormat(const std::string& FileName, TMXORVFileType FileType);
+  virtual void LoadFromBuffer(const void* Buffer, Integer Size, TMXORVFileType FileType);
+  virtual void LoadFromStream(TStream& Stream);
+  virtual void LoadFromStreamFormat(TStream& Stream, TMXORVFileType FileType);
+  virtual void SaveToFile(const std::string& FileName);
+  virtual void SaveToStream(TStream& Stream, TMXORVFileType FileType);
+  // Types 25 to 27; only the layers file (26) is read, into an attached view's layers.
+  void LoadFromFileLayered(const std::string& FileName, TMXORVFileType FileType);
+  void LoadFromStreamLayered(TStream& Stream, TMXORVFileType FileType);
+  // There is no web library on this platform: sets Aborting and raises no event.
+  void LoadFromURL(const std::string& Url);
+
+  // ---- per-format operations ----
+  void LoadFromFilePNG(const std::string& FileName);
+  void LoadFromStreamPNG(TStream& Stream);
+  void LoadFromFileJPEG(const std::string& FileName);
+  void LoadFromStreamJPEG(TStream& Stream);
+  // Writes a temporary file beside the target and renames it over the target only when the
+  // save succeeded, so a failed save leaves an existing file as it was.
+  void SaveToFileJPEG(const std::string& FileName);
+  void SaveToStreamJPEG(TStream& Stream);
+  // The file is opened with writes by others denied; its name is set after the load.
+  void LoadFromFilePSD(const std::string& FileName);
+  void LoadFromStreamPSD(TStream& Stream);
+  // Reads a PSD document into the target; with PsdLoadLayers its layers go into an attached
+  // view, otherwise a one-layer document's transparency becomes the alpha channel.
+  void DoLoadPSD(TStream& Stream);
+
+  // ---- worker threads ----
+  bool InIOThread();
+  // Returns once no worker thread is left; with AbortFirst sets Aborting first.
+  void WaitForIOThreads(bool AbortFirst);
+
+ protected:
+  // Takes the view's resolution.
+  void ViewBitmapsChanged() override;
+
+ private:
+  friend class TMXORVIOThread;
+
+  // Hands Call to a worker thread when the asynchronous rule applies; true when it did.
+  bool StartAsync(std::function<void()> Call);
+  // Runs Body and then DoFinishWork, also when Body raises (the exception then goes on).
+  template <class F>
+  void WithFinish(F Body) {
+    try {
+      Body();
+    } catch (...) {
+      DoFinishWork();
+      throw;
+    }
+    DoFinishWork();
+  }
+  TMXORVProgressRec NewProgressRec();
+  // Dispatch of a built-in file type to its per-format method; false for a type whose reader
+  // this engine does not have.
+  bool LoadBuiltInFile(const std::string& FileName, TMXORVFileType FileType);
+  bool LoadBuiltInStream(TStream& Stream, TMXORVFileType FileType);
+  // The view hears the record's resolution.
+  void PassDpiToView();
+  // The frame of a load through a registered format's read routine.
+  void LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName);
+  // The marker list brought up to date with the IPTC records, EXIF block and XMP packet.
+  void PrepareJpegMarkers();
+
+  TColor background_ = 0;
+  TMsgLanguage msgLanguage_ = msSystem;
+  bool streamHeaders_ = false;
+  bool asyncMode_ = false;
+  Byte bwConversionMode_ = 1;
+  std::unique_ptr<TIOParamsVals> params_;
+  Byte aborting_ = 0;
+  std::vector<TMXORVIOThread*> threads_;
+  TCriticalSection threadLock_;
+};

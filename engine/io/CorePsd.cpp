@@ -1,0 +1,101 @@
+// The IO component's PSD loads: the document through the PSD reader, then its layers into
+// the attached view, or the single layer's transparency as the image's alpha channel.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
+#include "engine/formats/psd/PsdReader.h"
+#include "engine/io/CoreMK.h"
+#include "engine/io/FileFormats.h"
+#include "engine/viewbase/LayerLink.h"
+
+namespace {
+
+// The layer's transparency placed at its position on the image; outside it the image is
+// transparent. A layer reaching past any edge of the canvas is cut there.
+void AlphaFromSingleLayer(TMXORVBitmap& Image, TMXORVLayer& Layer) {
+  if (Image.IsEmpty()) return;
+  const Integer width = Image.Width(), height = Image.Height();
+  auto alpha = TMXORVBitmap::CreateAlpha(width, Image.Location(), height);
+  alpha->Fill(0);
+  alpha->SetAlphaFull(false);
+  TMXORVBitmap& source = *Layer.Bitmap();
+  TMXORVBitmap* layerAlpha = source.AlphaChannel();
+  const Int64 x0 = std::max<Int64>(Layer.PosX, 0), x1 = std::min<Int64>(Int64(Layer.PosX) + source.Width(), width);
+  const Int64 y0 = std::max<Int64>(Layer.PosY, 0), y1 = std::min<Int64>(Int64(Layer.PosY) + source.Height(), height);
+  for (Int64 y = y0; y < y1 && x0 < x1; ++y) {
+    Byte* dst = alpha->Scanline(Integer(y)) + x0;
+    if (layerAlpha)
+      std::memcpy(dst, layerAlpha->Scanline(Integer(y - Layer.PosY)) + (x0 - Layer.PosX), std::size_t(x1 - x0));
+    else
+      std::memset(dst, 255, std::size_t(x1 - x0));
+  }
+  Image.ReplaceAlphaChannel(std::move(alpha));
+}
+
+// The layers into the view: the first into layer 0 (replacing) or a new layer, every further
+// one into a new layer. A first layer away from the origin gets a transparent, locked canvas
+// of the document's size beneath it.
+void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOParamsVals& Params) {
+  if (Layers.empty()) return;
+  Integer target = Params.PsdReplaceLayers ? 0 : View.AddLayer();
+  if (Layers[0]->PosX != 0 || Layers[0]->PosY != 0) {
+    TMXORVLayer& canvas = *View.GetLayer(target);
+    canvas.Reset();
+    canvas.Locked = true;
+    canvas.Bitmap()->Allocate(Params.Width, Params.Height, ie24RGB);
+    canvas.Bitmap()->Fill(0);
+    TMXORVBitmap* alpha = canvas.Bitmap()->GetAlphaChannel();
+    alpha->Fill(0);
+    alpha->SetAlphaFull(false);
+    target = View.AddLayer();
+  }
+  View.GetLayer(target)->Assign(*Layers[0]);
+  for (std::size_t i = 1; i < Layers.size(); ++i) View.GetLayer(View.AddLayer())->Assign(*Layers[i]);
+}
+
+}  // namespace
+
+void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
+  aborting_ = 0;
+  WithFinish([&] {
+    if (!BitmapReady()) return;
+    params_->ResetForLoad();
+    TMXORVProgressRec progress = NewProgressRec();
+    auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
+    if (params_->PsdLoadLayers && params_->PsdReplaceLayers && view) view->ClearLayers();
+    bitmap_->RemoveAlphaChannel(false, 0);
+    TPsdLayerList layers;
+    LoadPsd(Stream, bitmap_, *params_, &layers, params_->PsdLoadLayers, progress);
+    if (params_->PsdLoadLayers && view)
+      CopyLayersToView(*view, layers, *params_);
+    else if (layers.size() == 1)
+      AlphaFromSingleLayer(*bitmap_, *layers[0]);
+    layers.clear();
+    ApplyDefaultDPI();
+    params_->FileName.clear();
+    params_->FileType = ioPSD;
+    PassDpiToView();
+    Update();
+  });
+}
+
+void TMxOrvkCoreMK::LoadFromFilePSD(const std::string& FileName) {
+  if (StartAsync([this, FileName] { LoadFromFilePSD(FileName); })) return;
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+  } catch (...) {
+    aborting_ = 1;
+    DoFinishWork();
+    throw;
+  }
+  DoLoadPSD(*file);
+  params_->FileName = FileName;
+}
+
+void TMxOrvkCoreMK::LoadFromStreamPSD(TStream& Stream) {
+  if (StartAsync([this, &Stream] { LoadFromStreamPSD(Stream); })) return;
+  DoLoadPSD(Stream);
+}

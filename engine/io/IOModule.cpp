@@ -1,0 +1,5 @@
+#include "engine/io/IOModule.h"
+
+#include "engine/io/FileFormats.h"
+
+void InitializeIOModule() { RegisterBuiltInFileFormats(); }

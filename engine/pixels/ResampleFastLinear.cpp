@@ -1,0 +1,187 @@
+// rfFastLinear: fixed-point interpolation (17 fractional bits) when enlarging, averaging when
+// reducing, first along the rows, then down the columns. The horizontally resized rows are
+// made as the vertical pass first needs them and only the few it still needs are kept, so the
+// intermediate picture never exists whole.
+#include <algorithm>
+#include <vector>
+
+#include "engine/pixels/ResampleRows.h"
+#include "platform/rtl/Arith.h"
+
+namespace {
+
+constexpr Integer One = 131072;  // 1.0 in 17-bit fixed point
+
+// Per target column: the source column it starts in, the fraction beyond it, and the last source
+// column its average takes in (where the next target column begins).
+struct TColumnTables {
+  std::vector<Integer> left, frac, right;
+  TColumnTables(Integer W, Integer w) : left(std::size_t(w)), frac(std::size_t(w)), right(std::size_t(w)) {
+    const double dx = double(w) / W;
+    for (Integer i = 0; i < w; ++i) {
+      const double q = i / dx;
+      const Integer l = ClampInt(Integer(Trunc(q)), 0, W - 1);
+      left[std::size_t(i)] = l;
+      frac[std::size_t(i)] = Integer(Trunc((q - l) * One));
+      right[std::size_t(i)] = ClampInt(Integer(Trunc(IMin(i + 1, w - 1) / dx + 0.0000000001)), l, W - 1);
+    }
+  }
+};
+
+// Rows from 0 on, made in order through Make (row, out) and kept while at most Capacity rows
+// behind the last one asked for.
+class TRowWindow {
+ public:
+  TRowWindow(Integer RowBytes, Integer Capacity)
+      : rowBytes_(RowBytes), capacity_(Capacity), rows_(std::size_t(RowBytes) * std::size_t(Capacity)) {}
+  template <class Make>
+  const Byte* Get(Integer Row, Make&& make) {
+    for (; made_ <= Row; ++made_) make(made_, Slot(made_));
+    return Slot(Row);
+  }
+  Integer Made() const { return made_; }
+
+ private:
+  Byte* Slot(Integer Row) { return rows_.data() + std::size_t(Row % capacity_) * std::size_t(rowBytes_); }
+  Integer rowBytes_, capacity_;
+  std::vector<Byte> rows_;
+  Integer made_ = 0;
+};
+
+// Horizontal pass of one row of C channels.
+template <int C>
+void EnlargeRow(const Byte* s, Byte* d, const TColumnTables& t, Integer W, Integer w) {
+  for (Integer i = 0; i < w; ++i, d += C) {
+    const Byte* a = s + std::size_t(t.left[std::size_t(i)]) * C;
+    const Byte* b = s + std::size_t(IMin(t.left[std::size_t(i)] + 1, W - 1)) * C;
+    const Int64 f = t.frac[std::size_t(i)];
+    for (int c = 0; c < C; ++c) d[c] = Byte(a[c] + (b[c] - a[c]) * f / One);
+  }
+}
+
+template <int C>
+void FastLinear(const TResampleSource& Source, TMXORVBitmap& Target, const TResampleProgress& Progress) {
+  const Integer W = Source.Width, H = Source.Height, w = Target.Width(), h = Target.Height();
+  const Integer bytes = w * C, sourceBytes = Source.RowBytes();
+  const double step = 100 / (H + h + 0.5);
+  const TColumnTables columns(W, w);
+  const bool enlargeX = double(w) / W > 1, enlargeY = double(h) / H > 1;
+  const TBoxColumns box(enlargeX ? std::vector<Integer>() : columns.left, columns.right, C, sourceBytes);
+  auto make = [&](Integer r, Byte* out) {
+    const Byte* s = Source.Row(r);
+    if (enlargeX)
+      EnlargeRow<C>(s, out, columns, W, w);
+    else
+      box.AverageRow(s, out, Source.NextRow(s, r));
+  };
+  const double dy = double(h) / H;
+  // Rows a target row reads: two when enlarging, else the span of its average.
+  Integer span = 2;
+  if (!enlargeY)
+    for (Integer j = 0; j < h; ++j)
+      span = IMax(span, Integer(Trunc(IMin(j + 1, h - 1) / dy)) - Integer(Trunc(j / dy)) + 1);
+  TRowWindow window(bytes, IMin(span, H));
+  TRowAverager averager;
+  std::vector<const Byte*> rows;
+  for (Integer j = 0; j < h; ++j) {
+    Byte* d = Target.Scanline(j);
+    const double q = j / dy;
+    const Integer t = ClampInt(Integer(Trunc(q)), 0, H - 1);
+    if (enlargeY) {
+      const Integer f = Integer(Trunc((q - t) * One));
+      const Byte* b = window.Get(IMin(t + 1, H - 1), make);
+      const Byte* a = window.Get(t, make);
+      for (Integer x = 0; x < bytes; ++x) d[x] = Byte(a[x] + Int64(b[x] - a[x]) * f / One);
+    } else {
+      const Integer last = ClampInt(Integer(Trunc(IMin(j + 1, h - 1) / dy)), t, H - 1);
+      rows.clear();
+      for (Integer r = t; r <= last; ++r) rows.push_back(window.Get(r, make));
+      averager.Average(rows.data(), last - t + 1, d, bytes);
+    }
+    Progress(Integer(Trunc(step * (window.Made() + j))));
+  }
+}
+
+// 1-bit: interpolation between the two nearest pixels on both axes, rounding down.
+void FastLinear1Bit(const TResampleSource& Source, TMXORVBitmap& Target, const TResampleProgress& Progress) {
+  const Integer W = Source.Width, H = Source.Height, w = Target.Width(), h = Target.Height();
+  const double step = 100 / (H + h + 0.5), dy = double(h) / H;
+  const TColumnTables columns(W, w);
+  auto make = [&](Integer r, Byte* out) {
+    const Byte* s = Source.Row(r);
+    for (Integer i = 0; i < w; ++i) {
+      const Integer l = columns.left[std::size_t(i)];
+      const Integer v = GetBit(s, Cardinal(Source.X + l)) ? 255 : 0;
+      const Integer n = GetBit(s, Cardinal(Source.X + IMin(l + 1, W - 1))) ? 255 : 0;
+      out[i] = Byte(v + (((n - v) * columns.frac[std::size_t(i)]) >> 17));
+    }
+  };
+  TRowWindow window(w, IMin(2, H));
+  for (Integer j = 0; j < h; ++j) {
+    const double q = j / dy;
+    const Integer t = ClampInt(Integer(Trunc(q)), 0, H - 1), f = Integer(Trunc((q - t) * One));
+    const Byte* b = window.Get(IMin(t + 1, H - 1), make);
+    const Byte* a = window.Get(t, make);
+    Byte* d = Target.Scanline(j);
+    for (Integer x = 0; x < w; ++x, d += 3) d[0] = d[1] = d[2] = Byte(a[x] + (((b[x] - a[x]) * f) >> 17));
+    Progress(Integer(Trunc(step * (window.Made() + j))));
+  }
+}
+
+// The same size both ways: Target becomes a copy.
+void CopyWhole(const TResampleSource& Source, TMXORVBitmap& Target) {
+  if (Source.X == 0 && Source.Y == 0 && Source.Width == Source.Bitmap->Width() &&
+      Source.Height == Source.Bitmap->Height()) {
+    Target.Assign(Source.Bitmap);
+    return;
+  }
+  EnsureFormat(Target, Source.Format());
+  Source.Bitmap->CopyRectTo(Target, Source.X, Source.Y, 0, 0, Source.Width, Source.Height);
+}
+
+}  // namespace
+
+void ResampleFastLinearRect(const TResampleSource& Source, TMXORVBitmap& Target, const TResampleProgress& Progress) {
+  const TMXORVPixelFormat f = Source.Format();
+  if (Source.Empty() || Target.Width() <= 0 || Target.Height() <= 0 || (f != ie24RGB && f != ie8g)) return;
+  if (Target.Width() == Source.Width && Target.Height() == Source.Height) return CopyWhole(Source, Target);
+  if (Target.PixelFormat() != f) return;
+  TAccessModeScope reading(*Source.Bitmap, AccessRead), writing(Target, AccessWrite);
+  if (f == ie24RGB)
+    FastLinear<3>(Source, Target, Progress);
+  else
+    FastLinear<1>(Source, Target, Progress);
+}
+
+void ResampleFastLinear1BitRect(const TResampleSource& Source, TMXORVBitmap& Target,
+                                const TResampleProgress& Progress) {
+  const Integer W = Source.Width, H = Source.Height, w = Target.Width(), h = Target.Height();
+  if (Source.Empty() || w <= 0 || h <= 0 || Source.Format() != ie1g) return;
+  if (w == W && h == H) return CopyWhole(Source, Target);
+  if (double(w) / W < 1 && double(h) / H < 1) {
+    EnsureFormat(Target, ie24RGB);
+    Resample1BitToGray(*Source.Bitmap, Source.X, Source.Y, Source.X + W - 1, Source.Y + H - 1, Target);
+    return;
+  }
+  EnsureFormat(Target, ie24RGB);
+  TAccessModeScope reading(*Source.Bitmap, AccessRead), writing(Target, AccessWrite);
+  FastLinear1Bit(Source, Target, Progress);
+}
+
+void ResampleFastLinear24(TMXORVBitmap& Source, TMXORVBitmap& Target, TObject* Sender,
+                          const TMXORVProgressEvent& Progress) {
+  if (Source.PixelFormat() != ie24RGB) return;
+  EnsureFormat(Target, ie24RGB);
+  ResampleFastLinearRect(TResampleSource::Whole(Source), Target, TResampleProgress{Sender, &Progress});
+}
+
+void ResampleFastLinearGray8(TMXORVBitmap& Source, TMXORVBitmap& Target, TObject* Sender,
+                             const TMXORVProgressEvent& Progress) {
+  if (Source.PixelFormat() != ie8g || Target.PixelFormat() != ie8g) return;
+  ResampleFastLinearRect(TResampleSource::Whole(Source), Target, TResampleProgress{Sender, &Progress});
+}
+
+void ResampleFastLinear1Bit(TMXORVBitmap& Source, TMXORVBitmap& Target, TObject* Sender,
+                            const TMXORVProgressEvent& Progress) {
+  ResampleFastLinear1BitRect(TResampleSource::Whole(Source), Target, TResampleProgress{Sender, &Progress});
+}

@@ -1,0 +1,52 @@
+// The renderer's internals: the rectangles after clipping, the filtered path's resampling, and
+// the kernels (for each source format one that writes the source colour and one that blends it
+// through the alpha channel and the transparency, each drawing a clipped range of destination
+// rows and columns through the coordinate tables).
+#pragma once
+
+#include <memory>
+
+#include "engine/bitmap/Bitmap.h"
+
+struct TRenderRects {
+  Integer dx, dy, dw, dh;  // destination
+  Integer sx, sy, sw, sh;  // source
+};
+
+// Clips the destination rectangle to a Dest of DW x DH, moving the source rectangle with it by
+// the ratio of the rectangles as given, then clamps both (the source to SW x SH); false when
+// an empty rectangle is left.
+bool ClipRenderRects(TRenderRects& r, Integer DW, Integer DH, Integer SW, Integer SH);
+
+// The alpha channel a bitmap is blended through: ie8g of the bitmap's own size, else none.
+TMXORVBitmap* ReadableAlpha(TMXORVBitmap& Bitmap);
+
+// Whether the filtered path draws the clipped rectangles: a filter, sizes that differ, an ie1g
+// or ie24RGB source, and more than one source pixel for the kernel filters.
+bool RendersFiltered(TMXORVBitmap& Source, const TRenderRects& r, TResampleFilter Filter);
+// The source rectangle resampled to the destination's size, with the alpha channel when
+// UseAlpha, and the source's channel offsets and contrast.
+std::unique_ptr<TMXORVBitmap> ResampleForRender(TMXORVBitmap& Source, const TRenderRects& r, bool UseAlpha,
+                                                TResampleFilter Filter);
+
+struct TRenderJob {
+  Byte* const* DestRows;  // Dest's row addresses, row y at DestRows[y]
+  Integer X1, X2, Y1, Y2;  // the destination range, inclusive, inside Dest
+  const Integer* XMap;     // source column of destination column X1 + i, inside the source
+  const Integer* YMap;     // source row of destination row Y1 + i, inside the source
+  TMXORVBitmap* Source;
+  TMXORVBitmap* Alpha;     // the source's alpha channel when it is blended through, else null
+  Integer Transparency;    // 1..255
+  bool RepeatRows;
+  TMXORVRenderOperation Operation;
+};
+
+using TRenderKernel = void (*)(const TRenderJob& Job);
+
+// The kernel of a source format (null for none); Blended when Transparency is below 255 or
+// the alpha channel is used.
+TRenderKernel RenderKernelFor(TMXORVPixelFormat Format, bool Blended);
+
+// 1:1 copy of an opaque ie24RGB source without adjustment: destination row y gets the pixels
+// from (X1 + Dx, y + Dy) of the source, which must hold them.
+void RenderRowsDirect(const TRenderJob& Job, Integer Dx, Integer Dy);

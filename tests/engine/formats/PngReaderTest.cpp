@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/base/EngineStreams.h"
+#include "engine/formats/png/PngReader.h"
+#include "engine/io/CoreMK.h"
+#include "tests/engine/support/IOTestSupport.h"
+
+namespace {
+
+void ReadPng(const std::vector<Byte>& Data, TReadTarget& T, bool ParamsOnly = false) {
+  TMXORVMemStream stream(Data.data(), Int64(Data.size()));
+  LoadPng(stream, &T.Bitmap, T.Params, T.Progress, ParamsOnly);
+}
+
+// An 8 x 4 RGB picture whose pixels are easy to tell apart.
+TPngRecipe SmallRgb() {
+  TPngRecipe recipe;
+  recipe.Width = 8;
+  recipe.Height = 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) recipe.Rows.insert(recipe.Rows.end(), {Byte(x * 30), Byte(y * 60), Byte(x + y)});
+  return recipe;
+}
+
+TPngRecipe Palette(int BitDepth, bool Interlaced) {
+  TPngRecipe recipe;
+  recipe.Width = 13;
+  recipe.Height = 11;
+  recipe.BitDepth = BitDepth;
+  recipe.ColorType = PNG_COLOR_TYPE_PALETTE;
+  recipe.Interlaced = Interlaced;
+  const int colours = 1 << BitDepth;
+  for (int i = 0; i < colours; ++i) recipe.Palette.push_back({Byte(i * 37), Byte(255 - i * 20), Byte(i * 5)});
+  const int stride = (recipe.Width * BitDepth + 7) / 8;
+  recipe.Rows.assign(std::size_t(stride * recipe.Height), 0);
+  for (int y = 0; y < recipe.Height; ++y)
+    for (int x = 0; x < recipe.Width; ++x) {
+      const int v = (x * 3 + y) % colours;
+      const int bit = x * BitDepth;
+      recipe.Rows[std::size_t(y * stride + bit / 8)] |= Byte(v << (8 - BitDepth - bit % 8));
+    }
+  return recipe;
+}
+
+bool ExpectsAlpha(const TRefPngInfo& Info) {
+  if (Info.ColorType & PNG_COLOR_MASK_ALPHA) return true;
+  if (!Info.Transparency) return false;
+  return Info.ColorType == PNG_COLOR_TYPE_PALETTE || (Info.ColorType == PNG_COLOR_TYPE_GRAY && Info.BitDepth < 8);
+}
+
+}  // namespace
+
+TEST(PngSuite, EveryValidFileGivesLibpngsPixels) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TestDataDir() + "/pngsuite")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".png" || name[0] == 'x') continue;
+    TRefImage ref;
+    TRefPngInfo info;
+    ASSERT_TRUE(RefDecodePng(entry.path().string(), ref, info)) << name;
+    TMxOrvkCoreMK io(nullptr);
+    io.LoadFromFile(entry.path().string());
+    EXPECT_EQ(io.Aborting(), 0) << name;
+    TMXORVBitmap& b = *io.Bitmap();
+    ASSERT_EQ(b.Width(), ref.Width) << name;
+    ASSERT_EQ(b.Height(), ref.Height) << name;
+    const bool alpha = ExpectsAlpha(info);
+    EXPECT_EQ(b.HasAlphaChannel(), alpha) << name;
+    EXPECT_EQ(MaxDifference(b, ref, alpha), 0) << name;
+    EXPECT_EQ(io.Params().FileType, 8);
+    ++files;
+  }
+  EXPECT_GT(files, 150);
+}
+
+TEST(PngSuite, EveryCorruptFileIsRefused) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TestDataDir() + "/pngsuite")) {
+    if (entry.path().filename().string()[0] != 'x') continue;
+    TMxOrvkCoreMK io(nullptr);
+    int finished = 0;
+    io.OnFinishWork = [&](TObject*) { ++finished; };
+    io.LoadFromFile(entry.path().string());
+    EXPECT_EQ(io.Aborting(), 1) << entry.path();
+    EXPECT_EQ(finished, 1);
+    ++files;
+  }
+  EXPECT_EQ(files, 14);
+}
+
+TEST(PngReader, BackgroundResolutionAndTexts) {
+  struct Case {
+    int depth;
+    std::uint16_t red;
+    std::uint32_t ppm;
+    Integer dpi;
+  };
+  for (const Case& c : {Case{8, 255, 2835, 72}, Case{16, 65535, 0, 300}, Case{8, 255, 11811, 300}}) {
+    TPngRecipe recipe = SmallRgb();
+    if (c.depth == 16) {
+      std::vector<Byte> wide;
+      for (Byte v : recipe.Rows) wide.insert(wide.end(), {v, 0});
+      recipe.Rows = wide;
+      recipe.BitDepth = 16;
+    }
+    recipe.HasBackground = true;
+    recipe.Background[0] = c.red;
+    recipe.PixelsPerMeter = c.ppm;
+    recipe.Texts = {{"Title", "Caf\xe9"}, {"Author", "Pixolen"}};
+    TReadTarget t;
+    ReadPng(RefEncodePng(recipe), t);
+    EXPECT_EQ(t.Aborting, 0);
+    EXPECT_EQ(t.Params.PngBackground, MakeRGB(255, 0, 0)) << c.depth;
+    EXPECT_EQ(t.Params.DpiX, c.dpi) << c.ppm;
+    EXPECT_EQ(t.Params.DpiY, c.dpi);
+    EXPECT_EQ(t.Params.BitsPerSample, c.depth);
+    EXPECT_EQ(t.Params.SamplesPerPixel, 3);
+    ASSERT_EQ(t.Params.PngTextKeys.Count(), 2);
+    EXPECT_EQ(t.Params.PngTextKeys.Strings(0), "Title");
+    EXPECT_EQ(t.Params.PngTextValues.Strings(0), "Caf\xc3\xa9");  // Latin-1 in the file, UTF-8 here
+    EXPECT_EQ(PixelRGBA(t.Bitmap, 7, 3), (std::array<Byte, 4>{210, 180, 10, 255}));
+  }
+}
+
+TEST(PngReader, TransparencyByColourType) {
+  // Palette tRNS gives alpha; an RGB colour key does not; 1-bit gray with a transparent level does.
+  TPngRecipe palette = Palette(8, false);
+  palette.TransparentIndexes = {0, 128};
+  TReadTarget p;
+  ReadPng(RefEncodePng(palette), p);
+  ASSERT_TRUE(p.Bitmap.HasAlphaChannel());
+  EXPECT_EQ(p.Bitmap.PixelFormat(), ie24RGB);
+  EXPECT_EQ(PixelRGBA(p.Bitmap, 0, 0)[3], 0);  // index 0
+  EXPECT_FALSE(p.Bitmap.AlphaChannel()->AlphaFull());
+
+  TPngRecipe rgb = SmallRgb();
+  TReadTarget r;
+  std::vector<Byte> data = RefEncodePng(rgb);
+  ReadPng(data, r);
+  EXPECT_FALSE(r.Bitmap.HasAlphaChannel());
+
+  TPngRecipe gray1;
+  gray1.Width = 9;
+  gray1.Height = 2;
+  gray1.BitDepth = 1;
+  gray1.ColorType = PNG_COLOR_TYPE_GRAY;
+  gray1.Rows = {0xA5, 0x80, 0x0F, 0x00};
+  gray1.TransparentGray = 0;
+  TReadTarget g;
+  ReadPng(RefEncodePng(gray1), g);
+  EXPECT_EQ(g.Aborting, 0);
+  ASSERT_TRUE(g.Bitmap.HasAlphaChannel());
+  EXPECT_EQ(PixelRGBA(g.Bitmap, 0, 0), (std::array<Byte, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(PixelRGBA(g.Bitmap, 1, 0), (std::array<Byte, 4>{0, 0, 0, 0}));
+
+  gray1.TransparentGray = -1;
+  TReadTarget packed;
+  ReadPng(RefEncodePng(gray1), packed);
+  EXPECT_EQ(packed.Bitmap.PixelFormat(), ie1g);
+  EXPECT_FALSE(packed.Bitmap.HasAlphaChannel());
+  EXPECT_EQ(PixelRGBA(packed.Bitmap, 8, 0)[0], 255);
+}
+
+TEST(PngReader, NativeFormatsAndPalette) {
+  struct Case {
+    int depth, type;
+    TMXORVPixelFormat format;
+  };
+  for (const Case& c : {Case{8, PNG_COLOR_TYPE_PALETTE, ie8p}, Case{16, PNG_COLOR_TYPE_GRAY, ie16g},
+                        Case{8, PNG_COLOR_TYPE_GRAY, ie8g}, Case{16, PNG_COLOR_TYPE_RGB, ie24RGB},
+                        Case{4, PNG_COLOR_TYPE_PALETTE, ie24RGB}}) {
+    TPngRecipe recipe = c.type == PNG_COLOR_TYPE_PALETTE ? Palette(c.depth, false) : TPngRecipe{};
+    if (c.type != PNG_COLOR_TYPE_PALETTE) {
+      recipe.Width = 5;
+      recipe.Height = 3;
+      recipe.BitDepth = c.depth;
+      recipe.ColorType = c.type;
+      const int channels = c.type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+      for (int i = 0; i < 15 * channels; ++i) {
+        recipe.Rows.push_back(Byte(i * 17));
+        if (c.depth == 16) recipe.Rows.push_back(Byte(i));
+      }
+    }
+    TReadTarget t;
+    t.Params.NativePixelFormat = 1;
+    ReadPng(RefEncodePng(recipe), t);
+    EXPECT_EQ(t.Aborting, 0);
+    EXPECT_EQ(t.Bitmap.PixelFormat(), c.format) << c.depth << " " << c.type;
+    if (c.format == ie16g) {
+      EXPECT_EQ(reinterpret_cast<Word*>(t.Bitmap.Scanline(0))[1], 17 * 256 + 1);
+    }
+    if (c.type == PNG_COLOR_TYPE_PALETTE) {
+      EXPECT_EQ(t.Params.PaletteCount(), 1 << c.depth);
+      EXPECT_EQ(t.Params.Palette[3], MakeRGB(111, 195, 15));
+      EXPECT_EQ(PixelRGBA(t.Bitmap, 1, 0), (std::array<Byte, 4>{111, 195, 15, 255}));
+    }
+  }
+}
+
+TEST(PngReader, InterlacedFilesMatchTheirTwinsAndReportEveryPass) {
+  for (int depth : {1, 8}) {
+    for (bool transparent : {false, true}) {
+      TPngRecipe plain = Palette(depth, false), interlaced = Palette(depth, true);
+      if (transparent) plain.TransparentIndexes = interlaced.TransparentIndexes = {0, 255};
+      TReadTarget a, b;
+      ReadPng(RefEncodePng(plain), a);
+      ReadPng(RefEncodePng(interlaced), b);
+      EXPECT_TRUE(b.Params.PngInterlaced);
+      EXPECT_EQ(a.Bitmap.HasAlphaChannel(), transparent);
+      for (Integer y = 0; y < a.Bitmap.Height(); ++y)
+        for (Integer x = 0; x < a.Bitmap.Width(); ++x) ASSERT_EQ(PixelRGBA(a.Bitmap, x, y), PixelRGBA(b.Bitmap, x, y));
+      ASSERT_EQ(b.Reports.size(), std::size_t(7 * 11));
+      EXPECT_EQ(b.Reports.back(), 100);
+      EXPECT_TRUE(std::is_sorted(b.Reports.begin(), b.Reports.end()));
+    }
+  }
+}
+
+TEST(PngReader, DamagedFilesKeepTheirRowsAndSetAborting) {
+  TPngRecipe recipe;
+  recipe.Width = 200;
+  recipe.Height = 200;
+  recipe.ColorType = PNG_COLOR_TYPE_GRAY;
+  std::uint32_t noise = 1;
+  for (int i = 0; i < 200 * 200; ++i) {
+    noise = noise * 1103515245 + 12345;
+    recipe.Rows.push_back(Byte(noise >> 16));  // barely compressible
+  }
+  const std::vector<Byte> whole = RefEncodePng(recipe);
+
+  std::vector<Byte> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+  TReadTarget truncated;
+  ReadPng(cut, truncated);
+  EXPECT_EQ(truncated.Aborting, 1);
+  EXPECT_EQ(truncated.Bitmap.Width(), 200);
+  EXPECT_EQ(PixelRGBA(truncated.Bitmap, 5, 0)[0], recipe.Rows[5]);  // the first rows are there
+
+  std::vector<Byte> badCrc = whole;
+  const auto idat = std::search(badCrc.begin(), badCrc.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  ASSERT_NE(idat, badCrc.end());
+  const Cardinal length = Cardinal(idat[-4]) << 24 | Cardinal(idat[-3]) << 16 | Cardinal(idat[-2]) << 8 | idat[-1];
+  idat[4 + std::ptrdiff_t(length)] ^= 0xFF;  // the chunk's CRC
+  TReadTarget crc;
+  ReadPng(badCrc, crc);
+  EXPECT_EQ(crc.Aborting, 1);
+
+  TReadTarget empty;
+  ReadPng({}, empty);
+  EXPECT_EQ(empty.Aborting, 1);
+
+  // A text chunk that claims far more bytes than the file holds: refused before anything is
+  // allocated for it.
+  std::vector<Byte> claim(whole.begin(), whole.begin() + 33);
+  claim.insert(claim.end(), {0x7F, 0xFF, 0xFF, 0x00, 'z', 'T', 'X', 't', 'k', 0, 0});
+  TReadTarget text;
+  ReadPng(claim, text);
+  EXPECT_EQ(text.Aborting, 1);
+}
+
+TEST(PngReader, TheStreamIsLeftBehindThePicture) {
+  std::vector<Byte> data = RefEncodePng(SmallRgb());
+  const Int64 size = Int64(data.size());
+  data.insert(data.end(), 100000, 'x');
+  TMXORVMemStream stream(data.data(), Int64(data.size()));
+  TReadTarget t;
+  LoadPng(stream, &t.Bitmap, t.Params, t.Progress, false);
+  EXPECT_EQ(t.Aborting, 0);
+  EXPECT_EQ(stream.Position(), size);
+}
+
+TEST(PngReader, HugeHeadersAreRefusedBeforeAllocating) {
+  TPngRecipe recipe = SmallRgb();
+  std::vector<Byte> data = RefEncodePng(recipe);
+  // IHDR claims 60000 x 60000 (its CRC fixed): more pixels than a reader takes.
+  for (int i : {16, 20}) {
+    data[std::size_t(i)] = 0;
+    data[std::size_t(i + 1)] = 0;
+    data[std::size_t(i + 2)] = 0xEA;
+    data[std::size_t(i + 3)] = 0x60;
+  }
+  const uLong crc = crc32(crc32(0, nullptr, 0), &data[12], 17);
+  for (int i = 0; i < 4; ++i) data[std::size_t(29 + i)] = Byte(crc >> (24 - 8 * i));
+  TReadTarget t;
+  ReadPng(data, t);
+  EXPECT_EQ(t.Aborting, 1);
+  EXPECT_TRUE(t.Bitmap.IsEmpty());
+}
+
+TEST(PngReader, ParametersOnlyAndTheProbe) {
+  const std::vector<Byte> data = RefEncodePng(Palette(2, true));
+  TReadTarget t;
+  ReadPng(data, t, true);
+  EXPECT_EQ(t.Params.Width, 13);
+  EXPECT_EQ(t.Params.Height, 11);
+  EXPECT_EQ(t.Params.BitsPerSample, 2);
+  EXPECT_EQ(t.Params.SamplesPerPixel, 1);
+  EXPECT_TRUE(t.Params.PngInterlaced);
+  EXPECT_TRUE(t.Bitmap.IsEmpty());
+
+  std::vector<Byte> probe = {0, 0, 137, 80, 78, 71, 0, 0, 0, 0, 0, 0};
+  TMXORVMemStream s(probe.data(), Int64(probe.size()));
+  s.SetPosition(2);
+  EXPECT_TRUE(ProbePng(s));
+  EXPECT_EQ(s.Position(), 2);
+  s.SetPosition(0);
+  EXPECT_FALSE(ProbePng(s));
+}

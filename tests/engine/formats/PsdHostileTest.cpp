@@ -1,0 +1,132 @@
+// Hostile PSD files: every length field made wrong in turn, every truncation, sizes the file
+// cannot fill. Each gives the aborting flag, never a crash, a hang or a huge allocation.
+#include "engine/EngineStartup.h"
+#include "tests/engine/formats/PsdTestSupport.h"
+
+namespace {
+
+// One layer with a transparency channel and a mask, an odd resource and a colour table, so
+// that every kind of length field is in the file.
+TPsdBuilt HostileSeed() {
+  TPsdTestDoc d;
+  d.Mode = 3;
+  d.Channels = 3;
+  d.Width = 12;
+  d.Height = 9;
+  d.Resources = {{1060, "x", {'<', 'x', '>'}}, {1005, "", std::vector<Byte>(16, 1)}};
+  TPsdTestLayer l;
+  l.Left = 1;
+  l.Top = 2;
+  l.Right = 9;
+  l.Bottom = 8;
+  l.Name = "layer";
+  l.MaskData = PsdMaskData(0, 0, 4, 5, true);
+  for (SmallInt c : {-1, 0, 1, 2})
+    l.Channels.push_back(PsdChannel(c, 8, 8, PsdPlane(8, 6, 8, [&](Integer x, Integer y) { return x * 9 + y + c; })));
+  l.Channels.push_back(PsdChannel(-2, 5, 8, PsdPlane(5, 4, 8, [](Integer x, Integer y) { return x ^ y; })));
+  d.Layers = {l};
+  for (Integer c = 0; c < 3; ++c)
+    d.Planes.push_back(PsdPlane(12, 9, 8, [&](Integer x, Integer y) { return (x * 7 + y * 3 + c) & 0xF0; }));
+  return BuildPsd(d);
+}
+
+void Put(std::vector<Byte>& B, const TPsdLengthField& F, Cardinal V) {
+  for (int i = F.Size - 1; i >= 0; --i, V >>= 8) B[F.Offset + std::size_t(i)] = Byte(V);
+}
+
+class PsdHostile : public ::testing::Test {
+ protected:
+  void SetUp() override { InitializeEngine(); }
+};
+
+TEST_F(PsdHostile, TheSeedItselfReadsCleanly) {
+  for (bool layers : {false, true}) {
+    TPsdLoad load;
+    load.Run(HostileSeed().Bytes, layers);
+    EXPECT_EQ(load.Aborting, 0);
+    EXPECT_EQ(load.Layers.size(), 2u);
+  }
+}
+
+TEST_F(PsdHostile, EveryLengthFieldMadeWrongInTurn) {
+  const TPsdBuilt seed = HostileSeed();
+  ASSERT_GE(seed.Lengths.size(), 14u);
+  for (const TPsdLengthField& f : seed.Lengths) {
+    Cardinal original = 0;
+    for (int i = 0; i < f.Size; ++i) original = original << 8 | seed.Bytes[f.Offset + std::size_t(i)];
+    const Cardinal top = f.Size == 2 ? 0xFFFF : 0xFFFFFFFF;
+    // Values far past the file, or negative, always make the file bad.
+    for (Cardinal bad : {top, top / 2, top / 2 + 1}) {
+      SCOPED_TRACE(testing::Message() << f.What << " = " << bad);
+      std::vector<Byte> bytes = seed.Bytes;
+      Put(bytes, f, bad);
+      TPsdLoad load;
+      load.Run(bytes);
+      EXPECT_EQ(load.Aborting, 1);
+    }
+    // Slightly wrong ones are survived, whatever they make of the picture.
+    for (Cardinal near : {original + 1, original - 1, original + 3, Cardinal(0)}) {
+      SCOPED_TRACE(testing::Message() << f.What << " = " << near);
+      std::vector<Byte> bytes = seed.Bytes;
+      Put(bytes, f, near & top);
+      for (bool layers : {false, true}) {
+        TPsdLoad load;
+        load.Run(bytes, layers);
+        EXPECT_LE(load.Bitmap.Width(), 12);
+      }
+    }
+  }
+}
+
+TEST_F(PsdHostile, EveryTruncationSetsTheAbortingFlagAndKeepsWhatWasRead) {
+  const std::vector<Byte> whole = HostileSeed().Bytes;
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE(n);
+    TPsdLoad load;
+    load.Run(std::vector<Byte>(whole.begin(), whole.begin() + std::ptrdiff_t(n)));
+    ASSERT_EQ(load.Aborting, 1);
+  }
+  // Cut in the last channel of the merged image: the rows before the cut are there.
+  TPsdLoad load;
+  load.Run(std::vector<Byte>(whole.begin(), whole.end() - 4));
+  ASSERT_EQ(load.Bitmap.Width(), 12);
+  EXPECT_EQ(load.Bitmap.Scanline(0)[2], (0 * 7 + 0 * 3 + 0) & 0xF0);
+  EXPECT_EQ(load.Bitmap.Scanline(8)[1 * 3], (1 * 7 + 8 * 3 + 1) & 0xF0);
+}
+
+TEST_F(PsdHostile, SizesTheFileCannotFillAreNotAllocated) {
+  struct Case {
+    const char* Name;
+    Integer Width, Height;
+    Word Channels;
+    bool Layer;
+  } cases[] = {
+      {"the format's largest canvas", 30000, 30000, 3, false},
+      {"past the format's limit", 30001, 2, 3, false},
+      {"a huge layer on a small canvas", 4, 4, 3, true},
+      {"no rows at all", 0, 5, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPsdTestDoc d;
+    d.Width = c.Width;
+    d.Height = c.Height;
+    d.Channels = c.Channels;
+    d.Compression = 1;
+    if (c.Layer) {
+      TPsdTestLayer l;
+      l.Right = l.Bottom = 30000;
+      l.Channels = {PsdChannel(0, 1, 8, {1, 2, 3})};
+      d.Layers = {l};
+    }
+    TPsdLoad load;
+    load.Run(BuildPsd(d).Bytes, true);
+    EXPECT_EQ(load.Aborting, 1);
+    if (!c.Layer) {
+      EXPECT_TRUE(load.Bitmap.IsEmpty());
+    }
+    EXPECT_TRUE(load.Layers.empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// PSD layers: records, channels, masks and names read into the layer list, the single-layer
+// alpha rule and the copy into a view's layers through the IO component.
+#include "engine/EngineStartup.h"
+#include "engine/io/CoreMK.h"
+#include "engine/io/FileFormats.h"
+#include "tests/engine/formats/PsdTestSupport.h"
+#include "tests/engine/support/CodecReference.h"
+#include "tests/engine/support/ViewTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// An RGB layer of W x H at (Left, Top) whose channel c holds Sample8(c + Seed, x, y), with a
+// transparency channel when Alpha.
+TPsdTestLayer RgbLayer(Integer Left, Integer Top, Integer W, Integer H, Integer Seed, bool Alpha = false) {
+  TPsdTestLayer l;
+  l.Left = Left;
+  l.Top = Top;
+  l.Right = Left + W;
+  l.Bottom = Top + H;
+  if (Alpha)
+    l.Channels.push_back(PsdChannel(-1, W, 8, PsdPlane(W, H, 8, [&](Integer x, Integer y) { return x * 20 + y; })));
+  for (Integer c = 0; c < 3; ++c)
+    l.Channels.push_back(PsdChannel(SmallInt(c), W, 8, PsdPlane(W, H, 8, [&](Integer x, Integer y) {
+                                      return Sample8(c + Seed, x, y);
+                                    })));
+  return l;
+}
+
+TPsdTestLayer WithMask(TPsdTestLayer L, Integer Left, Integer Top, Integer W, Integer H, bool RealMask) {
+  L.MaskData = PsdMaskData(Top, Left, Top + H, Left + W, RealMask);
+  L.Channels.push_back(PsdChannel(-2, W, 8, PsdPlane(W, H, 8, [](Integer x, Integer y) { return 100 + x + y; })));
+  return L;
+}
+
+TPsdTestDoc RgbDocument(Integer W, Integer H, std::vector<TPsdTestLayer> Layers) {
+  TPsdTestDoc d;
+  d.Width = W;
+  d.Height = H;
+  d.Layers = std::move(Layers);
+  for (Integer c = 0; c < 3; ++c)
+    d.Planes.push_back(PsdPlane(W, H, 8, [&](Integer x, Integer y) { return Sample8(c + 40, x, y); }));
+  return d;
+}
+
+TRGB LayerPixel(TMXORVLayer& L, Integer x, Integer y) {
+  return reinterpret_cast<const TRGB*>(L.Bitmap()->Scanline(y))[x];
+}
+
+class PsdLayers : public ::testing::Test {
+ protected:
+  void SetUp() override { InitializeEngine(); }
+};
+
+TEST_F(PsdLayers, RecordsMasksNamesAndPixelsReachTheList) {
+  TPsdTestLayer first = RgbLayer(0, 0, 6, 4, 1, true);
+  first.Opacity = 128;
+  first.Flags = 2;
+  first.Clipping = 1;
+  first.Name = "Five5";  // length byte + 5 characters + 2 pad bytes
+  TPsdTestLayer second = WithMask(RgbLayer(2, 3, 5, 5, 2), 1, 2, 4, 3, true);  // 36-byte mask data
+  second.Name = "\xE9t\xE9";
+  second.AdditionalInfo = {'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i', 0, 0, 0, 4, 0, 0, 0, 0};
+  TPsdTestLayer third = RgbLayer(4, 1, 3, 2, 3);
+  third.Name = "top";
+  TPsdLoad load;
+  load.Bitmap.Allocate(1, 1, ie8g);
+  load.Run(BuildPsd(RgbDocument(10, 8, {first, second, third})).Bytes, true);
+  ASSERT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 4u);
+  TMXORVLayer& a = *load.Layers[0];
+  EXPECT_EQ(a.Name, "Five5");
+  EXPECT_EQ(a.Transparency, 128);
+  EXPECT_FALSE(a.Visible);
+  EXPECT_FALSE(a.Cropped);
+  EXPECT_EQ(a.Bitmap()->Width(), 6);
+  EXPECT_EQ(LayerPixel(a, 5, 3), (TRGB{Byte(Sample8(3, 5, 3)), Byte(Sample8(2, 5, 3)), Byte(Sample8(1, 5, 3))}));
+  ASSERT_TRUE(a.Bitmap()->HasAlphaChannel());
+  EXPECT_EQ(a.Bitmap()->AlphaChannel()->Scanline(2)[4], 82);
+
+  TMXORVLayer& b = *load.Layers[1];
+  EXPECT_EQ(b.Name, "\xC3\xA9t\xC3\xA9");
+  EXPECT_TRUE(b.Visible);
+  EXPECT_TRUE(b.Cropped);
+  EXPECT_EQ(b.PosX, 2);
+  EXPECT_EQ(b.PosY, 3);
+  EXPECT_EQ(LayerPixel(b, 0, 4), (TRGB{Byte(Sample8(4, 0, 4)), Byte(Sample8(3, 0, 4)), Byte(Sample8(2, 0, 4))}));
+  TMXORVLayer& mask = *load.Layers[2];
+  EXPECT_TRUE(mask.IsMask);
+  EXPECT_FALSE(mask.Visible);
+  EXPECT_EQ(mask.PosX, 1);
+  EXPECT_EQ(mask.PosY, 2);
+  ASSERT_EQ(mask.Bitmap()->PixelFormat(), ie8g);
+  EXPECT_EQ(mask.Bitmap()->Width(), 4);
+  EXPECT_EQ(mask.Bitmap()->Height(), 3);
+  EXPECT_EQ(mask.Bitmap()->Scanline(2)[3], 105);
+
+  TMXORVLayer& c = *load.Layers[3];
+  EXPECT_EQ(c.Name, "top");
+  EXPECT_EQ(c.PosX, 4);
+  EXPECT_EQ(LayerPixel(c, 2, 1), (TRGB{Byte(Sample8(5, 2, 1)), Byte(Sample8(4, 2, 1)), Byte(Sample8(3, 2, 1))}));
+  // With the layers taken, the merged image is not read.
+  EXPECT_EQ(load.Bitmap.Width(), 1);
+}
+
+TEST_F(PsdLayers, SeveralLayersWithoutAskingReadOnlyTheMergedImage) {
+  TPsdLoad load;
+  load.Run(BuildPsd(RgbDocument(10, 8, {RgbLayer(0, 0, 4, 4, 1), RgbLayer(1, 1, 4, 4, 2), RgbLayer(2, 2, 3, 3, 3)}))
+               .Bytes);
+  EXPECT_EQ(load.Aborting, 0);
+  EXPECT_TRUE(load.Layers.empty());
+  EXPECT_EQ(load.Bitmap.Width(), 10);
+  EXPECT_FALSE(load.Bitmap.HasAlphaChannel());
+  EXPECT_EQ(load.Bitmap.Scanline(7)[0], Byte(Sample8(42, 0, 7)));
+}
+
+TEST_F(PsdLayers, ChannelsItCannotDecodeAreSteppedOverByTheirLength) {
+  TPsdTestLayer l = RgbLayer(0, 0, 5, 3, 1);
+  // A ZIP-coded first channel and a channel id the reader does not place.
+  l.Channels[0].Compression = 3;
+  l.Channels.insert(l.Channels.begin() + 1, PsdChannel(-3, 5, 8, std::vector<Byte>(15, 0x77)));
+  TPsdTestLayer next = RgbLayer(1, 1, 2, 2, 7);
+  TPsdLoad load;
+  load.Run(BuildPsd(RgbDocument(6, 4, {l, next})).Bytes, true);
+  EXPECT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 2u);
+  const TRGB p = LayerPixel(*load.Layers[0], 4, 2);
+  EXPECT_EQ(p.r, 0);  // the undecoded channel
+  EXPECT_EQ(p.g, Byte(Sample8(2, 4, 2)));
+  EXPECT_EQ(p.b, Byte(Sample8(3, 4, 2)));
+  EXPECT_EQ(LayerPixel(*load.Layers[1], 1, 1).r, Byte(Sample8(7, 1, 1)));
+}
+
+TEST_F(PsdLayers, EmptyLayersGoWithTheirMasks) {
+  TPsdTestLayer group = WithMask(RgbLayer(0, 0, 0, 0, 1), 0, 0, 3, 3, false);
+  TPsdTestLayer adjustment = WithMask(RgbLayer(5, 5, 0, 0, 1), 0, 0, 4, 4, false);  // the top of the stack
+  TPsdLoad load;
+  load.Run(BuildPsd(RgbDocument(8, 8, {group, RgbLayer(0, 0, 3, 3, 1), adjustment})).Bytes, true);
+  EXPECT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 1u);
+  EXPECT_FALSE(load.Layers[0]->IsMask);
+  EXPECT_EQ(load.Layers[0]->Bitmap()->Width(), 3);
+}
+
+TEST_F(PsdLayers, AnIndexedDocumentWithoutItsColourTableIsBad) {
+  TPsdTestDoc doc;
+  doc.Mode = 2;
+  doc.Channels = 1;
+  doc.Width = doc.Height = 3;
+  doc.Planes = {std::vector<Byte>(9, 1)};
+  TPsdLoad load;
+  load.Run(BuildPsd(doc).Bytes);
+  EXPECT_EQ(load.Aborting, 1);
+}
+
+// ---- through the IO component ----
+
+struct TAlphaCase {
+  const char* Name;
+  Integer Left, Top, W, H;
+  bool LayerAlpha;
+};
+
+TEST_F(PsdLayers, ASingleLayersTransparencyBecomesTheImagesAlphaCutToTheCanvas) {
+  const TAlphaCase cases[] = {
+      {"inside", 3, 2, 4, 3, true},  {"inside, no transparency", 3, 2, 4, 3, false},
+      {"above and left", -2, -1, 5, 4, true},  {"past right and bottom", 7, 5, 6, 6, true},
+      {"the whole canvas shifted", 1, 1, 10, 8, true},
+  };
+  for (const TAlphaCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<Byte> psd = BuildPsd(RgbDocument(10, 8, {RgbLayer(c.Left, c.Top, c.W, c.H, 1, c.LayerAlpha)})).Bytes;
+    TMxOrvkCoreMK io(nullptr);
+    TMXORVMemStream stream(psd.data(), Int64(psd.size()));
+    io.LoadFromStreamPSD(stream);
+    ASSERT_EQ(io.Aborting(), 0);
+    TMXORVBitmap& image = *io.Bitmap();
+    ASSERT_EQ(image.Width(), 10);
+    ASSERT_TRUE(image.HasAlphaChannel());
+    for (Integer y = 0; y < 8; ++y)
+      for (Integer x = 0; x < 10; ++x) {
+        const Integer lx = x - c.Left, ly = y - c.Top;
+        const bool in = lx >= 0 && ly >= 0 && lx < c.W && ly < c.H;
+        const Byte want = !in ? 0 : c.LayerAlpha ? Byte(lx * 20 + ly) : 255;
+        ASSERT_EQ(image.AlphaChannel()->Scanline(y)[x], want) << x << "," << y;
+      }
+    EXPECT_EQ(reinterpret_cast<const TRGB*>(image.Scanline(7))[9].r, Byte(Sample8(40, 9, 7)));
+  }
+}
+
+TEST_F(PsdLayers, AMaskKeepsTheSingleLayerRuleAway) {
+  const std::vector<Byte> psd = BuildPsd(RgbDocument(6, 6, {WithMask(RgbLayer(1, 1, 3, 3, 1), 0, 0, 2, 2, false)})).Bytes;
+  TMxOrvkCoreMK io(nullptr);
+  TMXORVMemStream stream(psd.data(), Int64(psd.size()));
+  io.LoadFromStreamPSD(stream);
+  EXPECT_EQ(io.Aborting(), 0);
+  EXPECT_FALSE(io.Bitmap()->HasAlphaChannel());
+}
+
+TEST_F(PsdLayers, TheComponentSetsTypeNameAndDefaultResolution) {
+  TPsdTestDoc doc = RgbDocument(4, 4, {});
+  doc.Resources = {{1005, "", {0, 1, 0x80, 0, 0, 1, 0, 1, 0, 1, 0x80, 0, 0, 1, 0, 1}}};  // 1.5 DPI
+  const TempDir dir;
+  const std::vector<Byte> psd = BuildPsd(doc).Bytes;
+  {
+    std::unique_ptr<TFileStream> f = std::make_unique<TFileStream>(dir.File("low.psd"), fmCreate);
+    f->WriteBuffer(psd.data(), Int64(psd.size()));
+  }
+  TMxOrvkCoreMK io(nullptr);
+  int finished = 0;
+  io.OnFinishWork = [&](TObject*) { ++finished; };
+  io.LoadFromFile(dir.File("low.psd"));
+  EXPECT_EQ(io.Aborting(), 0);
+  EXPECT_EQ(io.Params().DpiX, 300);
+  EXPECT_EQ(io.Params().DpiY, 300);
+  EXPECT_EQ(io.Params().FileType, ioPSD);
+  EXPECT_EQ(io.Params().FileName, dir.File("low.psd"));
+  EXPECT_EQ(io.Bitmap()->Width(), 4);
+  EXPECT_EQ(finished, 1);
+
+  // A header that fails the check: aborting, the picture kept, the finish event all the same.
+  std::vector<Byte> bad = psd;
+  bad[5] = 2;
+  TMXORVMemStream stream(bad.data(), Int64(bad.size()));
+  io.LoadFromStreamPSD(stream);
+  EXPECT_EQ(io.Aborting(), 1);
+  EXPECT_EQ(io.Bitmap()->Width(), 4);
+  EXPECT_EQ(io.Params().FileName, "");
+  EXPECT_EQ(finished, 2);
+}
+
+class PsdViewLayers : public ViewTest {};
+
+TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
+  struct Case {
+    const char* Name;
+    Integer FirstLeft;
+    bool Replace;
+    Integer Before;  // view layers before the load
+    Integer After;
+  } cases[] = {
+      {"first at the origin, replacing", 0, true, 3, 3},
+      {"first away from the origin, replacing", 10, true, 1, 4},
+      {"first at the origin, adding", 0, false, 2, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TViewForm f = BuildViewForm(60, 40);
+    LoadPattern(*f.View, 20, 16);
+    for (Integer i = 1; i < c.Before; ++i) f.View->AddLayer();
+    TPsdTestLayer first = RgbLayer(c.FirstLeft, c.FirstLeft, 6, 5, 1);
+    first.Name = "first";
+    const std::vector<Byte> psd =
+        BuildPsd(RgbDocument(30, 20, {first, WithMask(RgbLayer(2, 2, 4, 4, 2), 2, 2, 4, 4, false)})).Bytes;
+    TMxOrvkCoreMK io(nullptr);
+    io.SetAttachedMxOrvkCore(f.View);
+    io.Params().PsdLoadLayers = 1;
+    io.Params().PsdReplaceLayers = c.Replace;
+    TMXORVMemStream stream(psd.data(), Int64(psd.size()));
+    io.LoadFromStreamPSD(stream);
+    EXPECT_EQ(io.Aborting(), 0);
+    ASSERT_EQ(f.View->LayerCount(), c.After);
+    const Integer base = c.Replace ? 0 : c.Before;
+    Integer at = base;
+    if (c.FirstLeft != 0) {
+      TMXORVLayer& canvas = *f.View->GetLayer(base);
+      EXPECT_TRUE(canvas.Locked);
+      EXPECT_EQ(canvas.Bitmap()->Width(), 30);
+      EXPECT_EQ(canvas.Bitmap()->Height(), 20);
+      ASSERT_TRUE(canvas.Bitmap()->HasAlphaChannel());
+      EXPECT_EQ(canvas.Bitmap()->AlphaChannel()->Scanline(19)[29], 0);
+      ++at;
+    }
+    TMXORVLayer& l = *f.View->GetLayer(at);
+    EXPECT_EQ(l.Name, "first");
+    EXPECT_EQ(l.PosX, c.FirstLeft);
+    EXPECT_EQ(l.Bitmap()->Width(), 6);
+    EXPECT_EQ(LayerPixel(l, 5, 4).r, Byte(Sample8(1, 5, 4)));
+    EXPECT_TRUE(f.View->GetLayer(at + 2)->IsMask);
+    delete f.Form;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Layers of files written elsewhere, against what psd-tools reads from them (names, boxes,
+// visibility and pixels noted from PSDImage.open(...) and each layer's topil()).
+TEST_F(PsdLayers, LayersOfOutsideFilesMatchPsdTools) {
+  struct Pixel {
+    Integer X, Y;
+    Byte R, G, B;
+    Integer A;  // -1: the layer has no transparency
+  };
+  struct Layer {
+    const char* Name;
+    Integer Left, Top, Width, Height;
+    std::vector<Pixel> Pixels;
+  };
+  struct Case {
+    const char* File;
+    std::vector<Layer> Layers;
+  } cases[] = {
+      {"im-layers.psd",
+       {{"L1", 0, 0, 80, 60, {{0, 0, 0, 0, 0, -1}, {40, 20, 129, 86, 164, -1}, {79, 59, 255, 255, 44, -1}}},
+        {"L2", 10, 15, 30, 20, {{0, 0, 90, 180, 90, -1}, {15, 6, 255, 255, 255, -1}, {29, 19, 89, 179, 188, -1}}}}},
+      {"im-rgba.psd",
+       {{"L1", 0, 0, 48, 40, {{0, 0, 0, 0, 0, 0}, {24, 13, 130, 85, 147, 255}, {47, 39, 255, 255, 56, 0}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TPsdLoad load;
+    load.Run(ReadFileBytes(TestDataDir() + "psd/" + c.File), true);
+    EXPECT_EQ(load.Aborting, 0);
+    ASSERT_EQ(load.Layers.size(), c.Layers.size());
+    for (std::size_t i = 0; i < c.Layers.size(); ++i) {
+      const Layer& want = c.Layers[i];
+      TMXORVLayer& got = *load.Layers[i];
+      EXPECT_EQ(got.Name, want.Name);
+      EXPECT_EQ(got.PosX, want.Left);
+      EXPECT_EQ(got.PosY, want.Top);
+      EXPECT_EQ(got.Bitmap()->Width(), want.Width);
+      EXPECT_EQ(got.Bitmap()->Height(), want.Height);
+      EXPECT_TRUE(got.Visible);
+      for (const Pixel& p : want.Pixels) {
+        EXPECT_EQ(LayerPixel(got, p.X, p.Y), (TRGB{p.B, p.G, p.R})) << p.X << "," << p.Y;
+        ASSERT_EQ(got.Bitmap()->HasAlphaChannel(), p.A >= 0);
+        if (p.A >= 0) {
+          EXPECT_EQ(got.Bitmap()->AlphaChannel()->Scanline(p.Y)[p.X], p.A);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

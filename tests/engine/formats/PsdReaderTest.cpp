@@ -1,0 +1,287 @@
+// The PSD reader: every decoded mode and depth, both compressions, resources and thumbnails.
+#include <cstring>
+#include <functional>
+
+#include "engine/EngineStartup.h"
+#include "engine/formats/psd/PsdInput.h"
+#include "tests/engine/formats/PsdTestSupport.h"
+#include "tests/engine/support/CodecReference.h"
+
+namespace {
+
+TPsdTestDoc Document(Word Mode, Word Depth, Word Channels, Integer Width, Integer Height) {
+  TPsdTestDoc d;
+  d.Mode = Mode;
+  d.Depth = Depth;
+  d.Channels = Channels;
+  d.Width = Width;
+  d.Height = Height;
+  for (Integer c = 0; c < Channels; ++c)
+    d.Planes.push_back(PsdPlane(Width, Height, Depth, [&](Integer x, Integer y) {
+      return Depth == 16 ? Sample16(c, x, y) : Sample8(c, x, y);
+    }));
+  return d;
+}
+
+std::vector<Byte> GrayRamp() {
+  std::vector<Byte> table(768);
+  for (int i = 0; i < 256; ++i) {
+    table[std::size_t(i)] = Byte(i);
+    table[std::size_t(i) + 256] = Byte(255 - i);
+    table[std::size_t(i) + 512] = Byte(i / 2);
+  }
+  return table;
+}
+
+struct ModeCase {
+  const char* Name;
+  Word Mode, Depth, Channels;
+  TMXORVPixelFormat Format;
+  bool Alpha;
+  // The expected bytes of pixel x of row y, in the bitmap's own layout.
+  std::function<std::vector<Byte>(Integer x, Integer y)> Pixel;
+  // The expected alpha (channel 'Alpha' of the file, high bytes for 16-bit).
+  Integer AlphaChannel = -1;
+};
+
+std::vector<Byte> Words(std::initializer_list<unsigned> v) {
+  std::vector<Byte> out;
+  for (unsigned w : v) {
+    const Word n = Word(w);
+    Byte b[2];
+    std::memcpy(b, &n, 2);
+    out.insert(out.end(), b, b + 2);
+  }
+  return out;
+}
+
+class PsdModes : public ::testing::TestWithParam<Word> {
+ protected:
+  void SetUp() override { InitializeEngine(); }
+};
+
+TEST_P(PsdModes, EveryDecodedModeAndDepthLandsInItsPixelFormat) {
+  const auto s8 = [](Integer c, Integer x, Integer y) { return Byte(Sample8(c, x, y)); };
+  const auto hi = [](Integer c, Integer x, Integer y) { return Byte(Sample16(c, x, y) >> 8); };
+  const ModeCase cases[] = {
+      {"gray8+alpha", 1, 8, 2, ie8g, true, [&](Integer x, Integer y) { return std::vector<Byte>{s8(0, x, y)}; }, 1},
+      {"gray16", 1, 16, 1, ie16g, false, [](Integer x, Integer y) { return Words({Sample16(0, x, y)}); }},
+      {"duotone8", 8, 8, 1, ie8g, false, [&](Integer x, Integer y) { return std::vector<Byte>{s8(0, x, y)}; }},
+      {"rgb8 with alpha and a fifth channel", 3, 8, 5, ie24RGB, true,
+       [&](Integer x, Integer y) { return std::vector<Byte>{s8(2, x, y), s8(1, x, y), s8(0, x, y)}; }, 3},
+      {"rgb16", 3, 16, 3, ieRGB48, false,
+       [](Integer x, Integer y) { return Words({Sample16(0, x, y), Sample16(1, x, y), Sample16(2, x, y)}); }},
+      {"cmyk8+alpha", 4, 8, 5, ieCMYK, true,
+       [&](Integer x, Integer y) { return std::vector<Byte>{s8(0, x, y), s8(1, x, y), s8(2, x, y), s8(3, x, y)}; },
+       4},
+      {"cmyk16", 4, 16, 4, ieCMYK, false,
+       [&](Integer x, Integer y) { return std::vector<Byte>{hi(0, x, y), hi(1, x, y), hi(2, x, y), hi(3, x, y)}; }},
+      {"lab8", 9, 8, 3, ieCIELab, false,
+       [&](Integer x, Integer y) {
+         return std::vector<Byte>{s8(0, x, y), Byte(s8(1, x, y) - 128), Byte(s8(2, x, y) - 128)};
+       }},
+      {"lab16+alpha", 9, 16, 4, ieCIELab, true,
+       [&](Integer x, Integer y) {
+         return std::vector<Byte>{hi(0, x, y), Byte(hi(1, x, y) - 128), Byte(hi(2, x, y) - 128)};
+       },
+       3},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPsdTestDoc doc = Document(c.Mode, c.Depth, c.Channels, 7, 5);
+    doc.Compression = GetParam();
+    TPsdLoad load;
+    load.Run(BuildPsd(doc).Bytes);
+    ASSERT_EQ(load.Aborting, 0);
+    ASSERT_EQ(load.Bitmap.PixelFormat(), c.Format);
+    ASSERT_EQ(load.Bitmap.Width(), 7);
+    ASSERT_EQ(load.Bitmap.Height(), 5);
+    ASSERT_EQ(load.Bitmap.HasAlphaChannel(), c.Alpha);
+    const Integer bytes = PixelFormatBytes(c.Format);
+    for (Integer y = 0; y < 5; ++y)
+      for (Integer x = 0; x < 7; ++x) {
+        const Byte* p = load.Bitmap.Scanline(y) + x * bytes;
+        ASSERT_EQ(std::vector<Byte>(p, p + bytes), c.Pixel(x, y)) << x << "," << y;
+        if (c.Alpha) {
+          const Byte want = c.Depth == 16 ? hi(c.AlphaChannel, x, y) : s8(c.AlphaChannel, x, y);
+          ASSERT_EQ(load.Bitmap.AlphaChannel()->Scanline(y)[x], want) << x << "," << y;
+        }
+      }
+    EXPECT_EQ(load.Params.Width, 7);
+    EXPECT_EQ(load.Params.BitsPerSample, c.Depth);
+    EXPECT_EQ(load.Params.SamplesPerPixel, c.Channels);
+  }
+}
+
+TEST_P(PsdModes, BitmapModeKeepsEveryPixelWithBlackAsBlack) {
+  TPsdTestDoc doc;
+  doc.Mode = 0;
+  doc.Depth = 1;
+  doc.Channels = 1;
+  doc.Width = 10;
+  doc.Height = 3;
+  doc.Compression = GetParam();
+  // File bit 1 is black: row y has the pixels x with (x + y) % 3 == 0 black.
+  for (Integer y = 0; y < 3; ++y) {
+    unsigned bits = 0;
+    for (Integer x = 0; x < 10; ++x)
+      if ((x + y) % 3 == 0) bits |= 0x8000u >> x;
+    doc.Planes.resize(1);
+    doc.Planes[0].push_back(Byte(bits >> 8));
+    doc.Planes[0].push_back(Byte(bits));
+  }
+  TPsdLoad load;
+  load.Run(BuildPsd(doc).Bytes);
+  ASSERT_EQ(load.Bitmap.PixelFormat(), ie1g);
+  for (Integer y = 0; y < 3; ++y)
+    for (Integer x = 0; x < 10; ++x) {
+      const bool white = (load.Bitmap.Scanline(y)[x / 8] >> (7 - x % 8)) & 1;
+      EXPECT_EQ(white, (x + y) % 3 != 0) << x << "," << y;
+    }
+}
+
+TEST_P(PsdModes, IndexedTakesTheColourTableAndTheTransparentIndex) {
+  for (bool withIndex : {false, true}) {
+    TPsdTestDoc doc = Document(2, 8, 1, 9, 4);
+    doc.Compression = GetParam();
+    doc.ColorModeData = GrayRamp();
+    doc.Planes[0] = PsdPlane(9, 4, 8, [](Integer x, Integer y) { return x + y * 9; });
+    if (withIndex) doc.Resources.push_back({1047, "", {0, 5}});
+    TPsdLoad load;
+    load.Run(BuildPsd(doc).Bytes);
+    ASSERT_EQ(load.Bitmap.PixelFormat(), ie8p);
+    TRGB c;
+    load.Bitmap.GetPaletteEntry(200, c);
+    EXPECT_EQ(c, (TRGB{100, 55, 200}));
+    EXPECT_EQ(load.Bitmap.Scanline(2)[3], 21);
+    ASSERT_EQ(load.Bitmap.HasAlphaChannel(), withIndex);
+    if (!withIndex) continue;
+    for (Integer y = 0; y < 4; ++y)
+      for (Integer x = 0; x < 9; ++x) EXPECT_EQ(load.Bitmap.AlphaChannel()->Scanline(y)[x], x + y * 9 == 5 ? 0 : 255);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compression, PsdModes, ::testing::Values(Word(0), Word(1)),
+                         [](const auto& info) { return info.param ? "PackBits" : "Raw"; });
+
+TEST(PsdReader, WithoutNativeFormatEveryPictureBecomes24Bit) {
+  InitializeEngine();
+  TPsdLoad load;
+  load.Run(BuildPsd(Document(3, 16, 4, 6, 3)).Bytes, false, false);
+  ASSERT_EQ(load.Bitmap.PixelFormat(), ie24RGB);
+  const TRGB p = reinterpret_cast<const TRGB*>(load.Bitmap.Scanline(2))[4];
+  EXPECT_EQ(p, (TRGB{Byte(Sample16(2, 4, 2) >> 8), Byte(Sample16(1, 4, 2) >> 8), Byte(Sample16(0, 4, 2) >> 8)}));
+  ASSERT_TRUE(load.Bitmap.HasAlphaChannel());
+  EXPECT_EQ(load.Bitmap.AlphaChannel()->Scanline(1)[5], Byte(Sample16(3, 5, 1) >> 8));
+}
+
+TEST(PsdReader, ModesAndDepthsItDoesNotDecodeLeaveTheTargetAlone) {
+  InitializeEngine();
+  struct Case {
+    Word Mode, Depth;
+  } cases[] = {{7, 8}, {5, 8}, {3, 4}, {0, 8}, {2, 16}, {1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " depth " << c.Depth);
+    TPsdLoad load;
+    load.Bitmap.Allocate(2, 2, ie8g);
+    load.Run(BuildPsd(Document(c.Mode, c.Depth, 1, 5, 5)).Bytes);
+    EXPECT_EQ(load.Bitmap.Width(), 2);
+    EXPECT_EQ(load.Bitmap.PixelFormat(), ie8g);
+    EXPECT_EQ(load.Params.Width, 5);
+  }
+}
+
+TEST(PsdReader, PackBitsHeadersAndBounds) {
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Packed;
+    Integer DestLen;
+    std::vector<Byte> Want;
+  } cases[] = {
+      {"0x80 is nothing", {0x80, 0x00, 7}, 4, {7}},
+      {"0x81 repeats 128 times", {0x81, 9}, 200, std::vector<Byte>(128, 9)},
+      {"literal of three", {2, 1, 2, 3}, 8, {1, 2, 3}},
+      {"run cut by the row", {0xFD, 4}, 2, {4, 4}},
+      {"literal cut by the row", {3, 1, 2, 3, 4}, 2, {1, 2}},
+      {"literal cut by the data", {5, 1, 2}, 8, {1, 2}},
+      {"run without its byte", {0xFE}, 8, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<Byte> out(std::size_t(c.DestLen), 0xEE);
+    const Integer n = PsdUnpackBits(c.Packed.data(), Integer(c.Packed.size()), out.data(), c.DestLen);
+    EXPECT_EQ(std::vector<Byte>(out.begin(), out.begin() + n), c.Want);
+  }
+}
+
+// ---- resources ----
+
+std::vector<Byte> Fixed(unsigned Whole, unsigned Fraction) {
+  return {Byte(Whole >> 8), Byte(Whole), Byte(Fraction >> 8), Byte(Fraction), 0, 1, 0, 1,
+          Byte(Whole >> 8), Byte(Whole), Byte(Fraction >> 8), Byte(Fraction), 0, 1, 0, 1};
+}
+
+TEST(PsdResources, OddSizesNamesAndEmptyBlocksAreWalkedToTheEnd) {
+  InitializeEngine();
+  TPsdTestDoc doc = Document(2, 8, 1, 4, 2);
+  doc.ColorModeData = GrayRamp();
+  doc.Resources = {
+      {1000, "abc", {1, 2, 3}},           // a three-character name: no pad byte
+      {1061, "", {}},                     // size 0
+      {1028, "ab", {0x1C, 2, 5, 0, 2, 'h', 'i'}},  // IPTC, odd size, a name with its pad
+      {1060, "", {'<', 'x', '>'}},        // XMP of three bytes
+      {1005, "", Fixed(72, 0x8000)},      // 72.5 DPI
+      {1047, "", {0, 5}},
+  };
+  TPsdLoad load;
+  load.Run(BuildPsd(doc).Bytes);
+  EXPECT_EQ(load.Aborting, 0);
+  EXPECT_EQ(load.Params.XmpPacket, "<x>");
+  EXPECT_EQ(load.Params.DpiX, 72);
+  EXPECT_EQ(load.Params.DpiY, 72);
+  ASSERT_EQ(load.Params.IptcInfo.Count(), 1);
+  EXPECT_EQ(load.Params.IptcInfo.GetDataSet(0), 5);
+  ASSERT_TRUE(load.Bitmap.HasAlphaChannel());  // the transparent index after them all
+  EXPECT_EQ(load.Bitmap.Width(), 4);
+}
+
+TEST(PsdResources, WithoutAResolutionTheDocumentHas96Dpi) {
+  InitializeEngine();
+  TPsdLoad load;
+  load.Run(BuildPsd(Document(1, 8, 1, 2, 2)).Bytes);
+  EXPECT_EQ(load.Params.DpiX, 96);
+  EXPECT_EQ(load.Params.DpiY, 96);
+}
+
+TEST(PsdResources, TheJpegThumbnailIsKeptOrStandsInForTheImage) {
+  InitializeEngine();
+  TJpegRecipe jpeg;
+  jpeg.Width = 8;
+  jpeg.Height = 6;
+  jpeg.Rows.assign(8 * 6 * 3, 200);
+  std::vector<Byte> thumb(28, 0);
+  const std::vector<Byte> encoded = RefEncodeJpeg(jpeg);
+  thumb.insert(thumb.end(), encoded.begin(), encoded.end());
+  TPsdTestDoc doc = Document(3, 8, 3, 40, 30);
+  doc.Resources = {{1036, "", thumb}};
+  for (bool only : {false, true}) {
+    SCOPED_TRACE(only ? "thumbnail only" : "whole image");
+    TPsdLoad load;
+    load.Params.ThumbnailOnly = only;
+    load.Run(BuildPsd(doc).Bytes);
+    EXPECT_EQ(load.Aborting, 0);
+    ASSERT_TRUE(load.Params.ExifThumbnail);
+    EXPECT_EQ(load.Params.ExifThumbnail->Width(), 8);
+    EXPECT_EQ(load.Bitmap.Width(), only ? 8 : 40);
+    EXPECT_EQ(load.Bitmap.Height(), only ? 6 : 30);
+  }
+  // A broken thumbnail fails neither the read nor the image.
+  doc.Resources[0].Data.resize(60);
+  TPsdLoad load;
+  load.Params.ThumbnailOnly = true;
+  load.Run(BuildPsd(doc).Bytes);
+  EXPECT_EQ(load.Aborting, 0);
+  EXPECT_EQ(load.Bitmap.Width(), 40);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Loading built PSD documents straight through the reader, for the PSD tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
+#include "engine/formats/psd/PsdReader.h"
+#include "tests/engine/formats/PsdBuilder.h"
+
+struct TPsdLoad {
+  TMXORVBitmap Bitmap;
+  TIOParamsVals Params{nullptr};
+  TPsdLayerList Layers;
+  Byte Aborting = 0;
+
+  // Native pixel formats unless told otherwise; the layer list is always given.
+  void Run(const std::vector<Byte>& Bytes, bool LoadLayers = false, bool Native = true) {
+    Params.NativePixelFormat = Native;
+    TMXORVMemStream stream(Bytes.data(), Int64(Bytes.size()));
+    TMXORVProgressRec progress;
+    progress.Aborting = &Aborting;
+    LoadPsd(stream, &Bitmap, Params, &Layers, LoadLayers, progress);
+  }
+};
+
+// Test samples: distinct per channel and pixel.
+inline unsigned Sample8(Integer c, Integer x, Integer y) { return unsigned(x * 31 + y * 17 + c * 59 + 3) & 0xFF; }
+inline unsigned Sample16(Integer c, Integer x, Integer y) { return (Sample8(c, x, y) << 8) | Sample8(c + 5, y, x); }

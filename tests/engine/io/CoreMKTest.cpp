@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
+#include "engine/io/CoreMK.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/Files.h"
+#include "tests/engine/support/IOTestSupport.h"
+
+// What a view would be: a component with an engine bitmap, a resolution, a background and a
+// list of bitmap observers; messages posted from worker threads are recorded.
+class TFakeView : public TComponent, public IMxOrvkViewLink {
+ public:
+  class Registration {};
+  explicit TFakeView(bool WithWindow = false) : TComponent(nullptr), window_(WithWindow) {}
+  ~TFakeView() override {
+    while (!observers_.empty()) {
+      auto [handle, observer] = std::move(observers_.front());
+      observers_.erase(observers_.begin());
+      observer(this, true);
+      delete reinterpret_cast<Registration*>(handle);
+    }
+  }
+
+  TComponent* ViewComponent() override { return this; }
+  TObserverRegistration* AddBitmapObserver(TBitmapObserver Observer) override {
+    auto* handle = reinterpret_cast<TObserverRegistration*>(new Registration);
+    observers_.push_back({handle, std::move(Observer)});
+    return handle;
+  }
+  void RemoveBitmapObserver(TObserverRegistration* Handle) override {
+    for (auto it = observers_.begin(); it != observers_.end(); ++it) {
+      if (it->first == Handle) {
+        delete reinterpret_cast<Registration*>(it->first);
+        observers_.erase(it);
+        return;
+      }
+    }
+  }
+  void NotifyObservers() {
+    for (auto& [handle, observer] : observers_) observer(this, false);
+  }
+  TBitmap* GetTBitmap() override { return platform_; }
+  TMXORVBitmap* GetEngineBitmap() override { return engine_; }
+  TColor Background() override { return background_; }
+  Integer GetDpiX() override { return DpiX; }
+  Integer GetDpiY() override { return DpiY; }
+  void SetBackground(TColor Color) override { background_ = Color; }
+  void SetDpiX(Integer Value) override {
+    if (Value) DpiX = Value;
+  }
+  void SetDpiY(Integer Value) override {
+    if (Value) DpiY = Value;
+  }
+  void SetDpi(Integer X, Integer Y) override {
+    SetDpiX(X);
+    SetDpiY(Y);
+  }
+  void Update() override { ++Updates; }
+  void DoImageChange() override { ++ImageChanges; }
+  bool LoadLayersStream(TStream&) override { return false; }
+  bool PostToWindow(Cardinal Msg, std::uintptr_t, std::intptr_t) override {
+    if (!window_) return false;
+    std::lock_guard<std::mutex> hold(lock_);
+    Posted.push_back(Msg);
+    return true;
+  }
+  std::vector<Cardinal> PostedMessages() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return Posted;
+  }
+  Integer ObserverCount() const { return Integer(observers_.size()); }
+
+  TMXORVBitmap* engine_ = nullptr;
+  TBitmap* platform_ = nullptr;
+  TColor background_ = 0x00808080;
+  Integer DpiX = 0, DpiY = 0;
+  int Updates = 0, ImageChanges = 0;
+  std::vector<Cardinal> Posted;
+
+ private:
+  bool window_;
+  std::mutex lock_;
+  std::vector<std::pair<TObserverRegistration*, TBitmapObserver>> observers_;
+};
+
+namespace {
+
+std::string WritePngFile(const TempDir& Dir, const std::string& Name) {
+  TPngRecipe recipe;
+  recipe.Width = 6;
+  recipe.Height = 4;
+  recipe.Rows.assign(6 * 4 * 3, 100);
+  recipe.PixelsPerMeter = 3937;  // 100 DPI
+  recipe.HasBackground = true;
+  recipe.Background[2] = 255;
+  const std::string path = Dir.File(Name);
+  WriteFileBytes(path, RefEncodePng(recipe));
+  return path;
+}
+
+}  // namespace
+
+TEST(CoreMK, AttachesToAViewThroughItsObservers) {
+  TMXORVBitmap first, second;
+  TFakeView view;
+  view.engine_ = &first;
+  TMxOrvkCoreMK io(nullptr);
+  EXPECT_TRUE(io.OwnsBitmap());
+  io.SetAttachedMxOrvkCore(&view);
+  EXPECT_EQ(io.Bitmap(), &first);
+  EXPECT_FALSE(io.OwnsBitmap());
+  EXPECT_EQ(view.ObserverCount(), 1);
+
+  view.engine_ = &second;
+  view.DpiX = 150;
+  view.DpiY = 75;
+  view.NotifyObservers();
+  EXPECT_EQ(io.Bitmap(), &second);
+  EXPECT_EQ(io.Params().DpiX, 150);
+  EXPECT_EQ(io.Params().DpiY, 75);
+
+  // The view keeps its colour; reading gives the view's.
+  io.SetBackground(0x000000FF);
+  EXPECT_EQ(io.GetBackground(), 0x00808080u);
+
+  io.SetAttachedMxOrvkCore(nullptr);
+  EXPECT_EQ(view.ObserverCount(), 0);
+  EXPECT_TRUE(io.OwnsBitmap());
+  io.SetBackground(0x000000FF);
+  EXPECT_EQ(io.GetBackground(), 0x000000FFu);
+}
+
+TEST(CoreMK, ForgetsAViewThatGoesAway) {
+  TMxOrvkCoreMK io(nullptr);
+  TMXORVBitmap engine;
+  {
+    TFakeView view;
+    view.engine_ = &engine;
+    io.SetAttachedMxOrvkCore(&view);
+  }
+  EXPECT_EQ(io.AttachedMxOrvkCore(), nullptr);
+  EXPECT_TRUE(io.OwnsBitmap());
+
+  // A view without an engine bitmap: the target wraps its platform bitmap.
+  TBitmap platform(5, 4, pf24bit);
+  TFakeView view;
+  view.platform_ = &platform;
+  io.SetAttachedMxOrvkCore(&view);
+  EXPECT_EQ(io.Bitmap()->Location(), ieTBitmap);
+  EXPECT_EQ(io.Bitmap()->Width(), 5);
+  EXPECT_EQ(io.GetGraphic(), &platform);
+}
+
+TEST(CoreMK, LoadFromFilePassesTheResultToTheView) {
+  TempDir dir;
+  const std::string path = WritePngFile(dir, "pic.PNG");
+  TMXORVBitmap engine;
+  TFakeView view;
+  view.engine_ = &engine;
+  TMxOrvkCoreMK io(nullptr);
+  io.SetAttachedMxOrvkCore(&view);
+  std::vector<Integer> progress;
+  int finished = 0;
+  io.OnProgress = [&](TObject*, Integer p) { progress.push_back(p); };
+  io.OnFinishWork = [&](TObject*) { ++finished; };
+  io.LoadFromFile(path);
+  EXPECT_EQ(io.Aborting(), 0);
+  EXPECT_EQ(engine.Width(), 6);
+  EXPECT_EQ(view.DpiX, 100);
+  EXPECT_EQ(view.Updates, 1);
+  EXPECT_EQ(view.ImageChanges, 1);
+  EXPECT_EQ(finished, 1);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_EQ(io.Params().FileName, path);
+  EXPECT_EQ(io.Params().PngBackground, MakeRGB(0, 0, 255));
+  EXPECT_EQ(view.background_, 0x00808080u);  // the view's background is its own
+}
+
+TEST(CoreMK, DispatchByNameTable) {
+  TempDir dir;
+  const std::string png = WritePngFile(dir, "pic.png");
+  RenameFile(png, dir.File("noext"));
+  WriteFileBytes(dir.File("doc.ps"), {'%', '!'});
+  WriteFileBytes(dir.File("doc.PSD"), {'8', 'B', 'P', 'S'});
+  WriteFileBytes(dir.File("pic.gif"), {'G', 'I', 'F'});
+  struct Case {
+    std::string name;
+    Byte aborting;
+    int finished;
+  };
+  const Case cases[] = {{"", 1, 1},
+                        {dir.File("noext"), 1, 1},
+                        {dir.File("doc.ps"), 1, 1},   // PostScript has no reader
+                        {dir.File("doc.PSD"), 1, 1},  // the PSD reader is another module's
+                        {dir.File("pic.gif"), 1, 1},
+                        {"HTTP://example.com/a.png", 1, 0},  // no web library: no event
+                        {dir.File("clip.avi"), 1, 1}};
+  for (const Case& c : cases) {
+    TMxOrvkCoreMK io(nullptr);
+    int finished = 0;
+    io.OnFinishWork = [&](TObject*) { ++finished; };
+    io.LoadFromFile(c.name);
+    EXPECT_EQ(io.Aborting(), c.aborting) << c.name;
+    EXPECT_EQ(finished, c.finished) << c.name;
+  }
+  TMxOrvkCoreMK io(nullptr);
+  EXPECT_THROW(io.LoadFromFile(dir.File("missing.png")), EFOpenError);
+}
+
+TEST(CoreMK, StreamsOfUnknownContentAreLeftAlone) {
+  TMxOrvkCoreMK io(nullptr);
+  io.SetAborting(0);
+  int finished = 0;
+  io.OnFinishWork = [&](TObject*) { ++finished; };
+  TStringStream junk(std::string(100, 'z'));
+  io.LoadFromStream(junk);
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(io.Aborting(), 0);
+
+  TempDir dir;
+  const std::vector<Byte> data = ReadFileBytes(WritePngFile(dir, "a.png"));
+  io.LoadFromBuffer(data.data(), Integer(data.size()), 0);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(io.Bitmap()->Width(), 6);
+  EXPECT_EQ(io.Params().FileType, 8);
+  io.LoadFromBuffer(data.data(), Integer(data.size()), 8);
+  EXPECT_EQ(finished, 2);
+}
+
+TEST(CoreMK, SavesWithoutAWriterSetAbortingWithoutAnEvent) {
+  TempDir dir;
+  TMxOrvkCoreMK io(nullptr);
+  FillTestPicture(*io.Bitmap(), 4, 4);
+  int finished = 0;
+  io.OnFinishWork = [&](TObject*) { ++finished; };
+  for (const char* name : {"a.win", "a.xyz", "a.lyr", "a.png"}) {
+    io.SetAborting(0);
+    io.SaveToFile(dir.File(name));
+    EXPECT_EQ(io.Aborting(), 1) << name;
+    EXPECT_FALSE(FileExists(dir.File(name))) << name;
+  }
+  EXPECT_EQ(finished, 0);
+  io.SaveToFile(dir.File("a.JPEG"));
+  EXPECT_EQ(io.Aborting(), 0);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(FileExists(dir.File("a.JPEG")));
+}
+
+TEST(CoreMK, AsyncModeRunsOnWorkerThreadsOnlyForAForeignTarget) {
+  TempDir dir;
+  const std::string path = WritePngFile(dir, "a.png");
+  {
+    TMxOrvkCoreMK io(nullptr);
+    io.SetAsyncMode(true);
+    std::thread::id where;
+    io.OnFinishWork = [&](TObject*) { where = std::this_thread::get_id(); };
+    io.LoadFromFile(path);  // owned target: at once
+    EXPECT_EQ(where, std::this_thread::get_id());
+  }
+  TMXORVBitmap engine;
+  TFakeView view(true);
+  view.engine_ = &engine;
+  std::atomic<int> finished{0};
+  {
+    TMxOrvkCoreMK io(nullptr);
+    io.SetAttachedMxOrvkCore(&view);
+    io.SetAsyncMode(true);
+    io.OnFinishWork = [&](TObject*) { ++finished; };
+    io.LoadFromFile(path);
+    io.WaitForIOThreads(false);
+    EXPECT_EQ(engine.Width(), 6);
+    EXPECT_FALSE(io.InIOThread());
+    // A failing reader on a worker thread: the exception stays there and sets Aborting.
+    io.SetAborting(0);
+    io.LoadFromFile(dir.File("missing.png"));
+    io.WaitForIOThreads(false);
+    EXPECT_EQ(io.Aborting(), 1);
+    io.LoadFromFile(path);
+  }  // the destructor waits for the last worker
+  EXPECT_EQ(finished, 0);  // the view has a window: the finish went there as a message
+  const std::vector<Cardinal> posted = view.PostedMessages();
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), MXM_UPDATE), 2);
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), MXM_FINISHWORK), 3);
+  EXPECT_EQ(view.Updates, 0);
+}

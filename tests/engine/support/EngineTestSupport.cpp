@@ -1,0 +1,53 @@
+#include "tests/engine/support/EngineTestSupport.h"
+
+#include <filesystem>
+
+#include "engine/base/Memory.h"
+#include "engine/EngineStartup.h"
+
+namespace {
+
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { InitializeEngine(); }
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+}  // namespace
+
+void StorageTest::SetUp() {
+  oldThreshold_ = DefaultMemoryThreshold;
+  oldFolder_ = EngineTempFolder;
+  DefaultMemoryThreshold = GetParam() == TStorageKind::File ? 0 : Int64(1) << 40;
+  EngineTempFolder = folder_.Path();
+}
+
+void StorageTest::TearDown() {
+  DefaultMemoryThreshold = oldThreshold_;
+  EngineTempFolder = oldFolder_;
+  EXPECT_TRUE(TempFiles().empty()) << "temporary files left behind";
+}
+
+std::vector<std::string> StorageTest::TempFiles() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder_.Path())) names.push_back(e.path().filename());
+  return names;
+}
+
+std::string StorageName(const ::testing::TestParamInfo<TStorageKind>& info) {
+  return info.param == TStorageKind::File ? "File" : "Memory";
+}
+
+void FillPattern(TMXORVBitmap& b) {
+  for (Integer y = 0; y < b.Height(); ++y) {
+    Byte* row = b.GetScanline(y);
+    for (Integer i = 0; i < b.RowLen(); ++i) row[i] = PatternByte(y, i);
+  }
+  b.ReleaseAllRows();
+}
+
+std::vector<Byte> RowBytes(TMXORVBitmap& b, Integer y) {
+  const Byte* row = b.GetScanline(y);
+  return std::vector<Byte>(row, row + b.RowLen());
+}

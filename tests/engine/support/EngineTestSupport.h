@@ -1,0 +1,42 @@
+// Shared fixtures of the engine tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/bitmap/Bitmap.h"
+#include "tests/support/TestSupport.h"
+
+enum class TStorageKind { Memory, File };
+
+// Runs a test with every new bitmap kept in memory or in a temporary file (threshold 0), with
+// the temporary files in a folder of the test's own that must be empty again at the end.
+class StorageTest : public ::testing::TestWithParam<TStorageKind> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TMXORVLocation Expected() const { return GetParam() == TStorageKind::File ? ieFile : ieMemory; }
+  // The temporary files that exist now.
+  std::vector<std::string> TempFiles() const;
+  const TempDir& Folder() const { return folder_; }
+
+ private:
+  TempDir folder_;
+  Int64 oldThreshold_ = 0;
+  std::string oldFolder_;
+};
+
+std::string StorageName(const ::testing::TestParamInfo<TStorageKind>& info);
+
+#define INSTANTIATE_STORAGE_TEST(Suite)                                                                     \
+  INSTANTIATE_TEST_SUITE_P(Storage, Suite, ::testing::Values(TStorageKind::Memory, TStorageKind::File), \
+                           StorageName)
+
+// Byte i of row y of a test picture.
+inline Byte PatternByte(Integer y, Integer i) { return Byte(y * 37 + i * 11 + 5); }
+// Writes the pattern into every byte of every row (padding included).
+void FillPattern(TMXORVBitmap& b);
+// The bytes of row y (of length RowLen).
+std::vector<Byte> RowBytes(TMXORVBitmap& b, Integer y);

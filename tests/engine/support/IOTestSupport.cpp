@@ -1,0 +1,81 @@
+#include "tests/engine/support/IOTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/bitmap/ColorSpaces.h"
+
+TReadTarget::TReadTarget() {
+  Progress.Aborting = &Aborting;
+  Progress.OnProgress = [this](TObject*, Integer Percent) { Reports.push_back(Percent); };
+}
+
+std::array<Byte, 4> PixelRGBA(TMXORVBitmap& Bitmap, Integer X, Integer Y) {
+  Byte a = 255;
+  if (TMXORVBitmap* alpha = Bitmap.AlphaChannel()) a = alpha->Scanline(Y)[X];
+  const Byte* row = Bitmap.Scanline(Y);
+  switch (Bitmap.PixelFormat()) {
+    case ie1g: {
+      const Byte v = (row[X / 8] >> (7 - X % 8)) & 1 ? 255 : 0;
+      return {v, v, v, a};
+    }
+    case ie8g:
+      return {row[X], row[X], row[X], a};
+    case ie8p: {
+      const TRGB c = Bitmap.Palette()[row[X]];
+      return {c.r, c.g, c.b, a};
+    }
+    case ieCMYK: {
+      const TRGB c = CMYKToRGB(reinterpret_cast<const TCMYK*>(row)[X]);
+      return {c.r, c.g, c.b, a};
+    }
+    default: {
+      const TRGB c = reinterpret_cast<const TRGB*>(row)[X];
+      return {c.r, c.g, c.b, a};
+    }
+  }
+}
+
+int MaxDifference(TMXORVBitmap& Bitmap, const TRefImage& Reference, bool CompareAlpha) {
+  int worst = 0;
+  for (int y = 0; y < Reference.Height; ++y) {
+    for (int x = 0; x < Reference.Width; ++x) {
+      const std::array<Byte, 4> ours = PixelRGBA(Bitmap, x, y);
+      const Byte* ref = Reference.Pixel(x, y);
+      for (int c = 0; c < (CompareAlpha ? 4 : 3); ++c) worst = std::max(worst, std::abs(int(ours[std::size_t(c)]) - int(ref[c])));
+    }
+  }
+  return worst;
+}
+
+namespace {
+
+std::array<Byte, 3> TestColor(Integer x, Integer y, Integer w, Integer h) {
+  const Byte r = Byte(x * 255 / std::max(w - 1, 1));
+  const Byte g = Byte(y * 255 / std::max(h - 1, 1));
+  const Byte b = ((x / 16 + y / 16) % 2) ? 200 : 40;
+  return {r, g, b};
+}
+
+}  // namespace
+
+void FillTestPicture(TMXORVBitmap& Bitmap, Integer Width, Integer Height) {
+  Bitmap.Allocate(Width, Height, ie24RGB);
+  for (Integer y = 0; y < Height; ++y) {
+    TRGB* row = reinterpret_cast<TRGB*>(Bitmap.Scanline(y));
+    for (Integer x = 0; x < Width; ++x) {
+      const auto c = TestColor(x, y, Width, Height);
+      row[x] = MakeRGB(c[0], c[1], c[2]);
+    }
+  }
+}
+
+std::vector<Byte> TestPictureRGB(Integer Width, Integer Height) {
+  std::vector<Byte> rows;
+  for (Integer y = 0; y < Height; ++y)
+    for (Integer x = 0; x < Width; ++x) {
+      const auto c = TestColor(x, y, Width, Height);
+      rows.insert(rows.end(), c.begin(), c.end());
+    }
+  return rows;
+}

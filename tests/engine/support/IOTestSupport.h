@@ -1,0 +1,36 @@
+// Helpers of the IO tests: reading bytes through the engine's readers and looking at pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/bitmap/Bitmap.h"
+#include "engine/metadata/IOParams.h"
+#include "tests/engine/support/CodecReference.h"
+#include "tests/support/TestSupport.h"
+
+// A free-standing reader target: a bitmap, a record without owner and an aborting byte.
+struct TReadTarget {
+  TMXORVBitmap Bitmap;
+  TIOParamsVals Params{nullptr};
+  Byte Aborting = 0;
+  TMXORVProgressRec Progress;
+  std::vector<Integer> Reports;  // progress percentages, in order
+  TReadTarget();
+};
+
+// Red, green, blue and alpha (255 without an alpha channel) of a pixel of any 8-bit-per-channel
+// format the readers deliver (ie24RGB, ie1g, ie8g, ie8p, ieCMYK by the engine's formula).
+std::array<Byte, 4> PixelRGBA(TMXORVBitmap& Bitmap, Integer X, Integer Y);
+
+// Largest difference of any channel between the bitmap and the reference (RGB, or RGBA when
+// CompareAlpha), over all pixels.
+int MaxDifference(TMXORVBitmap& Bitmap, const TRefImage& Reference, bool CompareAlpha);
+
+// A 24-bit picture with smooth gradients and some edges, as JPEG tests want.
+void FillTestPicture(TMXORVBitmap& Bitmap, Integer Width, Integer Height);
+// The same picture as RGB rows (red first) for libjpeg.
+std::vector<Byte> TestPictureRGB(Integer Width, Integer Height);

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Tests of scripts/check-layers.py: the include rules, and the script on a tiny tree."""
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
+spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+layers = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(layers)
+
+
+class Rules(unittest.TestCase):
+    def test_cases(self):
+        # (file, included header, None when allowed or a piece of the reason)
+        cases = [
+            ("engine/view/View.cpp", "engine/bitmap/Bitmap.h", None),
+            ("engine/view/View.cpp", "engine/view/ViewTypes.h", None),
+            ("engine/EngineStartup.cpp", "engine/view/ViewModule.h", None),
+            ("engine/io/CorePsd.cpp", "engine/view/View.h", "'view' stands above 'io' in engine/"),
+            ("engine/bitmap/Bitmap.h", "engine/EngineStartup.h", "'EngineStartup.h' stands above 'bitmap'"),
+            ("engine/formats/psd/PsdReader.cpp", "engine/formats/jpeg/JpegReader.h", None),
+            ("engine/formats/jpeg/JpegReader.cpp", "engine/formats/ReaderLimits.h", None),
+            ("engine/formats/jpeg/JpegReader.cpp", "engine/formats/png/PngReader.h", "sibling"),
+            ("engine/formats/StreamWrite.cpp", "engine/formats/psd/PsdReader.h", "stands above"),
+            ("engine/pixels/Resample.cpp", "platform/rtl/Arith.h", None),
+            ("platform/rtl/Streams.cpp", "engine/base/Memory.h", "'engine' stands above 'platform'"),
+            ("MxFormComps/MxPanel/MxPanel.cpp", "engine/bitmap/Bitmap.h", "sibling"),
+            ("pngcontrols/MxPNGAdv.cpp", "MxFormComps/MxCommon/Colors.h", "sibling"),
+            ("app/Main.cpp", "engine/view/View.h", None),
+            ("platform/controls/Forms.cpp", "platform/backend/Backend.h", None),
+            ("platform/backend/Backend.cpp", "platform/controls/Forms.h", "stands above"),
+            ("platform/graphics/text/FontEngine.cpp", "platform/graphics/Canvas.h", "'Canvas.h' stands above 'text'"),
+            ("engine/view/View.cpp", "tests/support/TestSupport.h", "folder 'tests' of the repository root has no place"),
+            ("engine/newfolder/Thing.cpp", "engine/base/Memory.h", "folder 'newfolder' of engine/ has no place"),
+        ]
+        for source, header, expected in cases:
+            with self.subTest(source=source, header=header):
+                reason = layers.judge(source, header)
+                if expected is None:
+                    self.assertIsNone(reason)
+                else:
+                    self.assertIsNotNone(reason)
+                    self.assertIn(expected, reason)
+
+
+class OnATree(unittest.TestCase):
+    def write(self, root, path, text):
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+
+    def run_on(self, root):
+        return subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+
+    def test_a_planted_upward_include_fails_and_is_named(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.write(root, "engine/base/Memory.h", '#pragma once\n#include "platform/rtl/Types.h"\n')
+            self.write(root, "engine/view/View.h", '#pragma once\n#include "engine/base/Memory.h"\n')
+            result = self.run_on(root)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.write(root, "engine/bitmap/Bitmap.cpp",
+                       '#include <vector>\n\n#include "engine/base/Memory.h"\n#include "engine/view/View.h"\n')
+            result = self.run_on(root)
+            self.assertEqual(result.returncode, 1)
+            self.assertEqual(result.stdout.splitlines(),
+                             ['engine/bitmap/Bitmap.cpp:4: includes "engine/view/View.h": '
+                              "'view' stands above 'bitmap' in engine/"])
+
+    def test_tests_may_include_anything(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.write(root, "tests/engine/ViewTest.cpp", '#include "engine/view/View.h"\n#include "app/Main.h"\n')
+            self.assertEqual(self.run_on(root).returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
