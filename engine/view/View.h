@@ -371,6 +371,8 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   void ShowSelectionOutline();
   bool SelectionGestureRuns() const;
   void ClearGestureFlags();
+  // ClearSelection without its Update.
+  void DropSelection();
   void DrawPolygonRubberBand(Integer X, Integer Y);
   void DrawListOutline(TMXORVPointList& List, bool First);
   void DrawSelectionGrips(TMXORVPointList& List);

@@ -37,10 +37,8 @@ void TMxOrvkCoretampilvcl::SyncMaskAndAlpha() {
   cachedWidth_ = w;
   cachedHeight_ = h;
   if (mask_->Width() != w || mask_->Height() != h) {
-    if (selectionExists_ && (w > mask_->Width() || h > mask_->Height())) {
-      selectionExists_ = false;
-      mask_->Clear();
-    }
+    // Update goes on laying out the view, so the selection is dropped without an Update of its own.
+    if (selectionExists_ && (w > mask_->Width() || h > mask_->Height())) DropSelection();
     mask_->Allocate(w, h, mask_->BitsPerPixel() ? mask_->BitsPerPixel() : 1);
   }
   TMXORVBitmap* alpha = image->AlphaChannel();

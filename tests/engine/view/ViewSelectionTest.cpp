@@ -415,3 +415,25 @@ TEST_F(SelectionTest, DelayedZoomFilterIsOffWhileTheButtonIsDown) {
   EXPECT_EQ(V().ZoomFilter(), rfLanczos3);
   D().MouseUp(W(), 10, 10);
 }
+
+TEST_F(ViewTest, AGrownImageDropsTheSelectionAndItsOutline) {
+  TViewForm f = BuildViewForm(200, 150);
+  LoadPattern(*f.View, 100, 80);
+  f.View->SetSelectionBase(iesbBitmap);
+  f.View->SetSelectionRect(10, 10, 60, 50, false);
+  Pump();
+  ASSERT_TRUE(f.View->SelectionExists());
+  LoadPattern(*f.View, 160, 120);
+  Pump();
+  EXPECT_FALSE(f.View->SelectionExists());
+  EXPECT_EQ(f.View->SelectionPointCount(), 0);
+  EXPECT_FALSE(f.View->SelectionList().Visible);
+  EXPECT_TRUE(f.View->SelectionMask().IsEmpty());
+  // Neither the outline nor its grips come back with the timer: the picture shows as it is.
+  session_.Driver().Advance(210 * 2);
+  Pump();
+  int marked = 0;
+  for (Integer y = 0; y < 120; ++y)
+    for (Integer x = 0; x < 160; ++x) marked += Shown(f, 20 + x, 15 + y) != PatternColor(x, y);
+  EXPECT_EQ(marked, 0);
+}
