@@ -374,6 +374,8 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   // ClearSelection without its Update.
   void DropSelection();
   void DrawPolygonRubberBand(Integer X, Integer Y);
+  // One pmNot line from the last point of the polygon being drawn to End; false without one.
+  bool StrokeRubberBand(TPoint End);
   void DrawListOutline(TMXORVPointList& List, bool First);
   void DrawSelectionGrips(TMXORVPointList& List);
   void DrawMaskOutline();

@@ -153,6 +153,14 @@ void TMxOrvkCoretampilvcl::PresentBackBuffer(const TRect& R) {
       break;
     default: BitBlt(Canvas(), R.Left, R.Top, w, h, back->Canvas(), R.Left, R.Top, SRCCOPY); break;
   }
+  // The copy covered the rubber band where it crosses R: drawn there again, it stays shown and
+  // the next move erases it.
+  if (drawingPolygon_ && rubberBandShown_) {
+    const int saved = SaveDC(Canvas());
+    IntersectClipRect(Canvas(), R.Left, R.Top, R.Left + w, R.Top + h);
+    StrokeRubberBand(rubberBandEnd_);
+    RestoreDC(Canvas(), saved);
+  }
   if (HandleAllocated()) lastHandle_ = Handle();
 }
 

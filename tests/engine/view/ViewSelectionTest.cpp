@@ -437,3 +437,19 @@ TEST_F(ViewTest, AGrownImageDropsTheSelectionAndItsOutline) {
     for (Integer x = 0; x < 160; ++x) marked += Shown(f, 20 + x, 15 + y) != PatternColor(x, y);
   EXPECT_EQ(marked, 0);
 }
+
+TEST_F(SelectionTest, PolygonRubberBandSurvivesARepaint) {
+  V().SetMouseInteract(MI{miSelectPolygon});
+  D().MouseDown(W(), 20, 20);
+  D().MouseMove(W(), 100, 20);
+  Pump();
+  EXPECT_NE(Shown(f_, 60, 20), PatternColor(60, 20));  // the band, inverted
+  // A repaint covers the band with the back buffer and draws it again, so the next move erases it.
+  f_.Form->Repaint();
+  EXPECT_NE(Shown(f_, 60, 20), PatternColor(60, 20));
+  D().MouseMove(W(), 100, 100);
+  Pump();
+  for (Integer x = 21; x < 100; ++x) ASSERT_EQ(Shown(f_, x, 20), PatternColor(x, 20)) << x;
+  EXPECT_NE(Shown(f_, 60, 60), PatternColor(60, 60));  // the band to the new point
+  D().MouseUp(W(), 100, 100);
+}
