@@ -85,6 +85,7 @@ void TMxOrvkCoretampilvcl::Update() {
   ComputeDisplayExtent();
   dirty_ = fullRepaint_ = true;
   if (HasParentWindow()) Invalidate();
+  UpdateNavigator();
   updating_ = wasUpdating;
 }
 
