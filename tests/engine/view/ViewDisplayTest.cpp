@@ -249,3 +249,22 @@ TEST_F(ViewTest, VersionTextAndPaintEvents) {
   f.View->Repaint();
   EXPECT_EQ(backBuffers, 2);
 }
+
+// Over a system colour the second colour is the complement of the colour shown, not of the
+// colour's reference: the complement of clWindow's reference would be white on white.
+TEST_F(ViewTest, ChessboardAndDiagonalsOverASystemColourUseItsComplement) {
+  TViewForm f = BuildViewForm(64, 48);
+  LoadSolid(*f.View->GetEngineBitmap(), 2, 2, clRed);
+  for (TColor system : {clWindow, clBtnFace, clWindowText}) {
+    f.View->SetBackground(system);
+    const TColor shown = ColorToRGB(system), complement = shown ^ 0xFFFFFF;
+    f.View->SetBackgroundStyle(iebsChessboard);
+    Pump();
+    EXPECT_EQ(Shown(f, 0, 0), shown) << std::hex << system;
+    EXPECT_EQ(Shown(f, 16, 0), complement) << std::hex << system;
+    f.View->SetBackgroundStyle(iebsDiagonals);
+    Pump();
+    EXPECT_EQ(Shown(f, 0, 0), complement) << std::hex << system;  // on the line from the top left corner
+    EXPECT_EQ(Shown(f, 10, 0), shown) << std::hex << system;
+  }
+}
