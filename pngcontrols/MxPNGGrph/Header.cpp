@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ReaderLimits.h"
 #include "pngcontrols/MxPNGGrph/PNGObj.h"
 
 namespace {
@@ -70,7 +71,10 @@ bool TChunkIHDR::ReadChunk(TStream& stream, const std::string& name, std::uint32
   compressionMethod_ = d[10];
   filterMethod_ = d[11];
   interlaceMethod_ = d[12];
-  if (width_ > 65535 || height_ > 65535) TMXPNGObj::RaisePngError<EPNGSizeExceeds>(EPNGSizeExceedsText);
+  if (width_ > std::uint32_t(MaxReaderSide) || height_ > std::uint32_t(MaxReaderSide) ||
+      std::int64_t(width_) * height_ > MaxReaderPixels) {
+    TMXPNGObj::RaisePngError<EPNGSizeExceeds>(EPNGSizeExceedsText);
+  }
   if (compressionMethod_ != 0) TMXPNGObj::RaisePngError<EPNGUnknownCompression>(EPNGUnknownCompressionText);
   if (interlaceMethod_ > 1) TMXPNGObj::RaisePngError<EPNGUnknownInterlace>(EPNGUnknownInterlaceText);
   // An empty image or a depth the representation has no form for is a broken header.
@@ -129,8 +133,9 @@ void TChunkIHDR::PrepareImageData() {
   if (bpp == 0 || width_ == 0 || height_ == 0 || width_ > std::uint32_t(MaxInt) || height_ > std::uint32_t(MaxInt)) {
     TMXPNGObj::RaisePngError<EPngInvalidIHDR>(EPngInvalidIHDRText);
   }
-  std::unique_ptr<Byte[]> bits = AllocateImageBuffer(RowStride() * height_);
-  std::unique_ptr<Byte[]> alpha;
+  // Untouched zeros: memory is taken up as the image data fills the rows.
+  TPixelMemory bits = AllocateImageBuffer(RowStride() * height_);
+  TPixelMemory alpha;
   if (colorType_ == 4 || colorType_ == 6) alpha = AllocateImageBuffer(std::int64_t(width_) * height_);
 
   std::vector<RGBQUAD> table;

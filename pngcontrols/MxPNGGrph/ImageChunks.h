@@ -86,7 +86,7 @@ class TChunkIHDR : public TChunk {
   Byte interlaceMethod_ = 0;
 
   std::unique_ptr<TBitmap> bitmap_;
-  std::unique_ptr<Byte[]> alpha_;
+  TPixelMemory alpha_;
   std::array<RGBQUAD, 256> colors_{};
   int colorsUsed_ = 0;
   TPalette palette_;
