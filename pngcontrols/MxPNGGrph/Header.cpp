@@ -108,8 +108,8 @@ void TChunkIHDR::PromoteTwoBitDepth() {
   TChunktRNS* trns = Owner()->Chunks().FindChunkOfClass<TChunktRNS>();
   if (!trns || trns->DataSize() < 2) return;
   std::array<Byte, 256>& a = trns->AlphaValues();
-  const int value = a[0] << 8 | a[1];
-  if (value > 3) return;
+  // The sample is the value's low bits at the image's depth.
+  const int value = a[1] & 3;
   a[0] = 0;
   a[1] = Byte(value * 5);
   trns->Data()[0] = a[0];
