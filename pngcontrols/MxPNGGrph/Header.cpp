@@ -152,6 +152,13 @@ void TChunkIHDR::PrepareImageData() {
   Owner()->Canvas()->SetBitmap(bitmap_.get());
 }
 
+void TChunkIHDR::PrepareKeyAlpha() {
+  if (alpha_ || bitDepth_ != 16 || (colorType_ != 0 && colorType_ != 2)) return;
+  const TChunktRNS* trns = Owner()->Chunks().FindChunkOfClass<TChunktRNS>();
+  if (!trns || trns->DataSize() < (colorType_ == 0 ? 2u : 6u)) return;
+  alpha_ = AllocateImageBuffer(std::int64_t(width_) * height_);
+}
+
 void TChunkIHDR::CopyFrom(const TChunk& source) {
   const auto* s = dynamic_cast<const TChunkIHDR*>(&source);
   if (!s) TMXPNGObj::RaisePngError<EPngError>(EPNGCannotAssignChunkText);
@@ -164,7 +171,10 @@ void TChunkIHDR::CopyFrom(const TChunk& source) {
   interlaceMethod_ = s->interlaceMethod_;
   PrepareImageData();
   std::memcpy(ImageData(), s->ImageData(), std::size_t(RowStride() * height_));
-  if (alpha_ && s->alpha_) std::memcpy(alpha_.get(), s->alpha_.get(), std::size_t(width_) * height_);
+  if (s->alpha_) {
+    if (!alpha_) alpha_ = AllocateImageBuffer(std::int64_t(width_) * height_);
+    std::memcpy(alpha_.get(), s->alpha_.get(), std::size_t(width_) * height_);
+  }
   colors_ = s->colors_;
   colorsUsed_ = s->colorsUsed_;
   palette_ = s->palette_;

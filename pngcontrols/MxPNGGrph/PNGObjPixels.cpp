@@ -74,7 +74,10 @@ TPNGTransparency TMXPNGObj::TransparencyKind() const {
   const TChunktRNS* trns = chunks_.FindChunkOfClass<TChunktRNS>();
   switch (header->ColorType()) {
     case 0:
-    case 2: return trns ? trBit : trNone;
+    case 2:
+      if (!trns) return trNone;
+      // A 16-bit image's tRNS colour is kept as an alpha plane (its held bytes cannot tell it apart).
+      return header->AlphaData() ? trPartial : trBit;
     case 3:
       if (!trns) return trNone;
       return trns->BitTransparency() ? trBit : trPartial;

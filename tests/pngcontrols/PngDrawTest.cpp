@@ -129,7 +129,7 @@ TEST(PngDraw, OneTransparentColourIsLeftOutWhateverItsIndex) {
 }
 
 // Which pixels a tRNS colour hides, as libpng decides it: a grey value counts at the image's
-// depth (its low bits). A file written back hides the same.
+// depth (its low bits), and 16-bit samples compare whole. A file written back hides the same.
 TEST(PngDraw, TransparentColoursHideThePixelsLibpngHides) {
   auto bytes = [](std::initializer_list<int> b) {
     std::string s;
@@ -146,6 +146,11 @@ TEST(PngDraw, TransparentColoursHideThePixelsLibpngHides) {
       {"2-bit grey, 0106", 4, 2, 0, bytes({0x1B}), bytes({0x01, 0x06})},
       {"4-bit grey, 00F5", 4, 4, 0, bytes({0x05, 0xAF}), bytes({0x00, 0xF5})},
       {"8-bit grey, 0120", 3, 8, 0, bytes({0x10, 0x20, 0x30}), bytes({0x01, 0x20})},
+      {"16-bit grey, 00FF", 6, 16, 0, bytes({0, 0, 0, 0xFF, 0, 0x80, 0xFF, 0, 0, 0xFF, 1, 0xFF}), bytes({0x00, 0xFF})},
+      {"16-bit grey, AB00", 3, 16, 0, bytes({0xAB, 0, 0xAB, 0x37, 0xAB, 1}), bytes({0xAB, 0x00})},
+      {"16-bit RGB", 3, 16, 2,
+       bytes({0x10, 0x10, 0x20, 0x20, 0x30, 0x30, 0x10, 0, 0x20, 0, 0x30, 0, 0x10, 0x10, 0x20, 0x20, 0x30, 0x31}),
+       bytes({0x10, 0x10, 0x20, 0x20, 0x30, 0x30})},
   };
   const TColor behind = RGB(1, 2, 250);
   for (const TCase& c : cases) {
