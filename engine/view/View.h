@@ -402,6 +402,7 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   // The navigator's own layout, then its rectangle.
   void UpdateNavigator();
   void NavigatorSelectionChanging();
+  bool NavigatorUsable() const;
 
   // Layers; the current image is always the current layer's bitmap.
   std::vector<std::unique_ptr<TMXORVLayer>> layers_;

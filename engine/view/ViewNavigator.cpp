@@ -17,11 +17,18 @@ class TReentryGuard {
 };
 }  // namespace
 
+bool TMxOrvkCoretampilvcl::NavigatorUsable() const {
+  // A navigator on its way out hears nothing more: parts of it may be gone already.
+  return navigator_ && !navigator_->ComponentState().Contains(csDestroying);
+}
+
 void TMxOrvkCoretampilvcl::LinkNavigatorView(TMxOrvkCoretampilvcl* Navigator) {
   if (navigator_) {
-    navigator_->OnSelectionChanging = nullptr;
     RemoveFreeNotification(navigator_);
-    navigator_->SetExternalBitmap(nullptr);
+    if (NavigatorUsable()) {
+      navigator_->OnSelectionChanging = nullptr;
+      navigator_->SetExternalBitmap(nullptr);
+    }
   }
   navigator_ = Navigator;
   if (!navigator_) return;
@@ -36,7 +43,7 @@ void TMxOrvkCoretampilvcl::LinkNavigatorView(TMxOrvkCoretampilvcl* Navigator) {
 }
 
 void TMxOrvkCoretampilvcl::UpdateNavigator() {
-  if (!navigator_) return;
+  if (!NavigatorUsable()) return;
   // Layers come and go: the navigator never keeps a bitmap this view has let go of.
   if (navigator_->GetEngineBitmap() != GetEngineBitmap()) navigator_->SetExternalBitmap(GetEngineBitmap());
   navigator_->Update();
@@ -44,7 +51,7 @@ void TMxOrvkCoretampilvcl::UpdateNavigator() {
 }
 
 void TMxOrvkCoretampilvcl::SyncNavigator() {
-  if (!navigator_ || navigatorSyncing_) return;
+  if (!NavigatorUsable() || navigatorSyncing_) return;
   TReentryGuard guard(navigatorSyncing_);
   Paint();
   const Integer a = ClientToBitmapX(offX_), b = ClientToBitmapY(offY_);
@@ -55,7 +62,7 @@ void TMxOrvkCoretampilvcl::SyncNavigator() {
 }
 
 void TMxOrvkCoretampilvcl::NavigatorSelectionChanging() {
-  if (!navigator_ || navigatorSyncing_) return;
+  if (!NavigatorUsable() || navigatorSyncing_) return;
   TReentryGuard guard(navigatorSyncing_);
   SetViewOrigin(Integer(Round(navigator_->SelectionLeft() * zoomX_ / 100)),
                 Integer(Round(navigator_->SelectionTop() * zoomY_ / 100)));

@@ -98,6 +98,21 @@ TEST_F(NavigatorTest, ADestroyedNavigatorIsForgotten) {
   EXPECT_EQ(main_->ViewX(), 50);
 }
 
+TEST_F(NavigatorTest, ANavigatorGoingAwayInTheLayoutIsLeftAlone) {
+  // Aligned, the navigator's going resizes the main view while the navigator is half gone.
+  navigator_->SetAlign(alRight);
+  main_->SetAlign(alClient);
+  main_->LinkNavigatorView(navigator_);
+  Pump();
+  const Integer before = main_->ClientWidth();
+  delete navigator_;
+  navigator_ = nullptr;
+  EXPECT_GT(main_->ClientWidth(), before);
+  EXPECT_EQ(main_->NavigatorView(), nullptr);
+  main_->Update();
+  Pump();
+}
+
 TEST_F(NavigatorTest, TheNavigatorNeverKeepsAPictureTheMainViewLetGo) {
   main_->LinkNavigatorView(navigator_);
   // A layer added and removed: the navigator follows the current image each time.
