@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What was read must also write back.
   std::vector<Byte> block;
   try {
-    BuildExifBlock(params, block);
+    BuildExifBlock(params, params.Width, params.Height, block);
   } catch (const Exception&) {
   }
   TMXORVMemStream stream(data, Int64(size));

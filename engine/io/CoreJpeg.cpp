@@ -90,7 +90,7 @@ void TMxOrvkCoreMK::PrepareJpegMarkers() {
   }
   if (params_->ExifPresent) {
     std::vector<Byte> block;
-    BuildExifBlock(*params_, block);
+    BuildExifBlock(*params_, bitmap_->Width(), bitmap_->Height(), block);
     const Integer old = FindApp1(markers, [](const Byte* d, Integer n) { return IsExifHeader(d, n); });
     if (old >= 0) markers.Delete(old);
     markers.AddMarker(APP1, block.data(), Integer(block.size()));

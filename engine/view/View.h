@@ -306,6 +306,13 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   // (and, for the processing component, undo) handlers.
   TMxOrvkCoreMK* IOComponent();
   TMxOrvkCoreprosedur* ProcComponent();
+  // Navigator shows this view's image whole (without owning it) with a rectangle over the part
+  // this view shows, which follows this view's scrolling and zooming; moving the rectangle
+  // scrolls this view. Null unlinks; a destroyed navigator is forgotten.
+  void LinkNavigatorView(TMxOrvkCoretampilvcl* Navigator);
+  TMxOrvkCoretampilvcl* NavigatorView() const { return navigator_; }
+  // Moves the navigator's rectangle over the part this view shows.
+  void SyncNavigator();
 
   // ---- events ----
   TMXORVViewChangeEvent OnViewChange;
@@ -371,7 +378,11 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   void ShowSelectionOutline();
   bool SelectionGestureRuns() const;
   void ClearGestureFlags();
+  // ClearSelection without its Update.
+  void DropSelection();
   void DrawPolygonRubberBand(Integer X, Integer Y);
+  // One pmNot line from the last point of the polygon being drawn to End; false without one.
+  bool StrokeRubberBand(TPoint End);
   void DrawListOutline(TMXORVPointList& List, bool First);
   void DrawSelectionGrips(TMXORVPointList& List);
   void DrawMaskOutline();
@@ -388,6 +399,10 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   void ApplyMaskLayer(TMXORVLayer& Layer, TMXORVLayer& Mask, std::unique_ptr<TMXORVBitmap>& SavedAlpha);
   void RefreshMagnifier(TMXORVLayer& Layer, TMXORVBitmap& Target, TResampleFilter Filter);
   TResampleFilter LayerFilter(const TMXORVLayer& Layer) const;
+  // The navigator's own layout, then its rectangle.
+  void UpdateNavigator();
+  void NavigatorSelectionChanging();
+  bool NavigatorUsable() const;
 
   // Layers; the current image is always the current layer's bitmap.
   std::vector<std::unique_ptr<TMXORVLayer>> layers_;
@@ -508,6 +523,8 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   // Owned through the component tree; forgotten when they go.
   TMxOrvkCoreMK* ioComponent_ = nullptr;
   TMxOrvkCoreprosedur* procComponent_ = nullptr;
+  TMxOrvkCoretampilvcl* navigator_ = nullptr;
+  bool navigatorSyncing_ = false;
 };
 
 // The view placed on forms: it has its IO and processing components from the start.

@@ -46,6 +46,7 @@ void TMxOrvkCoretampilvcl::Notification(TComponent* Component, TOperation Operat
   if (Operation != opRemove) return;
   if (Component == ioComponent_) ioComponent_ = nullptr;
   if (Component == procComponent_) procComponent_ = nullptr;
+  if (Component == navigator_) navigator_ = nullptr;
 }
 
 TMxOrvkCore::TMxOrvkCore(TComponent* Owner) : TMxOrvkCoretampilvcl(Owner) {

@@ -60,6 +60,8 @@ TMxOrvkCoretampilvcl::~TMxOrvkCoretampilvcl() {
   Destroying();
   // Before the owned components go: the player's timer is one of them.
   transition_.reset();
+  // The navigator shows this view's image: it gets one of its own before the image goes.
+  LinkNavigatorView(nullptr);
   DestroyComponents();
   selectionTimer_.reset();
   if (drawDib_) CallDrawDibClose(drawDib_);

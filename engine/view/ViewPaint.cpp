@@ -37,10 +37,8 @@ void TMxOrvkCoretampilvcl::SyncMaskAndAlpha() {
   cachedWidth_ = w;
   cachedHeight_ = h;
   if (mask_->Width() != w || mask_->Height() != h) {
-    if (selectionExists_ && (w > mask_->Width() || h > mask_->Height())) {
-      selectionExists_ = false;
-      mask_->Clear();
-    }
+    // Update goes on laying out the view, so the selection is dropped without an Update of its own.
+    if (selectionExists_ && (w > mask_->Width() || h > mask_->Height())) DropSelection();
     mask_->Allocate(w, h, mask_->BitsPerPixel() ? mask_->BitsPerPixel() : 1);
   }
   TMXORVBitmap* alpha = image->AlphaChannel();
@@ -87,6 +85,7 @@ void TMxOrvkCoretampilvcl::Update() {
   ComputeDisplayExtent();
   dirty_ = fullRepaint_ = true;
   if (HasParentWindow()) Invalidate();
+  UpdateNavigator();
   updating_ = wasUpdating;
 }
 
@@ -154,6 +153,14 @@ void TMxOrvkCoretampilvcl::PresentBackBuffer(const TRect& R) {
       StretchBlt(Canvas(), R.Left, R.Top, w, h, back->Canvas(), R.Left, R.Top, w, h, SRCCOPY);
       break;
     default: BitBlt(Canvas(), R.Left, R.Top, w, h, back->Canvas(), R.Left, R.Top, SRCCOPY); break;
+  }
+  // The copy covered the rubber band where it crosses R: drawn there again, it stays shown and
+  // the next move erases it.
+  if (drawingPolygon_ && rubberBandShown_) {
+    const int saved = SaveDC(Canvas());
+    IntersectClipRect(Canvas(), R.Left, R.Top, R.Left + w, R.Top + h);
+    StrokeRubberBand(rubberBandEnd_);
+    RestoreDC(Canvas(), saved);
   }
   if (HandleAllocated()) lastHandle_ = Handle();
 }

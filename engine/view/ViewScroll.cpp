@@ -162,6 +162,7 @@ void TMxOrvkCoretampilvcl::HandleWheel(Integer Delta, Integer X, Integer Y, bool
 
 void TMxOrvkCoretampilvcl::DoViewChange(Integer Change) {
   if (OnViewChange) OnViewChange(this, Change);
+  SyncNavigator();
 }
 
 void TMxOrvkCoretampilvcl::LayOutScrollBar(int Bar, Integer MaxOrigin, Integer ViewSize, Integer Origin, double& Scale,

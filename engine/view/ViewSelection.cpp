@@ -127,7 +127,7 @@ void TMxOrvkCoretampilvcl::ClearGestureFlags() {
   rubberBandShown_ = false;
 }
 
-void TMxOrvkCoretampilvcl::ClearSelection() {
+void TMxOrvkCoretampilvcl::DropSelection() {
   if (selectionExists_) {
     selectionExists_ = false;
     selection_.Visible = false;
@@ -138,6 +138,10 @@ void TMxOrvkCoretampilvcl::ClearSelection() {
   ClearGestureFlags();
   gripDragged_ = -1;
   RestoreCursor();
+}
+
+void TMxOrvkCoretampilvcl::ClearSelection() {
+  DropSelection();
   Update();
 }
 

@@ -224,23 +224,24 @@ void TMxOrvkCoretampilvcl::ResizeSelectionByGrip(Integer X, Integer Y, bool Keep
   ShowSelectionOutline();
 }
 
-void TMxOrvkCoretampilvcl::DrawPolygonRubberBand(Integer X, Integer Y) {
-  if (!HasParentWindow() || selection_.Count() == 0) return;
+bool TMxOrvkCoretampilvcl::StrokeRubberBand(TPoint End) {
+  if (!HasParentWindow() || selection_.Count() == 0) return false;
   const TPoint& p = selection_[selection_.Count() - 1];
-  if (IsSeparatorPoint(p)) return;
+  if (IsSeparatorPoint(p)) return false;
   TCanvas* c = Canvas();
   c->Pen()->SetMode(pmNot);
   c->Pen()->SetStyle(psSolid);
   c->Pen()->SetWidth(1);
-  const Integer sx = CurrentLayer()->LayerToClientX(p.X), sy = CurrentLayer()->LayerToClientY(p.Y);
-  // pmNot undoes itself: the previous band is drawn again to erase it.
-  if (rubberBandShown_) {
-    c->MoveTo(sx, sy);
-    c->LineTo(rubberBandEnd_.X, rubberBandEnd_.Y);
-  }
-  c->MoveTo(sx, sy);
-  c->LineTo(X, Y);
+  c->MoveTo(CurrentLayer()->LayerToClientX(p.X), CurrentLayer()->LayerToClientY(p.Y));
+  c->LineTo(End.X, End.Y);
   c->Pen()->SetMode(pmCopy);
+  return true;
+}
+
+void TMxOrvkCoretampilvcl::DrawPolygonRubberBand(Integer X, Integer Y) {
+  // pmNot undoes itself: the previous band is drawn again to erase it.
+  if (rubberBandShown_) StrokeRubberBand(rubberBandEnd_);
+  if (!StrokeRubberBand(Point(X, Y))) return;
   rubberBandEnd_ = Point(X, Y);
   rubberBandShown_ = true;
 }

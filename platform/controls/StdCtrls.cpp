@@ -393,6 +393,12 @@ void TCustomPanel::SetBorderStyle(TBorderStyle value) {
   NonClientChanged();
 }
 
+void TCustomPanel::Dispatch(TMessage& message) {
+  // The caption is painted by Paint, so a new one needs a repaint.
+  if (message.Msg == CM_TEXTCHANGED) Invalidate();
+  TCustomControl::Dispatch(message);
+}
+
 void TCustomPanel::AdjustClientRect(TRect& rect) {
   TCustomControl::AdjustClientRect(rect);
   int size = panelBorderWidth_;

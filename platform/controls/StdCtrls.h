@@ -124,6 +124,7 @@ class TCustomPanel : public TCustomControl {
   void SetFullRepaint(bool value) { fullRepaint_ = value; }
   bool Locked() const { return locked_; }
   void SetLocked(bool value) { locked_ = value; }
+  void Dispatch(TMessage& message) override;
 
  protected:
   void Paint() override;

@@ -1,7 +1,7 @@
 #include "platform/graphics/Bitmap.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/BmpCodec.h"
@@ -15,15 +15,25 @@ RGBQUAD Quad(int r, int g, int b) { return RGBQUAD{Byte(b), Byte(g), Byte(r), 0}
 // Bitmaps above this many bytes are refused as the platform refuses them.
 constexpr std::int64_t kMaxBitmapBytes = std::int64_t(1) << 31;
 
-std::unique_ptr<Byte[]> AllocatePixels(std::int64_t bytes) {
-  if (bytes <= 0) return nullptr;
-  if (bytes > kMaxBitmapBytes) OutOfMemoryError();
-  Byte* p = new (std::nothrow) Byte[std::size_t(bytes)];
-  if (!p) OutOfMemoryError();
-  return std::unique_ptr<Byte[]>(p);
+}  // namespace
+
+void TPixelMemoryDelete::operator()(Byte* block) const {
+  if (Allocated)
+    std::free(block);
+  else
+    delete[] block;
 }
 
-}  // namespace
+TPixelMemory AllocatePixelMemory(std::int64_t bytes) {
+  if (bytes <= 0) return nullptr;
+  if (bytes > kMaxBitmapBytes) OutOfMemoryError();
+  // calloc leaves fresh pages from the system untouched instead of clearing them.
+  auto* block = static_cast<Byte*>(std::calloc(std::size_t(bytes), 1));
+  if (!block) OutOfMemoryError();
+  TPixelMemoryDelete deleter;
+  deleter.Allocated = true;
+  return TPixelMemory(block, deleter);
+}
 
 std::vector<RGBQUAD> DefaultColorTable(TPixelFormat format) {
   static const RGBQUAD kVga[16] = {Quad(0, 0, 0),       Quad(128, 0, 0),   Quad(0, 128, 0),   Quad(128, 128, 0),
@@ -85,8 +95,8 @@ void TBitmap::Reallocate(int width, int height, TPixelFormat format, bool keep) 
   if (height < 0) height = 0;
   const int bpp = BitsPerPixel(format);
   const std::int64_t stride = BytesPerScanline(width, bpp);
-  std::unique_ptr<Byte[]> bits;
-  if (width > 0 && height > 0) bits = AllocatePixels(stride * height);
+  TPixelMemory bits;
+  if (width > 0 && height > 0) bits = AllocatePixelMemory(stride * height);
   std::vector<RGBQUAD> colors = format == format_ ? colors_ : DefaultColorTable(format);
   if (colors.empty() && bpp <= 8) colors = DefaultColorTable(format);
 
@@ -270,9 +280,9 @@ void TBitmap::Assign(const TPersistent* source) {
   if (auto* b = dynamic_cast<const TBitmap*>(source)) {
     if (b == this) return;
     std::int64_t bytes = std::int64_t(b->RowBytes()) * b->height_;
-    std::unique_ptr<Byte[]> bits;
+    TPixelMemory bits;
     if (b->bits_) {
-      bits = AllocatePixels(bytes);
+      bits = AllocatePixelMemory(bytes);
       std::memcpy(bits.get(), b->bits_.get(), std::size_t(bytes));
     }
     width_ = b->width_;
@@ -290,8 +300,7 @@ void TBitmap::Assign(const TPersistent* source) {
   TGraphic::Assign(source);
 }
 
-void TBitmap::TakePixels(int width, int height, TPixelFormat format, std::unique_ptr<Byte[]> bits,
-                         std::vector<RGBQUAD> colors) {
+void TBitmap::TakePixels(int width, int height, TPixelFormat format, TPixelMemory bits, std::vector<RGBQUAD> colors) {
   width_ = width;
   height_ = height;
   format_ = format;

@@ -13,6 +13,20 @@
 
 enum TTransparentMode { tmAuto, tmFixed };
 
+// A bitmap's block of pixels: one from AllocatePixelMemory, or a new[] block handed over.
+struct TPixelMemoryDelete {
+  bool Allocated = false;  // from AllocatePixelMemory
+  TPixelMemoryDelete() = default;
+  TPixelMemoryDelete(std::default_delete<Byte[]>) {}  // NOLINT: new[] blocks convert implicitly
+  void operator()(Byte* block) const;
+};
+using TPixelMemory = std::unique_ptr<Byte[], TPixelMemoryDelete>;
+
+// A block of bytes of 0; null for none. EOutOfMemory past 2 GB, as the platform refuses such
+// bitmaps, or when the system has no room. Large blocks come as untouched pages, so memory is
+// taken up only where pixels are written: a picture that is never filled costs little.
+TPixelMemory AllocatePixelMemory(std::int64_t bytes);
+
 class TBitmap : public TGraphic {
  public:
   TBitmap();
@@ -78,8 +92,7 @@ class TBitmap : public TGraphic {
   // Counts changes of size, format or storage; canvases watch it.
   unsigned Generation() const { return generation_; }
   // Takes over another bitmap's pixels, format and table (used by the readers).
-  void TakePixels(int width, int height, TPixelFormat format, std::unique_ptr<Byte[]> bits,
-                  std::vector<RGBQUAD> colors);
+  void TakePixels(int width, int height, TPixelFormat format, TPixelMemory bits, std::vector<RGBQUAD> colors);
 
  protected:
   void Changed() override;
@@ -91,7 +104,7 @@ class TBitmap : public TGraphic {
   int width_ = 0;
   int height_ = 0;
   TPixelFormat format_ = pf24bit;
-  std::unique_ptr<Byte[]> bits_;
+  TPixelMemory bits_;
   std::vector<RGBQUAD> colors_;
   TTransparentMode transparentMode_ = tmAuto;
   TColor transparentColor_ = clDefault;

@@ -118,26 +118,14 @@ inline void CopyBytes(Byte* d, const Byte* s, std::size_t n) {
 
 // The source pixels that destination pixels `visible` (relative to the destination
 // rectangle) of a stretch of `source` to dw x dh read, by nearest pixel or by averaging.
-// Mirrored, the nearest pixel of destination i mirrors that of i, the average mirrors the
-// area of count - 1 - i: the range covers both.
+// Mirrored, destination i reads the mirror image of what it reads unmirrored.
 TRect SourceUnder(const TRect& source, int dw, int dh, const TRect& visible, bool flipX, bool flipY) {
   auto range = [](int start, int size, int count, int first, int end, bool flip, int& lo, int& hi) {
     // Source indexes [floor(first x size / count), ceil(end x size / count)).
-    auto under = [&](int f, int e, int& a, int& b) {
-      a = int(std::int64_t(f) * size / count);
-      b = int((std::int64_t(e) * size + count - 1) / count);
-    };
-    int a, b;
-    under(first, end, a, b);
-    if (!flip) {
-      lo = start + a;
-      hi = start + b;
-      return;
-    }
-    int ma, mb;
-    under(count - end, count - first, ma, mb);
-    lo = start + size - std::max(b, mb);
-    hi = start + size - std::min(a, ma);
+    const int a = int(std::int64_t(first) * size / count);
+    const int b = int((std::int64_t(end) * size + count - 1) / count);
+    lo = flip ? start + size - b : start + a;
+    hi = flip ? start + size - a : start + b;
   };
   TRect r;
   range(source.Left, source.Width(), dw, visible.Left, visible.Right, flipX, r.Left, r.Right);

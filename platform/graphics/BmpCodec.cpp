@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
@@ -28,12 +27,6 @@ bool ValidMask(std::uint32_t m, int bitCount) {
   if (bitCount < 32 && (m >> bitCount) != 0) return false;
   std::uint32_t shifted = m >> std::countr_zero(m);
   return (shifted & (shifted + 1)) == 0;
-}
-
-std::unique_ptr<Byte[]> Allocate(std::int64_t bytes) {
-  Byte* p = new (std::nothrow) Byte[std::size_t(bytes)]();
-  if (!p) OutOfMemoryError();
-  return std::unique_ptr<Byte[]>(p);
 }
 
 // Run-length data into bottom-up rows of 8-bit (or 4-bit) indexes.
@@ -198,16 +191,16 @@ void ReadBmp(TStream& stream, TBitmap& bitmap) {
     default: format = pf32bit; break;
   }
   const std::int64_t stride = BytesPerScanline(width, BitsPerPixel(format));
-  std::unique_ptr<Byte[]> bits;
+  TPixelMemory bits;
 
   if (rle) {
     std::vector<Byte> data(static_cast<std::size_t>(dataSize));
     ReadExact(stream, data.data(), dataSize);
-    bits = Allocate(stride * height);
+    bits = AllocatePixelMemory(stride * height);
     DecodeRle(data.data(), data.size(), bitCount, int(width), int(height), bits.get(), std::size_t(stride));
   } else {
     if (fileStride * height > dataSize) Invalid();
-    bits = Allocate(stride * height);
+    bits = AllocatePixelMemory(stride * height);
     std::vector<Byte> row(static_cast<std::size_t>(fileStride));
     const bool raw = BitsPerPixel(format) == bitCount && (bitCount != 32 || (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF));
     TPixelView src;

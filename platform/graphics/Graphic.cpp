@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/SysUtils.h"
 
 void TGraphic::SetSize(int width, int height) {
@@ -31,8 +32,9 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) const {
-  TFileStream stream(fileName, fmCreate);
+  TReplacingFileStream stream(fileName);
   SaveToStream(stream);
+  stream.Commit();
 }
 
 bool TGraphic::Equals(const TGraphic* other) const {

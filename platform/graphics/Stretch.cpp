@@ -35,16 +35,12 @@ THalftone::TTaps THalftone::MakeTaps(int sourceStart, int sourceSize, int destSi
     t.Weights[largestAt] = std::uint16_t(t.Weights[largestAt] + (4096 - sum));
   }
   if (flip) {
-    // Destination i covers the source area that destination d - 1 - i covers unflipped, mirrored.
-    TTaps f;
-    for (std::int64_t i = d - 1; i >= 0; --i) {
-      f.Offset.push_back(int(f.Weights.size()));
-      const int first = t.First[std::size_t(i)], count = t.Count[std::size_t(i)];
-      f.First.push_back(sourceSize - first - count);
-      f.Count.push_back(count);
-      for (int m = count - 1; m >= 0; --m) f.Weights.push_back(t.Weights[std::size_t(t.Offset[std::size_t(i)] + m)]);
+    // Destination i covers the mirror image of the source area it covers unflipped.
+    for (std::size_t i = 0; i < std::size_t(d); ++i) {
+      const int count = t.Count[i];
+      t.First[i] = sourceSize - t.First[i] - count;
+      std::reverse(t.Weights.begin() + t.Offset[i], t.Weights.begin() + t.Offset[i] + count);
     }
-    t = std::move(f);
   }
   for (int& first : t.First) first += sourceStart;
   return t;

@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/SysUtils.h"
 
 bool FileExists(const std::string& name) {
@@ -170,41 +171,15 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder) {
 }
 
 bool WriteFileAtomically(const std::string& name, const std::string& data) {
-  std::string dir = ExtractFilePath(name);
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    // The shared random generator is left alone: seeded runs must not see these draws.
-    static std::atomic<std::uint32_t> counter{0};
-    tmp = dir + "." + ExtractFileName(name) + "." + IntToStr(::getpid()) + "-" + IntToStr(counter++) + ".tmp";
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+  try {
+    TReplacingFileStream file(name);
+    file.WriteBuffer(data.data(), std::int64_t(data.size()));
+    file.Commit();
+    return true;
+  } catch (const Exception&) {
+    // errno still holds the system's reason.
+    return false;
   }
-  if (fd < 0) return false;
-  // Keep the old file's permissions when there is one.
-  struct stat st;
-  if (::stat(name.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += std::size_t(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  int saved = errno;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), name.c_str()) != 0) ok = false;
-  if (!ok) {
-    saved = errno ? errno : saved;
-    ::unlink(tmp.c_str());
-    errno = saved;
-  }
-  return ok;
 }
 
 bool ReadWholeFile(const std::string& name, std::string& data) {

@@ -45,9 +45,11 @@ struct TFolderEntry {
 // The entries of a folder except "." and "..", in no particular order; empty when it cannot be read.
 std::vector<TFolderEntry> ListFolder(const std::string& folder);
 
-// Writes data to name through a temporary file in the same folder that is
-// renamed over it, so readers see the old or the new file, never half of one.
-// Returns false (with errno set) when any step fails; the old file then stays.
+// Writes data to name through TReplacingFileStream: a temporary file in the
+// same folder renamed over it, so readers see the old or the new file, never
+// half of one, unless the file has to be written in place (see there).
+// Returns false (with errno set) when any step fails; the old file then stays
+// (in place: what a failed write left).
 bool WriteFileAtomically(const std::string& name, const std::string& data);
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& name, std::string& data);

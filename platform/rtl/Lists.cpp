@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -438,8 +439,9 @@ void TStringList::LoadFromFile(const std::string& fileName) {
 }
 
 void TStringList::SaveToFile(const std::string& fileName) const {
-  TFileStream stream(fileName, fmCreate);
+  TReplacingFileStream stream(fileName);
   SaveToStream(stream);
+  stream.Commit();
 }
 
 void TStringList::LoadFromStream(TStream& stream) {

@@ -1,50 +1,182 @@
 #include "platform/rtl/ReplacingFileStream.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Types.h"
 
 namespace {
 
-[[noreturn]] void CreateError(const std::string& FileName, int Error) {
-  throw EFCreateError(Format("Cannot create file \"%s\". %s", FileName, SysErrorMessage(Error)));
+[[noreturn]] void CreateError(const std::string& FileName, const std::string& Reason) {
+  throw EFCreateError(Format("Cannot create file \"%s\". %s", FileName, Reason));
+}
+
+[[noreturn]] void CreateError(const std::string& FileName, int Error) { CreateError(FileName, SysErrorMessage(Error)); }
+
+// FileName with its symbolic links followed, as opening it would follow them; a name that is
+// not there (a new file, or the end of a dangling link) ends the chain.
+std::string FollowLinks(const std::string& FileName) {
+  std::string name = FileName;
+  for (int hop = 0;; ++hop) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) {
+      if (errno == ENOENT) return name;
+      CreateError(FileName, errno);
+    }
+    if (!S_ISLNK(st.st_mode)) return name;
+    if (hop == 40) CreateError(FileName, ELOOP);
+    std::vector<char> link(PATH_MAX + 1);
+    const ssize_t n = ::readlink(name.c_str(), link.data(), link.size() - 1);
+    if (n < 0) CreateError(FileName, errno);
+    const std::string to(link.data(), std::size_t(n));
+    name = !to.empty() && to[0] == '/' ? to : ExtractFilePath(name) + to;
+  }
+}
+
+bool OutOfRoom(int Error) { return Error == ENOSPC || Error == EDQUOT; }
+
+// Writes all of Count bytes at Offset; false with errno set when the file takes no more.
+bool WriteAllAt(int Handle, const Byte* Data, std::int64_t Count, std::int64_t Offset) {
+  while (Count > 0) {
+    const ssize_t n = ::pwrite(Handle, Data, std::size_t(Count), off_t(Offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    Data += n, Count -= n, Offset += n;
+  }
+  return true;
 }
 
 }  // namespace
 
-TReplacingFileStream::TReplacingFileStream(const std::string& FileName) : THandleStream(-1), fileName_(FileName) {
+TReplacingFileStream::TReplacingFileStream(const std::string& FileName)
+    : THandleStream(-1), fileName_(FileName), targetName_(FollowLinks(FileName)) {
+  struct stat old;
+  const bool exists = ::stat(targetName_.c_str(), &old) == 0;
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) CreateError(fileName_, EISDIR);
+    if (!S_ISREG(old.st_mode)) CreateError(fileName_, "Not a regular file");
+    // Opened as a plain write would open it: a file the user may not write is refused here.
+    target_ = ::open(targetName_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (target_ < 0 && errno == EACCES) target_ = ::open(targetName_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (target_ < 0) CreateError(fileName_, errno);
+    ::fstat(target_, &old);
+  } else if (errno != ENOENT) {
+    CreateError(fileName_, errno);
+  }
+  // Other names of the same file would keep the old contents after a rename.
+  if (exists && old.st_nlink > 1) {
+    handle_ = target_;
+    return;
+  }
+  const int error = OpenTemporary(exists ? &old : nullptr) ? 0 : errno;
+  if (handle_ >= 0) return;
+  if (!exists) CreateError(fileName_, error);
+  handle_ = target_;
+}
+
+bool TReplacingFileStream::OpenTemporary(const struct stat* Old) {
   static std::atomic<std::uint32_t> counter{0};
-  const std::string dir = ExtractFilePath(FileName);
+  const std::string folder = ExtractFilePath(targetName_);
+  const std::uint64_t seed = std::uint64_t(::getpid()) << 32 ^
+                             std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tempName_ = dir + "." + ExtractFileName(FileName) + "." + IntToStr(::getpid()) + "-" + IntToStr(counter++) + ".tmp";
-    fd = ::open(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) CreateError(FileName, errno);
+    std::uint64_t v = seed + 0x9E3779B97F4A7C15ull * (counter++ + 1);
+    std::string name = folder + ".pixolen-";
+    for (int i = 0; i < 8; ++i, v /= 36) name += kDigits[v % 36];
+    // A new file is made as a plain write makes it; a replacement stays private until it has
+    // the old file's owner and mode.
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Old ? 0600 : 0666);
+    if (fd >= 0) tempName_ = name;
+    else if (errno != EEXIST) return false;
   }
-  if (fd < 0) CreateError(FileName, EEXIST);
-  struct stat st;
-  if (::stat(FileName.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  if (fd < 0) return false;
+  if (Old) {
+    struct stat st;
+    const bool owned = ::fstat(fd, &st) == 0 && st.st_uid == Old->st_uid && st.st_gid == Old->st_gid;
+    // Owner first: a change of owner clears the set-id bits the mode then puts back.
+    if ((!owned && ::fchown(fd, Old->st_uid, Old->st_gid) != 0) || ::fchmod(fd, Old->st_mode & 07777) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(tempName_.c_str());
+      tempName_.clear();
+      errno = error;
+      return false;
+    }
+  }
   handle_ = fd;
+  return true;
 }
 
 TReplacingFileStream::~TReplacingFileStream() {
-  if (handle_ >= 0) ::close(handle_);
-  if (!committed_) ::unlink(tempName_.c_str());
+  // The reason of a failure that unwinds through here stays in errno.
+  const int error = errno;
+  if (handle_ >= 0 && handle_ != target_) ::close(handle_);
+  if (target_ >= 0) ::close(target_);
+  if (!committed_ && !tempName_.empty()) ::unlink(tempName_.c_str());
+  errno = error;
+}
+
+void TReplacingFileStream::TruncateTarget() {
+  if (truncated_) return;
+  truncated_ = true;
+  while (::ftruncate(handle_, 0) != 0 && errno == EINTR) {
+  }
+}
+
+std::int64_t TReplacingFileStream::Write(const void* Buffer, std::int64_t Count) {
+  if (InPlace()) TruncateTarget();
+  std::int64_t done = THandleStream::Write(Buffer, Count);
+  if (done < Count && OutOfRoom(errno) && !InPlace() && target_ >= 0 && SwitchInPlace())
+    done += THandleStream::Write(static_cast<const Byte*>(Buffer) + done, Count - done);
+  return done;
+}
+
+bool TReplacingFileStream::SwitchInPlace() {
+  const off_t position = ::lseek(handle_, 0, SEEK_CUR), size = ::lseek(handle_, 0, SEEK_END);
+  if (position < 0 || size < 0) return false;
+  // The target's room is freed first; what was written goes over to it in blocks.
+  if (::ftruncate(target_, 0) != 0) return false;
+  std::vector<Byte> block(std::size_t(1) << 16);
+  for (off_t at = 0; at < size;) {
+    const ssize_t n = ::pread(handle_, block.data(), block.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !WriteAllAt(target_, block.data(), n, at)) return false;
+    at += n;
+  }
+  ::lseek(target_, position, SEEK_SET);
+  ::close(handle_);
+  ::unlink(tempName_.c_str());
+  tempName_.clear();
+  handle_ = target_;
+  truncated_ = true;
+  return true;
 }
 
 void TReplacingFileStream::Commit() {
   int error = 0;
-  if (::fsync(handle_) != 0) error = errno;
-  if (::close(handle_) != 0 && !error) error = errno;
-  handle_ = -1;
-  if (!error && ::rename(tempName_.c_str(), fileName_.c_str()) != 0) error = errno;
+  if (InPlace()) TruncateTarget();
+  if (::fsync(handle_) != 0) {
+    error = errno;
+    // Room the temporary file could not get may be there once the old contents are gone.
+    if (OutOfRoom(error) && !InPlace() && target_ >= 0 && SwitchInPlace()) error = ::fsync(handle_) != 0 ? errno : 0;
+  }
+  if (!InPlace()) {
+    if (::close(handle_) != 0 && !error) error = errno;
+    handle_ = -1;
+    if (!error && ::rename(tempName_.c_str(), targetName_.c_str()) != 0) error = errno;
+  }
   if (error) CreateError(fileName_, error);
   committed_ = true;
 }

@@ -1,6 +1,17 @@
-// A file written beside its target and put in the target's place only when the writer says
-// the result is complete: a write that fails halfway leaves an existing target as it was and no
-// partial file behind.
+// Saving over a file the way desktop toolkits replace one: the new contents go to a temporary
+// file beside the target, which is renamed over it only when the writer says the result is
+// complete, so a save that fails halfway leaves the old file as it was and no partial file.
+// Where a plain write would behave differently, the plain write wins:
+// - a symbolic link is followed (through any chain of links) and the file it names replaced,
+//   so the link stays a link; a dangling link gets the file it names;
+// - a target that a plain write would refuse (read-only, not the user's, a folder) is refused
+//   with the system's reason, before anything is written;
+// - the new file keeps the old one's mode, owner and group;
+// - the file is written in place, old contents lost on failure, when a temporary file would
+//   break something or cannot be had: the target has other hard links, its owner or group
+//   cannot be given to a new file, its folder takes no new file, or the disk runs out of room
+//   for both files (the part written so far moves into the target and writing goes on there).
+// The temporary name is short (".pixolen-" and eight characters), so any valid name saves.
 #pragma once
 
 #include <string>
@@ -9,22 +20,36 @@
 
 class TReplacingFileStream : public THandleStream {
  public:
-  // Creates a new temporary file in FileName's folder, with the permissions of an existing
-  // FileName. Raises EFCreateError 'Cannot create file "%s". %s' naming FileName.
+  // Raises EFCreateError 'Cannot create file "%s". %s' naming FileName with the system's reason.
   explicit TReplacingFileStream(const std::string& FileName);
-  // Without Commit the temporary file is removed.
+  // Without Commit a temporary file is removed; a file written in place keeps what was written.
   ~TReplacingFileStream() override;
   TReplacingFileStream(const TReplacingFileStream&) = delete;
   TReplacingFileStream& operator=(const TReplacingFileStream&) = delete;
 
-  // Flushes the file and renames it over FileName; raises EFCreateError when that fails (the
-  // target then stays as it was).
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  // Flushes the file and renames it over the target (or closes the file written in place);
+  // raises EFCreateError when that fails.
   void Commit();
   const std::string& FileName() const { return fileName_; }
+  // The file replaced: FileName with its symbolic links followed.
+  const std::string& TargetName() const { return targetName_; }
+  // Empty while writing in place.
   const std::string& TempName() const { return tempName_; }
+  bool InPlace() const { return tempName_.empty(); }
 
  private:
+  // Opens a new temporary file in the target's folder with the target's mode, owner and group;
+  // false (nothing left behind) when one cannot be had with them.
+  bool OpenTemporary(const struct stat* Old);
+  // Moves what the temporary file holds into the target and goes on writing there.
+  bool SwitchInPlace();
+  void TruncateTarget();
+
   std::string fileName_;
+  std::string targetName_;
   std::string tempName_;
+  int target_ = -1;  // the existing target, open for writing; -1 for a new file
+  bool truncated_ = false;
   bool committed_ = false;
 };

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/SysUtils.h"
 
 std::int64_t TStream::Size() {
@@ -221,8 +222,9 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
 void TMemoryStream::SaveToStream(TStream& target) { target.WriteBuffer(data_.data(), Size()); }
 
 void TMemoryStream::SaveToFile(const std::string& fileName) {
-  TFileStream f(fileName, fmCreate);
+  TReplacingFileStream f(fileName);
   SaveToStream(f);
+  f.Commit();
 }
 
 std::int64_t TStringStream::Read(void* buffer, std::int64_t count) {

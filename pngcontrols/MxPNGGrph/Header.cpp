@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ReaderLimits.h"
 #include "pngcontrols/MxPNGGrph/PNGObj.h"
 
 namespace {
@@ -70,7 +71,10 @@ bool TChunkIHDR::ReadChunk(TStream& stream, const std::string& name, std::uint32
   compressionMethod_ = d[10];
   filterMethod_ = d[11];
   interlaceMethod_ = d[12];
-  if (width_ > 65535 || height_ > 65535) TMXPNGObj::RaisePngError<EPNGSizeExceeds>(EPNGSizeExceedsText);
+  if (width_ > std::uint32_t(MaxReaderSide) || height_ > std::uint32_t(MaxReaderSide) ||
+      std::int64_t(width_) * height_ > MaxReaderPixels) {
+    TMXPNGObj::RaisePngError<EPNGSizeExceeds>(EPNGSizeExceedsText);
+  }
   if (compressionMethod_ != 0) TMXPNGObj::RaisePngError<EPNGUnknownCompression>(EPNGUnknownCompressionText);
   if (interlaceMethod_ > 1) TMXPNGObj::RaisePngError<EPNGUnknownInterlace>(EPNGUnknownInterlaceText);
   // An empty image or a depth the representation has no form for is a broken header.
@@ -104,8 +108,8 @@ void TChunkIHDR::PromoteTwoBitDepth() {
   TChunktRNS* trns = Owner()->Chunks().FindChunkOfClass<TChunktRNS>();
   if (!trns || trns->DataSize() < 2) return;
   std::array<Byte, 256>& a = trns->AlphaValues();
-  const int value = a[0] << 8 | a[1];
-  if (value > 3) return;
+  // The sample is the value's low bits at the image's depth.
+  const int value = a[1] & 3;
   a[0] = 0;
   a[1] = Byte(value * 5);
   trns->Data()[0] = a[0];
@@ -129,8 +133,9 @@ void TChunkIHDR::PrepareImageData() {
   if (bpp == 0 || width_ == 0 || height_ == 0 || width_ > std::uint32_t(MaxInt) || height_ > std::uint32_t(MaxInt)) {
     TMXPNGObj::RaisePngError<EPngInvalidIHDR>(EPngInvalidIHDRText);
   }
-  std::unique_ptr<Byte[]> bits = AllocateImageBuffer(RowStride() * height_);
-  std::unique_ptr<Byte[]> alpha;
+  // Untouched zeros: memory is taken up as the image data fills the rows.
+  TPixelMemory bits = AllocateImageBuffer(RowStride() * height_);
+  TPixelMemory alpha;
   if (colorType_ == 4 || colorType_ == 6) alpha = AllocateImageBuffer(std::int64_t(width_) * height_);
 
   std::vector<RGBQUAD> table;
@@ -147,6 +152,13 @@ void TChunkIHDR::PrepareImageData() {
   Owner()->Canvas()->SetBitmap(bitmap_.get());
 }
 
+void TChunkIHDR::PrepareKeyAlpha() {
+  if (alpha_ || bitDepth_ != 16 || (colorType_ != 0 && colorType_ != 2)) return;
+  const TChunktRNS* trns = Owner()->Chunks().FindChunkOfClass<TChunktRNS>();
+  if (!trns || trns->DataSize() < (colorType_ == 0 ? 2u : 6u)) return;
+  alpha_ = AllocateImageBuffer(std::int64_t(width_) * height_);
+}
+
 void TChunkIHDR::CopyFrom(const TChunk& source) {
   const auto* s = dynamic_cast<const TChunkIHDR*>(&source);
   if (!s) TMXPNGObj::RaisePngError<EPngError>(EPNGCannotAssignChunkText);
@@ -159,7 +171,10 @@ void TChunkIHDR::CopyFrom(const TChunk& source) {
   interlaceMethod_ = s->interlaceMethod_;
   PrepareImageData();
   std::memcpy(ImageData(), s->ImageData(), std::size_t(RowStride() * height_));
-  if (alpha_ && s->alpha_) std::memcpy(alpha_.get(), s->alpha_.get(), std::size_t(width_) * height_);
+  if (s->alpha_) {
+    if (!alpha_) alpha_ = AllocateImageBuffer(std::int64_t(width_) * height_);
+    std::memcpy(alpha_.get(), s->alpha_.get(), std::size_t(width_) * height_);
+  }
   colors_ = s->colors_;
   colorsUsed_ = s->colorsUsed_;
   palette_ = s->palette_;

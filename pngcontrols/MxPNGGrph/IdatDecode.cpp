@@ -149,14 +149,13 @@ bool TChunkIDAT::ReadChunk(TStream& stream, const std::string& name, std::uint32
   if (header->HasColorTable() && (header->ColorType() == 0 || header->ColorType() == 4)) {
     image.SetPalette(MakeGreyRamp(1 << header->BitsPerPixel(), image.GammaMap()));
   }
+  // A tRNS colour of 16-bit samples is matched on the whole samples, so its pixels go into
+  // an alpha plane as they decode.
+  header->PrepareKeyAlpha();
   const TPNGRowLayout layout = image.RowLayout();
   const int width = int(header->Width());
   const int height = int(header->Height());
-  TPixelRowFormat format;
-  format.ColorType = header->ColorType();
-  format.BitDepth = header->BitDepth();
-  format.HeldBits = header->BitsPerPixel();
-  format.Gamma = &image.GammaMap();
+  const TPixelRowFormat format = image.RowFormat();
 
   TIdatReader reader(stream, length);
   std::vector<Byte> current(std::size_t(layout.RowBytes + 1)), previous(std::size_t(layout.RowBytes + 1));

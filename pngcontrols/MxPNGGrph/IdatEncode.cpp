@@ -160,11 +160,7 @@ bool TChunkIDAT::WriteChunk(TStream& stream) {
   const TPNGRowLayout layout = image.RowLayout();
   const int width = int(header->Width());
   const int height = int(header->Height());
-  TPixelRowFormat format;
-  format.ColorType = header->ColorType();
-  format.BitDepth = header->BitDepth();
-  format.HeldBits = header->BitsPerPixel();
-  format.Inverse = &image.InverseGammaMap();
+  const TPixelRowFormat format = image.RowFormat();
 
   TRowFilterChooser chooser(image.RowFilters(), layout.RowBytes, layout.FilterDistance);
   TIdatWriter writer(stream, image.DeflateLevel(), image.IdatChunkSize());

@@ -14,6 +14,8 @@
 //   palette images keep indexes into a colour table, 2-bit samples are held
 //   at 4 bits (grey as 5 x sample, so the 16-entry ramp shows them exactly);
 // - for grey+alpha and RGBA an alpha plane of width bytes per row, top row first;
+//   16-bit grey and RGB images with a tRNS colour get one too, 0 where the whole
+//   16-bit samples equal that colour and 255 elsewhere;
 // - a 256-entry colour table with its used count and the image's palette.
 // 16-bit samples keep their most significant byte.
 class TChunkIHDR : public TChunk {
@@ -47,6 +49,9 @@ class TChunkIHDR : public TChunk {
   // buffers cannot be had.
   void PrepareImageData();
   void FreeImageData();
+  // The alpha plane of a 16-bit grey or RGB image with a tRNS colour, transparent until the
+  // image data fills it; nothing for other images or with a plane already.
+  void PrepareKeyAlpha();
 
   // Bits per pixel of the held image; 0 for fields outside what is supported.
   int BitsPerPixel() const { return HeldBitsPerPixel(colorType_, bitDepth_); }
@@ -86,7 +91,7 @@ class TChunkIHDR : public TChunk {
   Byte interlaceMethod_ = 0;
 
   std::unique_ptr<TBitmap> bitmap_;
-  std::unique_ptr<Byte[]> alpha_;
+  TPixelMemory alpha_;
   std::array<RGBQUAD, 256> colors_{};
   int colorsUsed_ = 0;
   TPalette palette_;

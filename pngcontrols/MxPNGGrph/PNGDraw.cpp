@@ -115,6 +115,22 @@ void TMXPNGObj::DrawBlended(TCanvas* dc, const TRect& rect) {
           d[0] = Blend(s, a, d[0]), d[1] = Blend(s, a, d[1]), d[2] = Blend(s, a, d[2]);
         }
         break;
+      case 0:
+        // 16-bit grey keyed by its tRNS colour: the held byte's colour-table grey where not keyed.
+        for (int x = 0; x < w; ++x, d += 4) {
+          if (alpha[sx[x]] == 0) continue;
+          const Byte s = header->ColorTable()[source[sx[x]]].rgbRed;
+          d[0] = d[1] = d[2] = s;
+        }
+        break;
+      case 2:
+        // 16-bit RGB keyed by its tRNS colour.
+        for (int x = 0; x < w; ++x, d += 4) {
+          if (alpha[sx[x]] == 0) continue;
+          const Byte* s = source + 3 * std::ptrdiff_t(sx[x]);
+          d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        }
+        break;
       case 3:
         for (int x = 0; x < w; ++x, d += 4) {
           const int c = sx[x];

@@ -212,6 +212,23 @@ Byte* TMXPNGObj::AlphaRowPointer(int y) const {
   return header->AlphaData() + std::int64_t(y) * header->Width();
 }
 
+TPixelRowFormat TMXPNGObj::RowFormat() const {
+  const TChunkIHDR* header = HeaderChunk();
+  TPixelRowFormat f;
+  f.ColorType = header->ColorType();
+  f.BitDepth = header->BitDepth();
+  f.HeldBits = header->BitsPerPixel();
+  f.Gamma = &gammaMap_;
+  f.Inverse = &inverseGammaMap_;
+  const TChunktRNS* trns = chunks_.FindChunkOfClass<TChunktRNS>();
+  if (header->AlphaData() && trns && f.BitDepth == 16 && (f.ColorType == 0 || f.ColorType == 2)) {
+    f.KeyCount = f.ColorType == 0 ? 1 : 3;
+    const auto& a = trns->AlphaValues();
+    for (int c = 0; c < f.KeyCount; ++c) f.Key[c] = std::uint16_t(a[std::size_t(2 * c)] << 8 | a[std::size_t(2 * c + 1)]);
+  }
+  return f;
+}
+
 TPNGRowLayout TMXPNGObj::RowLayout() const {
   TPNGRowLayout layout;
   if (!HasHeader()) return layout;

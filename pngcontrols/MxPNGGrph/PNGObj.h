@@ -11,6 +11,7 @@
 #include "pngcontrols/MxPNGGrph/ChunkList.h"
 #include "pngcontrols/MxPNGGrph/PngCodec.h"
 #include "pngcontrols/MxPNGGrph/PngExceptions.h"
+#include "pngcontrols/MxPNGGrph/PixelRows.h"
 
 class TCanvas;
 
@@ -94,6 +95,8 @@ class TMXPNGObj : public TGraphic {
   Byte* RowPointer(int y) const;
   Byte* AlphaRowPointer(int y) const;
   TPNGRowLayout RowLayout() const;
+  // The file's and the held rows' shape, with the tRNS colour of a keyed 16-bit image.
+  TPixelRowFormat RowFormat() const;
 
   // 0 outside the image; EPngError for a palette index past the palette.
   TColor ReadPixel(int x, int y) const;

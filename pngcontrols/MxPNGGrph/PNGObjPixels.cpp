@@ -74,7 +74,10 @@ TPNGTransparency TMXPNGObj::TransparencyKind() const {
   const TChunktRNS* trns = chunks_.FindChunkOfClass<TChunktRNS>();
   switch (header->ColorType()) {
     case 0:
-    case 2: return trns ? trBit : trNone;
+    case 2:
+      if (!trns) return trNone;
+      // A 16-bit image's tRNS colour is kept as an alpha plane (its held bytes cannot tell it apart).
+      return header->AlphaData() ? trPartial : trBit;
     case 3:
       if (!trns) return trNone;
       return trns->BitTransparency() ? trBit : trPartial;
@@ -144,7 +147,7 @@ void TMXPNGObj::WidenPackedGrey(TChunkIHDR* header) {
   const int bits = header->BitsPerPixel();
   const int width = int(header->Width()), height = int(header->Height());
   const std::int64_t stride = StrideOf(8, width);
-  std::unique_ptr<Byte[]> pixels = AllocateImageBuffer(stride * height);
+  TPixelMemory pixels = AllocateImageBuffer(stride * height);
   const int scale = bits == 1 ? 255 : 17;
   for (int y = 0; y < height; ++y) {
     const Byte* from = header->RowPointer(y);
@@ -170,7 +173,7 @@ void TMXPNGObj::AddAlphaPlane() {
   switch (header->ColorType()) {
     case 0:
     case 2: {
-      std::unique_ptr<Byte[]> alpha = AllocateImageBuffer(pixels);
+      TPixelMemory alpha = AllocateImageBuffer(pixels);
       std::memset(alpha.get(), 255, std::size_t(pixels));
       // Grey+alpha holds a byte per sample, so packed grey is widened first.
       if (header->ColorType() == 0 && header->BitsPerPixel() < 8) WidenPackedGrey(header);
@@ -197,8 +200,8 @@ void TMXPNGObj::ChangeSize(int width, int height) {
   const int bits = header->BitsPerPixel();
   const int oldWidth = int(header->Width()), oldHeight = int(header->Height());
   const std::int64_t oldStride = header->RowStride(), stride = StrideOf(bits, width);
-  std::unique_ptr<Byte[]> pixels = AllocateImageBuffer(stride * height);
-  std::unique_ptr<Byte[]> alpha;
+  TPixelMemory pixels = AllocateImageBuffer(stride * height);
+  TPixelMemory alpha;
   if (header->AlphaData()) {
     alpha = AllocateImageBuffer(std::int64_t(width) * height);
     std::memset(alpha.get(), 255, std::size_t(width) * std::size_t(height));

@@ -110,9 +110,11 @@ TColor TChunktRNS::GetKeyColor() const {
   const auto& table = header->ColorTable();
   switch (header->ColorType()) {
     case 0: {
-      // The colour-table index the pixels keep for the transparent grey.
-      int index = header->BitDepth() == 16 ? alpha_[0] : alpha_[1];
-      if (header->BitDepth() == 2 && index <= 3) index *= 5;
+      // The colour-table index the pixels keep for the transparent grey: the value's low bits
+      // at the image's depth, as decoders take it (16-bit images keep the high byte).
+      const int value = alpha_[0] << 8 | alpha_[1], depth = header->BitDepth();
+      int index = depth == 16 ? value >> 8 : value & ((1 << depth) - 1);
+      if (depth == 2) index *= 5;
       return TColor(table[std::size_t(index)].rgbRed) * 0x010101;
     }
     case 2: {

@@ -62,6 +62,32 @@ void PackSamples(const Byte* values, int n, int depth, Byte* raw) {
   }
 }
 
+// The 16-bit samples of a pixel equal the key's.
+bool MatchesKey(const TPixelRowFormat& f, const Byte* raw) {
+  for (int c = 0; c < f.KeyCount; ++c)
+    if ((raw[2 * c] << 8 | raw[2 * c + 1]) != f.Key[c]) return false;
+  return true;
+}
+
+// A keyed row's alpha: 0 for the pixels that match the key.
+void KeyAlpha(const TPixelRowFormat& f, const Byte* raw, int n, Byte* alpha) {
+  const int step = 2 * f.KeyCount;
+  for (int k = 0; k < n; ++k, raw += step) alpha[k] = MatchesKey(f, raw) ? 0 : 255;
+}
+
+// Transparent pixels of a keyed row take the key; an opaque one whose samples came out equal
+// to it is moved off it by one step of its last sample.
+void KeyPixels(const TPixelRowFormat& f, const Byte* alpha, int n, Byte* raw) {
+  const int step = 2 * f.KeyCount;
+  for (int k = 0; k < n; ++k, raw += step) {
+    if (alpha[k] == 0) {
+      for (int c = 0; c < f.KeyCount; ++c) raw[2 * c] = Byte(f.Key[c] >> 8), raw[2 * c + 1] = Byte(f.Key[c]);
+    } else if (MatchesKey(f, raw)) {
+      raw[step - 1] = Byte(raw[step - 1] ^ 1);
+    }
+  }
+}
+
 }  // namespace
 
 void UnpackPngRow(const TPixelRowFormat& f, const Byte* raw, int n, Byte* values, Byte* alpha) {
@@ -69,9 +95,13 @@ void UnpackPngRow(const TPixelRowFormat& f, const Byte* raw, int n, Byte* values
   const bool wide = f.BitDepth == 16;
   switch (f.ColorType) {
     case 0:
-    case 3: UnpackSamples(raw, n, f.BitDepth, f.ColorType == 0, values); break;
+    case 3:
+      UnpackSamples(raw, n, f.BitDepth, f.ColorType == 0, values);
+      if (f.KeyCount) KeyAlpha(f, raw, n, alpha);
+      break;
     case 2:
       if (wide) {
+        if (f.KeyCount) KeyAlpha(f, raw, n, alpha);
         for (int k = 0; k < n; ++k, raw += 6, values += 3) values[0] = g[raw[4]], values[1] = g[raw[2]], values[2] = g[raw[0]];
       } else {
         for (int k = 0; k < n; ++k, raw += 3, values += 3) values[0] = g[raw[2]], values[1] = g[raw[1]], values[2] = g[raw[0]];
@@ -102,13 +132,18 @@ void PackPngRow(const TPixelRowFormat& f, const Byte* values, const Byte* alpha,
   const bool wide = f.BitDepth == 16;
   switch (f.ColorType) {
     case 0:
-    case 3: PackSamples(values, n, f.BitDepth, raw); break;
+    case 3:
+      PackSamples(values, n, f.BitDepth, raw);
+      if (f.KeyCount) KeyPixels(f, alpha, n, raw);
+      break;
     case 2:
       if (wide) {
+        Byte* start = raw;
         for (int k = 0; k < n; ++k, raw += 6, values += 3) {
           raw[0] = ig[values[2]], raw[2] = ig[values[1]], raw[4] = ig[values[0]];
           raw[1] = raw[3] = raw[5] = 0;
         }
+        if (f.KeyCount) KeyPixels(f, alpha, n, start);
       } else {
         for (int k = 0; k < n; ++k, raw += 3, values += 3) raw[0] = ig[values[2]], raw[1] = ig[values[1]], raw[2] = ig[values[0]];
       }

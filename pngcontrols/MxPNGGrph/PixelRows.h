@@ -13,14 +13,21 @@ struct TPixelRowFormat {
   int HeldBits = 0;                   // bits per pixel of the held image: 1, 4, 8 or 24
   const TGammaMap* Gamma = nullptr;   // file to display, for RGB samples
   const TGammaMap* Inverse = nullptr; // display to file
+  // 16-bit grey (one) and RGB (three) samples of a tRNS colour whose pixels
+  // the alpha plane marks; 0 without one.
+  int KeyCount = 0;
+  std::uint16_t Key[3] = {};
 };
 
 // Unpacks n pixels of a PNG row into one held value per pixel (an index or
 // grey level; 2-bit grey as 5 x sample) or three (B, G, R) for 24 bits, and
-// the alpha samples of grey+alpha and RGBA rows into alpha.
+// the alpha samples of grey+alpha and RGBA rows into alpha (for a keyed
+// 16-bit row: 0 where the pixel's samples equal the key, else 255).
 void UnpackPngRow(const TPixelRowFormat& f, const Byte* raw, int n, Byte* values, Byte* alpha);
 // The opposite: held values and alpha of n pixels into a PNG row (16-bit
-// samples get a low byte of 0). Packed depths are 1, 4 and 8 bits.
+// samples get a low byte of 0; in a keyed row transparent pixels get the key,
+// and opaque ones that would match it a low byte of 1). Packed depths are 1,
+// 4 and 8 bits.
 void PackPngRow(const TPixelRowFormat& f, const Byte* values, const Byte* alpha, int n, Byte* raw);
 
 // A whole PNG row of width pixels into an image row (and its alpha row).

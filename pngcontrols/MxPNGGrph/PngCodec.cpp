@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include <climits>
-#include <new>
 
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/Exceptions.h"
 #include "pngcontrols/MxPNGGrph/PngExceptions.h"
 
 std::string ZlibResultText(int result) {
@@ -136,11 +136,11 @@ bool DeflateBuffer(const Byte* input, std::size_t size, int level, std::vector<B
   return ok;
 }
 
-std::unique_ptr<Byte[]> AllocateImageBuffer(std::int64_t bytes) {
-  // Platform bitmaps stop at 2 GB; so do the image's buffers.
-  constexpr std::int64_t kMaxImageBytes = std::int64_t(1) << 31;
-  if (bytes <= 0 || bytes > kMaxImageBytes) throw EPNGOutMemory(EPNGOutMemoryText);
-  Byte* p = new (std::nothrow) Byte[std::size_t(bytes)]();
-  if (!p) throw EPNGOutMemory(EPNGOutMemoryText);
-  return std::unique_ptr<Byte[]>(p);
+TPixelMemory AllocateImageBuffer(std::int64_t bytes) {
+  if (bytes <= 0) throw EPNGOutMemory(EPNGOutMemoryText);
+  try {
+    return AllocatePixelMemory(bytes);
+  } catch (const EOutOfMemory&) {
+    throw EPNGOutMemory(EPNGOutMemoryText);
+  }
 }

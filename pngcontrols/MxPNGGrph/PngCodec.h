@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GdiTypes.h"
 #include "platform/rtl/Types.h"
 
@@ -51,6 +52,7 @@ bool InflateBuffer(const Byte* input, std::size_t size, std::size_t limit, std::
 bool DeflateBuffer(const Byte* input, std::size_t size, int level, std::vector<Byte>& output,
                    std::string& message);
 
-// Zeroed memory for image buffers; sizes are 64-bit and bounded as platform
-// bitmaps are; EPNGOutMemory when the memory cannot be had.
-std::unique_ptr<Byte[]> AllocateImageBuffer(std::int64_t bytes);
+// Zeroed memory for image buffers, taken up only where it is written; sizes are
+// 64-bit and bounded as platform bitmaps are; EPNGOutMemory when the memory
+// cannot be had.
+TPixelMemory AllocateImageBuffer(std::int64_t bytes);

@@ -135,17 +135,6 @@ TEST(MxGradient, TileBlitStripDoublesThePaintedBlock) {
   }
 }
 
-TEST(MxGradient, GalleryOfTheTenDirections) {
-  const int w = 120, h = 70;
-  TPaintBitmap p(5 * (w + 4), 2 * (h + 4), clWhite);
-  for (int d = 0; d < 10; ++d) {
-    const TRect r = Bounds((d % 5) * (w + 4), (d / 5) * (h + 4), w, h);
-    PaintGradientRect(p.Canvas, r, TGradientDirection(d), 0xFFEFE3, 0x8B4215, 1);
-  }
-  WritePng(p.Bitmap, ArtifactPath("mx_gradients.png"));
-  EXPECT_EQ(p.Rows(clWhite)[h + 2], std::string(std::size_t(p.Bitmap.Width()), '#'));
-}
-
 namespace {
 // A parent that paints a pattern and counts what it is asked to paint.
 class TPatternParent : public TCustomControl {

@@ -1,6 +1,6 @@
 // The framed label: angle and rotation rules, the text passes of its styles,
-// sizes of auto-sized labels, blinking on the shared timer, fly-by colours,
-// curved text, and a gallery of labels to look at.
+// sizes of auto-sized labels, blinking on the shared timer, fly-by colours and
+// curved text. tests/tools/mxforms_gallery draws a gallery of labels to look at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -278,53 +278,11 @@ TEST(MxLabel, CurvedLabels) {
   auto& d = s.Driver();
   d.Pump();
   const HWND h = f->Handle();
-  EXPECT_TRUE(IsRectEmpty(InkBox(d, h, clBlack, Rect(11, 11, 49, 39))));
+  // Inside its frame the empty label is its background colour and nothing else.
+  int notBackground = 0;
+  for (int y = 11; y < 39; ++y)
+    for (int x = 11; x < 49; ++x) notBackground += d.Pixel(h, x, y) != clWhite;
+  EXPECT_EQ(notBackground, 0);
   EXPECT_EQ(InkBox(d, h, ColorToRGB(ShiftColorLuminance(clBtnShadow, 30)), Rect(10, 10, 50, 40)), Rect(10, 10, 50, 40));
   EXPECT_FALSE(IsRectEmpty(InkBox(d, h, clBlack, Rect(60, 10, 100, 50))));
-}
-
-TEST(MxLabel, GalleryOfStylesAndRotations) {
-  THeadlessSession s;
-  TForm* f = PlainForm(420, 300);
-  auto* gradient = new TMxPanel(f);
-  gradient->SetParent(f);
-  gradient->SetBounds(0, 0, 420, 300);
-  gradient->SetBorderOuter(fsNone);
-  gradient->SetVisualStyle(vsGradient);
-  gradient->SetGradientColorStyle(gcsCustom);
-  gradient->SetGradientColorStart(0xFFEFE3);
-  gradient->SetGradientColorStop(0xEABB99);
-  auto add = [&](const std::string& caption, int x, int y) {
-    auto* l = new TMxLabel(f);
-    l->SetParent(gradient);
-    l->SetLeft(x);
-    l->SetTop(y);
-    l->SetParentFont(false);
-    l->Font()->SetName("DejaVu Sans");
-    l->Font()->SetHeight(-16);
-    l->SetTransparent(true);
-    l->SetCaption(caption);
-    return l;
-  };
-  add("Raised", 10, 10)->SetTextStyle(tsRaised);
-  add("Recessed", 10, 40)->SetTextStyle(tsRecessed);
-  add("Shadow", 10, 70)->SetTextStyle(tsShadow);
-  auto* framed = add("Framed", 10, 100);
-  framed->SetBorderOuter(fsRaised);
-  framed->SetBorderInner(fsLowered);
-  framed->SetBorderWidth(2);
-  add("Disabled", 10, 140)->SetEnabled(false);
-  add("Rounded", 10, 170)->SetBorderOuter(fsFlatRounded);
-  const std::pair<int, TPoint> turned[] = {{45, {130, 10}}, {90, {250, 10}}, {180, {290, 10}}, {270, {390, 10}}};
-  for (const auto& [angle, at] : turned) add(std::to_string(angle) + " degrees", at.X, at.Y)->SetAngle(angle);
-  auto* curve = add("Curved text along an arc", 150, 160);
-  curve->SetAutoSize(false);
-  curve->SetBounds(150, 160, 260, 130);
-  curve->SetCenterPoint(cpLowerCenter);
-  curve->SetRotation(roCurve);
-  curve->SetAngle(70);
-  f->Show();
-  s.Driver().Pump();
-  SaveWindowPicture(s.Backend(), f->Handle(), "mx_labels.png");
-  EXPECT_EQ(curve->Angle(), 70);
 }

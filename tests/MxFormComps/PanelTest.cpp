@@ -83,6 +83,25 @@ TEST(MxPanel, TheTitleStripAndItsTransparentPanels) {
   EXPECT_TRUE(hasText(Rect(477 + 18, 7, 477 + 63, 20)));
 }
 
+TEST(MxPanel, TheFileNamePanelShowsEachNewName) {
+  // Opening the next picture changes the caption of a panel shown already; the title strip
+  // then looks as one built with that caption from the start.
+  THeadlessSession s;
+  auto& d = s.Driver();
+  TMainWindowBars changed = BuildMainWindowBars();
+  changed.FileName->SetCaption("/home/user/Pictures/first.png");
+  d.Pump();
+  changed.FileName->SetCaption("/home/user/Pictures/second.psd");
+  d.Pump();
+  TMainWindowBars fresh = BuildMainWindowBars();
+  fresh.FileName->SetCaption("/home/user/Pictures/second.psd");
+  d.Pump();
+  int differ = 0;
+  for (int y = 0; y < 28; ++y)
+    for (int x = 0; x < 477; ++x) differ += d.Pixel(changed.Form->Handle(), x, y) != d.Pixel(fresh.Form->Handle(), x, y);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST(MxPanel, TheZoomPanelCutsItsCornersInItsParentsColour) {
   THeadlessSession s;
   TMainWindowBars w = BuildMainWindowBars();

@@ -1,8 +1,10 @@
 // The chunk container: the loading loop's rules, chunks kept, dropped and
 // refused, framing and CRCs, the chunk classes and the insertion rules.
 #include <gtest/gtest.h>
-
+#include <unistd.h>
 #include <zlib.h>
+
+#include <fstream>
 
 #include "tests/pngcontrols/PngTestSupport.h"
 
@@ -203,10 +205,37 @@ TEST(PngChunks, HostileLengthsAndSizesFailBeforeAllocating) {
   std::string hugeIdat = PngSignature() + Ihdr(4, 4) + FramedChunk("IDAT", Deflated(GreyRows(4, 4)).substr(0, 4)) +
                          BigEndian32(0xFFFFFFF0u) + "IDAT" + std::string(16, 'x');
   EXPECT_THROW(LoadPng(image, hugeIdat), EPngUnexpectedEnd);
-  // A header whose buffers would pass what a bitmap may hold.
-  EXPECT_THROW(LoadPng(image, MakePng(65535, 65535, 16, 6, "")), EPNGOutMemory);
-  EXPECT_THROW(LoadPng(image, MakePng(65535, 65535, 8, 0, "")), EPNGOutMemory);
+  // Headers past the readers' picture limits, and one within them whose pixels would pass
+  // what a bitmap may hold.
+  EXPECT_THROW(LoadPng(image, MakePng(65535, 65535, 16, 6, "")), EPNGSizeExceeds);
+  EXPECT_THROW(LoadPng(image, MakePng(65535, 65535, 8, 0, "")), EPNGSizeExceeds);
+  EXPECT_THROW(LoadPng(image, MakePng(32768, 32768, 8, 6, "")), EPNGOutMemory);
   EXPECT_TRUE(image.Empty());
+}
+
+namespace {
+// Resident memory of this process in bytes.
+std::int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+}  // namespace
+
+TEST(PngChunks, AHugeHeaderWithLittleDataTakesLittleMemory) {
+  // 68 bytes: a header of 26000 x 26000 RGBA (2.7 GB held) and image data for one short row.
+  const std::string file = MakePng(26000, 26000, 8, 6, std::string(3, '\0'));
+  ASSERT_EQ(file.size(), 68u);
+  const std::int64_t before = ResidentBytes();
+  TMXPNGObj image;
+  LoadPng(image, file);
+  const std::int64_t grown = ResidentBytes() - before;
+  EXPECT_EQ(image.Width(), 26000);
+  EXPECT_EQ(image.Height(), 26000);
+  EXPECT_EQ(image.ReadPixel(25999, 25999), TColor(0));
+  // Memory follows the rows the data filled, not the size the header claims.
+  EXPECT_LT(grown, std::int64_t(64) << 20);
 }
 
 TEST(PngChunks, PalettesAndTransparencyOfWrongLengthAreRefused) {

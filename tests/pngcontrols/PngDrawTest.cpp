@@ -128,6 +128,70 @@ TEST(PngDraw, OneTransparentColourIsLeftOutWhateverItsIndex) {
   EXPECT_EQ(PixelColor(target, 3, 0), RGB(0x30, 0x30, 0x30));
 }
 
+// Which pixels a tRNS colour hides, as libpng decides it: a grey value counts at the image's
+// depth (its low bits), and 16-bit samples compare whole. A file written back hides the same.
+TEST(PngDraw, TransparentColoursHideThePixelsLibpngHides) {
+  auto bytes = [](std::initializer_list<int> b) {
+    std::string s;
+    for (int v : b) s += char(v);
+    return s;
+  };
+  struct TCase {
+    const char* Name;
+    int Width, BitDepth, ColorType;
+    std::string Row;   // the one row, without its filter byte
+    std::string Trns;
+  } cases[] = {
+      {"1-bit grey, white as 00FF", 8, 1, 0, bytes({0x59}), bytes({0x00, 0xFF})},
+      {"2-bit grey, 0106", 4, 2, 0, bytes({0x1B}), bytes({0x01, 0x06})},
+      {"4-bit grey, 00F5", 4, 4, 0, bytes({0x05, 0xAF}), bytes({0x00, 0xF5})},
+      {"8-bit grey, 0120", 3, 8, 0, bytes({0x10, 0x20, 0x30}), bytes({0x01, 0x20})},
+      {"16-bit grey, 00FF", 6, 16, 0, bytes({0, 0, 0, 0xFF, 0, 0x80, 0xFF, 0, 0, 0xFF, 1, 0xFF}), bytes({0x00, 0xFF})},
+      {"16-bit grey, AB00", 3, 16, 0, bytes({0xAB, 0, 0xAB, 0x37, 0xAB, 1}), bytes({0xAB, 0x00})},
+      {"16-bit RGB", 3, 16, 2,
+       bytes({0x10, 0x10, 0x20, 0x20, 0x30, 0x30, 0x10, 0, 0x20, 0, 0x30, 0, 0x10, 0x10, 0x20, 0x20, 0x30, 0x31}),
+       bytes({0x10, 0x10, 0x20, 0x20, 0x30, 0x30})},
+  };
+  const TColor behind = RGB(1, 2, 250);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = MakePng(std::uint32_t(c.Width), 1, c.BitDepth, c.ColorType, '\0' + c.Row,
+                                     FramedChunk("tRNS", c.Trns));
+    const TReferenceImage ref = DecodeWithLibpng(file, true);
+    ASSERT_TRUE(ref.Channels == 2 || ref.Channels == 4);
+    std::string hidden;
+    for (int x = 0; x < c.Width; ++x) hidden += ref.At(x, 0)[ref.Channels - 1] == 0 ? 'h' : '.';
+    ASSERT_NE(hidden.find('h'), std::string::npos);
+    ASSERT_NE(hidden.find('.'), std::string::npos);
+    TMXPNGObj image;
+    LoadPng(image, file);
+    const std::string saved = SavePng(image);
+    for (const std::string* data : {&file, &saved}) {
+      TMXPNGObj drawn;
+      LoadPng(drawn, *data);
+      TBitmap target(c.Width, 1, pf24bit);
+      Fill(target, behind);
+      target.Canvas()->Draw(0, 0, &drawn);
+      std::string shown;
+      for (int x = 0; x < c.Width; ++x) {
+        const TColor p = PixelColor(target, x, 0);
+        shown += p == behind ? 'h' : '.';
+        if (p == behind) continue;
+        // Where it shows, the pixel has libpng's colour (its high bytes).
+        const std::uint8_t* r = ref.At(x, 0);
+        EXPECT_EQ(p, ref.Channels == 2 ? RGB(r[0], r[0], r[0]) : RGB(r[0], r[1], r[2])) << x;
+      }
+      EXPECT_EQ(shown, hidden) << (data == &file ? "as read" : "written back");
+      EXPECT_EQ(hidden, [&] {
+        std::string again;
+        const TReferenceImage back = DecodeWithLibpng(*data, true);
+        for (int x = 0; x < c.Width; ++x) again += back.At(x, 0)[back.Channels - 1] == 0 ? 'h' : '.';
+        return again;
+      }()) << "libpng on the file written back";
+    }
+  }
+}
+
 TEST(PngDraw, OpaqueImagesAreStretchedStraight) {
   TMXPNGObj image;
   LoadPng(image, ReadFileBytes(PngSuiteFile("basn3p04.png")));

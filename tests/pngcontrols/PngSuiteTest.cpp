@@ -83,9 +83,9 @@ TEST(PngSuite, TransparencyKinds) {
   };
   const TCase cases[] = {
       {"basn2c08.png", trNone},    {"basn3p08.png", trNone},    {"tbbn0g04.png", trBit},
-      {"tbrn2c08.png", trBit},     {"tbbn2c16.png", trBit},     {"tbbn3p08.png", trBit},
+      {"tbrn2c08.png", trBit},     {"tbbn2c16.png", trPartial}, {"tbbn3p08.png", trBit},
       {"tp1n3p08.png", trBit},     {"tm3n3p02.png", trPartial}, {"basn4a08.png", trPartial},
-      {"basn6a16.png", trPartial},
+      {"basn6a16.png", trPartial}, {"tbwn0g16.png", trPartial},
   };
   for (const TCase& c : cases) {
     TMXPNGObj image;

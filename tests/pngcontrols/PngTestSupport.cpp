@@ -27,7 +27,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 }
 
 // libpng reports failures by longjmp; this C-style shim keeps them out of C++ frames.
-bool DecodeShim(const std::string& bytes, TReferenceImage& image, char* message) {
+bool DecodeShim(const std::string& bytes, bool transparencyAsAlpha, TReferenceImage& image, char* message) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message,
                                            [](png_structp p, png_const_charp text) {
                                              std::snprintf(static_cast<char*>(png_get_error_ptr(p)), 256, "%s", text);
@@ -50,6 +50,7 @@ bool DecodeShim(const std::string& bytes, TReferenceImage& image, char* message)
   image.Interlace = png_get_interlace_type(png, info);
   png_fixed_point gamma = 0;
   if (png_get_gAMA_fixed(png, info, &gamma)) image.Gamma = std::uint32_t(gamma);
+  if (transparencyAsAlpha && png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   png_set_strip_16(png);
   if (image.ColorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (image.ColorType == PNG_COLOR_TYPE_GRAY && image.BitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -67,10 +68,10 @@ bool DecodeShim(const std::string& bytes, TReferenceImage& image, char* message)
 
 }  // namespace
 
-TReferenceImage DecodeWithLibpng(const std::string& bytes) {
+TReferenceImage DecodeWithLibpng(const std::string& bytes, bool transparencyAsAlpha) {
   TReferenceImage image;
   char message[256] = "";
-  if (!DecodeShim(bytes, image, message)) throw std::runtime_error(std::string("libpng: ") + message);
+  if (!DecodeShim(bytes, transparencyAsAlpha, image, message)) throw std::runtime_error(std::string("libpng: ") + message);
   return image;
 }
 

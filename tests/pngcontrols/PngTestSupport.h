@@ -15,7 +15,8 @@
 #include "pngcontrols/MxPNGGrph/PNGObj.h"
 
 // A picture as libpng decodes it: 8-bit samples (16-bit ones cut to their
-// high byte, packed grey widened, palettes expanded to RGB, tRNS ignored).
+// high byte, packed grey widened, palettes expanded to RGB, tRNS ignored
+// unless asked for, then an alpha channel as libpng makes it).
 struct TReferenceImage {
   int Width = 0;
   int Height = 0;
@@ -28,7 +29,7 @@ struct TReferenceImage {
   const std::uint8_t* At(int x, int y) const { return &Pixels[(std::size_t(y) * Width + x) * Channels]; }
 };
 // Throws std::runtime_error when libpng refuses the data.
-TReferenceImage DecodeWithLibpng(const std::string& bytes);
+TReferenceImage DecodeWithLibpng(const std::string& bytes, bool transparencyAsAlpha = false);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

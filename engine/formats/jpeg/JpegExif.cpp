@@ -1,5 +1,6 @@
 #include "engine/formats/jpeg/JpegExif.h"
 
+#include "engine/base/Definitions.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg/JpegReader.h"
@@ -49,6 +50,30 @@ void DecodeThumbnail(TStream& Stream, Int64 Base, const TTiffDirectory& Director
   }
 }
 
+// The fields the EXIF standard requires of a JPEG file's block that the record leaves out: the
+// resolution the JFIF header gives, centred chroma samples, the EXIF directory's versions,
+// component order, colour space and the picture's pixel size, and a thumbnail's resolution
+// (the standard's default of 72 dots per inch; the 1st directory is written with a thumbnail
+// only).
+void AddRequiredTags(const TIOParamsVals& Record, Integer Width, Integer Height, TTiffExif& Exif) {
+  constexpr Word tagXResolution = 282, tagYResolution = 283, tagResolutionUnit = 296, tagYCbCrPositioning = 531,
+                 tagExifVersion = 36864,
+                 tagComponentsConfiguration = 37121, tagFlashpixVersion = 40960, tagColorSpace = 40961,
+                 tagPixelXDimension = 40962, tagPixelYDimension = 40963;
+  if (!Exif.Ifd0.Find(tagXResolution)) Exif.Ifd0.SetRational(tagXResolution, Cardinal(Record.DpiX ? Record.DpiX : DefaultDpiX), 1);
+  if (!Exif.Ifd0.Find(tagYResolution)) Exif.Ifd0.SetRational(tagYResolution, Cardinal(Record.DpiY ? Record.DpiY : DefaultDpiY), 1);
+  if (!Exif.Ifd0.Find(tagYCbCrPositioning)) Exif.Ifd0.SetShorts(tagYCbCrPositioning, {1});
+  if (!Exif.Exif.Find(tagExifVersion)) Exif.Exif.SetBytes(tagExifVersion, ttUndefined, {'0', '2', '3', '0'});
+  if (!Exif.Exif.Find(tagComponentsConfiguration)) Exif.Exif.SetBytes(tagComponentsConfiguration, ttUndefined, {1, 2, 3, 0});
+  if (!Exif.Exif.Find(tagFlashpixVersion)) Exif.Exif.SetBytes(tagFlashpixVersion, ttUndefined, {'0', '1', '0', '0'});
+  if (!Exif.Exif.Find(tagColorSpace)) Exif.Exif.SetShorts(tagColorSpace, {1});
+  if (!Exif.Exif.Find(tagPixelXDimension)) Exif.Exif.SetLongs(tagPixelXDimension, {Cardinal(Width)});
+  if (!Exif.Exif.Find(tagPixelYDimension)) Exif.Exif.SetLongs(tagPixelYDimension, {Cardinal(Height)});
+  if (!Exif.Ifd1.Find(tagXResolution)) Exif.Ifd1.SetRational(tagXResolution, 72, 1);
+  if (!Exif.Ifd1.Find(tagYResolution)) Exif.Ifd1.SetRational(tagYResolution, 72, 1);
+  if (!Exif.Ifd1.Find(tagResolutionUnit)) Exif.Ifd1.SetShorts(tagResolutionUnit, {2});
+}
+
 void EmptyThumbnail(TIOParamsVals& Record) {
   if (!Record.ExifThumbnail) Record.ExifThumbnail = std::make_unique<TMXORVBitmap>();
   Record.ExifThumbnail->FreeImage(true);
@@ -56,9 +81,10 @@ void EmptyThumbnail(TIOParamsVals& Record) {
 
 }  // namespace
 
-void BuildExifBlock(TIOParamsVals& Record, std::vector<Byte>& Block) {
+void BuildExifBlock(TIOParamsVals& Record, Integer Width, Integer Height, std::vector<Byte>& Block) {
   TTiffExif exif;
   ExifFieldsToTiff(Record, exif);
+  AddRequiredTags(Record, Width, Height, exif);
   std::vector<Byte> thumbnail;
   if (Record.ExifThumbnail && !Record.ExifThumbnail->IsEmpty()) {
     TIOParamsVals params(nullptr);

@@ -13,8 +13,10 @@ class TIOParamsVals;
 constexpr Integer MaxExifThumbnailSide = 400;
 
 // The EXIF APP1 payload of the record's EXIF fields, with its thumbnail as the 1st directory
-// (JPEG compressed) when the record has a non-empty one.
-void BuildExifBlock(TIOParamsVals& Record, std::vector<Byte>& Block);
+// (JPEG compressed) when the record has a non-empty one. Where the record leaves them out,
+// the fields the EXIF standard requires of a JPEG file are added, the picture's pixel size
+// among them: Width x Height, the size of the JPEG the block goes into.
+void BuildExifBlock(TIOParamsVals& Record, Integer Width, Integer Height, std::vector<Byte>& Block);
 // False, with the record untouched, when the payload is not an EXIF block. Otherwise the
 // record's EXIF fields become the block's, ExifPresent is set and ExifThumbnail holds the
 // thumbnail of the 1st directory (empty when there is none it can decode).

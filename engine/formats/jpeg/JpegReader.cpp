@@ -8,7 +8,7 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg/JpegAdapter.h"
 #include "engine/formats/jpeg/JpegExif.h"
-#include "engine/formats/ReaderLimits.h"
+#include "platform/graphics/ReaderLimits.h"
 #include "engine/metadata/ExifBlock.h"
 #include "engine/metadata/ExifOrientation.h"
 #include "engine/metadata/ICC.h"

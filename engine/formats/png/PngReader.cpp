@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
-#include "engine/formats/ReaderLimits.h"
+#include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 
 namespace {

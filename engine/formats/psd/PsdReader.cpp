@@ -6,7 +6,7 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/jpeg/JpegReader.h"
-#include "engine/formats/ReaderLimits.h"
+#include "platform/graphics/ReaderLimits.h"
 #include "engine/metadata/ICC.h"
 
 namespace {

@@ -210,7 +210,7 @@ TEST(JpegReader, ResolutionFromJfifAndExif) {
   exif.ExifXResolution = 72;
   exif.ExifYResolution = 72;
   std::vector<Byte> block;
-  BuildExifBlock(exif, block);
+  BuildExifBlock(exif, 8, 8, block);
   TJpegRecipe camera = Picture(8, 8);
   camera.DensityUnit = 0;
   camera.XDensity = camera.YDensity = 1;
@@ -303,7 +303,7 @@ TEST(JpegReader, ExifThumbnailOnlyDeliversTheThumbnail) {
   exif.ExifThumbnail = std::make_unique<TMXORVBitmap>();
   FillTestPicture(*exif.ExifThumbnail, 40, 30);
   std::vector<Byte> block;
-  BuildExifBlock(exif, block);
+  BuildExifBlock(exif, 300, 200, block);
   TJpegRecipe recipe = Picture(300, 200);
   recipe.Markers = {{0xE1, block}};
   const std::vector<Byte> jpeg = RefEncodeJpeg(recipe);

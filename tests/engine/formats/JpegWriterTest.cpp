@@ -136,6 +136,10 @@ TEST(JpegWriter, ExportCarriesSoftwareAndResolutionForExiftool) {
   EXPECT_EQ(out, "Marlox Pixolen\n200\n200\ninches\n");
   const std::string jfif = RunCommand("exiftool -s3 -JFIF:XResolution -JFIF:ResolutionUnit '" + file + "'");
   EXPECT_EQ(jfif, "200\ninches\n");
+  // The block holds what the EXIF standard requires of a JPEG file, the picture's size among it.
+  EXPECT_EQ(ExiftoolValidation(file), "OK");
+  EXPECT_EQ(RunCommand("exiftool -s3 -ExifIFD:ExifVersion -ExifImageWidth -ExifImageHeight '" + file + "'"),
+            "0230\n40\n30\n");
   EXPECT_EQ(p.FileName, file);
   EXPECT_EQ(p.FileType, 3);
 }
@@ -144,8 +148,10 @@ TEST(JpegWriter, MarkersInOrderWithOneExifBlockAndNoAdobeCopy) {
   TMXORVBitmap picture;
   FillTestPicture(picture, 16, 16);
   TIOParamsVals params(nullptr);
-  const std::vector<Byte> xmp = {'h', 't', 't', 'p', ':', '/', '/', 'n', 's', '.', 'a', 'd', 'o', 'b', 'e',
-                                 '.', 'c', 'o', 'm', '/', 'x', 'a', 'p', '/', '1', '.', '0', '/', 0, 'x'};
+  const std::string xmpText = std::string("http://ns.adobe.com/xap/1.0/", 29) +
+                              "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                              "<x:xmpmeta xmlns:x='adobe:ns:meta/'/><?xpacket end='w'?>";
+  const std::vector<Byte> xmp(xmpText.begin(), xmpText.end());
   const std::vector<Byte> oldExif = {'E', 'x', 'i', 'f', 0, 0, 'o', 'l', 'd'};
   params.JpegMarkers.AddMarker(0xFE, "note", 4);
   params.JpegMarkers.AddMarker(0xE1, xmp.data(), Integer(xmp.size()));
@@ -174,6 +180,9 @@ TEST(JpegWriter, MarkersInOrderWithOneExifBlockAndNoAdobeCopy) {
   iptc.LoadFromBuffer(info.Markers[3].second.data(), Integer(info.Markers[3].second.size()));
   ASSERT_EQ(iptc.Count(), 1);
   EXPECT_EQ(iptc.GetDataSet(0), 120);
+  TempDir dir;
+  WriteFileBytes(dir.File("markers.jpg"), std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size()));
+  EXPECT_EQ(ExiftoolValidation(dir.File("markers.jpg")), "OK");
 }
 
 TEST(JpegWriter, PixelFormatsDensityAndFailures) {

@@ -67,8 +67,9 @@ TEST(Exif, FieldsSurviveARoundTrip) {
   a.ExifGPSAltitudeRef = 1;
   a.ExifMakerNote.Stream->Write("\x01\x00\x0A\x00\x03\x00\x01\x00\x00\x00\x07\x00\x00\x00", 14);
   std::vector<Byte> block;
-  BuildExifBlock(a, block);
+  BuildExifBlock(a, 640, 480, block);
   ASSERT_TRUE(IsExifHeader(block.data(), Integer(block.size())));
+  EXPECT_EQ(ExiftoolValidation(block, 640, 480), "OK");
 
   // XResolution is written truncated over 1 and ResolutionUnit always as inches.
   const TTiffExif exif = ReadBlock(block);
@@ -120,8 +121,9 @@ TEST(Exif, ThumbnailIsTheFirstDirectoryUpTo400Pixels) {
     a.ExifThumbnail = std::make_unique<TMXORVBitmap>();
     Checker(*a.ExifThumbnail, side, 48);
     std::vector<Byte> block;
-    BuildExifBlock(a, block);
+    BuildExifBlock(a, 640, 480, block);
     EXPECT_TRUE(ReadBlock(block).HasIfd1);
+    EXPECT_EQ(ExiftoolValidation(block, 640, 480), "OK");
     TIOParamsVals b(nullptr);
     ASSERT_TRUE(ParseExifBlock(block.data(), Integer(block.size()), b));
     if (side > 400) {

@@ -1,6 +1,7 @@
 #include "tests/engine/support/IOTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/bitmap/ColorSpaces.h"
@@ -78,4 +79,27 @@ std::vector<Byte> TestPictureRGB(Integer Width, Integer Height) {
       rows.insert(rows.end(), c.begin(), c.end());
     }
   return rows;
+}
+
+std::string ExiftoolValidation(const std::string& JpegFile) {
+  std::string out;
+  std::FILE* pipe = ::popen(("exiftool -validate -warning -a -s3 '" + JpegFile + "' 2>&1").c_str(), "r");
+  if (!pipe) return "exiftool did not start";
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  ::pclose(pipe);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::string ExiftoolValidation(const std::vector<Byte>& ExifBlock, Integer Width, Integer Height) {
+  TJpegRecipe recipe;
+  recipe.Width = Width;
+  recipe.Height = Height;
+  recipe.Rows = TestPictureRGB(Width, Height);
+  recipe.Markers = {{0xE1, ExifBlock}};
+  TempDir dir;
+  const std::string file = dir.File("exif.jpg");
+  WriteFileBytes(file, RefEncodeJpeg(recipe));
+  return ExiftoolValidation(file);
 }

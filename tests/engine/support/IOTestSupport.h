@@ -30,6 +30,12 @@ std::array<Byte, 4> PixelRGBA(TMXORVBitmap& Bitmap, Integer X, Integer Y);
 // CompareAlpha), over all pixels.
 int MaxDifference(TMXORVBitmap& Bitmap, const TRefImage& Reference, bool CompareAlpha);
 
+// exiftool's check of a JPEG file's metadata against the EXIF standard: "OK", or the number of
+// warnings and each warning, one a line.
+std::string ExiftoolValidation(const std::string& JpegFile);
+// The same for an EXIF APP1 payload, in a libjpeg-made Width x Height JPEG of its own.
+std::string ExiftoolValidation(const std::vector<Byte>& ExifBlock, Integer Width, Integer Height);
+
 // A 24-bit picture with smooth gradients and some edges, as JPEG tests want.
 void FillTestPicture(TMXORVBitmap& Bitmap, Integer Width, Integer Height);
 // The same picture as RGB rows (red first) for libjpeg.

@@ -89,8 +89,8 @@ const std::map<Integer, std::uint32_t> MiddleChecksums = {
     {41, 0xcf8634f9u}, {42, 0x5bc423f0u}, {43, 0x49a5b93eu}, {44, 0xee7af7beu}, {45, 0x83fcc1cdu},
     {46, 0x50a0b816u}, {47, 0x8bedcc01u}, {48, 0x904844f9u}, {49, 0x0c0285bfu}, {50, 0x5ab78c43u},
     {51, 0x69b335dfu}, {52, 0x485c0213u}, {53, 0xe835c8bbu}, {54, 0xcf9759fbu}, {55, 0x26caaa41u},
-    {56, 0x9857782du}, {57, 0x9857782du}, {58, 0x9857782du}, {59, 0x9857782du}, {60, 0x864e1c38u},
-    {61, 0x63140478u}, {62, 0x4ebc028du}, {63, 0x89e4a939u}, {64, 0xd42c8bbdu}, {65, 0x601606ddu},
+    {56, 0x9857782du}, {57, 0x9857782du}, {58, 0x9857782du}, {59, 0x9857782du}, {60, 0xe3d1a5eau},
+    {61, 0xaaa28dccu}, {62, 0x9314598du}, {63, 0x0e91e711u}, {64, 0xd42c8bbdu}, {65, 0x601606ddu},
     {66, 0x2f4c8db3u}, {67, 0x40bc3c5fu}, {68, 0x31424a27u}, {69, 0x1e86b375u}, {70, 0x9f4b9f13u},
     {71, 0xe157c3b2u}, {72, 0x86ccd8f3u}, {73, 0xfb8a6d3au}, {74, 0xfb80997bu}, {75, 0x1e0c0ef8u},
     {76, 0x4a89a829u}, {77, 0x00a5d619u}, {78, 0x32bcd039u}, {79, 0x7e24b571u}, {80, 0xe8b627e1u},
@@ -165,6 +165,11 @@ const TProbeCase ProbeCases[] = {
     {49, 512, {At(89, 44, E), At(90, 44, S), At(89, 45, S)}},                   // Percent 50: w 90, h 45
     {53, 512, {At(5, 21, S), At(5, 22, E), At(5, 66, E), At(5, 67, S)}},
     {56, 512, {At(90, 5, E), At(179, 80, E)}},
+    // Unrolls at w 90, h 45: the roll shows the strip of the end picture beyond it, mirrored.
+    {60, 512, {From(90, 7, E, 125, 7), From(109, 7, E, 108, 7), At(89, 7, E)}},   // roll 90..109 of 108..125
+    {61, 512, {From(72, 7, E, 71, 7), From(82, 7, E, 62, 7), At(90, 7, E)}},      // roll 72..91 of 54..71
+    {62, 512, {From(5, 45, E, 5, 62), From(5, 55, E, 5, 54), At(5, 44, E)}},     // roll 45..55 of 54..62
+    {63, 512, {From(5, 36, E, 5, 35), From(5, 41, E, 5, 31), At(5, 45, E)}},     // roll 36..46 of 27..35
     {146, 512, {From(0, 9, S, 90, 9), From(89, 9, S, 179, 9), From(90, 9, E, 0, 9), From(179, 9, E, 89, 9)}},
     {154, 512, {At(10, 21, E), At(10, 22, S), At(10, 45, E), At(10, 67, S)}},   // period 45, bands 22 high
     {155, 512, {At(44, 5, E), At(45, 5, S), At(90, 5, E), At(135, 5, S)}},      // period 90, stripes 45 wide

@@ -238,14 +238,104 @@ TEST_F(ViewTest, VersionTextAndPaintEvents) {
   EXPECT_EQ(backBuffers, 1);
   EXPECT_EQ(Shown(f, 299, 99), clWhite);  // the text's white box at the corner
   EXPECT_EQ(Shown(f, 0, 0), clBlack);
-  // A locked view presents nothing but still tells OnPaint; an unchanged view is not rendered again.
-  f.View->LockRefresh();
-  f.View->Invalidate();
+}
+
+TEST_F(ViewTest, ALockedViewPaintsNothingButTellsOnPaint) {
+  TViewForm f = BuildViewForm(60, 40);
+  LoadSolid(*f.View->GetEngineBitmap(), 60, 40, clBlack);
+  f.View->Update();
   Pump();
-  EXPECT_EQ(backBuffers, 1);
+  int paints = 0, renders = 0, presents = 0;
+  f.View->OnPaint = [&](TObject*) { ++paints; };
+  f.View->OnDrawBackBuffer = [&](TObject*) { ++renders; };
+  f.View->OnDrawCanvas = [&](TObject*, TCanvas*, const TRect&) { ++presents; };
+  // A new picture under the lock: the back buffer is dirty and the view asks to be painted.
+  f.View->LockRefresh();
+  LoadSolid(*f.View->GetEngineBitmap(), 60, 40, clRed);
+  f.View->Update();
+  Pump();
+  EXPECT_GE(paints, 1);
+  EXPECT_EQ(renders, 0);
+  EXPECT_EQ(presents, 0);
+  EXPECT_EQ(Shown(f, 30, 20), clBlack);
+  // Unlocked, it is rendered once and shown.
   EXPECT_EQ(f.View->UnlockRefresh(), 0);
   Pump();
-  EXPECT_EQ(backBuffers, 2);
-  f.View->Repaint();
-  EXPECT_EQ(backBuffers, 2);
+  EXPECT_EQ(renders, 1);
+  EXPECT_GE(presents, 1);
+  EXPECT_EQ(Shown(f, 30, 20), clRed);
+  // An unchanged view is presented again without rendering.
+  const int before = presents;
+  f.View->Invalidate();
+  Pump();
+  EXPECT_EQ(renders, 1);
+  EXPECT_GT(presents, before);
+}
+
+// Over a system colour the second colour is the complement of the colour shown, not of the
+// colour's reference: the complement of clWindow's reference would be white on white.
+TEST_F(ViewTest, ChessboardAndDiagonalsOverASystemColourUseItsComplement) {
+  TViewForm f = BuildViewForm(64, 48);
+  LoadSolid(*f.View->GetEngineBitmap(), 2, 2, clRed);
+  for (TColor system : {clWindow, clBtnFace, clWindowText}) {
+    f.View->SetBackground(system);
+    const TColor shown = ColorToRGB(system), complement = shown ^ 0xFFFFFF;
+    f.View->SetBackgroundStyle(iebsChessboard);
+    Pump();
+    EXPECT_EQ(Shown(f, 0, 0), shown) << std::hex << system;
+    EXPECT_EQ(Shown(f, 16, 0), complement) << std::hex << system;
+    f.View->SetBackgroundStyle(iebsDiagonals);
+    Pump();
+    EXPECT_EQ(Shown(f, 0, 0), complement) << std::hex << system;  // on the line from the top left corner
+    EXPECT_EQ(Shown(f, 10, 0), shown) << std::hex << system;
+  }
+}
+
+// Update lays nothing out while the view's form data is read (as a form's constructor sets its
+// views up) or while it is being destroyed; the layout follows once loading ends.
+TEST_F(ViewTest, UpdateWhileLoadingOrDestroyingDoesNothing) {
+  TForm* form = NewForm<TForm>(Application);
+  form->SetBorderStyle(fbsNone);
+  form->SetBounds(0, 0, 100, 80);
+  auto* view = new TMxOrvkCoretampilvcl(form);
+  view->BeginLoading();
+  view->SetParent(form);
+  view->SetBounds(0, 0, 100, 80);
+  view->SetAutoFit(true);
+  int changes = 0;
+  view->OnViewChange = [&](TObject*, Integer) { ++changes; };
+  LoadPattern(*view, 400, 320);  // its Update while loading
+  EXPECT_DOUBLE_EQ(view->Zoom(), 100);
+  EXPECT_EQ(view->DisplayedWidth(), 0);
+  EXPECT_EQ(changes, 0);
+  view->Loaded();
+  view->Update();
+  const double fitted = view->Zoom();
+  EXPECT_LT(fitted, 26);
+  const int afterLoading = changes;
+  EXPECT_GT(afterLoading, 0);
+  view->Destroying();
+  LoadPattern(*view, 800, 320);
+  EXPECT_DOUBLE_EQ(view->Zoom(), fitted);
+  EXPECT_EQ(changes, afterLoading);
+  delete form;
+}
+
+TEST_F(ViewTest, CroppedStylesAroundAnImageUnderTwoPixelsPaintOnlyTheFill) {
+  TViewForm f = BuildViewForm(40, 30);
+  f.View->SetBackground(TColor(0x204060));
+  for (const TRect& size : {Rect(0, 0, 1, 20), Rect(0, 0, 20, 1)}) {
+    LoadSolid(*f.View->GetEngineBitmap(), size.Right, size.Bottom, clLime);
+    for (auto [style, fill] : {std::pair{iebsCropped, ColorToRGB(clBtnFace)}, std::pair{iebsCropShadow, TColor(0x204060)}}) {
+      f.View->SetBackgroundStyle(style);
+      Pump();
+      int other = 0;
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const TColor c = Shown(f, x, y);
+          other += c != fill && c != clLime;
+        }
+      EXPECT_EQ(other, 0) << style << " " << size.Right << " x " << size.Bottom;
+    }
+  }
 }

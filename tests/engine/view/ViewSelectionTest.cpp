@@ -415,3 +415,41 @@ TEST_F(SelectionTest, DelayedZoomFilterIsOffWhileTheButtonIsDown) {
   EXPECT_EQ(V().ZoomFilter(), rfLanczos3);
   D().MouseUp(W(), 10, 10);
 }
+
+TEST_F(ViewTest, AGrownImageDropsTheSelectionAndItsOutline) {
+  TViewForm f = BuildViewForm(200, 150);
+  LoadPattern(*f.View, 100, 80);
+  f.View->SetSelectionBase(iesbBitmap);
+  f.View->SetSelectionRect(10, 10, 60, 50, false);
+  Pump();
+  ASSERT_TRUE(f.View->SelectionExists());
+  LoadPattern(*f.View, 160, 120);
+  Pump();
+  EXPECT_FALSE(f.View->SelectionExists());
+  EXPECT_EQ(f.View->SelectionPointCount(), 0);
+  EXPECT_FALSE(f.View->SelectionList().Visible);
+  EXPECT_TRUE(f.View->SelectionMask().IsEmpty());
+  // Neither the outline nor its grips come back with the timer: the picture shows as it is.
+  session_.Driver().Advance(210 * 2);
+  Pump();
+  int marked = 0;
+  for (Integer y = 0; y < 120; ++y)
+    for (Integer x = 0; x < 160; ++x) marked += Shown(f, 20 + x, 15 + y) != PatternColor(x, y);
+  EXPECT_EQ(marked, 0);
+}
+
+TEST_F(SelectionTest, PolygonRubberBandSurvivesARepaint) {
+  V().SetMouseInteract(MI{miSelectPolygon});
+  D().MouseDown(W(), 20, 20);
+  D().MouseMove(W(), 100, 20);
+  Pump();
+  EXPECT_NE(Shown(f_, 60, 20), PatternColor(60, 20));  // the band, inverted
+  // A repaint covers the band with the back buffer and draws it again, so the next move erases it.
+  f_.Form->Repaint();
+  EXPECT_NE(Shown(f_, 60, 20), PatternColor(60, 20));
+  D().MouseMove(W(), 100, 100);
+  Pump();
+  for (Integer x = 21; x < 100; ++x) ASSERT_EQ(Shown(f_, x, 20), PatternColor(x, 20)) << x;
+  EXPECT_NE(Shown(f_, 60, 60), PatternColor(60, 60));  // the band to the new point
+  D().MouseUp(W(), 100, 100);
+}

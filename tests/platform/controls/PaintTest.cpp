@@ -186,3 +186,31 @@ TEST(Painting, HiddenControlsLeaveTheirParentsPaintBehind) {
   EXPECT_EQ(d.Pixel(h, 25, 25), ColorToRGB(clBtnFace));
   EXPECT_EQ(d.Pixel(h, 105, 25), kRed);
 }
+
+// A panel given a new caption after its first paint shows what a panel painted with that
+// caption from the start shows.
+TEST(Painting, APanelRepaintsWhenItsCaptionChanges) {
+  THeadlessSession s;
+  auto panelForm = [](const std::string& caption) {
+    TForm* f = NewForm<TForm>(Application);
+    f->SetBorderStyle(fbsNone);
+    f->SetBounds(0, 0, 160, 50);
+    auto* p = new TPanel(f);
+    p->SetParent(f);
+    p->SetBounds(10, 10, 140, 30);
+    p->SetCaption(caption);
+    f->Show();
+    return p;
+  };
+  TPanel* changed = panelForm("first.png");
+  s.Driver().Pump();
+  changed->SetCaption("the second picture.png");
+  s.Driver().Pump();
+  TPanel* fresh = panelForm("the second picture.png");
+  s.Driver().Pump();
+  int differ = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 160; ++x)
+      differ += s.Driver().Pixel(changed->Parent()->Handle(), x, y) != s.Driver().Pixel(fresh->Parent()->Handle(), x, y);
+  EXPECT_EQ(differ, 0);
+}

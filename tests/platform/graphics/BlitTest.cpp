@@ -339,3 +339,59 @@ TEST(StretchBlt, ClippedStretchEqualsTheWholeStretchCut) {
     }
   }
 }
+
+// Mirrored stretches against a plain second computation: the stretch of the mirror image of
+// the source, each destination pixel the overlap-weighted mean (halftone) or the nearest pixel
+// (colour on colour) of the area it covers.
+TEST(StretchBlt, NegativeExtentsMirrorAtUnequalSizes) {
+  constexpr int SW = 24, SH = 10;
+  auto source = Noise(SW, SH, pf24bit, 5);
+  bool mirrorX = false, mirrorY = false;
+  auto channel = [&](int x, int y, int shift) {
+    return (std::uint32_t(PixelColor(*source, mirrorX ? SW - 1 - x : x, mirrorY ? SH - 1 - y : y)) >> shift) & 0xFF;
+  };
+  // Mean of the source channel over [a0, a1) x [b0, b1) in source pixels, weighted by overlap.
+  auto area = [&](double a0, double a1, double b0, double b1, int shift) {
+    double sum = 0;
+    for (int y = int(b0); y < SH && y < b1; ++y)
+      for (int x = int(a0); x < SW && x < a1; ++x)
+        sum += (std::min(a1, x + 1.0) - std::max(a0, double(x))) * (std::min(b1, y + 1.0) - std::max(b0, double(y))) *
+               channel(x, y, shift);
+    return sum / ((a1 - a0) * (b1 - b0));
+  };
+  struct Case {
+    int mode, dw, dh;
+    bool flipX, flipY;
+  } cases[] = {
+      {HALFTONE, 26, 10, true, false},  {HALFTONE, 17, 10, true, false},  {HALFTONE, 24, 13, false, true},
+      {HALFTONE, 24, 7, false, true},   {HALFTONE, 31, 6, true, true},    {HALFTONE, 13, 23, true, true},
+      {COLORONCOLOR, 26, 10, true, false}, {COLORONCOLOR, 24, 7, false, true}, {COLORONCOLOR, 31, 6, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + ": " + std::to_string(c.dw) + (c.flipX ? " mirrored" : "") + " x " +
+                 std::to_string(c.dh) + (c.flipY ? " mirrored" : ""));
+    mirrorX = c.flipX;
+    mirrorY = c.flipY;
+    TBitmap dst(c.dw, c.dh, pf24bit);
+    SetStretchBltMode(dst.Canvas(), c.mode);
+    // A negative extent runs from the given edge towards 0: the whole bitmap either way.
+    StretchBlt(dst.Canvas(), c.flipX ? c.dw - 1 : 0, c.flipY ? c.dh - 1 : 0, c.flipX ? -c.dw : c.dw,
+               c.flipY ? -c.dh : c.dh, source->Canvas(), 0, 0, SW, SH, SRCCOPY);
+    int worst = 0;
+    for (int y = 0; y < c.dh; ++y)
+      for (int x = 0; x < c.dw; ++x) {
+        for (int shift : {0, 8, 16}) {
+          double want;
+          if (c.mode == HALFTONE)
+            want = area(double(x) * SW / c.dw, double(x + 1) * SW / c.dw, double(y) * SH / c.dh,
+                        double(y + 1) * SH / c.dh, shift);
+          else
+            want = channel(x * SW / c.dw, y * SH / c.dh, shift);
+          const int got = int((std::uint32_t(PixelColor(dst, x, y)) >> shift) & 0xFF);
+          worst = std::max(worst, int(std::abs(got - want) + 0.5));
+        }
+      }
+    // The halftone weights are fixed-point: one step of rounding either way.
+    EXPECT_LE(worst, c.mode == HALFTONE ? 1 : 0);
+  }
+}

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/rtl/Files.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestSupport.h"
 
 TEST(Files, NameHelpers) {
@@ -160,16 +161,27 @@ TEST(Files, WriteFileAtomicallyKeepsTheOldFileWhenAWriteFails) {
   EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);  // the half-written temporary is gone
 }
 
-TEST(Files, WriteFileAtomicallyKeepsTheOldFileInAReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: read-only folders do not stop writes";
+TEST(Files, WriteFileAtomicallyInAReadOnlyFolderWritesOnlyAnExistingFile) {
+  // As a plain write would: the file in place, while a new file is refused.
   TempDir dir;
-  std::string folder = dir.File("ro");
+  const std::string folder = dir.File("ro/");
   ASSERT_TRUE(CreateDir(folder));
-  ASSERT_TRUE(WriteFileAtomically(folder + "/data", "old"));
+  ASSERT_TRUE(WriteFileAtomically(folder + "data", "old"));
+  if (CanPrepareForOrdinaryUser()) {
+    ::chmod(dir.Path().c_str(), 0755);
+    ::chown(folder.c_str(), OrdinaryUser().Uid, OrdinaryUser().Gid);
+    ::chown((folder + "data").c_str(), OrdinaryUser().Uid, OrdinaryUser().Gid);
+  }
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  EXPECT_FALSE(WriteFileAtomically(folder + "/data", "new"));
-  std::string data;
-  ASSERT_TRUE(ReadWholeFile(folder + "/data", data));
-  EXPECT_EQ(data, "old");
+  const std::string failures = RunAsOrdinaryUser([&] {
+    std::string data, wrong;
+    if (!WriteFileAtomically(folder + "data", "new") || !ReadWholeFile(folder + "data", data) || data != "new")
+      wrong += "the existing file was not written\n";
+    errno = 0;
+    if (WriteFileAtomically(folder + "other", "new") || errno != EACCES) wrong += "a new file was not refused\n";
+    return wrong;
+  });
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(failures, "");
   EXPECT_EQ(ListFolder(folder).size(), 1u);
 }

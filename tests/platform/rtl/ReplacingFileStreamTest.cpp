@@ -1,12 +1,85 @@
+// Saving over a file as a user would try it: links, read-only files, mode, owner and group,
+// hard links, folders that take no new file, long names and a disk without room for two
+// copies. Cases that only an ordinary user sees run as one (a throwaway user when the tests
+// run as root).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestSupport.h"
+
+namespace {
+
+// Saves Text to Name as the writers do; "" or the error's message.
+std::string Save(const std::string& Name, const std::string& Text) {
+  try {
+    TReplacingFileStream file(Name);
+    file.WriteBuffer(Text.data(), std::int64_t(Text.size()));
+    file.Commit();
+    return {};
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+}
+
+void PlainWrite(const std::string& Name, const std::string& Text) {
+  std::ofstream out(Name, std::ios::binary | std::ios::trunc);
+  out << Text;
+}
+
+std::string Contents(const std::string& Name) {
+  std::string data;
+  return ReadWholeFile(Name, data) ? data : "<unreadable>";
+}
+
+struct stat StatOf(const std::string& Name) {
+  struct stat st {};
+  ::lstat(Name.c_str(), &st);
+  return st;
+}
+
+// Temporary files left in Folder.
+int Leftovers(const std::string& Folder) {
+  int n = 0;
+  for (const TFolderEntry& e : ListFolder(Folder)) n += e.Name.rfind(".pixolen-", 0) == 0;
+  return n;
+}
+
+// Collects what went wrong where gtest's assertions cannot report (a child process).
+struct TChecks {
+  std::string Text;
+  void operator()(bool Ok, const std::string& What) {
+    if (!Ok) Text += What + "\n";
+  }
+};
+
+// A folder the ordinary user owns, inside a TempDir it may pass through.
+std::string UserFolder(const TempDir& Dir, const std::string& Name) {
+  const std::string folder = Dir.File(Name) + "/";
+  CreateDir(folder);
+  if (CanPrepareForOrdinaryUser()) {
+    ::chmod(Dir.Path().c_str(), 0755);
+    ::chown(folder.c_str(), OrdinaryUser().Uid, OrdinaryUser().Gid);
+  }
+  return folder;
+}
+
+// A file of the given owner, group and mode (owner and group only as root).
+void Prepare(const std::string& Name, const std::string& Text, mode_t Mode, uid_t Uid, gid_t Gid) {
+  PlainWrite(Name, Text);
+  if (CanPrepareForOrdinaryUser()) ::chown(Name.c_str(), Uid, Gid);
+  ::chmod(Name.c_str(), Mode);
+}
+
+}  // namespace
 
 TEST(ReplacingFileStream, TheTargetChangesOnlyOnCommit) {
   TempDir dir;
@@ -18,22 +91,18 @@ TEST(ReplacingFileStream, TheTargetChangesOnlyOnCommit) {
     file.WriteBuffer("new data", 8);
     EXPECT_EQ(ListFolder(dir.Path()).size(), 2u);  // the target and the file beside it
   }
-  std::string data;
-  ASSERT_TRUE(ReadWholeFile(target, data));
-  EXPECT_EQ(data, "old");
+  EXPECT_EQ(Contents(target), "old");
   EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);
 
   {
     TReplacingFileStream file(target);
     file.WriteBuffer("new data", 8);
     file.Commit();
+    EXPECT_FALSE(file.InPlace());
   }
-  ASSERT_TRUE(ReadWholeFile(target, data));
-  EXPECT_EQ(data, "new data");
+  EXPECT_EQ(Contents(target), "new data");
   EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);
-  struct stat st;
-  ASSERT_EQ(::stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions
+  EXPECT_EQ(StatOf(target).st_mode & 07777, 0640u);  // the old file's permissions
 }
 
 TEST(ReplacingFileStream, AFolderThatIsNotThereRaisesWithTheTargetsName) {
@@ -43,6 +112,187 @@ TEST(ReplacingFileStream, AFolderThatIsNotThereRaisesWithTheTargetsName) {
     TReplacingFileStream file(target);
     FAIL() << "no exception";
   } catch (const EFCreateError& e) {
-    EXPECT_NE(e.Message().find(target), std::string::npos);
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + target + "\". " + SysErrorMessage(ENOENT));
   }
+}
+
+TEST(ReplacingFileStream, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
+  TempDir dir;
+  CreateDir(dir.File("a"));
+  CreateDir(dir.File("b"));
+  struct TCase {
+    const char* Name;
+    std::string Link;
+    std::vector<std::pair<std::string, std::string>> Links;  // link, what it names
+    std::string Target;
+    bool TargetThere;
+  } cases[] = {
+      {"beside", dir.File("a/l1.jpg"), {{dir.File("a/l1.jpg"), "t1.jpg"}}, dir.File("a/t1.jpg"), true},
+      {"relative, another folder", dir.File("a/l2.jpg"), {{dir.File("a/l2.jpg"), "../b/t2.jpg"}}, dir.File("b/t2.jpg"), true},
+      {"absolute", dir.File("a/l3.jpg"), {{dir.File("a/l3.jpg"), dir.File("b/t3.jpg")}}, dir.File("b/t3.jpg"), true},
+      {"a chain", dir.File("a/l4.jpg"), {{dir.File("a/l4.jpg"), "l5.jpg"}, {dir.File("a/l5.jpg"), "../b/t4.jpg"}},
+       dir.File("b/t4.jpg"), true},
+      {"dangling", dir.File("a/l6.jpg"), {{dir.File("a/l6.jpg"), "../b/t6.jpg"}}, dir.File("b/t6.jpg"), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const auto& [link, to] : c.Links) ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+    if (c.TargetThere) PlainWrite(c.Target, "old");
+    EXPECT_EQ(Save(c.Link, "new"), "");
+    for (const auto& [link, to] : c.Links) {
+      EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+      char named[4096] = {};
+      EXPECT_EQ(std::string(named, std::size_t(std::max<ssize_t>(::readlink(link.c_str(), named, sizeof named), 0))), to);
+    }
+    EXPECT_EQ(Contents(c.Target), "new");
+    EXPECT_TRUE(S_ISREG(StatOf(c.Target).st_mode));
+  }
+  EXPECT_EQ(Leftovers(dir.File("a/")) + Leftovers(dir.File("b/")), 0);
+  // Links naming each other give the system's reason.
+  ::symlink("loop2", dir.File("a/loop1").c_str());
+  ::symlink("loop1", dir.File("a/loop2").c_str());
+  EXPECT_NE(Save(dir.File("a/loop1"), "new").find(SysErrorMessage(ELOOP)), std::string::npos);
+}
+
+TEST(ReplacingFileStream, WhatAPlainWriteRefusesIsRefused) {
+  TempDir dir;
+  const std::string folder = UserFolder(dir, "own");
+  const TOrdinaryUser user = OrdinaryUser();
+  Prepare(folder + "readonly.jpg", "old", 0444, user.Uid, user.Gid);
+  CreateDir(folder + "folder.jpg");
+  if (CanPrepareForOrdinaryUser()) Prepare(folder + "roots.jpg", "old", 0644, 0, 0);
+  const std::string failures = RunAsOrdinaryUser([&] {
+    TChecks check;
+    const std::string refused = "Cannot create file \"" + folder + "readonly.jpg\". " + SysErrorMessage(EACCES);
+    check(Save(folder + "readonly.jpg", "new") == refused, "a read-only file: " + refused);
+    check(Contents(folder + "readonly.jpg") == "old", "the read-only file changed");
+    check(Save(folder + "folder.jpg", "new").find(SysErrorMessage(EISDIR)) != std::string::npos, "a folder");
+    if (CanPrepareForOrdinaryUser()) {
+      check(Save(folder + "roots.jpg", "new").find(SysErrorMessage(EACCES)) != std::string::npos, "root's file");
+      check(Contents(folder + "roots.jpg") == "old", "root's file changed");
+    }
+    check(Leftovers(folder) == 0, "a temporary file was left");
+    return check.Text;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+TEST(ReplacingFileStream, ModeOwnerAndGroupStay) {
+  // A group other than the user's first shows that the group stays (when the user has one).
+  const TOrdinaryUser user = OrdinaryUser();
+  const gid_t group = user.OtherGroup ? user.OtherGroup : user.Gid;
+  TempDir dir;
+  const std::string folder = UserFolder(dir, "own");
+  Prepare(folder + "shared.png", "old", 0640, user.Uid, group);
+  Prepare(folder + "script.png", "old", 0755, user.Uid, user.Gid);
+  if (!CanPrepareForOrdinaryUser()) ::chown((folder + "shared.png").c_str(), user.Uid, group);
+  const std::string failures = RunAsOrdinaryUser([&] {
+    TChecks check;
+    for (const char* name : {"shared.png", "script.png"}) {
+      const std::string file = folder + name;
+      const struct stat before = StatOf(file);
+      check(Save(file, "new") == "", std::string(name) + ": not saved");
+      const struct stat after = StatOf(file);
+      check(Contents(file) == "new", std::string(name) + ": old contents");
+      check(after.st_ino != before.st_ino, std::string(name) + ": written in place, not replaced");
+      check((after.st_mode & 07777) == (before.st_mode & 07777), std::string(name) + ": mode changed");
+      check(after.st_uid == before.st_uid && after.st_gid == before.st_gid, std::string(name) + ": owner changed");
+    }
+    return check.Text;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+TEST(ReplacingFileStream, WhereOwnerOrGroupCannotBeGivenTheFileIsWrittenInPlace) {
+  if (!CanPrepareForOrdinaryUser()) GTEST_SKIP() << "files of another owner or group need root to prepare";
+  const TOrdinaryUser user = OrdinaryUser();
+  TempDir dir;
+  const std::string folder = UserFolder(dir, "own");
+  Prepare(folder + "foreign-group.png", "old", 0664, user.Uid, user.ForeignGroup);
+  Prepare(folder + "roots.png", "old", 0664, 0, user.OtherGroup);
+  const std::string failures = RunAsOrdinaryUser([&] {
+    TChecks check;
+    for (const char* name : {"foreign-group.png", "roots.png"}) {
+      const std::string file = folder + name;
+      const struct stat before = StatOf(file);
+      check(Save(file, "new") == "", std::string(name) + ": not saved");
+      const struct stat after = StatOf(file);
+      check(Contents(file) == "new", std::string(name) + ": old contents");
+      check(after.st_ino == before.st_ino, std::string(name) + ": replaced by another file");
+      check(after.st_uid == before.st_uid && after.st_gid == before.st_gid, std::string(name) + ": owner changed");
+    }
+    check(Leftovers(folder) == 0, "a temporary file was left");
+    return check.Text;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+TEST(ReplacingFileStream, HardLinksKeepSeeingOneFile) {
+  TempDir dir;
+  PlainWrite(dir.File("one.psd"), "old");
+  ASSERT_EQ(::link(dir.File("one.psd").c_str(), dir.File("two.psd").c_str()), 0);
+  EXPECT_EQ(Save(dir.File("one.psd"), "new contents"), "");
+  EXPECT_EQ(Contents(dir.File("two.psd")), "new contents");
+  EXPECT_EQ(StatOf(dir.File("one.psd")).st_ino, StatOf(dir.File("two.psd")).st_ino);
+  EXPECT_EQ(StatOf(dir.File("one.psd")).st_nlink, 2u);
+  // Shorter contents leave nothing of the old ones behind.
+  EXPECT_EQ(Save(dir.File("two.psd"), "x"), "");
+  EXPECT_EQ(Contents(dir.File("one.psd")), "x");
+  EXPECT_EQ(Leftovers(dir.Path()), 0);
+}
+
+TEST(ReplacingFileStream, AFolderThatTakesNoNewFileStillTakesAWritableFile) {
+  TempDir dir;
+  const std::string folder = UserFolder(dir, "locked");
+  const TOrdinaryUser user = OrdinaryUser();
+  Prepare(folder + "kept.bmp", "old", 0644, user.Uid, user.Gid);
+  ::chmod(folder.c_str(), 0555);
+  const std::string failures = RunAsOrdinaryUser([&] {
+    TChecks check;
+    check(Save(folder + "kept.bmp", "new") == "", "the writable file was not saved");
+    check(Contents(folder + "kept.bmp") == "new", "old contents");
+    check(Save(folder + "new.bmp", "new").find(SysErrorMessage(EACCES)) != std::string::npos,
+          "a new file in the folder was not refused");
+    return check.Text;
+  });
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(failures, "");
+  EXPECT_EQ(ListFolder(folder).size(), 1u);
+}
+
+TEST(ReplacingFileStream, AnyValidNameSaves) {
+  TempDir dir;
+  const std::string name = dir.File(std::string(250, 'n') + ".png");
+  PlainWrite(name, "old");
+  EXPECT_EQ(Save(name, "new"), "");
+  EXPECT_EQ(Contents(name), "new");
+  EXPECT_EQ(Save(dir.File(std::string(251, 'm') + ".png"), "new"), "");
+  EXPECT_EQ(Leftovers(dir.Path()), 0);
+}
+
+TEST(ReplacingFileStream, WithoutRoomForBothTheFileIsWrittenInPlace) {
+  TempDir dir;
+  const std::string disk = dir.File("disk/");
+  ASSERT_TRUE(CreateDir(disk));
+  const std::string failures = RunWithSmallDisk(disk, 64 * 1024, [&] {
+    TChecks check;
+    const std::string file = disk + "big.psd";
+    PlainWrite(file, std::string(40000, 'o'));
+    // A small file fits beside the old one: replaced whole.
+    PlainWrite(disk + "small.psd", "old");
+    const ino_t small = StatOf(disk + "small.psd").st_ino;
+    check(Save(disk + "small.psd", "new") == "" && Contents(disk + "small.psd") == "new", "the small file");
+    check(StatOf(disk + "small.psd").st_ino != small, "the small file was written in place");
+    // A second big one does not fit beside the first: what was written moves over to the file.
+    const std::string second = std::string(20000, 'a') + std::string(20000, 'b');
+    check(Save(file, second) == "", "no room for both: not saved");
+    check(Contents(file) == second, "no room for both: wrong contents");
+    check(Leftovers(disk) == 0, "a temporary file was left");
+    // More than the disk holds fails and says so.
+    check(Save(file, std::string(100000, 'x')) != "", "an oversized save reported success");
+    check(Leftovers(disk) == 0, "a temporary file was left after the failure");
+    return check.Text;
+  });
+  if (failures.rfind("unavailable", 0) == 0) GTEST_SKIP() << "no small disk can be mounted here: " << failures;
+  EXPECT_EQ(failures, "");
 }

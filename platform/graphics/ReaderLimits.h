@@ -1,6 +1,6 @@
-// The largest pictures the engine's readers decode. A header beyond them is refused (the
-// aborting flag) before anything is allocated, so a few bytes of a hostile file never make
-// the reader ask for gigabytes.
+// The largest pictures the readers decode, the engine's and the PNG graphic class's alike. A
+// header beyond them is refused before anything is allocated, so a few bytes of a hostile file
+// never make a reader ask for more than this.
 #pragma once
 
 #include "platform/rtl/Types.h"

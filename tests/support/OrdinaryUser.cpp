@@ -1,0 +1,115 @@
+#include "tests/support/OrdinaryUser.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uid_t kThrowawayUid = 61000;
+constexpr gid_t kThrowawayGid = 61000, kThrowawayOtherGid = 61001, kForeignGid = 61002;
+
+// Runs Enter (which prepares the child: ids, namespaces) and Body in a child; the child's text
+// comes back through a pipe.
+std::string RunInChild(const std::function<std::string()>& Enter, const std::function<std::string()>& Body) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return std::string("pipe: ") + std::strerror(errno);
+  const pid_t child = ::fork();
+  if (child < 0) return std::string("fork: ") + std::strerror(errno);
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string text = Enter();
+    if (text.empty()) text = Body();
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+      const ssize_t n = ::write(pipeEnds[1], p, left);
+      if (n <= 0) break;
+      p += n, left -= std::size_t(n);
+    }
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string text;
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) text.append(buffer, std::size_t(n));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed: " + text;
+  return text;
+}
+
+std::string BecomeOrdinaryUser() {
+  if (::geteuid() != 0) return {};
+  const gid_t groups[] = {kThrowawayGid, kThrowawayOtherGid};
+  if (::setgroups(2, groups) != 0 || ::setgid(kThrowawayGid) != 0 || ::setuid(kThrowawayUid) != 0)
+    return std::string("cannot become an ordinary user: ") + std::strerror(errno);
+  return {};
+}
+
+bool WriteTextFile(const char* Name, const std::string& Text) {
+  const int fd = ::open(Name, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, Text.data(), Text.size()) == ssize_t(Text.size());
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+TOrdinaryUser OrdinaryUser() {
+  TOrdinaryUser user;
+  if (::geteuid() == 0) {
+    user.Uid = kThrowawayUid;
+    user.Gid = kThrowawayGid;
+    user.OtherGroup = kThrowawayOtherGid;
+    user.ForeignGroup = kForeignGid;
+    return user;
+  }
+  user.Uid = ::getuid();
+  user.Gid = ::getgid();
+  std::vector<gid_t> groups(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+  if (!groups.empty()) groups.resize(std::size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+  for (gid_t g : groups)
+    if (g != user.Gid) user.OtherGroup = g;
+  return user;
+}
+
+bool CanPrepareForOrdinaryUser() { return ::geteuid() == 0; }
+
+std::string RunAsOrdinaryUser(const std::function<std::string()>& Body) {
+  return RunInChild(BecomeOrdinaryUser, Body);
+}
+
+std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body) {
+  auto enter = [&]() -> std::string {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid != 0) {
+      // A user namespace of our own, where this user is root for the mount.
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unavailable: ") + std::strerror(errno);
+      WriteTextFile("/proc/self/setgroups", "deny");
+      if (!WriteTextFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+          !WriteTextFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        return "unavailable: no id map";
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+      return std::string("unavailable: ") + std::strerror(errno);
+    }
+    // Nothing mounted here reaches the rest of the system.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(Bytes)).c_str()) != 0)
+      return std::string("unavailable: ") + std::strerror(errno);
+    return {};
+  };
+  return RunInChild(enter, Body);
+}

@@ -1,0 +1,27 @@
+// Running a piece of a test as an ordinary user: root may write anything, so what a plain write
+// refuses to other users shows only when the work runs as one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+struct TOrdinaryUser {
+  uid_t Uid = 0;
+  gid_t Gid = 0;         // the primary group
+  gid_t OtherGroup = 0;  // a further group the user belongs to; 0 when there is none
+  gid_t ForeignGroup = 0;  // a group the user does not belong to; 0 when none can be used
+};
+
+// As root: a throwaway user (ids 61000 and up, in two groups of its own); otherwise this user.
+TOrdinaryUser OrdinaryUser();
+// True when files can be given to the ordinary user's ids (this process is root).
+bool CanPrepareForOrdinaryUser();
+
+// Runs Body in a child process as OrdinaryUser(). Body returns "" when everything went as it
+// should, else what went wrong; that text is returned, or what stopped the child.
+std::string RunAsOrdinaryUser(const std::function<std::string()>& Body);
+// The same in a private mount namespace, with a tmpfs of Bytes mounted at Folder (root, or a
+// user namespace where the system allows one); "unavailable: ..." when it cannot be made.
+std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body);
