@@ -20,6 +20,8 @@ TMxVorCustomGelasButton::TMxVorCustomGelasButton(TComponent* owner)
   SetBounds(0, 0, 100, 32);
   SetParentFont(true);
   Font()->SetName("Tahoma");
+  // Changing the face clears ParentFont; it stays cleared when the face was Tahoma already.
+  SetParentFont(false);
   hoverTimer_->SetEnabled(false);
   hoverTimer_->SetInterval(1);
   hoverTimer_->OnTimer = [this](TObject*) { HotTimerTick(); };
@@ -180,6 +182,7 @@ void TMxVorCustomGelasButton::ShowShortCutHint() {
     shortCutHintWindow_ = new TShortCutHintWindow(this);
     shortCutHintWindow_->SetVisible(false);
     shortCutHintWindow_->SetParentWindow(Parent()->Handle());
+    shortCutHintWindow_->HandleNeeded();
   }
   shortCutHintWindow_->SetCaption(shortCutHint_);
   const TPoint o = ClientToScreen(Point(0, 0));

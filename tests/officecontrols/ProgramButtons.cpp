@@ -6,9 +6,10 @@
 namespace {
 TMxVorGelasButton* NewGlassButton(TProgramButtons& p, const char* name, TRect bounds, const char* hint) {
   auto* b = new TMxVorGelasButton(p.Bars.Form);
+  // The bars are shown already: the button takes its place before its stored properties come.
+  b->SetParent(p.Bars.Navigation);
   b->BeginLoading();
   b->SetName(name);
-  b->SetParent(p.Bars.Navigation);
   b->SetBoundsRect(bounds);
   b->SetBackColor(clBlack);
   b->Font()->SetColor(0xE0E0E0);
