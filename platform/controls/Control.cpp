@@ -610,11 +610,13 @@ void TControl::Repaint() {
 }
 
 void TControl::SetZOrder(bool topMost) {
-  if (!parent_) return;
-  parent_->RemoveChild(this);
-  parent_->InsertChild(this);
+  // Leaving the list clears parent_: the parent is held here to put the control back.
+  TWinControl* parent = parent_;
+  if (!parent) return;
+  parent->RemoveChild(this);
+  parent->InsertChild(this);
   if (!topMost) {
-    auto& list = parent_->controls_;
+    auto& list = parent->controls_;
     list.erase(list.end() - 1);
     list.insert(list.begin(), this);
   }

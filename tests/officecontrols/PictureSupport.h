@@ -2,13 +2,17 @@
 // resources (data/*.png, data/*.bmp), and a bitmap to draw on.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 
+class THeadlessBackend;
+class TControl;
+
 // The bytes of a fixture: QUAD (2 x 2 RGBA: red, green / blue, white at alpha
-// 128), KEYED (3 x 2 BMP, bottom-left and top-right magenta), TRUNCATED (QUAD
+// 128), BLUE (8 x 8 opaque blue PNG), KEYED (3 x 2 BMP, bottom-left and top-right magenta), TRUNCATED (QUAD
 // cut after 45 bytes), HUGE (a PNG header of 100000 x 100000), BTFULL (the
 // slideshow button's 24 x 24 picture).
 std::string Fixture(const std::string& name);
@@ -21,3 +25,8 @@ struct TDrawTarget {
   TCanvas* Canvas;
   TColor At(int x, int y) const;
 };
+
+// The pixels of a control as its window last presented them.
+std::unique_ptr<TBitmap> ControlPicture(const THeadlessBackend& backend, TControl* control);
+// How many pixels of the bitmap (inside rect, or all of it) satisfy the test.
+int CountPixels(const TBitmap& b, bool (*test)(TColor), const TRect* rect = nullptr);

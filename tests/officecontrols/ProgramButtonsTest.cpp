@@ -5,21 +5,12 @@
 
 #include "platform/controls/Application.h"
 #include "tests/MxFormComps/MxTestSupport.h"
+#include "tests/officecontrols/PictureSupport.h"
 #include "tests/officecontrols/ProgramButtons.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 
 namespace {
-// The button's pixels on the presented window, as a bitmap.
-std::unique_ptr<TBitmap> Grab(THeadlessSession& s, TControl* c) {
-  auto window = WindowPicture(s.Backend(), c->Parent()->TopLevel()->Handle());
-  const TPoint o = c->Parent()->TopLevel()->ScreenToClient(c->ClientToScreen(Point(0, 0)));
-  auto b = std::make_unique<TBitmap>(c->Width(), c->Height(), pf32bit);
-  for (int y = 0; y < c->Height(); ++y)
-    for (int x = 0; x < c->Width(); ++x) b->Canvas()->SetPixels(x, y, PixelColor(*window, o.X + x, o.Y + y));
-  return b;
-}
-
 int Brightness(TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
 // The mean brightness of a row band [y0, y1) across the middle half of the button.
 double Band(const TBitmap& b, int y0, int y1) {
@@ -37,30 +28,30 @@ TEST(ProgramButtons, EachStateOnTheRealBars) {
   s.Driver().Pump();
   const HWND h = p.Bars.Form->Handle();
   SaveWindowPicture(s.Backend(), h, "glass_bars.png");
-  auto nextUp = Grab(s, p.Next);
+  auto nextUp = ControlPicture(s.Backend(), p.Next);
   WritePng(*nextUp, ArtifactPath("glass_next_up.png"));
-  auto fullDisabled = Grab(s, p.Full);
+  auto fullDisabled = ControlPicture(s.Backend(), p.Full);
   WritePng(*fullDisabled, ArtifactPath("glass_full_disabled.png"));
 
   // Pressed, pointer inside: the glow rises from the bottom.
   const TPoint at = p.Bars.Form->ScreenToClient(p.Next->ClientToScreen(Point(30, 15)));
   s.Driver().MouseMove(h, at.X, at.Y);
   s.Driver().MouseDown(h, at.X, at.Y);
-  auto nextPressed = Grab(s, p.Next);
+  auto nextPressed = ControlPicture(s.Backend(), p.Next);
   WritePng(*nextPressed, ArtifactPath("glass_next_pressed.png"));
   s.Driver().MouseUp(h, at.X, at.Y);
-  auto nextAfter = Grab(s, p.Next);
+  auto nextAfter = ControlPicture(s.Backend(), p.Next);
   EXPECT_GT(Band(*nextPressed, 20, 27), Band(*nextUp, 20, 27) + 60) << "the glow lights the lower body";
   EXPECT_NEAR(Band(*nextAfter, 20, 27), Band(*nextUp, 20, 27), 1.0) << "no glow once released";
 
   // The slideshow button, enabled, then down (as the slideshow sets it).
   p.Full->SetEnabled(true);
   s.Driver().Pump();
-  auto fullUp = Grab(s, p.Full);
+  auto fullUp = ControlPicture(s.Backend(), p.Full);
   WritePng(*fullUp, ArtifactPath("glass_full_up.png"));
   p.Full->SetDown(true);
   s.Driver().Pump();
-  auto fullDown = Grab(s, p.Full);
+  auto fullDown = ControlPicture(s.Backend(), p.Full);
   WritePng(*fullDown, ArtifactPath("glass_full_down.png"));
   EXPECT_GT(Band(*fullDown, 28, 35), Band(*fullUp, 28, 35) + 60) << "a down button glows with the pointer elsewhere";
   // Without a disabled picture the picture shows disabled too; without a
@@ -86,11 +77,11 @@ TEST(ProgramButtons, ADisabledCaptionTurnsGrey) {
   TProgramButtons p = BuildProgramButtons();
   p.Next->SetEnabled(false);
   s.Driver().Pump();
-  auto disabled = Grab(s, p.Next);
+  auto disabled = ControlPicture(s.Backend(), p.Next);
   WritePng(*disabled, ArtifactPath("glass_next_disabled.png"));
   p.Next->SetEnabled(true);
   s.Driver().Pump();
-  auto enabled = Grab(s, p.Next);
+  auto enabled = ControlPicture(s.Backend(), p.Next);
   // The brightest caption pixel: $E0E0E0 text when enabled, $808080 when disabled.
   auto brightest = [](const TBitmap& b) {
     int best = 0;
