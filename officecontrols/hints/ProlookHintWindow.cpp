@@ -127,7 +127,8 @@ void TMxVorProlookHintWindow::UpdateShape() {
   const TRegion shape = CreateRoundRectRgn(0, 0, Width(), Height(), 4, 4);
   const TRegion* current = WindowRegion();
   if (current && *current == shape) return;
-  SetWindowRegion(&shape, true);
+  // The shape changes with the size only, and a new size repaints the whole window: this paint.
+  SetWindowRegion(&shape, false);
 }
 
 void TMxVorProlookHintWindow::Paint() {

@@ -29,7 +29,7 @@ class TMxVorProlookHintWindow : public THintWindow {
   void Serve(TMxVorProlookHint* component);
   TRect RichBounds(TRect r);
   void PaintRich(TCanvas* canvas, TRect r);
-  // Sets the rounded shape; only when the size changed, since a new shape repaints the window.
+  // Sets the rounded shape when the size changed; setting it at every paint would repaint for ever.
   void UpdateShape();
 
   bool painting_ = false;
