@@ -10,12 +10,9 @@
 //                                full_up.png; magenta where the desktop shows
 //   e2e_office show              shows the form in a real GTK window
 //
-// Shown, it reads commands from standard input, one a line:
-//   sync   handles every event the X server has sent, paints, waits until the X
-//          server has drawn it all, and answers
-//          "synced full=D clicks=N hint=H rect=X,Y,W,H" (btfull down, its OnClicks,
-//          the hint window's visibility and screen rectangle)
-//   quit   closes the form, which ends the program
+// Shown, it reads the commands of tests/tools/CommandLoop.h; "sync" answers
+// "synced full=D clicks=N hint=H rect=X,Y,W,H" (btfull down, its OnClicks, the
+// hint window's visibility and screen rectangle).
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -29,7 +26,7 @@
 #include "tests/officecontrols/ProgramButtons.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
-#include "tests/tools/CommandReader.h"
+#include "tests/tools/CommandLoop.h"
 
 namespace {
 constexpr int kScreenWidth = 700;
@@ -39,9 +36,6 @@ constexpr int kFormTop = 30;
 constexpr int kFormWidth = 608;
 constexpr int kFormHeight = 428;
 constexpr TColor kDesktop = 0xFF00FF;
-
-constexpr UINT kCommandMessage = WM_USER + 1;
-constexpr UINT kSyncAnswerMessage = WM_USER + 2;
 
 struct TOfficeForm {
   TProgramButtons Buttons;
@@ -139,37 +133,15 @@ int Show() {
   TControlsSession session(backend);
   TOfficeForm f;
   BuildForm(f);
-  TForm* form = f.Buttons.Bars.Form;
-  TCommandReader reader(form->Handle(), kCommandMessage);
-  auto formProc = form->WindowProc;
-  form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == kSyncAnswerMessage) {
-      Application->ProcessMessages();
-      backend.Sync();
-      THintWindow* hint = Application->HintWindow();
-      const bool shown = hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle());
-      std::printf("synced full=%d clicks=%d hint=%d rect=%d,%d,%d,%d\n", f.Buttons.Full->Down() ? 1 : 0, f.Clicks,
-                  shown ? 1 : 0, shown ? hint->Left() : 0, shown ? hint->Top() : 0, shown ? hint->Width() : 0,
-                  shown ? hint->Height() : 0);
-      std::fflush(stdout);
-      return;
-    }
-    if (m.Msg != kCommandMessage) {
-      formProc(m);
-      return;
-    }
-    for (std::string command; reader.Take(command);) {
-      if (command == "sync") {
-        backend.Sync();
-        backend.PollEvents();
-        PostMessage(form->Handle(), kSyncAnswerMessage, 0, 0);
-      } else if (command == "quit") {
-        form->Close();
-      }
-    }
-  };
+  TCommandLoop commands(backend, f.Buttons.Bars.Form, [&f] {
+    THintWindow* hint = Application->HintWindow();
+    const bool shown = hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle());
+    const TRect r = shown ? hint->BoundsRect() : Rect(0, 0, 0, 0);
+    return "full=" + std::to_string(f.Buttons.Full->Down() ? 1 : 0) + " clicks=" + std::to_string(f.Clicks) +
+           " hint=" + std::to_string(shown ? 1 : 0) + " rect=" + std::to_string(r.Left) + "," +
+           std::to_string(r.Top) + "," + std::to_string(r.Width()) + "," + std::to_string(r.Height());
+  });
   Application->Run();
-  form->WindowProc = formProc;
   return 0;
 }
 }  // namespace

@@ -23,19 +23,7 @@ park_x=45
 park_y=130
 xdotool mousemove "$park_x" "$park_y"
 
-mkfifo "$out/commands"
-"$program" show <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
-program_pid=$!
-exec {commands}>"$out/commands"
-
-syncs=0
-synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
-last_synced() { grep '^synced' "$out/program.log" | tail -n1; }
-sync_program() {
-  echo sync >&"$commands"
-  syncs=$((syncs + 1))
-  wait_until "the program to handle what it was sent" synced_count
-}
+start_program "$program"
 
 # The screen against the headless picture, wherever that picture knows what shows.
 compare_screen() {  # NAME
@@ -83,8 +71,6 @@ PY
 
 # Processor time and wake-ups over two seconds: resting on a button (its
 # hover poll runs every millisecond), then away from everything.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
-wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$program_pid/status"; }
 measure() {  # prints "WAKEUPS TICKS" for two seconds
   local t0 w0
   t0=$(cpu_ticks)
@@ -116,10 +102,5 @@ for name in full_down full_up; do
   compare_screen "$name"
 done
 
-echo quit >&"$commands"
-exec {commands}>&-
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+quit_program
 echo "e2e office: the glass buttons and the rich hint match the headless rendering"
