@@ -69,7 +69,8 @@ function(px_resources target)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
   string(REPLACE ";" "\\;" list "${args}")
   add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} "-DRESOURCES=${list}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} "-DRESOURCES=${list}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     COMMENT "Embedding the resources of ${target}")
   target_sources(${target} PRIVATE ${output})

@@ -3,7 +3,6 @@
 // its 1 ms poll.
 #include "officecontrols/buttons/GlassButton.h"
 
-#include "platform/controls/Screen.h"
 #include "platform/controls/WinApi.h"
 
 void TMxVorCustomGelasButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -224,9 +224,10 @@ std::vector<std::string> FamilyNames() {
   for (const TAlias& a : kAliases)
     if (installed(a.Family)) aliases.emplace_back(a.Name);
   names.insert(names.end(), aliases.begin(), aliases.end());
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-  names.erase(std::unique(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return SameText(a, b); }),
-              names.end());
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  auto same = [](const std::string& a, const std::string& b) { return SameText(a, b); };
+  names.erase(std::unique(names.begin(), names.end(), same), names.end());
   return names;
 }
 
