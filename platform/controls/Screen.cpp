@@ -142,6 +142,8 @@ TStringList* TScreen::Fonts() const {
   // Asking fontconfig for every face costs a moment: done once, on first use.
   if (!fonts_) {
     fonts_ = std::make_unique<TStringList>();
+    // Sorted, the list finds a face by halving: controls ask at every paint.
+    fonts_->SetSorted(true);
     for (const std::string& name : FontEngine::FaceNames()) fonts_->Add(name);
   }
   return fonts_.get();
