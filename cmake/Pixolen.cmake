@@ -51,3 +51,28 @@ function(px_fuzzer name)
     set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "${PIXOLEN_LSAN_OPTIONS}")
   endif()
 endfunction()
+
+# px_resources(TARGET NAME TYPE FILE [NAME TYPE FILE...]): builds the files into TARGET (an
+# executable) as resources of type BITMAP or RCDATA, found by name through platform/rtl/Resources.h.
+function(px_resources target)
+  set(args ${ARGN})
+  set(files "")
+  list(LENGTH args count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 2 ${last} 3)
+    list(GET args ${i} file)
+    get_filename_component(file ${file} ABSOLUTE)
+    list(APPEND files ${file})
+    list(REMOVE_AT args ${i})
+    list(INSERT args ${i} ${file})
+  endforeach()
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  string(REPLACE ";" "\\;" list "${args}")
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} "-DRESOURCES=${list}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    COMMENT "Embedding the resources of ${target}")
+  target_sources(${target} PRIVATE ${output})
+  target_link_libraries(${target} PRIVATE px_rtl)
+endfunction()

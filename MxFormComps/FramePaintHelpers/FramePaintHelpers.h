@@ -2,12 +2,9 @@
 // built in an off-screen bitmap from bands of equal colour with 16.16
 // fixed-point colour steps; only one strip (8 pixels wide or high) or one
 // quarter is computed band by band and the rest is made by block copies.
-// The parent-background painter lets a transparent control's parent paint
-// under it.
 #pragma once
 
 #include "MxFormComps/MxCommon/FrameTypes.h"
-#include "platform/controls/Control.h"
 #include "platform/graphics/Canvas.h"
 
 // Fills rect from start to stop in one of ten directions; Steps 1 makes every
@@ -34,8 +31,3 @@ void TileBlitStrip(TCanvas* dc, int x, int y, int paintedHeight, int paintedWidt
                    DWORD rop);
 // Mirrors the upper-left quarter down and then the left half to the right.
 void MirrorBlitQuarter(TCanvas* dc, int x, int y, int totalHeight, int totalWidth, DWORD rop);
-
-// Has the control's parent erase and paint its client area into dc, moved so
-// that it lands under the control. With invalidateParent a parent that is
-// neither a custom control nor a form is invalidated as well.
-void PaintParentBackground(TControl* control, TCanvas* dc, bool invalidateParent);

@@ -2,6 +2,7 @@
 
 #include "MxFormComps/FramePaintHelpers/FramePaintHelpers.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
+#include "platform/controls/ParentBackground.h"
 #include "platform/controls/WinApi.h"
 
 TMxCustomPanel::TMxCustomPanel(TComponent* owner)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/controls/ActionLinks.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Keyboard.h"
@@ -292,6 +293,34 @@ void TControl::SetParentBiDiMode(bool value) {
 void TControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+  // A deleted action has cut its links already.
+  if (operation == opRemove && actionLink_ && !actionLink_->Action()) actionLink_.reset();
+}
+
+TBasicAction* TControl::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* value) {
+  if (Action() == value) return;
+  if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+  if (!value) {
+    actionLink_.reset();
+    return;
+  }
+  if (!actionLink_) actionLink_ = GetActionLinkClass()(this);
+  actionLink_->SetAction(value);
+  ActionChange(value, ComponentState().Contains(csLoading));
+  value->FreeNotification(this);
+}
+
+TControlActionLinkClass TControl::GetActionLinkClass() const { return ControlActionLinkClassOf<TControlActionLink>(); }
+
+void TControl::ActionChange(TObject* sender, bool checkDefaults) {
+  auto* a = dynamic_cast<TCustomAction*>(sender);
+  if (!a) return;
+  if (!checkDefaults || text_.empty() || text_ == Name()) SetCaption(a->Caption());
+  if (!checkDefaults || enabled_) SetEnabled(a->Enabled());
+  if (!checkDefaults || hint_.empty()) SetHint(a->Hint());
+  if (!checkDefaults || visible_) SetVisible(a->Visible());
 }
 
 bool TControl::MouseCapture() const { return WindowSystem().CaptureControl() == this; }
@@ -429,7 +458,11 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick) {
+    OnClick(this);
+  } else if (actionLink_) {
+    actionLink_->Execute(this);
+  }
 }
 
 void TControl::DblClick() {
@@ -577,11 +610,13 @@ void TControl::Repaint() {
 }
 
 void TControl::SetZOrder(bool topMost) {
-  if (!parent_) return;
-  parent_->RemoveChild(this);
-  parent_->InsertChild(this);
+  // Leaving the list clears parent_: the parent is held here to put the control back.
+  TWinControl* parent = parent_;
+  if (!parent) return;
+  parent->RemoveChild(this);
+  parent->InsertChild(this);
   if (!topMost) {
-    auto& list = parent_->controls_;
+    auto& list = parent->controls_;
     list.erase(list.end() - 1);
     list.insert(list.begin(), this);
   }

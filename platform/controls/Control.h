@@ -19,6 +19,12 @@ class TFont;
 class TCanvas;
 class TPopupMenu;
 class TCustomForm;
+class TBasicAction;
+class TControl;
+class TControlActionLink;
+
+// Makes the action link a control class uses (ControlActionLinkClassOf in ActionLinks.h).
+using TControlActionLinkClass = std::unique_ptr<TControlActionLink> (*)(TControl* client);
 
 class TControl : public TComponent {
  public:
@@ -123,8 +129,14 @@ class TControl : public TComponent {
   void BringToFront() { SetZOrder(true); }
   void SendToBack() { SetZOrder(false); }
 
+  // OnClick, or without one the linked action.
   virtual void Click();
   virtual void DblClick();
+
+  // --- The action the control follows (caption, enabled, hint, visible; its execution on a click).
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* value);
+  TControlActionLink* ActionLink() const { return actionLink_.get(); }
 
   void Loaded() override;
   void SetName(const std::string& name) override;
@@ -161,6 +173,9 @@ class TControl : public TComponent {
   virtual void FontChanged();
   void Notification(TComponent* component, TOperation operation) override;
   void Changed() { Perform(CM_CHANGED, 0, LPARAM(this)); }
+  virtual TControlActionLinkClass GetActionLinkClass() const;
+  // Takes the action's properties; with checkDefaults only those the control left at their defaults.
+  virtual void ActionChange(TObject* sender, bool checkDefaults);
 
   // Message handlers of the class library's control.
   void WMMouseButton(TMessage& message, TMouseButton button, bool down, bool dbl);
@@ -216,6 +231,7 @@ class TControl : public TComponent {
   TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState controlState_;
   int wheelAccumulator_ = 0;
+  std::unique_ptr<TControlActionLink> actionLink_;
 
  public:
   // The anchoring rule's memory, kept by the parent's alignment.

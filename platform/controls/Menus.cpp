@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/controls/ActionLinks.h"
 #include "platform/controls/Keyboard.h"
 #include "platform/controls/MenuWindow.h"
 #include "platform/controls/Screen.h"
@@ -277,7 +278,47 @@ void TMenuItem::SetBitmap(const TBitmap* value) {
 void TMenuItem::Click() {
   if (!enabled_) return;
   if (autoCheck_) SetChecked(!checked_);
-  if (OnClick) OnClick(this);
+  if (OnClick) {
+    OnClick(this);
+  } else if (actionLink_) {
+    actionLink_->Execute(this);
+  }
+}
+
+TBasicAction* TMenuItem::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+
+void TMenuItem::SetAction(TBasicAction* value) {
+  if (Action() == value) return;
+  if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+  if (!value) {
+    actionLink_.reset();
+    return;
+  }
+  if (!actionLink_) {
+    actionLink_ = std::make_unique<TMenuActionLink>();
+    actionLink_->AssignClient(this);
+  }
+  actionLink_->SetAction(value);
+  ActionChange(value, ComponentState().Contains(csLoading));
+  value->FreeNotification(this);
+}
+
+void TMenuItem::ActionChange(TObject* sender, bool checkDefaults) {
+  auto* a = dynamic_cast<TCustomAction*>(sender);
+  if (!a) return;
+  if (!checkDefaults || caption_.empty()) SetCaption(a->Caption());
+  if (!checkDefaults || !checked_) SetChecked(a->Checked());
+  if (!checkDefaults || enabled_) SetEnabled(a->Enabled());
+  if (!checkDefaults || groupIndex_ == 0) SetGroupIndex(Byte(a->GroupIndex()));
+  if (!checkDefaults || hint_.empty()) SetHint(a->Hint());
+  if (!checkDefaults || imageIndex_ == -1) SetImageIndex(a->ImageIndex());
+  if (!checkDefaults || visible_) SetVisible(a->Visible());
+}
+
+void TMenuItem::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  // A deleted action has cut its links already.
+  if (operation == opRemove && actionLink_ && !actionLink_->Action()) actionLink_.reset();
 }
 
 void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height) {

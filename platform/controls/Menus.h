@@ -20,6 +20,8 @@ class TCanvas;
 class TBitmap;
 class TMenu;
 class TMenuWindow;
+class TBasicAction;
+class TMenuActionLink;
 
 enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
 enum TMenuItemAutoFlag { maAutomatic, maManual, maParent };
@@ -87,10 +89,14 @@ class TMenuItem : public TComponent {
   TMenu* GetParentMenu() const;
   TComponent* GetParentComponent() const override;
 
-  // The choice of the item: AutoCheck toggles Checked, then OnClick.
+  // The choice of the item: AutoCheck toggles Checked, then OnClick (or without one the linked action).
   virtual void Click();
   virtual void MeasureItem(TCanvas* canvas, int& width, int& height);
   virtual void AdvancedDrawItem(TCanvas* canvas, const TRect& rect, TOwnerDrawState state, bool topLevel);
+
+  // The action the item follows (caption, checked, enabled, group, hint, image, visible).
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* value);
 
   TNotifyEvent OnClick;
   TMenuMeasureItemEvent OnMeasureItem;
@@ -101,6 +107,9 @@ class TMenuItem : public TComponent {
   // The drawing when no handler draws the item.
   virtual void DoDrawItem(TCanvas* canvas, const TRect& rect, TOwnerDrawState state);
   void MenuChanged(bool rebuild);
+  // Takes the action's properties; with checkDefaults only those the item left at their defaults.
+  virtual void ActionChange(TObject* sender, bool checkDefaults);
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   friend class TMenu;
@@ -124,6 +133,7 @@ class TMenuItem : public TComponent {
   TMenuItem* parent_ = nullptr;
   TMenu* menu_ = nullptr;
   std::vector<TMenuItem*> items_;
+  std::unique_ptr<TMenuActionLink> actionLink_;
 };
 
 class TMenu : public TComponent {

@@ -6,6 +6,8 @@
 #include "platform/controls/Form.h"
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/text/FontEngine.h"
+#include "platform/rtl/Lists.h"
 
 TScreen* Screen = nullptr;
 TMouse* Mouse = nullptr;
@@ -135,6 +137,17 @@ TScreen::TScreen(TComponent* owner)
 }
 
 TScreen::~TScreen() = default;
+
+TStringList* TScreen::Fonts() const {
+  // Asking fontconfig for every face costs a moment: done once, on first use.
+  if (!fonts_) {
+    fonts_ = std::make_unique<TStringList>();
+    // Sorted, the list finds a face by halving: controls ask at every paint.
+    fonts_->SetSorted(true);
+    for (const std::string& name : FontEngine::FaceNames()) fonts_->Add(name);
+  }
+  return fonts_.get();
+}
 
 TCustomForm* TScreen::Forms(int index) const {
   if (index < 0 || index >= FormCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");

@@ -15,6 +15,7 @@
 
 class TCustomForm;
 class TFont;
+class TStringList;
 
 // A pointer shape known to the layer.
 using HCURSOR = std::uint32_t;
@@ -107,6 +108,9 @@ class TScreen : public TComponent {
   TFont* HintFont() const { return hintFont_.get(); }
   TFont* MenuFont() const { return menuFont_.get(); }
   TFont* IconFont() const { return iconFont_.get(); }
+  // The face names fonts may ask for, sorted: every installed family and the
+  // Windows names mapped to one. Each is drawn with an outline face.
+  TStringList* Fonts() const;
 
   TNotifyEvent OnActiveFormChange;
   TNotifyEvent OnActiveControlChange;
@@ -132,6 +136,7 @@ class TScreen : public TComponent {
   std::unique_ptr<TFont> hintFont_;
   std::unique_ptr<TFont> menuFont_;
   std::unique_ptr<TFont> iconFont_;
+  mutable std::unique_ptr<TStringList> fonts_;
 };
 
 class TMouse {

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/PixelFormats.h"
+#include "platform/rtl/Resources.h"
 
 enum TTransparentMode { tmAuto, tmFixed };
 
@@ -86,6 +88,8 @@ class TBitmap : public TGraphic {
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
   static bool IsBmpStream(TStream& stream);
+  // The BITMAP resource of that name; EResNotFound when there is none.
+  void LoadFromResourceName(HINSTANCE instance, const std::string& name);
 
   // The pixels as rows for the drawing code.
   TPixelView View() const;

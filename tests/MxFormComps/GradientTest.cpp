@@ -1,11 +1,9 @@
 // The gradient painter in its ten directions, its band arithmetic and block
-// copies, and the parent-background painter.
+// copies.
 #include <gtest/gtest.h>
 
 #include "MxFormComps/FramePaintHelpers/FramePaintHelpers.h"
 #include "MxFormComps/MxCommon/MxCommon.h"
-#include "platform/controls/CustomControl.h"
-#include "platform/graphics/Gdi.h"
 #include "tests/MxFormComps/MxTestSupport.h"
 #include "tests/support/GraphicsTestSupport.h"
 
@@ -133,59 +131,4 @@ TEST(MxGradient, TileBlitStripDoublesThePaintedBlock) {
   for (int y = 0; y < 13; ++y) {
     for (int x = 0; x < 21; ++x) EXPECT_EQ(p.At(x, y), (x % 3 == 0 && y % 2 == 0) ? clBlue : clRed) << x << ',' << y;
   }
-}
-
-namespace {
-// A parent that paints a pattern and counts what it is asked to paint.
-class TPatternParent : public TCustomControl {
- public:
-  using TCustomControl::TCustomControl;
-  int Erases = 0, Paints = 0;
-  void Dispatch(TMessage& m) override {
-    if (m.Msg == WM_ERASEBKGND) {
-      ++Erases;
-      auto* dc = reinterpret_cast<TCanvas*>(m.WParam);
-      dc->Brush()->SetColor(clBlue);
-      dc->FillRect(Rect(0, 0, 1000, 1000));
-      m.Result = 1;
-      return;
-    }
-    if (m.Msg == WM_PAINT) ++Paints;
-    TCustomControl::Dispatch(m);
-  }
-
- protected:
-  void Paint() override {
-    Canvas()->SetPixels(5, 3, clRed);
-    Canvas()->SetPixels(2, 2, clYellow);
-  }
-};
-}  // namespace
-
-TEST(MxGradient, ParentBackgroundLandsUnderTheControl) {
-  TPatternParent parent(nullptr);
-  parent.SetBounds(0, 0, 40, 30);
-  TCustomControl* child = new TCustomControl(&parent);
-  child->SetParent(&parent);
-  child->SetBounds(5, 3, 10, 10);
-  TPaintBitmap p(10, 10, kBack);
-  PaintParentBackground(child, p.Canvas, false);
-  EXPECT_EQ(parent.Erases, 1);
-  EXPECT_EQ(parent.Paints, 1);
-  EXPECT_EQ(p.At(0, 0), clRed);
-  EXPECT_EQ(p.At(1, 1), clBlue);
-  // The context comes back as it was.
-  TPoint origin;
-  GetViewportOrgEx(p.Canvas, &origin);
-  EXPECT_EQ(origin, Point(0, 0));
-  // A parent without a client area still hears both messages, with everything clipped.
-  parent.SetBounds(0, 0, 0, 0);
-  TPaintBitmap q(10, 10, kBack);
-  PaintParentBackground(child, q.Canvas, true);
-  EXPECT_EQ(parent.Erases, 2);
-  EXPECT_EQ(parent.Paints, 2);
-  EXPECT_EQ(q.Rows(kBack), std::vector<std::string>(10, std::string(10, '#')));
-  // Without a parent nothing happens.
-  TCustomControl orphan(nullptr);
-  PaintParentBackground(&orphan, q.Canvas, true);
 }

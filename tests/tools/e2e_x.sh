@@ -1,5 +1,6 @@
 # Shared by the end-to-end scripts (sourced): a private X server, waiting, failing with the
-# program's output, and cleaning up. Expects $out (the output folder) and $e2e_name.
+# program's output, the program's command pipe (tests/tools/CommandLoop.h), its processor
+# time, and cleaning up. Expects $out (the output folder) and $e2e_name.
 
 xvfb_pid=
 program_pid=
@@ -40,3 +41,37 @@ start_xvfb() {
   # Settings the file chooser writes stay in memory: there is no session bus.
   export GSETTINGS_BACKEND=memory
 }
+
+# start_program PROGRAM: runs "PROGRAM show", its commands written to fd $commands,
+# its output in program.log and program.err.
+start_program() {
+  mkfifo "$out/commands"
+  "$1" show <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
+  program_pid=$!
+  exec {commands}>"$out/commands"
+}
+
+syncs=0
+synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
+# The program's answer to the last sync.
+last_synced() { grep '^synced' "$out/program.log" | tail -n1; }
+# Returns once the program has handled everything the X server sent it before.
+sync_program() {
+  echo sync >&"$commands"
+  syncs=$((syncs + 1))
+  wait_until "the program to handle what it was sent" synced_count
+}
+
+# Ends the program; fails unless it exits with status 0.
+quit_program() {
+  echo quit >&"$commands"
+  exec {commands}>&-
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || fail "the program exited with status $status"
+}
+
+# The program's processor time in clock ticks and its context switches (how often it woke) so far.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$program_pid/status"; }

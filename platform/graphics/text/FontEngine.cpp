@@ -137,6 +137,11 @@ TSize Extent(const TFontDesc& font, std::string_view text) {
   return {AdvancesLocked(face, text).back(), face.Metrics.Height};
 }
 
+std::vector<std::string> FaceNames() {
+  std::lock_guard<std::mutex> guard(Lock());
+  return FamilyNames();
+}
+
 TGlyphMask Render(const TFontDesc& font, std::string_view text) {
   std::unique_lock<std::mutex> guard(Lock());
   const TFace& face = FaceFor(font);

@@ -51,4 +51,7 @@ TFontMetrics Metrics(const TFontDesc& font);
 TSize Extent(const TFontDesc& font, std::string_view text);
 // The text drawn at its reference point, rotated by the escapement, with underline and strike-out.
 TGlyphMask Render(const TFontDesc& font, std::string_view text);
+// The face names a font can be asked for and drawn with an outline face of its
+// own: every installed family and the Windows names mapped to one of them.
+std::vector<std::string> FaceNames();
 }  // namespace FontEngine

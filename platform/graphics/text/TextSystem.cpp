@@ -29,23 +29,22 @@ struct TAlias {
   const char* Family;
 };
 constexpr TAlias kAliases[] = {
-    {"ms sans serif", "Tahoma"},          {"ms shell dlg", "Tahoma"},
-    {"ms shell dlg 2", "Tahoma"},         {"microsoft sans serif", "Tahoma"},
-    {"segoe ui", "Tahoma"},               {"system", "Tahoma"},
-    {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
-    {"arial narrow", "Liberation Sans Narrow"},
-    {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
-    {"ms serif", "Liberation Serif"},     {"courier new", "Liberation Mono"},
-    {"courier", "Liberation Mono"},       {"lucida console", "Liberation Mono"},
-    {"consolas", "Liberation Mono"},      {"verdana", "DejaVu Sans"},
-    {"lucida sans unicode", "DejaVu Sans"}, {"sans serif", "DejaVu Sans"},
+    {"MS Sans Serif", "Tahoma"},          {"MS Shell Dlg", "Tahoma"},
+    {"MS Shell Dlg 2", "Tahoma"},         {"Microsoft Sans Serif", "Tahoma"},
+    {"Segoe UI", "Tahoma"},               {"System", "Tahoma"},
+    {"Arial", "Liberation Sans"},         {"Helvetica", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+    {"MS Serif", "Liberation Serif"},     {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},       {"Lucida Console", "Liberation Mono"},
+    {"Consolas", "Liberation Mono"},      {"Verdana", "DejaVu Sans"},
+    {"Lucida Sans Unicode", "DejaVu Sans"}, {"Sans Serif", "DejaVu Sans"},
 };
 
 std::string FamilyFor(const std::string& name) {
-  std::string key = LowerCase(name);
   for (const TAlias& a : kAliases)
-    if (key == a.Name) return a.Family;
-  if (key.empty()) return "Tahoma";
+    if (SameText(name, a.Name)) return a.Family;
+  if (name.empty()) return "Tahoma";
   // Pango splits family lists at commas; a face name never holds one.
   std::string family = name;
   std::replace(family.begin(), family.end(), ',', ' ');
@@ -206,6 +205,31 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 }  // namespace
 
 std::mutex& Lock() { return System().Mutex; }
+
+std::vector<std::string> FamilyNames() {
+  TSystem& s = System();
+  std::vector<std::string> names;
+  for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+    FcFontSet* set = FcConfigGetFonts(s.Config, which);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+        names.emplace_back(reinterpret_cast<const char*>(family));
+    }
+  }
+  auto installed = [&](const std::string& family) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, family); });
+  };
+  std::vector<std::string> aliases;
+  for (const TAlias& a : kAliases)
+    if (installed(a.Family)) aliases.emplace_back(a.Name);
+  names.insert(names.end(), aliases.begin(), aliases.end());
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  auto same = [](const std::string& a, const std::string& b) { return SameText(a, b); };
+  names.erase(std::unique(names.begin(), names.end(), same), names.end());
+  return names;
+}
 
 const TFace& FaceFor(const TFontDesc& font) {
   TSystem& s = System();

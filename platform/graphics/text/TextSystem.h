@@ -26,6 +26,9 @@ struct TFace {
 };
 
 std::mutex& Lock();
+// The installed families and the Windows names that map to one of them,
+// sorted and without repeats (case ignored).
+std::vector<std::string> FamilyNames();
 // The face for the font's name, height, bold and italic; lives as long as the process.
 const TFace& FaceFor(const TFontDesc& font);
 

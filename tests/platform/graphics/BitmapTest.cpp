@@ -356,3 +356,16 @@ TEST(Picture, FindsGraphicClassesByExtension) {
   p.Bitmap()->Canvas()->SetPixels(0, 0, clBlack);
   EXPECT_EQ(changes, 1);
 }
+
+// data/resource.bmp, built in as the BITMAP resource "RESOURCE", was written by
+// Pillow with pixel (x, y) = RGB(50x, 100y, 200 - 20x).
+TEST(Bitmap, LoadsABitmapResourceByName) {
+  TBitmap b;
+  b.LoadFromResourceName(HInstance, "resource");
+  ASSERT_EQ(b.Width(), 5);
+  ASSERT_EQ(b.Height(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelColor(b, x, y), RGB(50 * x, 100 * y, 200 - 20 * x)) << x << "," << y;
+  EXPECT_THROW(b.LoadFromResourceName(HInstance, "MISSING"), EResNotFound);
+  EXPECT_EQ(b.Width(), 5);
+}

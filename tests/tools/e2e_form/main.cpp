@@ -5,14 +5,10 @@
 //                                       writes the pictures they grab and expected.log
 //   e2e_form show                       shows the form in a real GTK window
 //
-// Shown, it reads commands from standard input, one a line, and answers on
-// standard output, where every line the form logs appears as "log: ...":
-//   sync   handles every event the X server has sent, paints, waits until the
-//          X server has drawn it all, and answers "synced active=A modal=M",
-//          A 1 when the form is active, M the number of modal loops running
-//          (a native dialog's among them)
-//   quit   closes the form, which ends the program
-// Commands travel from a reader thread to the loop by PostMessage.
+// Shown, it reads the commands of tests/tools/CommandLoop.h and answers on
+// standard output, where every line the form logs appears as "log: ...";
+// "sync" answers "synced active=A modal=M", A 1 when the form is active, M the
+// number of modal loops running (a native dialog's among them).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,11 +24,9 @@
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/e2e_form/E2EForm.h"
 #include "tests/tools/e2e_form/Script.h"
-#include "tests/tools/CommandReader.h"
+#include "tests/tools/CommandLoop.h"
 
 namespace {
-constexpr UINT kCommandMessage = WM_USER + 1;
-constexpr UINT kSyncAnswerMessage = WM_USER + 2;
 
 int Geometry() {
   std::printf("%d %d %d %d %d %d\n", kE2EScreenWidth, kE2EScreenHeight, kE2EClientLeft, kE2EClientTop,
@@ -157,37 +151,10 @@ int Show() {
   TE2EForm* form = nullptr;
   Application->CreateForm(form);
   form->Log = [](const std::string& line) { Say("log: " + line); };
-  TCommandReader reader(form->Handle(), kCommandMessage);
-  auto formProc = form->WindowProc;
-  form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == kSyncAnswerMessage) {
-      // The events queued ahead of this message have been handled; now paint.
-      Application->ProcessMessages();
-      backend.Sync();
-      Say(std::string("synced active=") + (form->Active() ? "1" : "0") +
-          " modal=" + std::to_string(Application->ModalLevel()));
-      return;
-    }
-    if (m.Msg != kCommandMessage) {
-      formProc(m);
-      return;
-    }
-    for (std::string command; reader.Take(command);) {
-      if (command == "sync") {
-        // What the X server has sent goes into the queue ahead of the answer.
-        // Handled here, a click that opens a modal loop (a menu, a dialog)
-        // would hold the answer until that loop ended; queued, the answer
-        // comes from inside that loop.
-        backend.Sync();
-        backend.PollEvents();
-        PostMessage(form->Handle(), kSyncAnswerMessage, 0, 0);
-      } else if (command == "quit") {
-        form->Close();
-      }
-    }
-  };
+  TCommandLoop commands(backend, form, [form] {
+    return std::string("active=") + (form->Active() ? "1" : "0") + " modal=" + std::to_string(Application->ModalLevel());
+  });
   Application->Run();
-  form->WindowProc = formProc;
   return 0;
 }
 }  // namespace

@@ -1,4 +1,5 @@
-#include "MxFormComps/FramePaintHelpers/FramePaintHelpers.h"
+#include "platform/controls/ParentBackground.h"
+
 #include "platform/controls/CustomControl.h"
 #include "platform/controls/Form.h"
 #include "platform/graphics/Gdi.h"

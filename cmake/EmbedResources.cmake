@@ -1,0 +1,32 @@
+# Writes a C++ source that registers files as resources of the program (run by px_resources).
+# cmake -DOUTPUT=file.cpp -DRESOURCES="NAME;TYPE;FILE;NAME;TYPE;FILE..." -P EmbedResources.cmake
+set(types_BITMAP 2)
+set(types_RCDATA 10)
+set(body "")
+set(registrations "")
+set(index 0)
+list(LENGTH RESOURCES count)
+while(index LESS count)
+  list(GET RESOURCES ${index} name)
+  math(EXPR index "${index} + 1")
+  list(GET RESOURCES ${index} type)
+  math(EXPR index "${index} + 1")
+  list(GET RESOURCES ${index} file)
+  math(EXPR index "${index} + 1")
+  if(NOT DEFINED types_${type})
+    message(FATAL_ERROR "resource ${name}: type ${type} is neither BITMAP nor RCDATA")
+  endif()
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  # Lines of 32 bytes keep the source readable by tools.
+  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){32})" "\\1\n" bytes "${bytes}")
+  string(APPEND body "// ${file}\nconst std::uint8_t kData${index}[${size} + 1] = {\n${bytes}0};\n")
+  string(APPEND registrations "    RegisterResource(\"${name}\", ${types_${type}}, kData${index}, ${size});\n")
+endwhile()
+file(WRITE "${OUTPUT}.new" "// Made by cmake/EmbedResources.cmake; do not edit.\n"
+  "#include <cstdint>\n\n#include \"platform/rtl/Resources.h\"\n\nnamespace {\n${body}\n"
+  "struct TRegister {\n  TRegister() {\n${registrations}  }\n} registerResources;\n}  // namespace\n")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

@@ -1,0 +1,5 @@
+#include "officecontrols/base/SystemFont.h"
+
+bool HasGetLocaleInfoEx() { return true; }
+
+const char* SystemFontFace() { return HasGetLocaleInfoEx() ? "Segoe UI" : "Tahoma"; }

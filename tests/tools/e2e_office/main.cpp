@@ -1,0 +1,161 @@
+// The office kit's end-to-end program: the main window's bars with the
+// program's three glass buttons and its rich hint component, borderless at a
+// fixed place, the slideshow button enabled (as after the first image).
+//
+//   e2e_office geometry          prints the screen size, the form's place and size,
+//                                and the screen points of btnext's and btfull's centres
+//   e2e_office reference FOLDER  plays the test's steps on the headless backend and
+//                                writes what the screen should show at each grab:
+//                                bars.png, hint.png (with hint.rect), full_down.png and
+//                                full_up.png; magenta where the desktop shows
+//   e2e_office show              shows the form in a real GTK window
+//
+// Shown, it reads the commands of tests/tools/CommandLoop.h; "sync" answers
+// "synced full=D clicks=N hint=H rect=X,Y,W,H" (btfull down, its OnClicks, the
+// hint window's visibility and screen rectangle).
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "officecontrols/buttons/GlassButton.h"
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/HintWindow.h"
+#include "platform/controls/WinApi.h"
+#include "platform/graphics/Bitmap.h"
+#include "tests/officecontrols/ProgramButtons.h"
+#include "tests/support/GraphicsTestSupport.h"
+#include "tests/support/HeadlessSession.h"
+#include "tests/tools/CommandLoop.h"
+
+namespace {
+constexpr int kScreenWidth = 700;
+constexpr int kScreenHeight = 520;
+constexpr int kFormLeft = 40;
+constexpr int kFormTop = 30;
+constexpr int kFormWidth = 608;
+constexpr int kFormHeight = 428;
+constexpr TColor kDesktop = 0xFF00FF;
+
+struct TOfficeForm {
+  TProgramButtons Buttons;
+  int Clicks = 0;
+};
+
+void BuildForm(TOfficeForm& f) {
+  f.Buttons = BuildProgramButtons();
+  TForm* form = f.Buttons.Bars.Form;
+  form->SetCaption("Pixolen office");
+  form->SetBorderStyle(fbsNone);
+  form->SetBounds(kFormLeft, kFormTop, kFormWidth, kFormHeight);
+  f.Buttons.Full->SetEnabled(true);
+  f.Buttons.Full->OnClick = [&f](TObject*) { ++f.Clicks; };
+}
+
+TPoint CentreOf(TControl* c) { return c->ClientToScreen(Point(c->Width() / 2, c->Height() / 2)); }
+
+int Geometry() {
+  THeadlessSession s;
+  TOfficeForm f;
+  BuildForm(f);
+  const TPoint next = CentreOf(f.Buttons.Next), full = CentreOf(f.Buttons.Full);
+  std::printf("%d %d %d %d %d %d %d %d %d %d\n", kScreenWidth, kScreenHeight, kFormLeft, kFormTop, kFormWidth,
+              kFormHeight, next.X, next.Y, full.X, full.Y);
+  return 0;
+}
+
+// The screen as the X server shows it: the desktop (unknown: magenta), the
+// form, and the hint window cut to its shape when it is visible.
+void SaveScreen(THeadlessBackend& backend, const std::string& file) {
+  TBitmap screen(kScreenWidth, kScreenHeight, pf32bit);
+  screen.Canvas()->Brush()->SetColor(kDesktop);
+  screen.Canvas()->FillRect(Rect(0, 0, kScreenWidth, kScreenHeight));
+  for (TWindowId id : backend.WindowIds()) {
+    const THeadlessBackend::TWindow* w = backend.Window(id);
+    if (!w->Visible) continue;
+    for (int y = 0; y < w->Height; ++y) {
+      for (int x = 0; x < w->Width; ++x) {
+        bool inside = w->Shape.empty();
+        for (const TRect& r : w->Shape) inside = inside || PtInRect(r, Point(x, y));
+        const int sx = w->Client.Left + x, sy = w->Client.Top + y;
+        if (!inside || sx < 0 || sy < 0 || sx >= kScreenWidth || sy >= kScreenHeight) continue;
+        const std::uint32_t rgb = w->Pixels[std::size_t(y) * w->Width + x];
+        screen.Canvas()->SetPixels(sx, sy, RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+      }
+    }
+  }
+  WritePng(screen, file);
+}
+
+int Reference(const std::string& folder) {
+  THeadlessSession s;
+  s.Backend().SetMonitors({{Rect(0, 0, kScreenWidth, kScreenHeight), Rect(0, 0, kScreenWidth, kScreenHeight), true}});
+  TOfficeForm f;
+  BuildForm(f);
+  THeadlessDriver& d = s.Driver();
+  const HWND h = f.Buttons.Bars.Form->Handle();
+  auto toClient = [&](TPoint screen) { return f.Buttons.Bars.Form->ScreenToClient(screen); };
+  const TPoint park = toClient(Point(kFormLeft + 5, kFormTop + 100));
+  d.MouseMove(h, park.X, park.Y);
+  d.Pump();
+  SaveScreen(s.Backend(), folder + "/bars.png");
+
+  const TPoint next = toClient(CentreOf(f.Buttons.Next));
+  d.MouseMove(h, next.X, next.Y);
+  d.Advance(Application->HintPause() + 50);
+  THintWindow* hint = Application->HintWindow();
+  if (!IsWindowVisible(hint->Handle())) throw std::runtime_error("the hint did not show");
+  SaveScreen(s.Backend(), folder + "/hint.png");
+  if (FILE* rect = std::fopen((folder + "/hint.rect").c_str(), "w")) {
+    std::fprintf(rect, "%d %d %d %d\n", hint->Left(), hint->Top(), hint->Width(), hint->Height());
+    std::fclose(rect);
+  }
+  d.MouseMove(h, park.X, park.Y);
+  d.Advance(50);
+
+  // A few pixels apart, as the test clicks, so that the two clicks make no double click.
+  TPoint full = toClient(CentreOf(f.Buttons.Full));
+  for (const char* name : {"full_down", "full_up"}) {
+    d.MouseMove(h, full.X, full.Y);
+    d.MouseDown(h, full.X, full.Y);
+    d.MouseUp(h, full.X, full.Y);
+    full.X += 4;
+    d.MouseMove(h, park.X, park.Y);
+    d.Advance(50);
+    SaveScreen(s.Backend(), folder + "/" + name + ".png");
+  }
+  if (f.Clicks != 2 || f.Buttons.Full->Down()) throw std::runtime_error("the headless clicks went wrong");
+  return 0;
+}
+
+int Show() {
+  TGtkBackend backend;
+  TControlsSession session(backend);
+  TOfficeForm f;
+  BuildForm(f);
+  TCommandLoop commands(backend, f.Buttons.Bars.Form, [&f] {
+    THintWindow* hint = Application->HintWindow();
+    const bool shown = hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle());
+    const TRect r = shown ? hint->BoundsRect() : Rect(0, 0, 0, 0);
+    return "full=" + std::to_string(f.Buttons.Full->Down() ? 1 : 0) + " clicks=" + std::to_string(f.Clicks) +
+           " hint=" + std::to_string(shown ? 1 : 0) + " rect=" + std::to_string(r.Left) + "," +
+           std::to_string(r.Top) + "," + std::to_string(r.Width()) + "," + std::to_string(r.Height());
+  });
+  Application->Run();
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "geometry") return Geometry();
+    if (mode == "reference" && argc == 3) return Reference(argv[2]);
+    if (mode == "show") return Show();
+    std::fprintf(stderr, "usage: e2e_office geometry | reference FOLDER | show\n");
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "e2e_office: %s\n", e.what());
+    return 1;
+  }
+}
