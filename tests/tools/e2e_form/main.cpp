@@ -27,7 +27,7 @@
 #include "platform/controls/WindowSystem.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/e2e_form/E2EForm.h"
-#include "tests/tools/e2e_form/Script.h"
+#include "tests/tools/E2EScript.h"
 #include "tests/tools/CommandReader.h"
 
 namespace {
