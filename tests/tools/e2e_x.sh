@@ -1,5 +1,6 @@
 # Shared by the end-to-end scripts (sourced): a private X server, waiting, failing with the
-# program's output, and cleaning up. Expects $out (the output folder) and $e2e_name.
+# program's output, the program's command channel (tests/tools/CommandLoop.h), and cleaning up.
+# Expects $out (the output folder) and $e2e_name.
 
 xvfb_pid=
 program_pid=
@@ -39,4 +40,35 @@ start_xvfb() {
   export G_DEBUG=fatal-criticals
   # Settings the file chooser writes stay in memory: there is no session bus.
   export GSETTINGS_BACKEND=memory
+}
+
+# start_program COMMAND...: runs the program in the background, its commands coming from a pipe
+# (send_command), its output going to program.log and program.err in $out.
+start_program() {
+  mkfifo "$out/commands"
+  "$@" <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
+  program_pid=$!
+  exec {commands}>"$out/commands"
+}
+
+send_command() { echo "$1" >&"$commands"; }
+
+# sync_program: waits until the program has handled everything sent so far and answered.
+syncs=0
+synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
+last_synced() { grep '^synced' "$out/program.log" | tail -n1; }
+sync_program() {
+  send_command sync
+  syncs=$((syncs + 1))
+  wait_until "the program to handle what it was sent" synced_count
+}
+
+# quit_program: asks the program to end; fails unless it ends with status 0.
+quit_program() {
+  send_command quit
+  exec {commands}>&-
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || fail "the program exited with status $status"
 }

@@ -5,34 +5,25 @@
 //                                       writes the pictures they grab and expected.log
 //   e2e_form show                       shows the form in a real GTK window
 //
-// Shown, it reads commands from standard input, one a line, and answers on
-// standard output, where every line the form logs appears as "log: ...":
-//   sync   handles every event the X server has sent, paints, waits until the
-//          X server has drawn it all, and answers "synced active=A modal=M",
-//          A 1 when the form is active, M the number of modal loops running
-//          (a native dialog's among them)
-//   quit   closes the form, which ends the program
-// Commands travel from a reader thread to the loop by PostMessage.
+// Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers
+// "synced active=A modal=M", A 1 when the form is active, M the number of
+// modal loops running (a native dialog's among them); every line the form
+// logs appears as "log: ...".
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/backend/VirtualKeys.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
-#include "platform/controls/Messages.h"
-#include "platform/controls/WinApi.h"
 #include "platform/controls/WindowSystem.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/e2e_form/E2EForm.h"
 #include "tests/tools/E2EScript.h"
-#include "tests/tools/CommandReader.h"
+#include "tests/tools/CommandLoop.h"
 
 namespace {
-constexpr UINT kCommandMessage = WM_USER + 1;
-constexpr UINT kSyncAnswerMessage = WM_USER + 2;
 
 int Geometry() {
   std::printf("%d %d %d %d %d %d\n", kE2EScreenWidth, kE2EScreenHeight, kE2EClientLeft, kE2EClientTop,
@@ -126,11 +117,7 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   std::vector<TE2EAction> actions = ReadE2EActions(actionsFile);
   THeadlessSession s;
   // The screen of the X server the test starts: one monitor, no panels, NumLock off.
-  TMonitorInfo screen;
-  screen.Bounds = Rect(0, 0, kE2EScreenWidth, kE2EScreenHeight);
-  screen.WorkArea = screen.Bounds;
-  screen.Primary = true;
-  s.Backend().SetMonitors({screen});
+  s.UseBareScreen(kE2EScreenWidth, kE2EScreenHeight);
   s.Driver().SetNumLock(false);
   std::vector<std::string> log;
   TE2EForm* form = nullptr;
@@ -157,37 +144,9 @@ int Show() {
   TE2EForm* form = nullptr;
   Application->CreateForm(form);
   form->Log = [](const std::string& line) { Say("log: " + line); };
-  TCommandReader reader(form->Handle(), kCommandMessage);
-  auto formProc = form->WindowProc;
-  form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == kSyncAnswerMessage) {
-      // The events queued ahead of this message have been handled; now paint.
-      Application->ProcessMessages();
-      backend.Sync();
-      Say(std::string("synced active=") + (form->Active() ? "1" : "0") +
-          " modal=" + std::to_string(Application->ModalLevel()));
-      return;
-    }
-    if (m.Msg != kCommandMessage) {
-      formProc(m);
-      return;
-    }
-    for (std::string command; reader.Take(command);) {
-      if (command == "sync") {
-        // What the X server has sent goes into the queue ahead of the answer.
-        // Handled here, a click that opens a modal loop (a menu, a dialog)
-        // would hold the answer until that loop ended; queued, the answer
-        // comes from inside that loop.
-        backend.Sync();
-        backend.PollEvents();
-        PostMessage(form->Handle(), kSyncAnswerMessage, 0, 0);
-      } else if (command == "quit") {
-        form->Close();
-      }
-    }
-  };
-  Application->Run();
-  form->WindowProc = formProc;
+  RunCommandLoop(backend, form, [form] {
+    return std::string("active=") + (form->Active() ? "1" : "0") + " modal=" + std::to_string(Application->ModalLevel());
+  });
   return 0;
 }
 }  // namespace

@@ -6,13 +6,9 @@
 //                                         origin at X, Y into FILE.png
 //   e2e_viewdrag show                     shows the form in a real GTK window
 //
-// Shown, it reads commands from standard input, one a line:
-//   sync   handles every event the X server has sent, paints, waits until the
-//          X server has drawn it all, and answers "synced origin=X,Y active=A"
-//   quit   closes the form, which ends the program
-// Commands travel from a reader thread to the loop by PostMessage.
+// Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers
+// "synced origin=X,Y active=A".
 #include <cstdio>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -24,11 +20,8 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Form.h"
-#include "platform/controls/Messages.h"
-#include "platform/controls/WinApi.h"
-#include "platform/controls/WindowSystem.h"
 #include "tests/support/HeadlessSession.h"
-#include "tests/tools/CommandReader.h"
+#include "tests/tools/CommandLoop.h"
 
 namespace {
 constexpr int kScreenWidth = 480;
@@ -40,8 +33,6 @@ constexpr int kClientHeight = 200;
 constexpr Integer kPictureWidth = 700;
 constexpr Integer kPictureHeight = 520;
 
-constexpr UINT kCommandMessage = WM_USER + 1;
-constexpr UINT kSyncAnswerMessage = WM_USER + 2;
 
 // A gradient with a dark grid every 50 pixels and a light dot every 10, so a
 // shift of a single pixel shows anywhere.
@@ -106,35 +97,10 @@ int Show() {
   TGtkBackend backend;
   TControlsSession session(backend);
   TDragForm f = BuildForm();
-  TCommandReader reader(f.Form->Handle(), kCommandMessage);
-  auto formProc = f.Form->WindowProc;
-  f.Form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == kSyncAnswerMessage) {
-      // The events queued ahead of this message have been handled; now paint.
-      Application->ProcessMessages();
-      backend.Sync();
-      std::printf("synced origin=%s active=%d\n", Origin(f).c_str(), f.Form->Active() ? 1 : 0);
-      std::fflush(stdout);
-      return;
-    }
-    if (m.Msg != kCommandMessage) {
-      formProc(m);
-      return;
-    }
-    for (std::string command; reader.Take(command);) {
-      if (command == "sync") {
-        // What the X server has sent goes into the queue ahead of the answer.
-        backend.Sync();
-        backend.PollEvents();
-        PostMessage(f.Form->Handle(), kSyncAnswerMessage, 0, 0);
-      } else if (command == "quit") {
-        f.Form->Close();
-      }
-    }
-  };
   f.Form->Show();
-  Application->Run();
-  f.Form->WindowProc = formProc;
+  RunCommandLoop(backend, f.Form, [&f] {
+    return "origin=" + Origin(f) + " active=" + (f.Form->Active() ? "1" : "0");
+  });
   return 0;
 }
 }  // namespace

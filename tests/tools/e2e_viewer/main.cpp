@@ -8,12 +8,8 @@
 //                                              and the viewer's state at each (NAME.state)
 //   e2e_viewer show ARGS                       starts the viewer with ARGS in a GTK window
 //
-// Shown, it reads commands from standard input, one a line:
-//   sync   handles every event the X server has sent, paints, waits until the X server has
-//          drawn it all, and answers "synced STATE", STATE telling the shown file, the zoom
-//          read-out, whether a transition runs, the client size and the modal loops running
-//   quit   closes the main window, which ends the program
-// Commands travel from a reader thread to the loop by PostMessage.
+// Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers with the shown file,
+// the zoom read-out, whether a transition runs, the client size and the modal loops running.
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -26,19 +22,14 @@
 #include "engine/view/View.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
-#include "platform/controls/Messages.h"
-#include "platform/controls/WinApi.h"
-#include "platform/controls/WindowSystem.h"
 #include "platform/rtl/CommandLine.h"
 #include "tests/support/HeadlessSession.h"
-#include "tests/tools/CommandReader.h"
+#include "tests/tools/CommandLoop.h"
 #include "tests/tools/E2EScript.h"
 
 namespace {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
-constexpr UINT kCommandMessage = WM_USER + 1;
-constexpr UINT kSyncAnswerMessage = WM_USER + 2;
 
 // The viewer's command line: the program's name, then the arguments after the mode's own.
 void SetArguments(int argc, char** argv, int first) {
@@ -63,11 +54,7 @@ int Geometry() {
 int Reference(const std::string& actionsFile, const std::string& outDir) {
   const std::vector<TE2EAction> actions = ReadE2EActions(actionsFile);
   THeadlessSession s;
-  TMonitorInfo screen;
-  screen.Bounds = Rect(0, 0, kScreenWidth, kScreenHeight);
-  screen.WorkArea = screen.Bounds;
-  screen.Primary = true;
-  s.Backend().SetMonitors({screen});
+  s.UseBareScreen(kScreenWidth, kScreenHeight);
   StartProgram();
   mainvwer->Show();
   s.Driver().Pump();
@@ -95,33 +82,7 @@ int Show() {
   TGtkBackend backend;
   TControlsSession session(backend);
   StartProgram();
-  TCommandReader reader(mainvwer->Handle(), kCommandMessage);
-  auto formProc = mainvwer->WindowProc;
-  mainvwer->WindowProc = [&](TMessage& m) {
-    if (m.Msg == kSyncAnswerMessage) {
-      // The events queued ahead of this message have been handled; now paint.
-      Application->ProcessMessages();
-      backend.Sync();
-      std::printf("synced %s\n", State().c_str());
-      std::fflush(stdout);
-      return;
-    }
-    if (m.Msg != kCommandMessage) {
-      formProc(m);
-      return;
-    }
-    for (std::string command; reader.Take(command);) {
-      if (command == "sync") {
-        // What the X server has sent goes into the queue ahead of the answer.
-        backend.Sync();
-        backend.PollEvents();
-        PostMessage(mainvwer->Handle(), kSyncAnswerMessage, 0, 0);
-      } else if (command == "quit") {
-        mainvwer->Close();
-      }
-    }
-  };
-  Application->Run();
+  RunCommandLoop(backend, mainvwer, State);
   return 0;
 }
 }  // namespace

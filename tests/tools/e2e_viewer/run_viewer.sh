@@ -33,19 +33,8 @@ start_xvfb "$screen_w" "$screen_h"
 xdotool mousemove $((screen_w - 4)) $((screen_h - 4))
 fresh_home home-screen
 
-mkfifo "$out/commands"
-"$program" show "$image" <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
-program_pid=$!
-exec {commands}>"$out/commands"
-
-syncs=0
-synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
-last_state() { grep '^synced' "$out/program.log" | tail -n1 | sed 's/^synced //'; }
-sync_program() {
-  echo sync >&"$commands"
-  syncs=$((syncs + 1))
-  wait_until "the program to handle what it was sent" synced_count
-}
+start_program "$program" show "$image"
+last_state() { last_synced | sed 's/^synced //'; }
 state_has() {
   sync_program
   last_state | grep -q -- "$1"
@@ -78,10 +67,5 @@ while IFS= read -r line; do
   sync_program
 done <"$actions"
 
-echo quit >&"$commands"
-exec {commands}>&-
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+quit_program
 echo "e2e viewer: the GTK window matches the headless rendering at every grab"
