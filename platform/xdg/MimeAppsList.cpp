@@ -23,6 +23,13 @@ void ForEachLine(std::string_view text, F visit) {
   }
 }
 
+std::string EntryLine(std::string_view mimeType, const std::vector<std::string>& ids) {
+  std::string entry(mimeType);
+  entry += '=';
+  for (const std::string& id : ids) entry += id + ";";
+  return entry;
+}
+
 std::vector<std::string> SplitIds(std::string_view value) {
   std::vector<std::string> ids;
   while (!value.empty()) {
@@ -36,9 +43,9 @@ std::vector<std::string> SplitIds(std::string_view value) {
 
 }  // namespace
 
-bool TMimeAppsList::FindEntry(std::string_view mimeType, std::size_t& begin, std::size_t& end) const {
+std::vector<TMimeAppsList::TRange> TMimeAppsList::Entries(std::string_view mimeType) const {
+  std::vector<TRange> entries;
   bool inDefaults = false;
-  bool found = false;
   ForEachLine(text_, [&](std::size_t b, std::size_t e, std::string_view line) {
     std::string_view trimmed = TrimBlanks(line);
     if (!trimmed.empty() && trimmed[0] == '[') {
@@ -46,41 +53,44 @@ bool TMimeAppsList::FindEntry(std::string_view mimeType, std::size_t& begin, std
       return false;
     }
     std::size_t eq = trimmed.find('=');
-    if (!inDefaults || trimmed.empty() || trimmed[0] == '#' || eq == std::string_view::npos ||
-        TrimBlanks(trimmed.substr(0, eq)) != mimeType)
-      return false;
-    begin = b;
-    end = e;
-    found = true;
-    return true;
+    if (inDefaults && !trimmed.empty() && trimmed[0] != '#' && eq != std::string_view::npos &&
+        TrimBlanks(trimmed.substr(0, eq)) == mimeType)
+      entries.push_back({b, e});
+    return false;
   });
-  return found;
+  return entries;
 }
 
-std::vector<std::string> TMimeAppsList::DefaultApplications(std::string_view mimeType) const {
-  std::size_t begin, end;
-  if (!FindEntry(mimeType, begin, end)) return {};
-  std::string_view line = TrimBlanks(std::string_view(text_).substr(begin, end - begin));
+std::vector<std::string> TMimeAppsList::IdsOf(TRange entry) const {
+  std::string_view line = TrimBlanks(std::string_view(text_).substr(entry.Begin, entry.End - entry.Begin));
   return SplitIds(line.substr(line.find('=') + 1));
 }
 
-void TMimeAppsList::SetEntry(std::string_view mimeType, const std::vector<std::string>& ids) {
-  std::string entry(mimeType);
-  entry += '=';
-  for (const std::string& id : ids) entry += id + ";";
-  std::size_t begin, end;
-  if (FindEntry(mimeType, begin, end)) {
-    // A line ending of "\r\n" keeps its '\r'.
-    const bool cr = end > begin && text_[end - 1] == '\r';
-    if (!ids.empty()) {
-      text_.replace(begin, end - begin, cr ? entry + "\r" : entry);
-    } else {
-      text_.erase(begin, std::min(end + 1, text_.size()) - begin);
-    }
+void TMimeAppsList::Rewrite(std::string_view mimeType, TRange entry, const std::vector<std::string>& ids) {
+  if (ids.empty()) {
+    text_.erase(entry.Begin, std::min(entry.End + 1, text_.size()) - entry.Begin);
     return;
   }
-  if (ids.empty()) return;
-  // After the last entry of the first [Default Applications] group, else a new group at the end.
+  // A line ending of "\r\n" keeps its '\r'.
+  const bool cr = entry.End > entry.Begin && text_[entry.End - 1] == '\r';
+  text_.replace(entry.Begin, entry.End - entry.Begin, EntryLine(mimeType, ids) + (cr ? "\r" : ""));
+}
+
+std::vector<std::string> TMimeAppsList::DefaultApplications(std::string_view mimeType) const {
+  const std::vector<TRange> entries = Entries(mimeType);
+  return entries.empty() ? std::vector<std::string>() : IdsOf(entries.front());
+}
+
+void TMimeAppsList::PutFirst(std::string_view mimeType, std::string_view id) {
+  const std::vector<TRange> entries = Entries(mimeType);
+  std::vector<std::string> ids = entries.empty() ? std::vector<std::string>() : IdsOf(entries.front());
+  std::erase(ids, id);
+  ids.insert(ids.begin(), std::string(id));
+  if (!entries.empty()) {
+    Rewrite(mimeType, entries.front(), ids);
+    return;
+  }
+  // After the last entry of the first [Default Applications] group, else in a new group at the end.
   std::size_t insertAt = std::string::npos;
   bool inDefaults = false;
   bool seenGroup = false;
@@ -96,6 +106,7 @@ void TMimeAppsList::SetEntry(std::string_view mimeType, const std::vector<std::s
     }
     return false;
   });
+  const std::string entry = EntryLine(mimeType, ids);
   if (insertAt == std::string::npos) {
     if (!text_.empty() && text_.back() != '\n') text_ += '\n';
     if (!text_.empty()) text_ += '\n';
@@ -107,15 +118,11 @@ void TMimeAppsList::SetEntry(std::string_view mimeType, const std::vector<std::s
   }
 }
 
-void TMimeAppsList::PutFirst(std::string_view mimeType, std::string_view id) {
-  std::vector<std::string> ids = DefaultApplications(mimeType);
-  std::erase(ids, id);
-  ids.insert(ids.begin(), std::string(id));
-  SetEntry(mimeType, ids);
-}
-
 void TMimeAppsList::Remove(std::string_view mimeType, std::string_view id) {
-  std::vector<std::string> ids = DefaultApplications(mimeType);
-  if (std::erase(ids, id) == 0) return;
-  SetEntry(mimeType, ids);
+  // Every entry of the type loses the id: with it gone from the first, a later one would be read.
+  const std::vector<TRange> entries = Entries(mimeType);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    std::vector<std::string> ids = IdsOf(*it);
+    if (std::erase(ids, id) != 0) Rewrite(mimeType, *it, ids);
+  }
 }

@@ -19,14 +19,19 @@ class TMimeAppsList {
   // Puts id first in the type's list (once); adds the entry, and the group,
   // when missing.
   void PutFirst(std::string_view mimeType, std::string_view id);
-  // Takes id out of the type's list; an entry left empty goes.
+  // Takes id out of the type's entries (a group of the same name may repeat
+  // one); an entry left empty goes.
   void Remove(std::string_view mimeType, std::string_view id);
 
  private:
-  // The byte range of the type's entry line (without its line end); false when none.
-  bool FindEntry(std::string_view mimeType, std::size_t& begin, std::size_t& end) const;
-  // Replaces the type's list: the entry is rewritten, added or (for no ids) removed.
-  void SetEntry(std::string_view mimeType, const std::vector<std::string>& ids);
+  struct TRange {
+    std::size_t Begin, End;  // an entry's line, without its line end
+  };
+  // The type's entries in [Default Applications] groups, in their order.
+  std::vector<TRange> Entries(std::string_view mimeType) const;
+  std::vector<std::string> IdsOf(TRange entry) const;
+  // Writes the entry anew with these ids; without ids the line goes.
+  void Rewrite(std::string_view mimeType, TRange entry, const std::vector<std::string>& ids);
 
   std::string text_;
 };

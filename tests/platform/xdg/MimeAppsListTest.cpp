@@ -85,6 +85,16 @@ TEST(MimeAppsList, EditsChangeOneLineOnly) {
   for (const Case& c : cases) EXPECT_EQ(Edited(kList, c.Change), c.Expected) << c.What;
 }
 
+TEST(MimeAppsList, RemovingLeavesNoEntryThatNamesTheId) {
+  // Had only the first entry lost it, the second would be read next and still name it.
+  const std::string text =
+      "[Default Applications]\nimage/png=ours.desktop;\n[Added Associations]\nimage/png=ours.desktop;\n"
+      "[Default Applications]\nimage/png=ours.desktop;viewer.desktop;\n";
+  EXPECT_EQ(Edited(text, [](TMimeAppsList& l) { l.Remove("image/png", "ours.desktop"); }),
+            "[Default Applications]\n[Added Associations]\nimage/png=ours.desktop;\n"
+            "[Default Applications]\nimage/png=viewer.desktop;\n");
+}
+
 TEST(MimeAppsList, AddsTheGroupWhereThereIsNone) {
   const Edit bind = [](TMimeAppsList& l) { l.PutFirst("image/png", "ours.desktop"); };
   EXPECT_EQ(Edited("", bind), "[Default Applications]\nimage/png=ours.desktop;\n");
