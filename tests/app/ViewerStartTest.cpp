@@ -9,6 +9,7 @@
 #include "MxFormComps/MxPanel/MxPanel.h"
 #include "app/Settings.h"
 #include "engine/view/View.h"
+#include "platform/controls/WinApi.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "pngcontrols/MxPNGAdv.h"
@@ -96,6 +97,7 @@ TEST_F(TViewerTest, AReadOnlySettingsFileStopsNothing) {
   EXPECT_EQ(mainvwer->tampil->Background(), TColor(0x800000));
   EXPECT_TRUE(ImageShown);
   EXPECT_EQ(mainvwer->pnloaded->Caption(), picture);
+  EXPECT_TRUE(GetWindowLong(mainvwer->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }
 
 TEST_F(TViewerTest, AnUnwritableSettingsFolderShowsItsErrorOnce) {
