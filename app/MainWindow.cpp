@@ -107,7 +107,8 @@ void Tmainvwer::ApplySettings() {
     DefaultTransitionEffect = kTransitionEffects[options.TransDefColor];
   if (inRange(options.TransSshColor, kTransitionEffects))
     SlideshowTransitionEffect = kTransitionEffects[options.TransSshColor];
-  if (inRange(options.TransDurColor, kSlideTransitionMs)) SlideshowTransitionMs = kSlideTransitionMs[options.TransDurColor];
+  if (inRange(options.TransDurColor, kSlideTransitionMs))
+    SlideshowTransitionMs = kSlideTransitionMs[options.TransDurColor];
   if (ImageShown) {
     tampil->Refresh();
   } else {

@@ -7,7 +7,8 @@
 #include <cerrno>
 
 TFileLock::TFileLock(const std::string& name, bool exclusive) {
-  fd_ = exclusive ? ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666) : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = exclusive ? ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)
+                  : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
   int r;
   do {

@@ -145,7 +145,8 @@ int Show() {
   Application->CreateForm(form);
   form->Log = [](const std::string& line) { Say("log: " + line); };
   RunCommandLoop(backend, form, [form] {
-    return std::string("active=") + (form->Active() ? "1" : "0") + " modal=" + std::to_string(Application->ModalLevel());
+    return std::string("active=") + (form->Active() ? "1" : "0") +
+           " modal=" + std::to_string(Application->ModalLevel());
   });
   return 0;
 }
