@@ -19,7 +19,7 @@ FILES = "FILES"
 # Lowest group first.
 LAYERS = {
     "": [["platform"], ["engine", "MxFormComps", "pngcontrols", "officecontrols"], ["app"]],
-    "platform": [["rtl"], ["graphics", "tiff", "imaging", "backend"], ["gdiplus", "controls"]],
+    "platform": [["rtl"], ["graphics", "tiff", "imaging", "backend", "xdg"], ["gdiplus", "controls"]],
     "platform/graphics": [["text"], [FILES]],
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],

@@ -1,12 +1,8 @@
 #include "platform/rtl/RegistryStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-
+#include "platform/rtl/FileLock.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -327,37 +323,6 @@ std::string TRegStore::Serialize() const {
 
 // ---- the file ----
 
-namespace {
-
-// An open lock file, closed (and so unlocked) with the object.
-class LockFile {
- public:
-  LockFile(const std::string& name, bool exclusive) {
-    fd_ = exclusive ? ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)
-                    : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    int r;
-    do {
-      r = ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~LockFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  LockFile(const LockFile&) = delete;
-  LockFile& operator=(const LockFile&) = delete;
-  bool Locked() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
-}  // namespace
-
 TRegStoreFile::TRegStoreFile(std::string fileName)
     : fileName_(std::move(fileName)), lockName_(ChangeFileExt(fileName_, ".lock")) {}
 
@@ -392,13 +357,13 @@ bool TRegStoreFile::Reload(bool always) {
 void TRegStoreFile::Refresh() {
   // Without a lock file nobody has written yet, or the folder is not ours to
   // write; replaced files are whole either way, so reading unlocked is safe.
-  LockFile lock(lockName_, false);
+  TFileLock lock(lockName_, false);
   Reload(false);
 }
 
 bool TRegStoreFile::Update(const std::function<bool(TRegStore&)>& change) {
   if (!ForceDirectories(ExtractFileDir(fileName_))) return false;
-  LockFile lock(lockName_, true);
+  TFileLock lock(lockName_, true);
   // Writers always re-read: a file replaced twice within the clock's
   // granularity may reuse the old inode, size and time, and a stale copy
   // written back would lose the changes between.

@@ -11,3 +11,11 @@ THeadlessSession::~THeadlessSession() {
   session_.reset();
   if (fakeClock_) RemoveFakeClock();
 }
+
+void THeadlessSession::UseBareScreen(int width, int height) {
+  TMonitorInfo screen;
+  screen.Bounds = Rect(0, 0, width, height);
+  screen.WorkArea = screen.Bounds;
+  screen.Primary = true;
+  backend_.SetMonitors({screen});
+}

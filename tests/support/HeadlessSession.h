@@ -18,6 +18,8 @@ class THeadlessSession {
   THeadlessSession& operator=(const THeadlessSession&) = delete;
 
   THeadlessBackend& Backend() { return backend_; }
+  // The screen of a private X server: one monitor of this size, its work area the whole of it.
+  void UseBareScreen(int width, int height);
   THeadlessDriver& Driver() { return driver_; }
 
  private:

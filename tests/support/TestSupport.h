@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The outside test data folder (pngsuite/, psd/); fails the test when it is missing.
 std::string TestDataDir();
@@ -31,3 +32,8 @@ class ScopedEnv {
   std::string old_;
   bool had_;
 };
+
+// Runs a program (looked up on PATH) with the test's environment and waits for it; its exit
+// status, or -1 when it cannot be started or does not exit normally. Standard output goes to
+// output when given.
+int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);

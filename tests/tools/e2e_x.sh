@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts (sourced): a private X server, waiting, failing with the
-# program's output, the program's command pipe (tests/tools/CommandLoop.h), its processor
-# time, and cleaning up. Expects $out (the output folder) and $e2e_name.
+# program's output, the program's command channel (tests/tools/CommandLoop.h), its processor
+# time, and cleaning up.
+# Expects $out (the output folder) and $e2e_name.
 
 xvfb_pid=
 program_pid=
@@ -42,29 +43,30 @@ start_xvfb() {
   export GSETTINGS_BACKEND=memory
 }
 
-# start_program PROGRAM: runs "PROGRAM show", its commands written to fd $commands,
-# its output in program.log and program.err.
+# start_program COMMAND...: runs the program in the background, its commands coming from a pipe
+# (send_command), its output going to program.log and program.err in $out.
 start_program() {
   mkfifo "$out/commands"
-  "$1" show <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
+  "$@" <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
   program_pid=$!
   exec {commands}>"$out/commands"
 }
 
+send_command() { echo "$1" >&"$commands"; }
+
+# sync_program: waits until the program has handled everything sent so far and answered.
 syncs=0
 synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
-# The program's answer to the last sync.
 last_synced() { grep '^synced' "$out/program.log" | tail -n1; }
-# Returns once the program has handled everything the X server sent it before.
 sync_program() {
-  echo sync >&"$commands"
+  send_command sync
   syncs=$((syncs + 1))
   wait_until "the program to handle what it was sent" synced_count
 }
 
-# Ends the program; fails unless it exits with status 0.
+# quit_program: asks the program to end; fails unless it ends with status 0.
 quit_program() {
-  echo quit >&"$commands"
+  send_command quit
   exec {commands}>&-
   local status=0
   wait "$program_pid" || status=$?

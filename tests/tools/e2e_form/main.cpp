@@ -15,16 +15,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/backend/VirtualKeys.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Messages.h"
 #include "platform/controls/WinApi.h"
 #include "platform/controls/WindowSystem.h"
 #include "tests/support/HeadlessSession.h"
-#include "tests/tools/e2e_form/E2EForm.h"
-#include "tests/tools/e2e_form/Script.h"
 #include "tests/tools/CommandLoop.h"
+#include "tests/tools/e2e_form/E2EForm.h"
+#include "tests/tools/E2EScript.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ park_x=$((screen_w - 4))
 park_y=$((screen_h - 4))
 xdotool mousemove "$park_x" "$park_y"
 
-start_program "$program"
+start_program "$program" show
 
 dialog_closed() {
   sync_program

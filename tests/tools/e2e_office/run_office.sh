@@ -23,7 +23,7 @@ park_x=45
 park_y=130
 xdotool mousemove "$park_x" "$park_y"
 
-start_program "$program"
+start_program "$program" show
 
 # The screen against the headless picture, wherever that picture knows what shows.
 compare_screen() {  # NAME

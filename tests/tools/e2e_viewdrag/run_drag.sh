@@ -19,7 +19,7 @@ e2e_name="e2e drag"
 start_xvfb "$screen_w" "$screen_h"
 xdotool mousemove $((screen_w - 4)) $((screen_h - 4))
 
-start_program "$program"
+start_program "$program" show
 origin() { last_synced | sed -n 's/.*origin=\([0-9-]*,[0-9-]*\).*/\1/p'; }
 
 wait_until "the window" xdotool search --onlyvisible --name '^Pixolen drag$' >/dev/null

@@ -1,4 +1,4 @@
-#include "tests/tools/e2e_form/Script.h"
+#include "tests/tools/E2EScript.h"
 
 #include <fstream>
 #include <map>
@@ -10,7 +10,7 @@ namespace {
 const std::map<std::string, std::size_t> kVerbs = {
     {"grab", 1},    {"grabpopup", 1}, {"click", 2}, {"rclick", 2}, {"dblclick", 2},
     {"wheel", 3},   {"type", 1},      {"key", 1},   {"keypad", 1}, {"leave", 0},
-    {"dialog", 1},
+    {"dialog", 1},  {"windowsize", 2}, {"settle", 0},
 };
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The end-to-end test's actions, read from a text file so that the headless
+// The end-to-end tests' actions, read from a text file so that the headless
 // reference run and the test under X do the same things. One action a line,
 // words separated by blanks, coordinates in the form's client area; '#'
 // starts a comment. Lines indented by two blanks belong to the action above
@@ -16,6 +16,8 @@
 //                      headless backend has answered it already with its
 //                      default button
 //   leave              the pointer leaves for the desktop
+//   windowsize W H     the window's size set from outside (xdotool windowsize)
+//   settle             waits until the picture's transition has ended
 #pragma once
 
 #include <string>

@@ -1,0 +1,42 @@
+// The viewer started on the headless backend in a sandboxed home: the
+// program's start as main runs it, with the command line a test gives, the
+// errors it shows collected instead of boxes, and the picture files a test
+// needs copied from samples/ into the sandbox.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "tests/support/HeadlessSession.h"
+#include "tests/support/XdgSandbox.h"
+
+class TViewerTest : public ::testing::Test {
+ protected:
+  TViewerTest();
+  ~TViewerTest() override;
+
+  // Starts the program with these arguments (ParamStr(1)...) and shows the
+  // main window; with settle, lets the opening transition end.
+  void Start(const std::vector<std::string>& arguments = {}, bool settle = true);
+  // Copies samples/NAME into the sandbox (relative path); returns the copy's path.
+  std::string CopySample(const std::string& name, const std::string& relative) const;
+  // The settings file's path and text.
+  std::string SettingsFile() const;
+  std::string SettingsText() const;
+  // The view's colour at its client point.
+  std::int64_t ViewPixel(int x, int y);
+  // Lets every running transition end.
+  void Settle();
+  // The errors shown, one a line, for a failing test's message.
+  std::string Errors() const;
+
+  TXdgSandbox sandbox_;
+  std::string startFolder_;
+  std::unique_ptr<THeadlessSession> session_;
+  // The messages of the errors the program showed, in order.
+  std::vector<std::string> errors_;
+};

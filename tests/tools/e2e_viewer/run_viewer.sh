@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The viewer in a real GTK window on a private X server without a window manager, started on
+# IMAGE in a fresh home, driven with xdotool and grabbed with ImageMagick's import; every grab
+# must equal the headless run of the same actions pixel for pixel, and the viewer's state (file,
+# zoom read-out, transition, size, modal loops) must be the headless run's at each.
+# Usage: run_viewer.sh E2E_VIEWER ACTIONS OUTDIR IMAGE (OUTDIR keeps the pictures and logs).
+set -euo pipefail
+program=$1
+actions=$2
+out=$3
+image=$4
+here="$(cd "$(dirname "$0")" && pwd)"
+
+rm -rf "$out"
+mkdir -p "$out/reference" "$out/screen"
+
+# A home and XDG folders of their own for each run, so each is a first start.
+fresh_home() {
+  export HOME="$out/$1"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+  export XDG_CONFIG_DIRS="$HOME/etc" XDG_DATA_DIRS="$HOME/share"
+  unset XDG_CURRENT_DESKTOP
+  mkdir -p "$HOME"
+}
+
+(fresh_home home-reference && "$program" reference "$actions" "$out/reference" "$image")
+read -r screen_w screen_h < <("$program" geometry)
+
+e2e_name="e2e viewer"
+# shellcheck source=../e2e_x.sh
+. "$here/../e2e_x.sh"
+start_xvfb "$screen_w" "$screen_h"
+xdotool mousemove $((screen_w - 4)) $((screen_h - 4))
+fresh_home home-screen
+
+start_program "$program" show "$image"
+last_state() { last_synced | sed 's/^synced //'; }
+state_has() {
+  sync_program
+  last_state | grep -q -- "$1"
+}
+
+wait_until "the window" xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' >/dev/null
+window=$(xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' | head -n1)
+sync_program
+
+while IFS= read -r line; do
+  line=${line%%#*}
+  read -r verb a b _ <<<"$line" || true
+  [ -z "${verb:-}" ] && continue
+  case $verb in
+    grab)
+      read -r gx gy gw gh <"$out/reference/$a.rect"
+      import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$out/screen/$a.png"
+      /usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$a.png" "$out/screen/$a.png" \
+        "$out/screen/$a-diff.png" || fail "the window's pixels differ from the headless rendering at $a"
+      [ "$(last_state)" = "$(cat "$out/reference/$a.state")" ] ||
+        fail "at $a the viewer's state is '$(last_state)', headless '$(cat "$out/reference/$a.state")'"
+      ;;
+    windowsize)
+      xdotool windowsize "$window" "$a" "$b"
+      wait_until "the window to take its new size" state_has "size=${a}x${b} "
+      ;;
+    settle) wait_until "the transition to end" state_has "transition=0" ;;
+    *) fail "unknown action $verb" ;;
+  esac
+  sync_program
+done <"$actions"
+
+quit_program
+echo "e2e viewer: the GTK window matches the headless rendering at every grab"
