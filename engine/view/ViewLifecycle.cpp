@@ -128,8 +128,6 @@ bool TMxOrvkCoretampilvcl::HasParentWindow() { return Parent() != nullptr || Par
 Integer TMxOrvkCoretampilvcl::ViewWidth() { return HasParentWindow() ? ClientWidth() : 50; }
 Integer TMxOrvkCoretampilvcl::ViewHeight() { return HasParentWindow() ? ClientHeight() : 50; }
 
-bool TMxOrvkCoretampilvcl::LoadLayersStream(TStream&) { return false; }
-
 void TMxOrvkCoretampilvcl::SetBounds(int Left, int Top, int Width, int Height) {
   TMxOrvkviewvcl::SetBounds(Left, Top, Width, Height);
   TComponentState state = ComponentState();
