@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(Snapshot(view) == before)) std::abort();
     return 0;
   }
+  // A magnifier layer gets a bitmap of its shown size, which a file may set as large as the
+  // readers' picture limit: the compositor's magnifier is not what this target is about.
+  for (Integer i = 0; i < view.LayerCount(); ++i) view.GetLayer(i)->Magnifier = false;
   TMXORVBitmap target(64, 48, ie24RGB);
   view.RenderLayers(target, nullptr, nullptr, true, true);
   return 0;

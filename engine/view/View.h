@@ -443,6 +443,8 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
     RGBQUAD Colors[2];
   } dibHeader_{};
   HWND lastHandle_ = 0;
+  // An MXM_UPDATE for a changed image waits for the worker that still writes it.
+  bool imageChangePending_ = false;
 
   // Delays, driven by the selection timer.
   Integer zoomFilterDelay_ = 4, outlineDelay_ = 2;

@@ -56,6 +56,8 @@ TMxOrvkCoretampilvcl::TMxOrvkCoretampilvcl(TComponent* Owner)
 }
 
 TMxOrvkCoretampilvcl::~TMxOrvkCoretampilvcl() {
+  // First of all, so that components' worker threads are done with the layers before they go.
+  TellObserversViewGoes();
   // Nothing is laid out from here on; what the view owns goes while the view is whole.
   Destroying();
   // Before the owned components go: the player's timer is one of them.

@@ -1,5 +1,6 @@
-# Shared by the end-to-end scripts (sourced): a private X server, waiting, failing with the
-# program's output, and cleaning up. Expects $out (the output folder) and $e2e_name.
+# Shared by the end-to-end scripts (sourced): a private X server, the program and its command
+# fifo, waiting, failing with the program's output, and cleaning up. Expects $out (the output
+# folder) and $e2e_name.
 
 xvfb_pid=
 program_pid=
@@ -39,4 +40,33 @@ start_xvfb() {
   export G_DEBUG=fatal-criticals
   # Settings the file chooser writes stay in memory: there is no session bus.
   export GSETTINGS_BACKEND=memory
+}
+
+# start_program ARGS...: runs the program with its commands coming through a fifo (written
+# with `echo COMMAND >&"$commands"`) and its output in $out/program.log and program.err.
+start_program() {
+  mkfifo "$out/commands"
+  "$@" <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
+  program_pid=$!
+  exec {commands}>"$out/commands"
+  syncs=0
+}
+
+synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
+
+# Sends "sync" and waits for its answer: everything sent before has been handled and drawn.
+sync_program() {
+  echo sync >&"$commands"
+  syncs=$((syncs + 1))
+  wait_until "the program to handle what it was sent" synced_count
+}
+
+# Sends "quit" and fails unless the program then ends well.
+end_program() {
+  echo quit >&"$commands"
+  exec {commands}>&-
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || fail "the program exited with status $status"
 }

@@ -259,7 +259,7 @@ void ReadIccFromJpeg(TStream& Stream, TIOParamsVals& Params) {
 
 void LoadJpeg(TStream& Stream, TStream* Tables, TMXORVBitmap* Bitmap, TIOParamsVals& Params,
               TMXORVProgressRec& Progress, const TJpegReadOptions& Options) {
-  Byte* aborting = Progress.Aborting;
+  TAbortingByte* aborting = Progress.Aborting;
   const Int64 start = Stream.Position();
   if (Params.JpegExifThumbnailOnly) {
     if (Params.ExifThumbnail) Params.ExifThumbnail->FreeImage(true);

@@ -31,8 +31,6 @@
 #include "tests/tools/CommandReader.h"
 
 namespace {
-constexpr UINT kCommandMessage = WM_USER + 1;
-constexpr UINT kSyncAnswerMessage = WM_USER + 2;
 
 int Geometry() {
   std::printf("%d %d %d %d %d %d\n", kE2EScreenWidth, kE2EScreenHeight, kE2EClientLeft, kE2EClientTop,
@@ -157,37 +155,11 @@ int Show() {
   TE2EForm* form = nullptr;
   Application->CreateForm(form);
   form->Log = [](const std::string& line) { Say("log: " + line); };
-  TCommandReader reader(form->Handle(), kCommandMessage);
-  auto formProc = form->WindowProc;
-  form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == kSyncAnswerMessage) {
-      // The events queued ahead of this message have been handled; now paint.
-      Application->ProcessMessages();
-      backend.Sync();
-      Say(std::string("synced active=") + (form->Active() ? "1" : "0") +
-          " modal=" + std::to_string(Application->ModalLevel()));
-      return;
-    }
-    if (m.Msg != kCommandMessage) {
-      formProc(m);
-      return;
-    }
-    for (std::string command; reader.Take(command);) {
-      if (command == "sync") {
-        // What the X server has sent goes into the queue ahead of the answer.
-        // Handled here, a click that opens a modal loop (a menu, a dialog)
-        // would hold the answer until that loop ended; queued, the answer
-        // comes from inside that loop.
-        backend.Sync();
-        backend.PollEvents();
-        PostMessage(form->Handle(), kSyncAnswerMessage, 0, 0);
-      } else if (command == "quit") {
-        form->Close();
-      }
-    }
-  };
+  TCommandLoop loop(form, backend, [&] {
+    return std::string("synced active=") + (form->Active() ? "1" : "0") +
+           " modal=" + std::to_string(Application->ModalLevel());
+  });
   Application->Run();
-  form->WindowProc = formProc;
   return 0;
 }
 }  // namespace

@@ -23,19 +23,8 @@ park_x=$((screen_w - 4))
 park_y=$((screen_h - 4))
 xdotool mousemove "$park_x" "$park_y"
 
-mkfifo "$out/commands"
-"$program" show <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
-program_pid=$!
-exec {commands}>"$out/commands"
-
-syncs=0
-synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
+start_program "$program" show
 last_synced() { grep '^synced' "$out/program.log" | tail -n1; }
-sync_program() {
-  echo sync >&"$commands"
-  syncs=$((syncs + 1))
-  wait_until "the program to handle what it was sent" synced_count
-}
 
 dialog_closed() {
   sync_program
@@ -99,12 +88,7 @@ echo "e2e: idle for two seconds: woke $woke times, used $ticks clock ticks"
 [ "$woke" -le 20 ] || fail "the idle program woke $woke times in two seconds"
 [ "$ticks" -le 20 ] || fail "the idle program used $ticks clock ticks of processor time in two seconds"
 
-echo quit >&"$commands"
-exec {commands}>&-
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+end_program
 
 sed -n 's/^log: //p' "$out/program.log" >"$out/screen.log"
 diff -u "$out/reference/expected.log" "$out/screen.log" || fail "the form heard other messages than in the headless run"

@@ -40,9 +40,6 @@ constexpr int kClientHeight = 200;
 constexpr Integer kPictureWidth = 700;
 constexpr Integer kPictureHeight = 520;
 
-constexpr UINT kCommandMessage = WM_USER + 1;
-constexpr UINT kSyncAnswerMessage = WM_USER + 2;
-
 // A gradient with a dark grid every 50 pixels and a light dot every 10, so a
 // shift of a single pixel shows anywhere.
 void FillPicture(TMXORVBitmap& b) {
@@ -106,35 +103,11 @@ int Show() {
   TGtkBackend backend;
   TControlsSession session(backend);
   TDragForm f = BuildForm();
-  TCommandReader reader(f.Form->Handle(), kCommandMessage);
-  auto formProc = f.Form->WindowProc;
-  f.Form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == kSyncAnswerMessage) {
-      // The events queued ahead of this message have been handled; now paint.
-      Application->ProcessMessages();
-      backend.Sync();
-      std::printf("synced origin=%s active=%d\n", Origin(f).c_str(), f.Form->Active() ? 1 : 0);
-      std::fflush(stdout);
-      return;
-    }
-    if (m.Msg != kCommandMessage) {
-      formProc(m);
-      return;
-    }
-    for (std::string command; reader.Take(command);) {
-      if (command == "sync") {
-        // What the X server has sent goes into the queue ahead of the answer.
-        backend.Sync();
-        backend.PollEvents();
-        PostMessage(f.Form->Handle(), kSyncAnswerMessage, 0, 0);
-      } else if (command == "quit") {
-        f.Form->Close();
-      }
-    }
-  };
+  TCommandLoop loop(f.Form, backend, [&] {
+    return "synced origin=" + Origin(f) + " active=" + (f.Form->Active() ? "1" : "0");
+  });
   f.Form->Show();
   Application->Run();
-  f.Form->WindowProc = formProc;
   return 0;
 }
 }  // namespace

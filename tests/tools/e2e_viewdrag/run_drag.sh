@@ -19,18 +19,7 @@ e2e_name="e2e drag"
 start_xvfb "$screen_w" "$screen_h"
 xdotool mousemove $((screen_w - 4)) $((screen_h - 4))
 
-mkfifo "$out/commands"
-"$program" show <"$out/commands" >"$out/program.log" 2>"$out/program.err" &
-program_pid=$!
-exec {commands}>"$out/commands"
-
-syncs=0
-synced_count() { [ "$(grep -c '^synced' "$out/program.log")" -ge "$syncs" ]; }
-sync_program() {
-  echo sync >&"$commands"
-  syncs=$((syncs + 1))
-  wait_until "the program to handle what it was sent" synced_count
-}
+start_program "$program" show
 origin() { grep '^synced' "$out/program.log" | tail -n1 | sed -n 's/.*origin=\([0-9-]*,[0-9-]*\).*/\1/p'; }
 
 wait_until "the window" xdotool search --onlyvisible --name '^Pixolen drag$' >/dev/null
@@ -61,10 +50,5 @@ import -window root -crop "${width}x${height}+${left}+${top}" +repage "$out/scre
 /usr/bin/python3 "$compare" "$out/reference.png" "$out/screen.png" "$out/diff.png" ||
   fail "the window's pixels differ from the headless rendering"
 
-echo quit >&"$commands"
-exec {commands}>&-
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+end_program
 echo "e2e drag: the view scrolled to 130,90 and the window matches the headless rendering"
