@@ -10,3 +10,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON
 cmake --build "$build"
 jobs=$(nproc)
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The IO component's worker threads once more under ThreadSanitizer: a second, small build of
+# the engine and its IO tests only.
+tsan=build/tsan
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_TSAN=ON
+cmake --build "$tsan" --target engine_io_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$tsan/tests/engine/engine_io_tests"

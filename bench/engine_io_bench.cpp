@@ -261,7 +261,7 @@ void SaveJpeg(benchmark::State& State) {
       State,
       [&] {
         ours.SetPosition(0);
-        Byte aborting = 0;
+        TAbortingByte aborting{0};
         TMXORVProgressRec progress;
         progress.Aborting = &aborting;
         ::SaveJpeg(ours, picture, params, progress);
@@ -279,7 +279,7 @@ void LoadJpeg(benchmark::State& State) {
       State,
       [&] {
         TMXORVMemStream stream(JpegData().data(), Int64(JpegData().size()));
-        Byte aborting = 0;
+        TAbortingByte aborting{0};
         TMXORVProgressRec progress;
         progress.Aborting = &aborting;
         ::LoadJpeg(stream, nullptr, &bitmap, params, progress, TJpegReadOptions{});

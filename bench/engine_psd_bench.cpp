@@ -111,7 +111,7 @@ void Decode(TMXORVBitmap& Bitmap) {
   TFileStream stream(File().Path, fmOpenRead | fmShareDenyWrite);
   TIOParamsVals params(nullptr);
   TPsdLayerList layers;
-  Byte aborting = 0;
+  TAbortingByte aborting{0};
   TMXORVProgressRec progress;
   progress.Aborting = &aborting;
   LoadPsd(stream, &Bitmap, params, &layers, false, progress);

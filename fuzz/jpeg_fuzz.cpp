@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TIOParamsVals params(nullptr);
   params.JpegAutoRotate = size > 0 && data[size - 1] & 1;
   params.NativePixelFormat = size > 1 && data[size - 2] & 1;
-  Byte aborting = 0;
+  TAbortingByte aborting{0};
   TMXORVProgressRec progress;
   progress.Aborting = &aborting;
   LoadJpeg(stream, nullptr, &bitmap, params, progress, TJpegReadOptions{});

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMXORVBitmap bitmap;
     TIOParamsVals params(nullptr);
     params.NativePixelFormat = native;
-    Byte aborting = 0;
+    TAbortingByte aborting{0};
     TMXORVProgressRec progress;
     progress.Aborting = &aborting;
     LoadPng(stream, &bitmap, params, progress, false);

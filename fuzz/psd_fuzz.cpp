@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     params.NativePixelFormat = mode == 1;
     params.ThumbnailOnly = mode == 2;
     TPsdLayerList layers;
-    Byte aborting = 0;
+    TAbortingByte aborting{0};
     TMXORVProgressRec progress;
     progress.Aborting = &aborting;
     LoadPsd(stream, &bitmap, params, &layers, mode != 0, progress);

@@ -191,6 +191,11 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   // Reads one raw bitmap record; false (the bitmap untouched) for a wrong magic, a negative
   // first value or a record that does not hold together.
   bool LoadRawFromStream(TRawChunkReader& Reader);
+  // Reads through one raw bitmap record as LoadRawFromStream would, keeping no pixels: true
+  // when LoadRawFromStream would load it, with the record's size and format.
+  static bool SkimRawRecord(TRawChunkReader& Reader, Integer& Width, Integer& Height, TMXORVPixelFormat& Format);
+  // False for the formats a platform bitmap cannot hold at ieTBitmap (allocating one raises).
+  static bool LocationHolds(TMXORVLocation Location, TMXORVPixelFormat Format);
 
   // Draws the source rectangle, scaled, into the destination rectangle of an ie24RGB Dest held
   // in memory or in a platform bitmap, clipped to Dest and to ClipRect (inclusive; null for

@@ -47,6 +47,10 @@ void ShapeTBitmap(TBitmap& bitmap, Integer Width, Integer Height, TMXORVPixelFor
 
 }  // namespace
 
+bool TMXORVBitmap::LocationHolds(TMXORVLocation Location, TMXORVPixelFormat Format) {
+  return Location != ieTBitmap || PlatformFormat(Format) != pfCustom;
+}
+
 void TMXORVBitmap::BuildPlatformStorage(TStorage& s, Integer Width, Integer Height,
                                         TMXORVPixelFormat PixelFormat) const {
   if (PlatformFormat(PixelFormat) == pfCustom) RefuseFormat(PixelFormat);

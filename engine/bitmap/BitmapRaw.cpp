@@ -1,4 +1,5 @@
 // Reading a raw bitmap record ("TMXORVBITMAPRAW") into the engine bitmap.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -42,15 +43,22 @@ bool ReadFlag(TRawChunkReader& r, bool& v) {
   return true;
 }
 
-// Rows of Height x RowLen bytes, refused before anything is allocated when the reader cannot hold them.
-bool ReadRows(TRawChunkReader& r, Integer Height, Integer RowLen, std::vector<Byte>& Rows) {
+// Rows of Height x RowLen bytes, refused before anything is allocated when the reader cannot
+// hold them. Without Keep they are read through a small buffer and dropped.
+bool ReadRows(TRawChunkReader& r, Integer Height, Integer RowLen, std::vector<Byte>& Rows, bool Keep) {
   const Int64 size = Int64(Height) * RowLen;
   if (size > r.Remaining()) return false;
-  Rows.resize(std::size_t(size));
-  return r.ReadRawChunk(Rows.data(), size);
+  if (Keep) {
+    Rows.resize(std::size_t(size));
+    return r.ReadRawChunk(Rows.data(), size);
+  }
+  Byte scratch[16384];
+  for (Int64 left = size; left > 0; left -= Int64(sizeof scratch))
+    if (!r.ReadRawChunk(scratch, std::min<Int64>(left, Int64(sizeof scratch)))) return false;
+  return true;
 }
 
-bool ReadRecord(TRawChunkReader& r, TRawRecord& rec) {
+bool ReadRecord(TRawChunkReader& r, TRawRecord& rec, bool KeepRows) {
   char magic[15];
   Integer first, count;
   if (!r.ReadRawChunk(magic, 15) || std::memcmp(magic, "TMXORVBITMAPRAW", 15) != 0) return false;
@@ -75,13 +83,13 @@ bool ReadRecord(TRawChunkReader& r, TRawRecord& rec) {
   const Int64 rowLen = rec.width && rec.height ? RowLengthBytes64(rec.width, PixelFormatBitCount(rec.format), rec.alignment) : 0;
   if (rowLen > MaxInt) return false;
   rec.rowLen = Integer(rowLen);
-  if (!ReadRows(r, rec.height, rec.rowLen, rec.rows) || !ReadFlag(r, rec.hasAlpha)) return false;
+  if (!ReadRows(r, rec.height, rec.rowLen, rec.rows, KeepRows) || !ReadFlag(r, rec.hasAlpha)) return false;
   if (!rec.hasAlpha) return true;
   // An alpha channel is ie8g with the default 32-bit alignment.
   const Int64 alphaRowLen = rec.width && rec.height ? RowLengthBytes64(rec.width, 8, 32) : 0;
   if (alphaRowLen > MaxInt) return false;
   rec.alphaRowLen = Integer(alphaRowLen);
-  return ReadRows(r, rec.height, rec.alphaRowLen, rec.alphaRows) && ReadFlag(r, rec.alphaChannelFull);
+  return ReadRows(r, rec.height, rec.alphaRowLen, rec.alphaRows, KeepRows) && ReadFlag(r, rec.alphaChannelFull);
 }
 
 void CopyRecordRows(TMXORVBitmap& b, const std::vector<Byte>& rows, Integer RecordRowLen) {
@@ -95,7 +103,7 @@ void CopyRecordRows(TMXORVBitmap& b, const std::vector<Byte>& rows, Integer Reco
 
 bool TMXORVBitmap::LoadRawFromStream(TRawChunkReader& Reader) {
   TRawRecord rec;
-  if (!ReadRecord(Reader, rec)) return false;
+  if (!ReadRecord(Reader, rec, true)) return false;
   SetRowAlignment(rec.alignment);
   Allocate(rec.width, rec.height, rec.format);
   alphaFull_ = rec.alphaFull;
@@ -117,5 +125,15 @@ bool TMXORVBitmap::LoadRawFromStream(TRawChunkReader& Reader) {
       alpha->SetAlphaFull(rec.alphaChannelFull);
     }
   }
+  return true;
+}
+
+bool TMXORVBitmap::SkimRawRecord(TRawChunkReader& Reader, Integer& Width, Integer& Height,
+                                 TMXORVPixelFormat& Format) {
+  TRawRecord rec;
+  if (!ReadRecord(Reader, rec, false)) return false;
+  Width = rec.width;
+  Height = rec.height;
+  Format = rec.format;
   return true;
 }

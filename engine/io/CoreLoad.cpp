@@ -176,14 +176,17 @@ void TMxOrvkCoreMK::LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType
   });
 }
 
-void TMxOrvkCoreMK::LoadFromStream(TStream& Stream) {
+void TMxOrvkCoreMK::LoadFromStream(TStream& Stream) { TryLoadFromStream(Stream); }
+
+bool TMxOrvkCoreMK::TryLoadFromStream(TStream& Stream) {
   const Int64 start = Stream.Position();
   const TMXORVFileType type = FindStreamFormat(Stream);
   const TMXORVFileFormatInfo* row = type == ioUnknown ? nullptr : FindFileFormatInfo(type);
   // Metafiles and AVI are recognised but load nothing from a stream.
-  if (!row || type == ioWMF || type == ioEMF || type == ioAVI) return;
+  if (!row || type == ioWMF || type == ioEMF || type == ioAVI) return false;
   Stream.SetPosition(start);
   LoadFromStreamFormat(Stream, type);
+  return true;
 }
 
 void TMxOrvkCoreMK::LoadFromStreamFormat(TStream& Stream, TMXORVFileType FileType) {
@@ -205,5 +208,3 @@ void TMxOrvkCoreMK::LoadFromStreamLayered(TStream& Stream, TMXORVFileType FileTy
   if (FileType == ioLYR && view_) view_->LoadLayersStream(Stream);
   params_->FileType = FileType;
 }
-
-void TMxOrvkCoreMK::LoadFromURL(const std::string&) { aborting_ = 1; }

@@ -6,6 +6,7 @@
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/io/IOThread.h"
+#include "engine/viewbase/LayerLink.h"
 #include "platform/graphics/Bitmap.h"
 
 TMxOrvkCoreMK::TMxOrvkCoreMK(TComponent* Owner) : TViewBitmapClient(Owner) {
@@ -92,25 +93,31 @@ TMXORVProgressRec TMxOrvkCoreMK::NewProgressRec() {
 
 bool TMxOrvkCoreMK::StartAsync(std::function<void()> Call) {
   if (!asyncMode_ || ownsBitmap_ || InIOThread()) return false;
+  // A PSD document's layers go into the view's layer list, which only the view's own thread
+  // may change: such loads stay on the caller's thread.
+  if (params_->PsdLoadLayers && dynamic_cast<IMxOrvkLayerLink*>(view_)) return false;
   TMXORVIOThread::Start(*this, std::move(Call));
   return true;
 }
 
 bool TMxOrvkCoreMK::InIOThread() {
   const std::thread::id me = std::this_thread::get_id();
-  TCriticalSectionLock hold(threadLock_);
+  std::lock_guard<std::mutex> hold(threadLock_);
   for (const TMXORVIOThread* thread : threads_)
     if (thread->ThreadId() == me) return true;
   return false;
 }
 
 void TMxOrvkCoreMK::WaitForIOThreads(bool AbortFirst) {
-  while (true) {
-    {
-      TCriticalSectionLock hold(threadLock_);
-      if (AbortFirst) aborting_ = 1;
-      if (threads_.empty()) return;
-    }
-    std::this_thread::yield();
+  const std::thread::id me = std::this_thread::get_id();
+  std::unique_lock<std::mutex> hold(threadLock_);
+  if (AbortFirst) {
+    aborting_ = 1;
+    for (TMXORVIOThread* thread : threads_) thread->Cancel();
   }
+  for (const TMXORVIOThread* thread : threads_)
+    if (thread->ThreadId() == me) return;
+  threadsChanged_.wait(hold, [this] { return threads_.empty(); });
 }
+
+void TMxOrvkCoreMK::ViewGoing() { WaitForIOThreads(true); }

@@ -4,8 +4,10 @@
 // of every operation through its events.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,6 @@
 #include "engine/viewbase/ViewLink.h"
 #include "platform/controls/Components.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/Threads.h"
 
 class TBitmap;
 class TMXORVBitmap;
@@ -43,7 +44,8 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void ApplyDefaultDPI();
 
   TIOParamsVals& Params() { return *params_; }
-  // Set by readers and writers, and by the component, when the operation failed or is to stop.
+  // Set by readers and writers, and by the component, when the operation failed or is to stop;
+  // any thread may set it while a worker runs.
   Byte Aborting() const { return aborting_; }
   void SetAborting(Byte Value) { aborting_ = Value; }
 
@@ -75,8 +77,15 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // Types 25 to 27; only the layers file (26) is read, into an attached view's layers.
   void LoadFromFileLayered(const std::string& FileName, TMXORVFileType FileType);
   void LoadFromStreamLayered(TStream& Stream, TMXORVFileType FileType);
-  // There is no web library on this platform: sets Aborting and raises no event.
+  // Downloads the body of an "http://" address into memory and loads it by content. A failed
+  // download, an address without a path or a body of unknown content sets Aborting and ends
+  // with OnFinishWork; an OnProgress handler that sets Aborting stops the download, and no
+  // further event follows. Without the web library: Aborting, no event.
   void LoadFromURL(const std::string& Url);
+  // The proxy the downloads go through (empty: none), and the login it alone is given.
+  std::string ProxyAddress;
+  std::string ProxyUser;
+  std::string ProxyPassword;
 
   // ---- per-format operations ----
   void LoadFromFilePNG(const std::string& FileName);
@@ -95,13 +104,20 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void DoLoadPSD(TStream& Stream);
 
   // ---- worker threads ----
+  // The operations handed to worker threads run one after another, in the order they were
+  // started, each holding the attached view's image while it runs. With PsdLoadLayers on and
+  // a view that keeps layers, operations stay on the caller's thread.
   bool InIOThread();
-  // Returns once no worker thread is left; with AbortFirst sets Aborting first.
+  // Returns once no worker thread is left, waiting without using the processor. AbortFirst
+  // sets Aborting first and drops the operations that have not begun. On one of the
+  // component's own worker threads it waits for nothing: that would wait for itself.
   void WaitForIOThreads(bool AbortFirst);
 
  protected:
   // Takes the view's resolution.
   void ViewBitmapsChanged() override;
+  // Stops the workers and waits for them: they must be done with the view's image.
+  void ViewGoing() override;
 
  private:
   friend class TMXORVIOThread;
@@ -120,6 +136,8 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
     DoFinishWork();
   }
   TMXORVProgressRec NewProgressRec();
+  // LoadFromStream; false when it left the stream alone (content it does not load).
+  bool TryLoadFromStream(TStream& Stream);
   // Dispatch of a built-in file type to its per-format method; false for a type whose reader
   // this engine does not have.
   bool LoadBuiltInFile(const std::string& FileName, TMXORVFileType FileType);
@@ -137,7 +155,9 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   bool asyncMode_ = false;
   Byte bwConversionMode_ = 1;
   std::unique_ptr<TIOParamsVals> params_;
-  Byte aborting_ = 0;
+  TAbortingByte aborting_{0};
+  // The live worker threads in start order; the first one runs, the others wait for their turn.
   std::vector<TMXORVIOThread*> threads_;
-  TCriticalSection threadLock_;
+  std::mutex threadLock_;
+  std::condition_variable threadsChanged_;
 };

@@ -7,6 +7,7 @@
 #include "engine/formats/jpeg/JpegReader.h"
 #include "engine/formats/png/PngReader.h"
 #include "engine/formats/psd/PsdProbe.h"
+#include "engine/io/LayersFile.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -167,8 +168,9 @@ bool ProbeEmf(TStream& Stream) {
 }
 
 bool ProbeLayersFile(TStream& Stream) {
-  TPeek<25> p(Stream);
-  return p.Has(25) && p.Bytes[0] == 16 && p.Is(1, "MxOrvkCoreLAYERS") && Integer(p.LE32(17)) > 0;
+  TPeek<LayersFileProbeSize> p(Stream);
+  TLayersFileHeader header;
+  return p.Has(LayersFileProbeSize) && ParseLayersFileProbe(p.Bytes, header) && header.Version > 0;
 }
 
 bool ProbeVectorObjects(TStream&) { return false; }

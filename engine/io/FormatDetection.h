@@ -13,7 +13,7 @@ TMXORVFileType FindStreamFormat(TStream& Stream);
 TMXORVFileType FindFileFormat(const std::string& FileName, bool VerifyExtension);
 
 // Signature tests of formats the registry knows. "RIFF" and "AVI " at 8 for AVI; the layers
-// file is a length byte 16, "MxOrvkCoreLAYERS" and a 32-bit version above 0.
+// file's header (LayersFile.h) with a version above 0.
 bool ProbeAvi(TStream& Stream);
 bool ProbeTiff(TStream& Stream);
 bool ProbeTiffCameraRaw(TStream& Stream);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/NumericHelpers.h"
+#include "engine/base/ProgressEvent.h"
 #include "engine/metadata/ExifFields.h"
 #include "engine/metadata/IOParamsOptions.h"
 #include "engine/metadata/IptcList.h"
@@ -22,9 +23,6 @@ class TMXORVICC;
 class TMXORVImagingAnnot;
 class TViewBitmapClient;
 
-// Progress events: (Sender, percent).
-using TMXORVProgressEvent = std::function<void(TObject* Sender, Integer Percent)>;
-
 struct TMXORVProgressRec {
   TMXORVProgressEvent OnProgress;  // the IO component's DoProgress, or empty
   TObject* Sender = nullptr;
@@ -32,7 +30,7 @@ struct TMXORVProgressRec {
   Integer SecondCounter = 0;
   double PercentPerRow = 0;
   double SecondFactor = 0;
-  Byte* Aborting = nullptr;  // the IO component's aborting byte
+  TAbortingByte* Aborting = nullptr;  // the IO component's aborting byte
 
   bool IsAborting() const { return Aborting && *Aborting; }
   void SetAborting() const {

@@ -31,6 +31,7 @@ class TMxOrvkCoreprosedur;
 class TPicture;
 class TTimer;
 struct TZoomTables;
+struct TLayersFileContents;
 
 class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
  public:
@@ -66,8 +67,15 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   Integer ImageHeight() const { return imageHeight_; }
   TMXORVMask& SelectionMask() override { return *mask_; }
   bool SelectionExists() const override { return selectionExists_; }
-  // Reads a layers file; this view has no layers-file reader and answers false.
+  // Replaces the layers with those of a layers file read from the stream's position (see
+  // engine/io/LayersFile.h). False, with nothing changed, for another signature; false for a
+  // version of 0 or less, after the IO component's size and the layout were refreshed. A
+  // damaged file raises EReadError before any layer changes. Images in other formats load
+  // through the IO component; one that fails sets its Aborting and leaves that layer as it
+  // was added.
   bool LoadLayersStream(TStream& Stream) override;
+  // The file opened for reading with writes by others denied.
+  bool LoadLayersFile(const std::string& FileName);
   void Assign(const TPersistent* Source) override;
 
   // ---- layout and painting ----
@@ -392,6 +400,8 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   void HoverCursor(Integer X, Integer Y);
   void WantSpecialKey(TMessage& Message);
   void SyncCurrentImage();
+  // The checked file's records into the layers, each image into its layer.
+  void ReadLayersFileInto(TStream& Stream, const TLayersFileContents& File);
   bool IsPaintable();
   void ReallocBackBuffer(Integer Width, Integer Height);
   // The compositor's pieces.
@@ -448,6 +458,8 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
     RGBQUAD Colors[2];
   } dibHeader_{};
   HWND lastHandle_ = 0;
+  // An MXM_UPDATE for a changed image waits for the worker that still writes it.
+  bool imageChangePending_ = false;
 
   // Delays, driven by the selection timer.
   Integer zoomFilterDelay_ = 4, outlineDelay_ = 2;

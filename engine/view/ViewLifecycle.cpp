@@ -56,6 +56,8 @@ TMxOrvkCoretampilvcl::TMxOrvkCoretampilvcl(TComponent* Owner)
 }
 
 TMxOrvkCoretampilvcl::~TMxOrvkCoretampilvcl() {
+  // First of all, so that components' worker threads are done with the layers before they go.
+  TellObserversViewGoes();
   // Nothing is laid out from here on; what the view owns goes while the view is whole.
   Destroying();
   // Before the owned components go: the player's timer is one of them.
@@ -129,8 +131,6 @@ bool TMxOrvkCoretampilvcl::HasParentWindow() { return Parent() != nullptr || Par
 
 Integer TMxOrvkCoretampilvcl::ViewWidth() { return HasParentWindow() ? ClientWidth() : 50; }
 Integer TMxOrvkCoretampilvcl::ViewHeight() { return HasParentWindow() ? ClientHeight() : 50; }
-
-bool TMxOrvkCoretampilvcl::LoadLayersStream(TStream&) { return false; }
 
 void TMxOrvkCoretampilvcl::SetBounds(int Left, int Top, int Width, int Height) {
   TMxOrvkviewvcl::SetBounds(Left, Top, Width, Height);

@@ -61,6 +61,9 @@ void TMxOrvkCoretampilvcl::ClampOriginDown() {
 
 void TMxOrvkCoretampilvcl::Update() {
   if (!IsPaintable()) return;
+  // While a worker thread writes the image, the layout waits for its MXM_UPDATE.
+  const std::unique_lock<std::recursive_mutex> hold = HoldImage();
+  if (!hold.owns_lock()) return;
   const bool wasUpdating = updating_;
   updating_ = true;
   SyncLayerSizes();
@@ -128,10 +131,14 @@ void TMxOrvkCoretampilvcl::PresentBackBuffer(const TRect& R) {
     ReallocBackBuffer(vw, vh);
     dirty_ = true;
   }
+  // While a worker thread writes the image, what was rendered last stays on show.
   if (dirty_) {
-    RenderLayers(*backBuffer_, &backRowTable_, &R, true, true);
-    if (OnDrawBackBuffer) OnDrawBackBuffer(this);
-    dirty_ = false;
+    const std::unique_lock<std::recursive_mutex> hold = HoldImage();
+    if (hold.owns_lock()) {
+      RenderLayers(*backBuffer_, &backRowTable_, &R, true, true);
+      if (OnDrawBackBuffer) OnDrawBackBuffer(this);
+      dirty_ = false;
+    }
   }
   BITMAPINFOHEADER& hd = dibHeader_.Header;
   hd = BITMAPINFOHEADER();
@@ -209,7 +216,19 @@ void TMxOrvkCoretampilvcl::Dispatch(TMessage& Message) {
       TMxOrvkviewvcl::Dispatch(Message);
       EndPolygonSelection(KeysToShiftState(Message.WParam).Contains(ssShift));
       return;
-    case MXM_UPDATE: Update(); return;
+    case MXM_UPDATE: {
+      // A load on a worker thread ended: the layout, then the image-changed event that the
+      // worker could not raise here. A worker writing again makes this wait for its own.
+      if (Message.WParam == 0) imageChangePending_ = true;
+      const std::unique_lock<std::recursive_mutex> hold = HoldImage();
+      if (!hold.owns_lock()) return;
+      Update();
+      if (imageChangePending_) {
+        imageChangePending_ = false;
+        DoImageChange();
+      }
+      return;
+    }
     case MXM_PROGRESS:
       if (onProgress_) onProgress_(this, Integer(Message.WParam));
       return;

@@ -16,6 +16,11 @@ TMxOrvkviewvcl::TMxOrvkviewvcl(TComponent* Owner) : TCustomControl(Owner) {
 }
 
 TMxOrvkviewvcl::~TMxOrvkviewvcl() {
+  postWindow_ = 0;
+  TellObserversViewGoes();
+}
+
+void TMxOrvkviewvcl::TellObserversViewGoes() {
   while (!observers_.empty()) {
     std::unique_ptr<TObserverRegistration> first = std::move(observers_.front());
     observers_.erase(observers_.begin());
@@ -89,7 +94,33 @@ void TMxOrvkviewvcl::NotifyBitmapObservers() {
   }
 }
 
+void TMxOrvkviewvcl::CreateWnd() {
+  TCustomControl::CreateWnd();
+  postWindow_ = Handle();
+}
+
+void TMxOrvkviewvcl::DestroyWnd() {
+  postWindow_ = 0;
+  TCustomControl::DestroyWnd();
+}
+
 bool TMxOrvkviewvcl::PostToWindow(Cardinal Msg, std::uintptr_t WParam, std::intptr_t LParam) {
-  if (!HandleAllocated()) return false;
-  return PostMessage(Handle(), Msg, WPARAM(WParam), LPARAM(LParam));
+  // A message to a window that went meanwhile is dropped by the window system.
+  const HWND window = postWindow_;
+  return window && PostMessage(window, Msg, WPARAM(WParam), LPARAM(LParam));
+}
+
+void TMxOrvkviewvcl::BeginImageWrite() { imageLock_.lock(); }
+
+void TMxOrvkviewvcl::EndImageWrite() {
+  imageLock_.unlock();
+  if (refreshSkipped_.exchange(false)) PostToWindow(MXM_UPDATE, 1, 0);
+}
+
+std::unique_lock<std::recursive_mutex> TMxOrvkviewvcl::HoldImage() {
+  // Marked before trying, so a writer that ends between the two still sees it and posts.
+  refreshSkipped_ = true;
+  std::unique_lock<std::recursive_mutex> hold(imageLock_, std::try_to_lock);
+  if (hold.owns_lock()) refreshSkipped_ = false;
+  return hold;
 }

@@ -4,7 +4,9 @@
 // components reach a view through it alone.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/viewbase/ViewLink.h"
@@ -19,7 +21,7 @@ class IMxOrvkViewLink::TObserverRegistration {
 class TMxOrvkviewvcl : public TCustomControl, public IMxOrvkViewLink {
  public:
   explicit TMxOrvkviewvcl(TComponent* Owner);
-  // Tells every observer, in registration order, that the view goes (Destroying = true).
+  // Tells the observers that the view goes (TellObserversViewGoes), when nobody did yet.
   ~TMxOrvkviewvcl() override;
 
   TColor Background() override { return background_; }
@@ -57,6 +59,8 @@ class TMxOrvkviewvcl : public TCustomControl, public IMxOrvkViewLink {
   void RemoveBitmapObserver(TObserverRegistration* Handle) override;
   Integer BitmapObserverCount() const { return Integer(observers_.size()); }
   bool PostToWindow(Cardinal Msg, std::uintptr_t WParam, std::intptr_t LParam) override;
+  void BeginImageWrite() override;
+  void EndImageWrite() override;
   // The canvas the transition player draws its frames on.
   TCanvas* GetCanvas() { return Canvas(); }
   // Paints what shows behind the image over the whole of Canvas; here the background colour.
@@ -64,11 +68,27 @@ class TMxOrvkviewvcl : public TCustomControl, public IMxOrvkViewLink {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  // Tells every observer, in registration order, that the view goes (Destroying = true), and
+  // drops them. A view calls it first thing in its destructor: a component's worker thread
+  // may still write its image, and must be done before anything of the view goes.
+  void TellObserversViewGoes();
+  // For the user-interface thread: the image, held against worker threads for as long as the
+  // lock lives; a lock that owns nothing when a worker writes it now (the caller then leaves
+  // the image alone, and MXM_UPDATE follows when the worker is done). The same thread may
+  // hold it again.
+  std::unique_lock<std::recursive_mutex> HoldImage();
 
  private:
   TBorderStyle borderStyle_ = bsSingle;
   std::vector<std::unique_ptr<TObserverRegistration>> observers_;
-  TColor background_ = clBtnFace;
-  Integer dpiX_ = 0;
-  Integer dpiY_ = 0;
+  // A component's worker thread reads the colour and passes the resolution of what it loaded.
+  std::atomic<TColor> background_{clBtnFace};
+  std::atomic<Integer> dpiX_{0};
+  std::atomic<Integer> dpiY_{0};
+  std::recursive_mutex imageLock_;
+  std::atomic<bool> refreshSkipped_{false};
+  // The window posts go to, readable from worker threads; 0 without a window.
+  std::atomic<HWND> postWindow_{0};
 };

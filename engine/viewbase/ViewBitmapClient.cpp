@@ -67,6 +67,7 @@ void TViewBitmapClient::ForgetView() {
 void TViewBitmapClient::AttachedViewChanged(IMxOrvkViewLink* Sender, bool Destroying) {
   if (Sender != view_) return;
   if (Destroying) {
+    ViewGoing();
     // The view drops the registration itself.
     if (TComponent* component = view_->ViewComponent()) component->RemoveFreeNotification(this);
     ForgetView();

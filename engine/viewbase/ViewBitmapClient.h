@@ -33,6 +33,9 @@ class TViewBitmapClient : public TComponent {
   void Notification(TComponent* Component, TOperation Operation) override;
   // After the attached view's bitmaps changed and the target was read again.
   virtual void ViewBitmapsChanged() {}
+  // The attached view is going, before the component forgets it: whatever still works on the
+  // view's image must end now.
+  virtual void ViewGoing() {}
   void DetachFromView();
   void MakeOwnBitmap();
   void FreeOwnedBitmap();

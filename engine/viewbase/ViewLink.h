@@ -14,7 +14,8 @@ class TBitmap;
 class TComponent;
 class TMXORVBitmap;
 
-// Messages posted to a view's window by the IO component's worker threads.
+// Messages posted to a view's window by the IO component's worker threads. MXM_UPDATE's wParam
+// is 0 when the image changed, 1 when only a skipped refresh is to be made up.
 constexpr Cardinal MXM_UPDATE = 8024;
 constexpr Cardinal MXM_DSHOWNEWFRAME = 8025;
 constexpr Cardinal MXM_DSHOWEVENT = 8026;
@@ -54,7 +55,12 @@ class IMxOrvkViewLink {
   // Reads a layers file into the view's layers; a view that keeps no layers reads nothing and
   // answers false.
   virtual bool LoadLayersStream(TStream& Stream) = 0;
-  // Posts a message to the view's window for the user-interface thread; false, with nothing
-  // posted, when the view has no parent window.
+  // Posts a message to the view's window for the user-interface thread, from any thread; false,
+  // with nothing posted, when the view has no window.
   virtual bool PostToWindow(Cardinal Msg, std::uintptr_t WParam, std::intptr_t LParam) = 0;
+  // A worker thread writes the view's image between these two calls. Begin waits for a
+  // rendering under way to end; until End the view leaves the image alone and shows what it
+  // rendered last, and a refresh it had to skip meanwhile follows as MXM_UPDATE.
+  virtual void BeginImageWrite() = 0;
+  virtual void EndImageWrite() = 0;
 };

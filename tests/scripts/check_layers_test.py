@@ -23,7 +23,7 @@ class Rules(unittest.TestCase):
             ("engine/io/CorePsd.cpp", "engine/view/View.h", "'view' stands above 'io' in engine/"),
             ("engine/bitmap/Bitmap.h", "engine/EngineStartup.h", "'EngineStartup.h' stands above 'bitmap'"),
             ("engine/formats/psd/PsdReader.cpp", "engine/formats/jpeg/JpegReader.h", None),
-            ("engine/formats/jpeg/JpegReader.cpp", "engine/formats/ReaderLimits.h", None),
+            ("engine/formats/jpeg/JpegReader.cpp", "platform/graphics/ReaderLimits.h", None),
             ("engine/formats/jpeg/JpegReader.cpp", "engine/formats/png/PngReader.h", "sibling"),
             ("engine/formats/StreamWrite.cpp", "engine/formats/psd/PsdReader.h", "stands above"),
             ("engine/pixels/Resample.cpp", "platform/rtl/Arith.h", None),

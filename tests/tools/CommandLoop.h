@@ -3,6 +3,7 @@
 //          the answer, once reached, paints, waits until the X server has drawn
 //          it all and prints "synced " followed by what status() says
 //   quit   closes the form, which ends the program
+// Any other command goes to the optional OnCommand handler.
 // Queued rather than handled at once, the answer to a click that opened a
 // modal loop (a menu, a dialog) comes from inside that loop.
 #pragma once
@@ -19,9 +20,10 @@
 
 class TCommandLoop {
  public:
-  TCommandLoop(TGtkBackend& backend, TCustomForm* form, std::function<std::string()> status)
-      : backend_(backend), form_(form), status_(std::move(status)), formProc_(form->WindowProc),
-        reader_(form->Handle(), kCommandMessage) {
+  TCommandLoop(TGtkBackend& backend, TCustomForm* form, std::function<std::string()> status,
+               std::function<void(const std::string&)> onCommand = nullptr)
+      : backend_(backend), form_(form), status_(std::move(status)), onCommand_(std::move(onCommand)),
+        formProc_(form->WindowProc), reader_(form->Handle(), kCommandMessage) {
     form_->WindowProc = [this](TMessage& m) { WndProc(m); };
   }
   ~TCommandLoop() { form_->WindowProc = formProc_; }
@@ -52,6 +54,8 @@ class TCommandLoop {
         PostMessage(form_->Handle(), kSyncAnswerMessage, 0, 0);
       } else if (command == "quit") {
         form_->Close();
+      } else if (onCommand_) {
+        onCommand_(command);
       }
     }
   }
@@ -59,6 +63,7 @@ class TCommandLoop {
   TGtkBackend& backend_;
   TCustomForm* form_;
   std::function<std::string()> status_;
+  std::function<void(const std::string&)> onCommand_;
   std::function<void(TMessage&)> formProc_;
   TCommandReader reader_;
 };

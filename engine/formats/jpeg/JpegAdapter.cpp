@@ -53,7 +53,7 @@ struct TJpegSourceManager {
   TStream* Stream;
   bool StartOfData;
   bool Ended;
-  Byte* Aborting;
+  TAbortingByte* Aborting;
   Byte Buffer[JpegBufferSize];
 };
 
@@ -100,7 +100,7 @@ void JpegSrcTerm(j_decompress_ptr) {}
 struct TJpegDestManager {
   jpeg_destination_mgr Pub;
   TStream* Stream;
-  Byte* Aborting;
+  TAbortingByte* Aborting;
   Byte Buffer[JpegBufferSize];
 };
 
@@ -138,7 +138,7 @@ void JpegDestTerm(j_compress_ptr Cinfo) {
 
 }  // namespace
 
-void JpegInitErrorManager(TJpegErrorManager& Err, Byte* Aborting) {
+void JpegInitErrorManager(TJpegErrorManager& Err, TAbortingByte* Aborting) {
   std::memset(&Err, 0, sizeof Err);
   jpeg_std_error(&Err.Pub);
   Err.Pub.error_exit = JpegErrorExit;
@@ -149,7 +149,7 @@ void JpegInitErrorManager(TJpegErrorManager& Err, Byte* Aborting) {
   Err.Aborting = Aborting;
 }
 
-void JpegInstallStreamSource(j_decompress_ptr Cinfo, TStream& Stream, Byte* Aborting) {
+void JpegInstallStreamSource(j_decompress_ptr Cinfo, TStream& Stream, TAbortingByte* Aborting) {
   if (!Cinfo->src) Cinfo->src = reinterpret_cast<jpeg_source_mgr*>(new TJpegSourceManager{});
   TJpegSourceManager* src = SourceOf(Cinfo);
   src->Pub.init_source = JpegSrcInit;
@@ -171,7 +171,7 @@ void JpegFreeStreamSource(j_decompress_ptr Cinfo) {
 
 bool JpegSourceEnded(j_decompress_ptr Cinfo) { return Cinfo->src && SourceOf(Cinfo)->Ended; }
 
-void JpegSetStreamDest(j_compress_ptr Cinfo, TStream& Stream, Byte* Aborting) {
+void JpegSetStreamDest(j_compress_ptr Cinfo, TStream& Stream, TAbortingByte* Aborting) {
   if (!Cinfo->dest) Cinfo->dest = reinterpret_cast<jpeg_destination_mgr*>(new TJpegDestManager{});
   TJpegDestManager* dest = DestOf(Cinfo);
   dest->Pub.init_destination = JpegDestInit;

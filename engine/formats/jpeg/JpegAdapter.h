@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <string>
 
+#include "engine/base/ProgressEvent.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
@@ -25,14 +26,14 @@ constexpr int JpegTooFewScanlines = 67;
 // the aborting byte and jump back to the JpegGuard that ran the call.
 struct TJpegErrorManager {
   jpeg_error_mgr Pub;
-  Byte* Aborting;
+  TAbortingByte* Aborting;
   std::jmp_buf Jump;
   // Set by a warning that entropy-coded data were damaged or missing.
   bool CorruptData;
 };
 
 // A manager from the adapter's template (warnings counted, messages not printed).
-void JpegInitErrorManager(TJpegErrorManager& Err, Byte* Aborting);
+void JpegInitErrorManager(TJpegErrorManager& Err, TAbortingByte* Aborting);
 
 // The text of a library message code: 0 to 123 the library's own with values shown as "?",
 // anything else "Corrupted".
@@ -50,13 +51,13 @@ bool JpegGuard(TJpegErrorManager& Err, F Call) {
 // Reads the decompressor's input from Stream from its position; re-targets an installed
 // manager. A stream that ends early gets a fake EOI marker; one that yields nothing at all sets
 // the aborting byte.
-void JpegInstallStreamSource(j_decompress_ptr Cinfo, TStream& Stream, Byte* Aborting);
+void JpegInstallStreamSource(j_decompress_ptr Cinfo, TStream& Stream, TAbortingByte* Aborting);
 void JpegFreeStreamSource(j_decompress_ptr Cinfo);
 // True once the source ran out of data and stood in an EOI marker for the rest.
 bool JpegSourceEnded(j_decompress_ptr Cinfo);
 
 // Writes the compressor's output to Stream; a short write sets the aborting byte.
-void JpegSetStreamDest(j_compress_ptr Cinfo, TStream& Stream, Byte* Aborting);
+void JpegSetStreamDest(j_compress_ptr Cinfo, TStream& Stream, TAbortingByte* Aborting);
 void JpegFreeStreamDest(j_compress_ptr Cinfo);
 
 // Reads a 16-bit big-endian segment length (which counts itself) and skips the rest of the

@@ -16,7 +16,7 @@ namespace {
 
 // A progress record of its own: no callback, an aborting byte that fails nothing outside.
 struct TQuietProgress {
-  Byte Aborting = 0;
+  TAbortingByte Aborting{0};
   TMXORVProgressRec Rec;
   TQuietProgress() { Rec.Aborting = &Aborting; }
 };

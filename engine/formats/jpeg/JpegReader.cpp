@@ -8,11 +8,11 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg/JpegAdapter.h"
 #include "engine/formats/jpeg/JpegExif.h"
-#include "platform/graphics/ReaderLimits.h"
 #include "engine/metadata/ExifBlock.h"
 #include "engine/metadata/ExifOrientation.h"
 #include "engine/metadata/ICC.h"
 #include "engine/metadata/RowColorSpace.h"
+#include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 
 namespace {
@@ -259,7 +259,7 @@ void ReadIccFromJpeg(TStream& Stream, TIOParamsVals& Params) {
 
 void LoadJpeg(TStream& Stream, TStream* Tables, TMXORVBitmap* Bitmap, TIOParamsVals& Params,
               TMXORVProgressRec& Progress, const TJpegReadOptions& Options) {
-  Byte* aborting = Progress.Aborting;
+  TAbortingByte* aborting = Progress.Aborting;
   const Int64 start = Stream.Position();
   if (Params.JpegExifThumbnailOnly) {
     if (Params.ExifThumbnail) Params.ExifThumbnail->FreeImage(true);

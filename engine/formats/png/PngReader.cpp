@@ -27,7 +27,7 @@ struct TPngRead {
   png_structp Png;
   png_infop Info;
   TStream* Stream;
-  Byte* Aborting;
+  TAbortingByte* Aborting;
   Byte* Buffer;
   std::size_t Filled;
   std::size_t Next;

@@ -6,8 +6,8 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/jpeg/JpegReader.h"
-#include "platform/graphics/ReaderLimits.h"
 #include "engine/metadata/ICC.h"
+#include "platform/graphics/ReaderLimits.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void PsdHandleResource(TPsdReadState& S, Word Id, const std::vector<Byte>& Data)
       if (!S.Params.ExifThumbnail) S.Params.ExifThumbnail = std::make_unique<TMXORVBitmap>();
       TMXORVMemStream jpeg(Data.data() + ThumbnailHeaderSize, size - ThumbnailHeaderSize);
       TIOParamsVals thumbParams(nullptr);
-      Byte thumbAborting = 0;
+      TAbortingByte thumbAborting{0};
       TMXORVProgressRec thumbProgress;
       thumbProgress.Aborting = &thumbAborting;
       LoadJpeg(jpeg, nullptr, S.Params.ExifThumbnail.get(), thumbParams, thumbProgress, TJpegReadOptions{});

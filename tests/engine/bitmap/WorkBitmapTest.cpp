@@ -42,7 +42,7 @@ class TFullStream : public TMemoryStream {
 
 TEST(WriteToStreamChecked, AShortWriteSetsTheAbortingByte) {
   TFullStream s(6);
-  Byte aborting = 0;
+  TAbortingByte aborting{0};
   WriteToStreamChecked(s, &aborting, "abcd", 4);
   EXPECT_EQ(aborting, 0);
   WriteToStreamChecked(s, &aborting, "efgh", 4);

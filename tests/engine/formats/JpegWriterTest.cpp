@@ -18,9 +18,9 @@
 
 namespace {
 
-std::vector<Byte> Save(TMXORVBitmap& Bitmap, TIOParamsVals& Params, Byte* Aborting = nullptr) {
+std::vector<Byte> Save(TMXORVBitmap& Bitmap, TIOParamsVals& Params, TAbortingByte* Aborting = nullptr) {
   TMemoryStream stream;
-  Byte own = 0;
+  TAbortingByte own{0};
   TMXORVProgressRec progress;
   progress.Aborting = Aborting ? Aborting : &own;
   SaveJpeg(stream, Bitmap, Params, progress);
@@ -74,7 +74,7 @@ TEST(JpegWriter, ColourSpacesQualitiesAndProgressionReadBackByLibjpeg) {
     params.JpegProgressive = c.progressive;
     params.DpiX = 150;
     params.DpiY = 75;
-    Byte aborting = 0;
+    TAbortingByte aborting{0};
     const std::vector<Byte> jpeg = Save(picture, params, &aborting);
     EXPECT_EQ(aborting, 0);
     TRefImage ours;
@@ -220,7 +220,7 @@ TEST(JpegWriter, PixelFormatsDensityAndFailures) {
 
   TMXORVBitmap empty;
   TIOParamsVals params(nullptr);
-  Byte aborting = 0;
+  TAbortingByte aborting{0};
   EXPECT_TRUE(Save(empty, params, &aborting).empty());
   EXPECT_EQ(aborting, 1);
 }

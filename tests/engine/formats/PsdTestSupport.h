@@ -13,7 +13,7 @@ struct TPsdLoad {
   TMXORVBitmap Bitmap;
   TIOParamsVals Params{nullptr};
   TPsdLayerList Layers;
-  Byte Aborting = 0;
+  TAbortingByte Aborting{0};
 
   // Native pixel formats unless told otherwise; the layer list is always given.
   void Run(const std::vector<Byte>& Bytes, bool LoadLayers = false, bool Native = true) {

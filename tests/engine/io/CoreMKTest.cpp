@@ -70,6 +70,8 @@ class TFakeView : public TComponent, public IMxOrvkViewLink {
     Posted.push_back(Msg);
     return true;
   }
+  void BeginImageWrite() override { ++ImageWrites; }
+  void EndImageWrite() override {}
   std::vector<Cardinal> PostedMessages() {
     std::lock_guard<std::mutex> hold(lock_);
     return Posted;
@@ -81,6 +83,7 @@ class TFakeView : public TComponent, public IMxOrvkViewLink {
   TColor background_ = 0x00808080;
   Integer DpiX = 0, DpiY = 0;
   int Updates = 0, ImageChanges = 0;
+  std::atomic<int> ImageWrites{0};
   std::vector<Cardinal> Posted;
 
  private:
@@ -200,7 +203,6 @@ TEST(CoreMK, DispatchByNameTable) {
                         {dir.File("doc.ps"), 1, 1},   // PostScript has no reader
                         {dir.File("doc.PSD"), 1, 1},  // the PSD reader is another module's
                         {dir.File("pic.gif"), 1, 1},
-                        {"HTTP://example.com/a.png", 1, 0},  // no web library: no event
                         {dir.File("clip.avi"), 1, 1}};
   for (const Case& c : cases) {
     TMxOrvkCoreMK io(nullptr);
@@ -289,4 +291,5 @@ TEST(CoreMK, AsyncModeRunsOnWorkerThreadsOnlyForAForeignTarget) {
   EXPECT_EQ(std::count(posted.begin(), posted.end(), MXM_UPDATE), 2);
   EXPECT_EQ(std::count(posted.begin(), posted.end(), MXM_FINISHWORK), 3);
   EXPECT_EQ(view.Updates, 0);
+  EXPECT_EQ(view.ImageWrites, 3);  // each worker held the view's image while it ran
 }

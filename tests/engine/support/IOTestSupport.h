@@ -16,7 +16,7 @@
 struct TReadTarget {
   TMXORVBitmap Bitmap;
   TIOParamsVals Params{nullptr};
-  Byte Aborting = 0;
+  TAbortingByte Aborting{0};
   TMXORVProgressRec Progress;
   std::vector<Integer> Reports;  // progress percentages, in order
   TReadTarget();
