@@ -53,7 +53,7 @@ void WriteChannels(TWriter& W, const std::string& What, Word Compression, Intege
 
 void WriteLayerSection(TWriter& W, const TPsdTestDoc& Doc) {
   const std::size_t section = W.Length("layer section length");
-  if (Doc.Layers.empty()) return;
+  if (Doc.Layers.empty() && Doc.GlobalInfo.empty()) return;
   const std::size_t info = W.Length("layer info length");
   const Integer n = Integer(Doc.Layers.size());
   W.U16(unsigned(Doc.NegativeLayerCount ? -n : n) & 0xFFFF);
@@ -103,6 +103,7 @@ void WriteLayerSection(TWriter& W, const TPsdTestDoc& Doc) {
   if ((W.Out.size() - info) % 2 != 0) W.U8(0);
   W.Close(info);
   W.U32(0);  // global layer mask info
+  W.Bytes(Doc.GlobalInfo);
   W.Close(section);
 }
 
@@ -127,6 +128,15 @@ std::vector<Byte> PackBitsRow(const Byte* Row, std::size_t Length) {
     i += lit;
   }
   return out;
+}
+
+std::vector<Byte> PsdInfoBlock(const char* Key, const std::vector<Byte>& Data) {
+  TWriter w;
+  w.Text("8BIM");
+  w.Text(std::string(Key, 4));
+  w.U32(Cardinal(Data.size()));
+  w.Bytes(Data);
+  return w.Out;
 }
 
 std::vector<Byte> PsdMaskData(Integer Top, Integer Left, Integer Bottom, Integer Right, bool RealMask) {

@@ -41,8 +41,9 @@ struct TPsdTestDoc {
   Word Mode = 3;
   std::vector<Byte> ColorModeData;
   std::vector<TPsdTestResource> Resources;
-  std::vector<TPsdTestLayer> Layers;  // none: an empty layer section
+  std::vector<TPsdTestLayer> Layers;  // none: an empty layer section, unless GlobalInfo is given
   bool NegativeLayerCount = false;    // the count written as minus the number of layers
+  std::vector<Byte> GlobalInfo;       // whole blocks after the global layer mask info
   Word Compression = 1;
   std::vector<std::vector<Byte>> Planes;  // the merged image, one plane of raw rows per channel
 };
@@ -62,6 +63,9 @@ TPsdBuilt BuildPsd(const TPsdTestDoc& Doc);
 
 // PackBits as a plain encoder writes it: runs of two or more equal bytes, literals otherwise.
 std::vector<Byte> PackBitsRow(const Byte* Row, std::size_t Length);
+
+// An additional-information block: "8BIM", the key, the length and the data.
+std::vector<Byte> PsdInfoBlock(const char* Key, const std::vector<Byte>& Data = {});
 
 // Layer mask data: the rectangle, default colour and flags, padded to 20 bytes; with
 // RealMask the 36-byte form that adds real flags, background and a second rectangle.

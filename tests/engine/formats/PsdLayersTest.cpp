@@ -183,8 +183,9 @@ TEST_F(PsdLayers, ASingleLayersTransparencyBecomesTheImagesAlphaCutToTheCanvas) 
         const bool in = lx >= 0 && ly >= 0 && lx < c.W && ly < c.H;
         const Byte want = !in ? 0 : c.LayerAlpha ? Byte(lx * 20 + ly) : 255;
         ASSERT_EQ(image.AlphaChannel()->Scanline(y)[x], want) << x << "," << y;
+        // The merged image, which has no transparency of its own, was stored over white.
+        ASSERT_EQ(reinterpret_cast<const TRGB*>(image.Scanline(y))[x].r, UnblendedFromWhite(Sample8(40, x, y), want));
       }
-    EXPECT_EQ(reinterpret_cast<const TRGB*>(image.Scanline(7))[9].r, Byte(Sample8(40, 9, 7)));
   }
 }
 

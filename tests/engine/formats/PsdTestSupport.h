@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
@@ -24,6 +26,14 @@ struct TPsdLoad {
     LoadPsd(stream, &Bitmap, Params, &Layers, LoadLayers, progress);
   }
 };
+
+// A merged-image sample m, stored over white, with the white taken out at alpha a (0..255):
+// (m - 255 + a) x 255 / a, rounded and held in 0..255; a = 0 keeps m.
+inline Byte UnblendedFromWhite(unsigned m, unsigned a) {
+  if (a == 0) return Byte(m);
+  const int n = (int(m) - 255 + int(a)) * 255;
+  return Byte(n <= 0 ? 0 : std::min(255, (n + int(a) / 2) / int(a)));
+}
 
 // Test samples: distinct per channel and pixel.
 inline unsigned Sample8(Integer c, Integer x, Integer y) { return unsigned(x * 31 + y * 17 + c * 59 + 3) & 0xFF; }
