@@ -132,3 +132,20 @@ void PsdUnblendMerged(TMXORVBitmap& Bitmap) {
   if (!alpha || alpha->Width() != Bitmap.Width() || alpha->Height() != Bitmap.Height()) return;
   for (Integer y = 0; y < Bitmap.Height(); ++y) UnblendRow8(Bitmap.PixelFormat(), Bitmap.Scanline(y), alpha->Scanline(y), Bitmap.Width());
 }
+
+void PsdBlendOverWhite(Byte* Row, const Byte* Alpha, Integer Count, Integer Depth, Integer White) {
+  // Rounded halves away from the white, so that the reader's rounding takes them back.
+  const auto blend = [](Int64 C, Int64 W, Int64 A, Int64 AlphaMax) {
+    const Int64 d = (C - W) * A;
+    return W + (d >= 0 ? (d + AlphaMax / 2) / AlphaMax : -((-d + AlphaMax / 2) / AlphaMax));
+  };
+  if (Depth == 16) {
+    for (Integer x = 0; x < Count; ++x, Row += 2) {
+      const Word m = Word(blend(Row[0] << 8 | Row[1], 65535, Int64(Alpha[x]) * 257, 65535));
+      Row[0] = Byte(m >> 8);
+      Row[1] = Byte(m);
+    }
+    return;
+  }
+  for (Integer x = 0; x < Count; ++x) Row[x] = Byte(blend(Row[x], White, Alpha[x], 255));
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/bitmap/Bitmap.h"
+#include "engine/formats/psd/PsdUnblend.h"
 
 namespace {
 
@@ -16,6 +17,30 @@ void BigEndianWords(const Word* Src, Integer Step, Byte* Dst, Integer Width) {
 template <int Step>
 void Gather(const Byte* Src, Byte* Dst, Integer Width, Byte Add) {
   for (Integer x = 0; x < Width; ++x) Dst[x] = Byte(Src[x * Step] + Add);
+}
+
+// Row Y of colour channel C as the file stores it.
+void ColorRow(TMXORVBitmap& Bitmap, Integer c, Integer Y, Byte* Row) {
+  const Integer width = Bitmap.Width();
+  const Byte* s = Bitmap.Scanline(Y);
+  switch (Bitmap.PixelFormat()) {
+    case ie1g: {
+      // A file bit 1 is black; the bits past the width stay 0.
+      const Integer n = (width + 7) / 8;
+      for (Integer i = 0; i < n; ++i) Row[i] = Byte(~s[i]);
+      if (width % 8 != 0) Row[n - 1] &= Byte(0xFF << (8 - width % 8));
+      return;
+    }
+    case ie8g:
+    case ie8p: std::memcpy(Row, s, std::size_t(width)); return;
+    case ie16g: BigEndianWords(reinterpret_cast<const Word*>(s), 1, Row, width); return;
+    case ieRGB48: BigEndianWords(reinterpret_cast<const Word*>(s) + c, 3, Row, width); return;
+    case ie24RGB: Gather<3>(s + (2 - c), Row, width, 0); return;
+    case ieCMYK: Gather<4>(s + c, Row, width, 0); return;
+    // Lab's a and b are stored 128 up.
+    case ieCIELab: Gather<3>(s + c, Row, width, Byte(c > 0 ? 128 : 0)); return;
+    default: return;
+  }
 }
 
 // Row Y of the channel, unpacked as the file stores it.
@@ -41,25 +66,13 @@ void ChannelRow(TMXORVBitmap& Bitmap, const TPsdChannel& Channel, Word Depth, In
     }
     return;
   }
-  const Byte* s = Bitmap.Scanline(Y);
-  switch (Bitmap.PixelFormat()) {
-    case ie1g: {
-      // A file bit 1 is black; the bits past the width stay 0.
-      const Integer n = (width + 7) / 8;
-      for (Integer i = 0; i < n; ++i) Row[i] = Byte(~s[i]);
-      if (width % 8 != 0) Row[n - 1] &= Byte(0xFF << (8 - width % 8));
-      return;
-    }
-    case ie8g:
-    case ie8p: std::memcpy(Row, s, std::size_t(width)); return;
-    case ie16g: BigEndianWords(reinterpret_cast<const Word*>(s), 1, Row, width); return;
-    case ieRGB48: BigEndianWords(reinterpret_cast<const Word*>(s) + c, 3, Row, width); return;
-    case ie24RGB: Gather<3>(s + (2 - c), Row, width, 0); return;
-    case ieCMYK: Gather<4>(s + c, Row, width, 0); return;
-    // Lab's a and b are stored 128 up.
-    case ieCIELab: Gather<3>(s + c, Row, width, Byte(c > 0 ? 128 : 0)); return;
-    default: std::memset(Row, 0, std::size_t(PsdChannelRowLength(Bitmap.Width(), Channel, Depth))); return;
+  if (Channel.OverWhite) {
+    ColorRow(Bitmap, c, Y, Row);
+    const bool labColour = Bitmap.PixelFormat() == ieCIELab && c > 0;
+    PsdBlendOverWhite(Row, Bitmap.AlphaChannel()->Scanline(Y), width, Depth, labColour ? 128 : 255);
+    return;
   }
+  ColorRow(Bitmap, c, Y, Row);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ enum class TPsdChannelKind {
 struct TPsdChannel {
   TPsdChannelKind Kind = TPsdChannelKind::Color;
   Integer Channel = 0;
+  // A colour channel laid over white with the bitmap's alpha channel, as merged images of
+  // documents with transparency are stored.
+  bool OverWhite = false;
 };
 
 // What the writers share while one document is written.

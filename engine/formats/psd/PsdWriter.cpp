@@ -156,8 +156,11 @@ void PsdWriteMergedImage(TPsdWriteState& S, bool ReportChannels) {
   out.WriteWord(1);
   std::vector<Byte> counts(std::size_t(channels) * rows * 2);
   const Int64 table = out.Reserve(counts.size());
+  // A merged image with transparency is stored over white, as readers expect it.
+  const bool overWhite = merged.HasAlphaChannel() && S.Mode != psdBitmap && S.Mode != psdIndexed;
   for (Integer c = 0; c < channels; ++c) {
-    PsdWriteChannelRows(out, merged, {TPsdChannelKind::Color, c}, S.Depth, &counts[std::size_t(c) * rows * 2]);
+    PsdWriteChannelRows(out, merged, {TPsdChannelKind::Color, c, overWhite}, S.Depth,
+                        &counts[std::size_t(c) * rows * 2]);
     if (ReportChannels) S.Progress.Report(Integer(Int64(c) * 100 / channels));
   }
   out.PatchBytes(table, counts.data(), counts.size());

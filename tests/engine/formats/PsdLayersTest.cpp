@@ -228,6 +228,23 @@ TEST_F(PsdLayers, TheComponentSetsTypeNameAndDefaultResolution) {
   EXPECT_EQ(io.Bitmap()->Width(), 4);
   EXPECT_EQ(io.Params().FileName, "");
   EXPECT_EQ(finished, 2);
+
+  // A mode it does not decode (16-bit multichannel): aborting, the picture and its alpha
+  // channel kept, the finish event all the same.
+  io.Bitmap()->GetAlphaChannel()->Fill(7);
+  TPsdTestDoc multichannel;
+  multichannel.Mode = 7;
+  multichannel.Depth = 16;
+  multichannel.Channels = 2;
+  multichannel.Width = multichannel.Height = 3;
+  multichannel.Planes.assign(2, std::vector<Byte>(18, 1));
+  const std::vector<Byte> unsupported = BuildPsd(multichannel).Bytes;
+  TMXORVMemStream unsupportedStream(unsupported.data(), Int64(unsupported.size()));
+  io.LoadFromStreamPSD(unsupportedStream);
+  EXPECT_EQ(io.Aborting(), 1);
+  EXPECT_EQ(io.Bitmap()->Width(), 4);
+  EXPECT_EQ(io.Bitmap()->GetAlpha(1, 1), 7);
+  EXPECT_EQ(finished, 3);
 }
 
 class PsdViewLayers : public ViewTest {};

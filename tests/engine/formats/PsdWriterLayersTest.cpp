@@ -15,19 +15,14 @@
 
 namespace {
 
+// The document of Merged and Layers, written without failing.
 std::vector<Byte> WritePsd(TMXORVBitmap& Merged, const TPsdWriteLayers& Layers) {
-  TMemoryStream stream;
   TIOParamsVals params(nullptr);
   Byte aborting = 0;
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  SavePsd(stream, params, progress, Merged, Layers);
+  std::vector<Byte> psd = WrittenPsd(Merged, params, Layers, &aborting);
   EXPECT_EQ(aborting, 0);
-  return std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size());
+  return psd;
 }
-
-Word Be16(const std::vector<Byte>& B, std::size_t At) { return Word(B[At] << 8 | B[At + 1]); }
-Cardinal Be32(const std::vector<Byte>& B, std::size_t At) { return Cardinal(Be16(B, At)) << 16 | Be16(B, At + 2); }
 
 std::unique_ptr<TMXORVLayer> NewLayer(std::unique_ptr<TMXORVBitmap> Bitmap, Integer X, Integer Y, std::string Name) {
   auto l = std::make_unique<TMXORVLayer>(nullptr, std::move(Bitmap));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdOutput.h"
+#include "engine/io/CoreMK.h"
 #include "engine/formats/psd/PsdWriter.h"
 #include "engine/metadata/ICC.h"
 #include "tests/engine/formats/FormatReferences.h"
@@ -19,19 +21,6 @@
 #include "tests/engine/support/PictureSupport.h"
 
 namespace {
-
-std::vector<Byte> WritePsd(TMXORVBitmap& Merged, TIOParamsVals& Params, const TPsdWriteLayers& Layers = {},
-                           Byte* Aborting = nullptr) {
-  TMemoryStream stream;
-  Byte own = 0;
-  TMXORVProgressRec progress;
-  progress.Aborting = Aborting ? Aborting : &own;
-  SavePsd(stream, Params, progress, Merged, Layers);
-  return std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size());
-}
-
-Word Be16(const std::vector<Byte>& B, std::size_t At) { return Word(B[At] << 8 | B[At + 1]); }
-Cardinal Be32(const std::vector<Byte>& B, std::size_t At) { return Cardinal(Be16(B, At)) << 16 | Be16(B, At + 2); }
 
 // Where the sections of a written document begin.
 struct TSections {
@@ -64,8 +53,9 @@ std::vector<std::pair<Word, std::vector<Byte>>> ResourcesOf(const std::vector<By
 
 // The pixels as psd-tools and Pillow give them: 16-bit samples as 8 bits, CMYK as ink amounts,
 // Lab's a and b as signed bytes (as the engine holds them), palettes as colours, 1 bit as 0 and
-// 255; alpha after the colours.
-std::vector<Byte> LibraryForm(TMXORVBitmap& B, bool Alpha) {
+// 255; alpha after the colours. OverWhite lays grey and RGB colours over white with the alpha
+// channel, as a merged image with transparency is stored.
+std::vector<Byte> LibraryForm(TMXORVBitmap& B, bool Alpha, bool OverWhite = false) {
   std::vector<Byte> out;
   for (Integer y = 0; y < B.Height(); ++y)
     for (Integer x = 0; x < B.Width(); ++x) {
@@ -89,6 +79,11 @@ std::vector<Byte> LibraryForm(TMXORVBitmap& B, bool Alpha) {
           break;
         case ieCIELab: out.insert(out.end(), p + 3 * x, p + 3 * x + 3); break;
         default: break;
+      }
+      if (OverWhite) {
+        const double a = B.GetAlpha(x, y) / 255.0;
+        const std::size_t colours = B.PixelFormat() == ie8g || B.PixelFormat() == ie16g ? 1 : 3;
+        for (std::size_t k = out.size() - colours; k < out.size(); ++k) out[k] = Byte(std::lround(out[k] * a + 255 * (1 - a)));
       }
       if (Alpha) out.push_back(B.GetAlpha(x, y));
     }
@@ -125,7 +120,7 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
     SCOPED_TRACE(PixelFormatName(c.Format));
     auto merged = Picture(c.Format, W, H, c.Alpha);
     TIOParamsVals params(nullptr);
-    const std::vector<Byte> psd = WritePsd(*merged, params);
+    const std::vector<Byte> psd = WrittenPsd(*merged, params);
     ASSERT_FALSE(psd.empty());
     const int tolerance = c.Depth == 16 ? 1 : 0;
 
@@ -134,7 +129,9 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
     EXPECT_EQ(tools.Depth, c.Depth);
     EXPECT_EQ(tools.Channels, c.Channels);
     EXPECT_EQ(tools.Merged.Mode, c.PsdToolsMode);
-    EXPECT_LE(Difference(tools.Merged.Pixels, LibraryForm(*merged, false)).largest, tolerance);
+    // The merged image of a picture with transparency is stored over white.
+    const bool overWhite = c.Alpha && c.Format != ie8p;
+    EXPECT_LE(Difference(tools.Merged.Pixels, LibraryForm(*merged, false, overWhite)).largest, overWhite ? 1 : tolerance);
     // The one layer is the picture, its alpha channel the layer's transparency.
     ASSERT_EQ(tools.Layers.size(), 1u);
     const TPsdToolsLayer& layer = tools.Layers[0];
@@ -153,7 +150,7 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
       TMXORVBitmap opaque;
       opaque.Assign(merged.get());
       opaque.RemoveAlphaChannel(false, 0);
-      const TPsdToolsView pillow = PsdToolsViewOf(WritePsd(opaque, params));
+      const TPsdToolsView pillow = PsdToolsViewOf(WrittenPsd(opaque, params));
       ASSERT_FALSE(pillow.Pillow.Mode.empty());
       EXPECT_EQ(pillow.Pillow.Pixels, LibraryForm(*merged, false));
     }
@@ -164,7 +161,9 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
       ASSERT_EQ(load.Aborting, 0);
       TMXORVBitmap& back = layers ? *load.Layers.at(0)->Bitmap() : load.Bitmap;
       ASSERT_EQ(back.PixelFormat(), c.Format);
-      EXPECT_EQ(PixelBytes(back), PixelBytes(*merged));
+      if (layers || !overWhite) {
+        EXPECT_EQ(PixelBytes(back), PixelBytes(*merged));
+      }
       if (c.Format == ie8p) {
         EXPECT_EQ(0, std::memcmp(back.Palette(), merged->Palette(), 256 * sizeof(TRGB)));
       }
@@ -178,10 +177,44 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
   }
 }
 
+TEST_F(PsdWriter, APictureWithTransparencyKeepsItsColoursThroughTheComponent) {
+  // Saved without layers and loaded as a viewer loads it: the one layer's transparency and the
+  // merged colours, stored over white and taken off again.
+  for (TMXORVPixelFormat format : {ie24RGB, ie8g, ieRGB48}) {
+    SCOPED_TRACE(PixelFormatName(format));
+    TMxOrvkCoreMK io(nullptr);
+    io.SetNativePixelFormat(true);
+    io.Bitmap()->Assign(Picture(format, 40, 30, true).get());
+    TMemoryStream stream;
+    io.SaveToStream(stream, 24);
+    ASSERT_EQ(io.Aborting(), 0);
+    TMxOrvkCoreMK back(nullptr);
+    back.SetNativePixelFormat(true);
+    stream.SetPosition(0);
+    back.LoadFromStream(stream);
+    ASSERT_EQ(back.Aborting(), 0);
+    TMXORVBitmap& a = *io.Bitmap();
+    TMXORVBitmap& b = *back.Bitmap();
+    ASSERT_EQ(b.PixelFormat(), format);
+    EXPECT_EQ(PixelBytes(*b.AlphaChannel()), PixelBytes(*a.AlphaChannel()));
+    // Eight bits over white keep a colour to about half a step divided by its alpha.
+    for (Integer y = 0; y < 30; ++y)
+      for (Integer x = 0; x < 40; ++x) {
+        const Integer alpha = a.GetAlpha(x, y);
+        if (alpha == 0) continue;
+        const TRGB want = a.GetPixelAsRGB(x, y), got = b.GetPixelAsRGB(x, y);
+        const int limit = 1 + 128 / alpha;
+        ASSERT_LE(std::abs(want.r - got.r), limit) << x << "," << y << " alpha " << alpha;
+        ASSERT_LE(std::abs(want.g - got.g), limit) << x << "," << y << " alpha " << alpha;
+        ASSERT_LE(std::abs(want.b - got.b), limit) << x << "," << y << " alpha " << alpha;
+      }
+  }
+}
+
 TEST_F(PsdWriter, BitmapModeRowsAreInvertedAndPaddedWithWhite) {
   auto merged = NoisePicture(10, 3, ie1g, 5);
   TIOParamsVals params(nullptr);
-  const std::vector<Byte> psd = WritePsd(*merged, params);
+  const std::vector<Byte> psd = WrittenPsd(*merged, params);
   TPsdLoad load;
   load.Run(psd);
   EXPECT_EQ(PixelBytes(load.Bitmap), PixelBytes(*merged));
@@ -255,7 +288,7 @@ TEST_F(PsdWriter, ResourcesInOrderAndReadBack) {
   params.GetInputICC()->LoadFromBuffer(profile.data(), Integer(profile.size()));
   params.ExifThumbnail = Picture(ie24RGB, 16, 12, false);
   params.XmpPacket = "<x:xmpmeta/>";  // 12 characters and a zero: an odd size
-  const std::vector<Byte> psd = WritePsd(*merged, params);
+  const std::vector<Byte> psd = WrittenPsd(*merged, params);
 
   const auto resources = ResourcesOf(psd);
   std::vector<Word> ids;
@@ -311,7 +344,7 @@ TEST_F(PsdWriter, TheTransparentIndexOnlyWhenOneIndexAloneIsTransparent) {
       }
     }
     TIOParamsVals params(nullptr);
-    const std::vector<Byte> psd = WritePsd(merged, params);
+    const std::vector<Byte> psd = WrittenPsd(merged, params);
     Integer written = -1;
     for (const auto& r : ResourcesOf(psd))
       if (r.first == 1047) written = Be16(r.second, 0);
@@ -338,7 +371,7 @@ TEST_F(PsdWriter, TheTransparentIndexOnlyWhenOneIndexAloneIsTransparent) {
   ASSERT_EQ(read.Aborting, 0);
   TIOParamsVals params(nullptr);
   Integer written = -1;
-  for (const auto& r : ResourcesOf(WritePsd(read.Bitmap, params)))
+  for (const auto& r : ResourcesOf(WrittenPsd(read.Bitmap, params)))
     if (r.first == 1047) written = Be16(r.second, 0);
   EXPECT_EQ(written, 5);
 }
@@ -365,7 +398,7 @@ TEST_F(PsdWriter, SizesPastTheFormatAbortAndWriteNothing) {
     layer.PosX = c.LayerX;
     TIOParamsVals params(nullptr);
     Byte aborting = 0;
-    const std::vector<Byte> psd = WritePsd(merged, params, c.LayerWidth > 0 ? TPsdWriteLayers{&layer} : TPsdWriteLayers{}, &aborting);
+    const std::vector<Byte> psd = WrittenPsd(merged, params, c.LayerWidth > 0 ? TPsdWriteLayers{&layer} : TPsdWriteLayers{}, &aborting);
     EXPECT_EQ(aborting, 1);
     EXPECT_TRUE(psd.empty());
   }
@@ -375,7 +408,7 @@ TEST_F(PsdWriter, SizesPastTheFormatAbortAndWriteNothing) {
   TIOParamsVals params(nullptr);
   Byte aborting = 0;
   TPsdLoad load;
-  load.Run(WritePsd(wide, params, {}, &aborting));
+  load.Run(WrittenPsd(wide, params, {}, &aborting));
   EXPECT_EQ(aborting, 0);
   EXPECT_EQ(load.Bitmap.Width(), 30000);
 }
@@ -390,7 +423,7 @@ TEST_F(PsdWriter, ResolutionIsHeldTo1To32767) {
     auto merged = Picture(ie8g, 2, 2, false);
     TIOParamsVals params(nullptr);
     params.DpiX = params.DpiY = c.Dpi;
-    const auto resources = ResourcesOf(WritePsd(*merged, params));
+    const auto resources = ResourcesOf(WrittenPsd(*merged, params));
     ASSERT_EQ(resources.at(0).first, 1005);
     const std::vector<Byte>& d = resources[0].second;
     EXPECT_EQ(std::vector<Byte>(d.begin(), d.begin() + 4), (std::vector<Byte>{c.High, c.Low, 0, 0}));
@@ -402,7 +435,7 @@ TEST_F(PsdWriter, LengthsAreRightInTheMiddleOfALongerStream) {
   auto merged = Picture(ie24RGB, 300, 200, true);
   TIOParamsVals params(nullptr);
   params.XmpPacket = "<x/>";
-  const std::vector<Byte> alone = WritePsd(*merged, params);
+  const std::vector<Byte> alone = WrittenPsd(*merged, params);
   // Written after 1000 bytes of a stream that already holds 5000: the document's bytes are the
   // same, and the bytes after it untouched.
   TMemoryStream stream;

@@ -56,6 +56,7 @@ TEST_F(ViewTest, ALayeredViewSavedAndReadIntoASecondViewShowsTheSame) {
   const std::string file = dir.File("layers.psd");
   TViewForm first = BuildViewForm(120, 100);
   first.View->SetBackground(clBlack);
+  first.View->SetEnableAlphaChannel(true);
   BuildLayers(*first.View);
   const std::vector<Byte> softBefore = PixelBytes(*first.View->GetLayer(1)->Bitmap());
   first.View->IOComponent()->SaveToFile(file);
@@ -66,6 +67,7 @@ TEST_F(ViewTest, ALayeredViewSavedAndReadIntoASecondViewShowsTheSame) {
 
   TViewForm second = BuildViewForm(120, 100);
   second.View->SetBackground(clBlack);
+  second.View->SetEnableAlphaChannel(true);
   TMxOrvkCoreMK& io = *second.View->IOComponent();
   io.Params().PsdLoadLayers = 1;
   io.Params().PsdReplaceLayers = 1;
