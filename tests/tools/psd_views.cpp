@@ -28,34 +28,8 @@ constexpr Integer W = 160, H = 120;
 unsigned Alpha(Integer x, Integer y) { return unsigned(std::lround(255.0 * x / (W - 1) * (0.3 + 0.7 * y / (H - 1)))); }
 unsigned Blue(Integer c) { return c == 2 ? 255 : 40; }
 
-std::vector<Byte> Plane(unsigned (*Sample)(Integer, Integer)) {
-  std::vector<Byte> p;
-  for (Integer y = 0; y < H; ++y)
-    for (Integer x = 0; x < W; ++x) p.push_back(Byte(Sample(x, y)));
-  return p;
-}
-
 std::vector<Byte> PhotoshopDocument() {
-  TPsdTestDoc d;
-  d.Channels = 4;
-  d.Width = W;
-  d.Height = H;
-  TPsdTestLayer l;
-  l.Right = W;
-  l.Bottom = H;
-  l.Channels.push_back({-1, W, Plane(Alpha)});
-  for (Integer c = 0; c < 3; ++c) {
-    std::vector<Byte> colour(std::size_t(W) * H, Byte(Blue(c))), merged;
-    for (Integer y = 0; y < H; ++y)
-      for (Integer x = 0; x < W; ++x)
-        merged.push_back(Byte(std::lround(Blue(c) * Alpha(x, y) / 255.0 + 255 * (1 - Alpha(x, y) / 255.0))));
-    l.Channels.push_back({SmallInt(c), W, colour});
-    d.Planes.push_back(merged);
-  }
-  d.Planes.push_back(Plane(Alpha));
-  d.Layers = {l};
-  d.NegativeLayerCount = true;
-  return BuildPsd(d).Bytes;
+  return BuildPsd(PsdBlendedDocument(W, H, [](Integer c, Integer, Integer) { return Blue(c); }, Alpha)).Bytes;
 }
 
 TMxOrvkCoretampilvcl* BlackView() {

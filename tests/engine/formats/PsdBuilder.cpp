@@ -1,5 +1,7 @@
 #include "tests/engine/formats/PsdBuilder.h"
 
+#include <cmath>
+
 namespace {
 
 class TWriter {
@@ -185,4 +187,30 @@ TPsdBuilt BuildPsd(const TPsdTestDoc& Doc) {
   for (const auto& p : Doc.Planes) planes.push_back(&p);
   WriteChannels(w, "merged", Doc.Compression, (Doc.Width * Doc.Depth + 7) / 8, planes);
   return {std::move(w.Out), std::move(w.Lengths)};
+}
+
+unsigned PsdOverWhite(unsigned Colour, unsigned Alpha, unsigned White) {
+  return unsigned(std::lround(Colour * double(Alpha) / White + White * (1 - double(Alpha) / White)));
+}
+
+TPsdTestDoc PsdBlendedDocument(Integer Width, Integer Height, const std::function<unsigned(Integer, Integer, Integer)>& Colour,
+                               const std::function<unsigned(Integer, Integer)>& Alpha) {
+  TPsdTestDoc d;
+  d.Channels = 4;
+  d.Width = Width;
+  d.Height = Height;
+  TPsdTestLayer l;
+  l.Right = Width;
+  l.Bottom = Height;
+  l.Channels.push_back(PsdChannel(-1, Width, 8, PsdPlane(Width, Height, 8, Alpha)));
+  for (Integer c = 0; c < 3; ++c) {
+    const auto colour = [&](Integer x, Integer y) { return Colour(c, x, y); };
+    l.Channels.push_back(PsdChannel(SmallInt(c), Width, 8, PsdPlane(Width, Height, 8, colour)));
+    d.Planes.push_back(
+        PsdPlane(Width, Height, 8, [&](Integer x, Integer y) { return PsdOverWhite(colour(x, y), Alpha(x, y), 255); }));
+  }
+  d.Planes.push_back(PsdPlane(Width, Height, 8, Alpha));
+  d.Layers = {l};
+  d.NegativeLayerCount = true;
+  return d;
 }

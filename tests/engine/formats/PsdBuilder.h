@@ -4,6 +4,7 @@
 // so hostile tests can make each one wrong in turn.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,3 +90,12 @@ inline TPsdTestChannel PsdChannel(SmallInt Id, Integer Width, Integer Depth, std
                                   Word Compression = 1) {
   return {Id, Width * Depth / 8, std::move(Rows), Compression};
 }
+
+// A sample stored as a preview over White: Colour x Alpha + White x (1 - Alpha), rounded.
+unsigned PsdOverWhite(unsigned Colour, unsigned Alpha, unsigned White);
+
+// An 8-bit RGB document as Photoshop writes one with a half-transparent layer covering it: the
+// layer (Colour of channel c at x, y; Alpha), the merged image over white, and its
+// transparency as the channel after the colours, marked by a negative layer count.
+TPsdTestDoc PsdBlendedDocument(Integer Width, Integer Height, const std::function<unsigned(Integer, Integer, Integer)>& Colour,
+                               const std::function<unsigned(Integer, Integer)>& Alpha);

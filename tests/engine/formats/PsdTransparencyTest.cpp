@@ -17,33 +17,7 @@ constexpr Integer W = 12, H = 9;
 
 unsigned ColourAt(Integer c, Integer x, Integer y) { return Sample8(c, x, y); }
 unsigned AlphaAt(Integer x, Integer y) { return unsigned(x * 21 + y * 3) % 256; }
-// A sample stored as a preview over white: colour x alpha + white x (1 - alpha).
-unsigned OverWhite(unsigned Colour, unsigned Alpha, unsigned White) {
-  return unsigned(std::lround(Colour * double(Alpha) / White + White * (1 - double(Alpha) / White)));
-}
-
-// An RGB document as Photoshop writes one with a half-transparent layer: the layer, the merged
-// image over white, and its transparency as the channel after the colours, marked by a
-// negative layer count.
-TPsdTestDoc BlendedDocument() {
-  TPsdTestDoc d;
-  d.Channels = 4;
-  d.Width = W;
-  d.Height = H;
-  TPsdTestLayer l;
-  l.Right = W;
-  l.Bottom = H;
-  l.Channels.push_back(PsdChannel(-1, W, 8, PsdPlane(W, H, 8, AlphaAt)));
-  for (Integer c = 0; c < 3; ++c) {
-    const auto colour = [c](Integer x, Integer y) { return ColourAt(c, x, y); };
-    l.Channels.push_back(PsdChannel(SmallInt(c), W, 8, PsdPlane(W, H, 8, colour)));
-    d.Planes.push_back(PsdPlane(W, H, 8, [&](Integer x, Integer y) { return OverWhite(colour(x, y), AlphaAt(x, y), 255); }));
-  }
-  d.Planes.push_back(PsdPlane(W, H, 8, AlphaAt));
-  d.Layers = {l};
-  d.NegativeLayerCount = true;
-  return d;
-}
+TPsdTestDoc BlendedDocument() { return PsdBlendedDocument(W, H, ColourAt, AlphaAt); }
 
 // RGBA bytes of what the IO component loads, as psd-tools' topil() gives them.
 std::vector<Byte> LoadedRgba(const std::vector<Byte>& Psd, bool& Alpha) {
@@ -102,7 +76,7 @@ TEST_F(PsdTransparency, UnblendingForEveryModeAndDepth) {
       const unsigned a = AlphaAt(x, y);
       return wide ? a * 257 + (a < 255 ? unsigned(x % 2) : 0) : a;
     };
-    const auto stored = [&](Integer ch, Integer x, Integer y) { return OverWhite(colour(ch, x, y), alpha(x, y), white); };
+    const auto stored = [&](Integer ch, Integer x, Integer y) { return PsdOverWhite(colour(ch, x, y), alpha(x, y), white); };
     TPsdTestDoc d;
     d.Mode = c.Mode;
     d.Depth = c.Depth;
@@ -151,7 +125,7 @@ TEST_F(PsdTransparency, TheSingleLayerRuleUnblendsAMergedImageWithoutTransparenc
     for (Integer x = 0; x < W; ++x) {
       const std::size_t at = std::size_t(y * W + x) * 4;
       ASSERT_EQ(ours[at + 3], AlphaAt(x, y));
-      ASSERT_EQ(ours[at], UnblendedFromWhite(OverWhite(ColourAt(0, x, y), AlphaAt(x, y), 255), AlphaAt(x, y)));
+      ASSERT_EQ(ours[at], UnblendedFromWhite(PsdOverWhite(ColourAt(0, x, y), AlphaAt(x, y), 255), AlphaAt(x, y)));
     }
 }
 
