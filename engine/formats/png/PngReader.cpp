@@ -14,6 +14,7 @@
 #include "engine/bitmap/Bitmap.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -179,21 +180,6 @@ class TPngReadStructs {
   std::unique_ptr<Byte[]> buffer_;
 };
 
-// tEXt and zTXt texts are Latin-1.
-std::string Latin1ToUTF8(const char* Text) {
-  std::string out;
-  for (const char* p = Text; p && *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else {
-      out.push_back(char(0xC0 | c >> 6));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 Integer DpiOf(png_uint_32 PixelsPerMeter) { return Integer(Round(PixelsPerMeter / 100.0 * 2.54)); }
 
 void FillParams(const TPngHeader& H, TIOParamsVals& Params) {
@@ -233,8 +219,9 @@ void FillParams(const TPngHeader& H, TIOParamsVals& Params) {
   for (int i = 0; i < H.TextCount; ++i) {
     const png_text& t = H.Text[i];
     if (t.compression > PNG_TEXT_COMPRESSION_zTXt) continue;  // iTXt
+    // tEXt and zTXt texts are Latin-1.
     Params.PngTextKeys.Add(Latin1ToUTF8(t.key));
-    Params.PngTextValues.Add(Latin1ToUTF8(t.text));
+    Params.PngTextValues.Add(Latin1ToUTF8(t.text ? t.text : ""));
   }
 }
 
