@@ -311,7 +311,7 @@ void SavePng(benchmark::State& State) {
       State,
       [&] {
         ours.SetPosition(0);
-        Byte aborting = 0;
+        TAbortingByte aborting{0};
         TMXORVProgressRec progress;
         progress.Aborting = &aborting;
         ::SavePng(ours, picture, params, nullptr, progress);
