@@ -39,19 +39,21 @@ endfunction()
 # a run that needs more memory or time on a single input is a finding.
 set(PIXOLEN_FUZZ_LIMITS -rss_limit_mb=2048 -timeout=10)
 
-# px_fuzzer(NAME SOURCES... DEPS... CORPUS dir [DICT file]): with PIXOLEN_FUZZ a libFuzzer
-# program, described for fuzz/run.sh in fuzz-targets/NAME of the build folder; otherwise a
-# replay program that CTest runs over the seed corpus on every test run.
+# px_fuzzer(NAME SOURCES... DEPS... CORPUS dir [DICT files...]): with PIXOLEN_FUZZ a libFuzzer
+# program, described for fuzz/run.sh (which joins its dictionaries into one) in fuzz-targets/NAME
+# of the build folder; otherwise a replay program that CTest runs over the seed corpus on every
+# test run.
 function(px_fuzzer name)
-  cmake_parse_arguments(A "" "CORPUS;DICT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS;DICT" ${ARGN})
   if(PIXOLEN_FUZZ)
     add_executable(${name} ${A_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${A_DEPS})
     list(JOIN PIXOLEN_FUZZ_LIMITS " " limits)
+    list(JOIN A_DICT " " dicts)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${name} CONTENT
-      "program=$<TARGET_FILE:${name}>\ncorpus=${A_CORPUS}\ndict=${A_DICT}\nlimits='${limits}'\n")
+      "program=$<TARGET_FILE:${name}>\ncorpus=${A_CORPUS}\ndicts='${dicts}'\nlimits='${limits}'\n")
   else()
     add_executable(${name}_replay ${A_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(${name}_replay PRIVATE ${A_DEPS})

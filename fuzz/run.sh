@@ -42,7 +42,7 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 
 # One target: a fresh copy of its corpus, findings kept apart, the log beside them.
 run_target() {
-  local name=$1 program corpus dict limits
+  local name=$1 program corpus dicts limits
   # shellcheck disable=SC1090
   source "$manifests/$name"
   local work=$build/runs/$name findings=$build/findings/$name
@@ -53,7 +53,11 @@ run_target() {
   local args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/")
   # shellcheck disable=SC2206
   args+=($limits)
-  [ -n "$dict" ] && args+=(-dict="$dict")
+  if [ -n "$dicts" ]; then
+    # shellcheck disable=SC2086
+    cat $dicts >"$work/dict"
+    args+=(-dict="$work/dict")
+  fi
   local status=0
   "$program" "${args[@]}" "$work/corpus" >"$work/log" 2>&1 || status=$?
   echo "$status" >"$work/status"
