@@ -38,6 +38,10 @@ endfunction()
 # Limits of one fuzz input, the same for libFuzzer runs (fuzz/run.sh) and the corpus replay:
 # a run that needs more memory or time on a single input is a finding.
 set(PIXOLEN_FUZZ_LIMITS -rss_limit_mb=2048 -timeout=10)
+if(PIXOLEN_FUZZ)
+  # Written afresh by px_fuzzer at every configuration, so a target removed leaves nothing behind.
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/fuzz-targets)
+endif()
 
 # px_fuzzer(NAME SOURCES... DEPS... CORPUS dir [DICT files...]): with PIXOLEN_FUZZ a libFuzzer
 # program, described for fuzz/run.sh (which joins its dictionaries into one) in fuzz-targets/NAME

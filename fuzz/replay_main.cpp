@@ -2,7 +2,9 @@
 // named on the command line, so the seed corpus is checked on every test run
 // under the sanitizers without libFuzzer. It takes libFuzzer's two limits of
 // one input, -timeout=SECONDS and -rss_limit_mb=MB, and fails as a fuzzing run
-// would: an input that runs longer, or a peak resident size above the limit.
+// would: an input that runs longer, a peak resident size above the limit, or
+// (in a sanitized build, through the allocator's hook) a single allocation
+// above it, touched or not.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,6 +22,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 // Optional, as for libFuzzer: run once before the first input.
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// The sanitizers' allocator interface, there only in a sanitized build.
+extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
+extern "C" __attribute__((weak)) void __sanitizer_print_stack_trace();
 
 namespace {
 
@@ -35,6 +41,15 @@ void OnAlarm(int) {
   (void)!write(2, "\n", 1);
   _exit(1);
 }
+
+void OnMalloc(const volatile void*, std::size_t size) {
+  if (rssLimitMb <= 0 || size <= std::size_t(rssLimitMb) << 20) return;
+  std::fprintf(stderr, "replay: allocation of %zu bytes above the limit while running %s\n", size, current);
+  if (__sanitizer_print_stack_trace) __sanitizer_print_stack_trace();
+  _exit(1);
+}
+
+void OnFree(const volatile void*) {}
 
 long PeakRssMb() {
   rusage usage{};
@@ -71,6 +86,7 @@ long FlagValue(const char* arg, const char* name) {
 int main(int argc, char** argv) {
   signal(SIGALRM, OnAlarm);
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  if (__sanitizer_install_malloc_and_free_hooks) __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
   int count = 0;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') {

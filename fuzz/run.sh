@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets, then fuzzes every target (or those named) for SECONDS each on a copy
 # of its seed corpus, FUZZ_PARALLEL of them at once (3 unless set), with the limits of the
-# corpus replay, the target's dictionary and the project's leak suppressions. Prints
+# corpus replay, the dictionaries of its formats and the project's leak suppressions. Prints
 #   target | executions | per second | coverage | findings
 # keeps each finding's input under build/fuzz/findings/TARGET/ (counting this run's only) and
 # exits non-zero on a finding.

@@ -173,7 +173,9 @@ TEST(JpegReader, JunkBetweenSegmentsIsOnlyAWarning) {
   struct Case {
     const char* what;
     Byte marker;
-  } cases[] = {{"junk before the DQT", 0xDB}, {"junk before the APP1", JPEG_APP0 + 1}, {"junk before an RST", JPEG_RST0}};
+  } cases[] = {{"junk before the DQT", 0xDB},
+               {"junk before the APP1", JPEG_APP0 + 1},
+               {"junk before an RST", JPEG_RST0}};
   for (const Case& c : cases) {
     const std::size_t at = markerAt(c.marker);
     ASSERT_GT(at, 0u) << c.what;

@@ -172,7 +172,7 @@ TEST(DibImport, HostileHeadersLeaveTheBitmapAsItWas) {
       {"a YUV layout without pixels", Dib(2, 2, 16, FourCC('Y', 'U', 'Y', '2'), {})},
       // Data sizes of 3 x 2^62 bytes (past 63 bits), nearly 2^63 and 1.5 x 2^62 bytes.
       {"a packed YUV layout of 2^31 x 2^31 pixels", Dib(MaxInt, MaxInt, 16, FourCC('I', 'Y', 'U', '2'), {}), {7}},
-      {"a two-pixel YUV layout of 2^31 x 2^31 pixels", Dib(MaxInt, -MaxInt, 16, FourCC('Y', 'U', 'Y', '2'), {}), {7}},
+      {"a YUV layout in pairs of 2^31 x 2^31 pixels", Dib(MaxInt, -MaxInt, 16, FourCC('Y', 'U', 'Y', '2'), {}), {7}},
       {"a planar YUV layout of 2^31 x 2^31 pixels", Dib(MaxInt, MaxInt, 12, FourCC('I', '4', '2', '0'), {}), {7}},
   };
   for (const Case& c : cases) {
@@ -216,9 +216,9 @@ TEST(YUV, DataSizesAreExactOrRefused) {
     Integer width, height;
     Int64 size;
   } cases[] = {
-      {"IYU2", MaxInt, MaxInt, -1},                                   // 3 x (2^31 - 1)^2 bytes
-      {"YUY2", MaxInt, MaxInt, (Int64(1) << 32) * MaxInt},            // 2^30 groups of 4 bytes a row
-      {"Y211", MaxInt, MaxInt, (Int64(1) << 31) * MaxInt},            // 2^29 groups of 4 bytes a row
+      {"IYU2", MaxInt, MaxInt, -1},                         // 3 x (2^31 - 1)^2 bytes
+      {"YUY2", MaxInt, MaxInt, (Int64(1) << 32) * MaxInt},  // 2^30 groups of 4 bytes a row
+      {"Y211", MaxInt, MaxInt, (Int64(1) << 31) * MaxInt},  // 2^29 groups of 4 bytes a row
       {"IYU2", MaxInt, 1, Int64(MaxInt) * 3},
       {"I420", MaxInt, MaxInt, Int64(MaxInt) * MaxInt + 2 * Int64(MaxInt / 2) * (MaxInt / 2)},
       {"YUY2", 3, 2, 16},
