@@ -15,6 +15,7 @@
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/SizeArith.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ struct TPngHeader {
   int Passes;
   int Channels;
   png_size_t RowBytes;
+  Int64 StoredBytes;  // the image data before compression, filter bytes included
   bool Native;
   bool HasBackground;
   png_color_16 Background;
@@ -109,6 +111,8 @@ bool PngReadInfo(TPngRead* Read, TPngHeader* H, bool NativeAllowed) {
   png_read_info(png, info);
   int compression, filter;
   png_get_IHDR(png, info, &H->Width, &H->Height, &H->BitDepth, &H->ColorType, &H->Interlace, &compression, &filter);
+  // The rows as stored, before the transformations below (interlaced images hold a few more).
+  H->StoredBytes = SizeMul(Int64(png_get_rowbytes(png, info)) + 1, H->Height);
   H->TextCount = png_get_text(png, info, &H->Text, nullptr);
   png_color_16p background;
   H->HasBackground = png_get_bKGD(png, info, &background) != 0;
@@ -263,7 +267,8 @@ void LoadPng(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXOR
 
   png_size_t rowBytes = 0;
   const TMXORVPixelFormat format = ChooseFormat(h, rowBytes);
-  if (!ReaderSizeAllowed(h.Width, h.Height) || h.RowBytes != rowBytes || (h.Channels != 4 && h.Channels != 3 && format == ie24RGB)) {
+  if (!ReaderSizeAllowed(h.Width, h.Height) || !ReaderDataCanFill(h.StoredBytes, read.Available, MaxDeflateExpansion) ||
+      h.RowBytes != rowBytes || (h.Channels != 4 && h.Channels != 3 && format == ie24RGB)) {
     Progress.SetAborting();
     return;
   }
