@@ -45,8 +45,13 @@ void StoreCommon(TVorTrackBar* s, int max, int pageSize) {
 TZoomSlider BuildZoomSlider() {
   TZoomSlider z;
   z.Bars = BuildMainWindowBars();
-  auto* s = new TVorTrackBar(z.Bars.Form);
-  s->SetParent(z.Bars.ZoomPanel);
+  z.Slider = AddZoomSlider(z.Bars);
+  return z;
+}
+
+TVorTrackBar* AddZoomSlider(const TMainWindowBars& bars) {
+  auto* s = new TVorTrackBar(bars.Form);
+  s->SetParent(bars.ZoomPanel);
   s->BeginLoading();
   s->SetName("trbjuum");
   s->SetBounds(4, 0, 130, 25);
@@ -56,8 +61,7 @@ TZoomSlider BuildZoomSlider() {
   s->TickMark()->SetStyle(tsNone);
   s->TrackLabel()->Font()->SetColor(clGray);
   s->Loaded();
-  z.Slider = s;
-  return z;
+  return s;
 }
 
 TQualitySlider BuildQualitySlider() {

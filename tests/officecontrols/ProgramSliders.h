@@ -18,6 +18,8 @@ struct TZoomSlider {
   TVorTrackBar* Slider;  // trbjuum
 };
 TZoomSlider BuildZoomSlider();
+// trbjuum on bars already built and shown.
+TVorTrackBar* AddZoomSlider(const TMainWindowBars& bars);
 
 struct TQualitySlider {
   TForm* Form;  // fexptjpg
