@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "officecontrols/base/RoundRect.h"
 #include "platform/gdiplus/GPBrushes.h"
-#include "platform/gdiplus/GPPen.h"
 #include "platform/rtl/Arith.h"
 
 using VorTrackBar::TGradientDirection;
@@ -16,8 +16,6 @@ TColor BlendColors(TColor a, TColor b, int percent) {
   auto mix = [p](int u, int v) { return int(Round(p * u + (1 - p) * v)); };
   return RGB(mix(GetRValue(x), GetRValue(y)), mix(GetGValue(x), GetGValue(y)), mix(GetBValue(x), GetBValue(y)));
 }
-
-ARGB ColorToGdipArgb(TColor color) { return ColorRefToARGB(ColorToRGB(color), 255); }
 
 TSize MeasureTextExtent(TCanvas* canvas, const TFont* font, const std::string& text) {
   TFont saved;
@@ -132,40 +130,19 @@ void DrawDottedFocusRect(TCanvas* canvas, const TRect& r, TColor color) {
   canvas->Pen()->Assign(&kept);
 }
 
-std::unique_ptr<TGPGraphicsPath> MakeRoundRectPath(int x, int y, int w, int h, int r) {
-  auto path = std::make_unique<TGPGraphicsPath>();
-  // Arcs of no size add nothing, so r = 0 leaves the four edges.
-  path->AddArc(x, y, 2 * r, 2 * r, 180, 90);
-  path->AddLine(x + r, y, x + w - r, y);
-  path->AddArc(x + w - 2 * r, y, 2 * r, 2 * r, 270, 90);
-  path->AddLine(x + w, y + r, x + w, y + h - r);
-  path->AddArc(x + w - 2 * r, y + h - 2 * r, 2 * r, 2 * r, 0, 90);
-  path->AddLine(x + w - r, y + h, x + r, y + h);
-  path->AddArc(x, y + h - 2 * r, 2 * r, 2 * r, 90, 90);
-  path->AddLine(x, y + h - r, x, y + r);
-  path->CloseFigure();
-  return path;
-}
-
-void StrokeRoundRect(TGPGraphics* graphics, int x, int y, int w, int h, int r, TColor color) {
-  if (!graphics) return;
-  TGPPen pen(ColorToGdipArgb(color), 1.0f);
-  graphics->DrawPath(&pen, MakeRoundRectPath(x, y, w, h, r).get());
-}
-
 void FillGradientShape(TGPGraphics& graphics, const TRect& rect, TColor a, TColor b, TGDIPGradient mode,
                        bool upper) {
   const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
   const TGPRect box = MakeRect(rect.Left, rect.Top, w, h);
   if (mode == ggRadial) {
-    TGPSolidBrush solid(ColorToGdipArgb(upper ? a : b));
+    TGPSolidBrush solid(ColorToOpaqueArgb(upper ? a : b));
     graphics.FillRectangle(&solid, ToRectF(box));
     TGPGraphicsPath ellipse;
     ellipse.AddEllipse(rect.Left, upper ? rect.Top - h / 2 + 2 : rect.Top, w, h);
     TGPPathGradientBrush brush(&ellipse);
     brush.SetCenterPoint({float(rect.Left + w / 2), float(upper ? rect.Top : rect.Bottom)});
-    brush.SetCenterColor(ColorToGdipArgb(upper ? b : a));
-    ARGB surround = ColorToGdipArgb(upper ? a : b);
+    brush.SetCenterColor(ColorToOpaqueArgb(upper ? b : a));
+    ARGB surround = ColorToOpaqueArgb(upper ? a : b);
     int count = 1;
     brush.SetSurroundColors(&surround, &count);
     graphics.FillRectangle(&brush, ToRectF(box));
@@ -174,7 +151,7 @@ void FillGradientShape(TGPGraphics& graphics, const TRect& rect, TColor a, TColo
   const TLinearGradientMode linear = mode == ggVertical          ? LinearGradientModeVertical
                                      : mode == ggDiagonalForward ? LinearGradientModeForwardDiagonal
                                                                  : LinearGradientModeBackwardDiagonal;
-  TGPLinearGradientBrush brush(box, ColorToGdipArgb(a), ColorToGdipArgb(b), linear);
+  TGPLinearGradientBrush brush(box, ColorToOpaqueArgb(a), ColorToOpaqueArgb(b), linear);
   graphics.FillRectangle(&brush, ToRectF(box));
 }
 
@@ -195,7 +172,7 @@ void PaintGradientShape(TGPGraphics* graphics, TCanvas* canvas, const TGradientS
   }
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;
   auto ring = [&](TColor color, int x, int y, int rw, int rh, int radius) {
-    if (color != clNone) StrokeRoundRect(graphics, x, y, rw, rh, radius, color);
+    if (color != clNone) DrawRoundRectBorder(graphics, MakeRect(x, y, rw, rh), radius, color);
   };
   if (s.Shape == 0 && !s.Vertical) {
     ring(s.OuterRing, r.Left, r.Top + (h - w) / 2, w, h, w / 2);

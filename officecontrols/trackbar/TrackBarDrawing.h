@@ -1,6 +1,7 @@
 // The slider's drawing routines, shared by its painter and its thumb: colour
 // blends, banded GDI gradients, the bar's 3D border, the dotted focus frame,
-// and the antialiased rounded shapes with their two-part gradient fill.
+// and the two-part antialiased gradient fill of its rounded shapes (whose
+// outline is the kit's, base/RoundRect.h).
 //
 // A colour pair (a colour and its "To" colour) fills nothing when both are
 // clNone, solid in the first colour when one is, and in bands otherwise.
@@ -16,8 +17,6 @@
 // Percent >= 100 gives a, <= 0 gives b; otherwise each channel is
 // Round(p x a + (1 - p) x b) with p = percent / 100, system colours resolved.
 TColor BlendColors(TColor a, TColor b, int percent);
-// The colour resolved to RGB, opaque.
-ARGB ColorToGdipArgb(TColor color);
 // The size of text in font, measured on the canvas (whose font is put back).
 TSize MeasureTextExtent(TCanvas* canvas, const TFont* font, const std::string& text);
 
@@ -41,10 +40,6 @@ void DrawSliderBorder3D(TCanvas* canvas, const TRect& rect, TColor dark, TColor 
 // A one-pixel dotted frame through the rectangle's four corners.
 void DrawDottedFocusRect(TCanvas* canvas, const TRect& rect, TColor color);
 
-// A closed rectangle (x, y, w, h) with quarter-circle corners of radius r; r = 0 gives the plain rectangle.
-std::unique_ptr<TGPGraphicsPath> MakeRoundRectPath(int x, int y, int w, int h, int r);
-// That path stroked one pixel wide; nothing without graphics.
-void StrokeRoundRect(TGPGraphics* graphics, int x, int y, int w, int h, int r, TColor color);
 // Fills rect from a to b: ggRadial fills solid (a when upper, else b) and
 // lays an elliptical gradient over it, centred on the top edge (upper: b in
 // the centre out to a) or the bottom edge (lower: a out to b); the other

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "officecontrols/base/RoundRect.h"
 #include "officecontrols/trackbar/TrackBar.h"
 #include "officecontrols/trackbar/TrackBarDrawing.h"
 #include "platform/controls/ParentBackground.h"
@@ -404,7 +405,7 @@ void TCustomVorTrackBar::PaintStepButton(bool plus) {
   if (b.Shape() == bsRound) {
     const int e = vertical ? box.Left + (box.Width() - s) / 2 : box.Top + (box.Height() - s) / 2;
     shape.Rect = vertical ? Rect(e, box.Top, e + s, box.Bottom) : Rect(box.Left, e, box.Right, e + s);
-    const auto circle = MakeRoundRectPath(shape.Rect.Left, shape.Rect.Top, s, s, s / 2);
+    const auto circle = RoundRectPath(MakeRect(shape.Rect.Left, shape.Rect.Top, s, s), s / 2);
     const TGPRegion clip(circle.get());
     g.SetClip(&clip);
     shape.Shape = 0;

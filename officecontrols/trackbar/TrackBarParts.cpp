@@ -24,9 +24,40 @@ std::unique_ptr<TFont> NewFont(std::function<void()> onChange) {
 }
 }  // namespace
 
+// --- Thumb and buttons' face --------------------------------------------------
+
+void TTrackBarFace::CopyFace(const TTrackBarFace& s, bool notify, bool gradients) {
+  auto copy = [&](TColor& field, TColor value) {
+    if (notify) {
+      Store(field, value);
+    } else {
+      field = value;
+    }
+  };
+  copy(borderColor_, s.borderColor_);
+  copy(borderColorHot_, s.borderColorHot_);
+  copy(borderColorDown_, s.borderColorDown_);
+  copy(color_, s.color_);
+  copy(colorTo_, s.colorTo_);
+  copy(colorHot_, s.colorHot_);
+  copy(colorHotTo_, s.colorHotTo_);
+  copy(colorDown_, s.colorDown_);
+  copy(colorDownTo_, s.colorDownTo_);
+  colorMirror_ = s.colorMirror_;
+  colorMirrorTo_ = s.colorMirrorTo_;
+  colorMirrorHot_ = s.colorMirrorHot_;
+  colorMirrorHotTo_ = s.colorMirrorHotTo_;
+  colorMirrorDown_ = s.colorMirrorDown_;
+  colorMirrorDownTo_ = s.colorMirrorDownTo_;
+  if (gradients) {
+    gradient_ = s.gradient_;
+    gradientMirror_ = s.gradientMirror_;
+  }
+}
+
 // --- Thumb ------------------------------------------------------------------
 
-TTrackBarThumb::TTrackBarThumb() {
+TTrackBarThumb::TTrackBarThumb() : TTrackBarFace(0x9D6F40, ggRadial, true) {
   picture_ = NewPicture([this] { AdoptPictureSize(); });
   pictureHot_ = NewPicture([this] { AdoptPictureSize(); });
   pictureDown_ = NewPicture([this] { AdoptPictureSize(); });
@@ -53,28 +84,12 @@ void TTrackBarThumb::AdoptPictureSize() {
 void TTrackBarThumb::Assign(const TPersistent* source) {
   auto* s = dynamic_cast<const TTrackBarThumb*>(source);
   if (!s) return;
-  borderColor_ = s->borderColor_;
-  borderColorHot_ = s->borderColorHot_;
-  borderColorDown_ = s->borderColorDown_;
+  CopyFace(*s, false, true);
   borderColorDisabled_ = s->borderColorDisabled_;
-  color_ = s->color_;
-  colorTo_ = s->colorTo_;
-  colorDown_ = s->colorDown_;
-  colorDownTo_ = s->colorDownTo_;
-  colorHot_ = s->colorHot_;
-  colorHotTo_ = s->colorHotTo_;
   colorDisabled_ = s->colorDisabled_;
   colorDisabledTo_ = s->colorDisabledTo_;
-  colorMirror_ = s->colorMirror_;
-  colorMirrorTo_ = s->colorMirrorTo_;
-  colorMirrorHot_ = s->colorMirrorHot_;
-  colorMirrorHotTo_ = s->colorMirrorHotTo_;
-  colorMirrorDown_ = s->colorMirrorDown_;
-  colorMirrorDownTo_ = s->colorMirrorDownTo_;
   colorMirrorDisabled_ = s->colorMirrorDisabled_;
   colorMirrorDisabledTo_ = s->colorMirrorDisabledTo_;
-  gradient_ = s->gradient_;
-  gradientMirror_ = s->gradientMirror_;
   gradientSteps_ = s->gradientSteps_;
   picture_->Assign(s->picture_.get());
   pictureHot_->Assign(s->pictureHot_.get());
@@ -160,7 +175,7 @@ void TTrackBarTick::Assign(const TPersistent* source) {
 
 // --- Buttons ----------------------------------------------------------------
 
-TTrackBarButtons::TTrackBarButtons() {
+TTrackBarButtons::TTrackBarButtons() : TTrackBarFace(0x8D572F, ggVertical, false) {
   minPicture_ = NewPicture([this] { AdoptPictureSize(); });
   minPictureHot_ = NewPicture([] {});
   minPictureDown_ = NewPicture([] {});
@@ -185,21 +200,7 @@ void TTrackBarButtons::Assign(const TPersistent* source) {
     TTrackBarPart::Assign(source);
     return;
   }
-  SetBorderColor(s->borderColor_);
-  SetBorderColorHot(s->borderColorHot_);
-  SetBorderColorDown(s->borderColorDown_);
-  SetColor(s->color_);
-  SetColorTo(s->colorTo_);
-  SetColorHot(s->colorHot_);
-  SetColorHotTo(s->colorHotTo_);
-  SetColorDown(s->colorDown_);
-  SetColorDownTo(s->colorDownTo_);
-  colorMirror_ = s->colorMirror_;
-  colorMirrorTo_ = s->colorMirrorTo_;
-  colorMirrorHot_ = s->colorMirrorHot_;
-  colorMirrorHotTo_ = s->colorMirrorHotTo_;
-  colorMirrorDown_ = s->colorMirrorDown_;
-  colorMirrorDownTo_ = s->colorMirrorDownTo_;
+  CopyFace(*s, true, false);
   minPicture_->Assign(s->minPicture_.get());
   minPictureHot_->Assign(s->minPictureHot_.get());
   minPictureDown_->Assign(s->minPictureDown_.get());

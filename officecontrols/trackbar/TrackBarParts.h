@@ -44,39 +44,34 @@ class TTrackBarPart : public TPersistent {
   const TCustomVorTrackBar* trackBar_ = nullptr;
 };
 
-class TTrackBarThumb : public TTrackBarPart {
+// What the thumb and the step buttons share: their border and face colours
+// in the normal, hot and down states, the colours of their mirrored lower
+// half, and the gradients of the two halves.
+class TTrackBarFace : public TTrackBarPart {
  public:
-  TTrackBarThumb();
-  void Assign(const TPersistent* source) override;
-
   TColor BorderColor() const { return borderColor_; }
   void SetBorderColor(TColor v) { Store(borderColor_, v); }
   TColor BorderColorHot() const { return borderColorHot_; }
   void SetBorderColorHot(TColor v) { Store(borderColorHot_, v); }
   TColor BorderColorDown() const { return borderColorDown_; }
   void SetBorderColorDown(TColor v) { Store(borderColorDown_, v); }
-  TColor BorderColorDisabled() const { return borderColorDisabled_; }
-  void SetBorderColorDisabled(TColor v) { Store(borderColorDisabled_, v); }
   TColor Color() const { return color_; }
   void SetColor(TColor v) { Store(color_, v); }
   TColor ColorTo() const { return colorTo_; }
   void SetColorTo(TColor v) { Store(colorTo_, v); }
-  TColor ColorDown() const { return colorDown_; }
-  void SetColorDown(TColor v) { Store(colorDown_, v); }
-  TColor ColorDownTo() const { return colorDownTo_; }
-  void SetColorDownTo(TColor v) { Store(colorDownTo_, v); }
   TColor ColorHot() const { return colorHot_; }
   void SetColorHot(TColor v) { Store(colorHot_, v); }
   TColor ColorHotTo() const { return colorHotTo_; }
   void SetColorHotTo(TColor v) { Store(colorHotTo_, v); }
-  TColor ColorDisabled() const { return colorDisabled_; }
-  void SetColorDisabled(TColor v) { Store(colorDisabled_, v); }
-  TColor ColorDisabledTo() const { return colorDisabledTo_; }
-  void SetColorDisabledTo(TColor v) { Store(colorDisabledTo_, v); }
+  TColor ColorDown() const { return colorDown_; }
+  void SetColorDown(TColor v) { Store(colorDown_, v); }
+  TColor ColorDownTo() const { return colorDownTo_; }
+  void SetColorDownTo(TColor v) { Store(colorDownTo_, v); }
+  // Direct on the buttons, notifying on the thumb.
   TColor ColorMirror() const { return colorMirror_; }
-  void SetColorMirror(TColor v) { Store(colorMirror_, v); }
+  void SetColorMirror(TColor v) { SetMirror(colorMirror_, v); }
   TColor ColorMirrorTo() const { return colorMirrorTo_; }
-  void SetColorMirrorTo(TColor v) { Store(colorMirrorTo_, v); }
+  void SetColorMirrorTo(TColor v) { SetMirror(colorMirrorTo_, v); }
   // Direct.
   TColor ColorMirrorHot() const { return colorMirrorHot_; }
   void SetColorMirrorHot(TColor v) { colorMirrorHot_ = v; }
@@ -86,14 +81,63 @@ class TTrackBarThumb : public TTrackBarPart {
   void SetColorMirrorDown(TColor v) { colorMirrorDown_ = v; }
   TColor ColorMirrorDownTo() const { return colorMirrorDownTo_; }
   void SetColorMirrorDownTo(TColor v) { colorMirrorDownTo_ = v; }
-  TColor ColorMirrorDisabled() const { return colorMirrorDisabled_; }
-  void SetColorMirrorDisabled(TColor v) { Store(colorMirrorDisabled_, v); }
-  TColor ColorMirrorDisabledTo() const { return colorMirrorDisabledTo_; }
-  void SetColorMirrorDisabledTo(TColor v) { Store(colorMirrorDisabledTo_, v); }
   TGDIPGradient Gradient() const { return gradient_; }
   void SetGradient(TGDIPGradient v) { Store(gradient_, v); }
   TGDIPGradient GradientMirror() const { return gradientMirror_; }
   void SetGradientMirror(TGDIPGradient v) { Store(gradientMirror_, v); }
+
+ protected:
+  TTrackBarFace(TColor borderColor, TGDIPGradient gradientMirror, bool mirrorNotifies)
+      : borderColor_(borderColor), gradientMirror_(gradientMirror), mirrorNotifies_(mirrorNotifies) {}
+  // The other face's colours: the nine state colours through their setters
+  // (notify) or directly, the six mirror colours directly, and the gradients
+  // too when asked.
+  void CopyFace(const TTrackBarFace& source, bool notify, bool gradients);
+
+ private:
+  void SetMirror(TColor& field, TColor v) {
+    if (mirrorNotifies_) {
+      Store(field, v);
+    } else {
+      field = v;
+    }
+  }
+
+  TColor borderColor_;
+  TColor borderColorHot_ = 0x99CEDB;
+  TColor borderColorDown_ = 0x45667B;
+  TColor color_ = 0xEEDBC8;
+  TColor colorTo_ = 0xF6DDC9;
+  TColor colorHot_ = 0xEBFDFF;
+  TColor colorHotTo_ = 0xACECFF;
+  TColor colorDown_ = 0x76AFF1;
+  TColor colorDownTo_ = 0x4190F3;
+  TColor colorMirror_ = 0xEDD4C0;
+  TColor colorMirrorTo_ = 0xF7E1D0;
+  TColor colorMirrorHot_ = 0x59DAFF;
+  TColor colorMirrorHotTo_ = 0xA4E9FF;
+  TColor colorMirrorDown_ = 0x0E72F1;
+  TColor colorMirrorDownTo_ = 0x4C9FFD;
+  TGDIPGradient gradient_ = ggVertical;
+  TGDIPGradient gradientMirror_;
+  bool mirrorNotifies_;
+};
+
+class TTrackBarThumb : public TTrackBarFace {
+ public:
+  TTrackBarThumb();
+  void Assign(const TPersistent* source) override;
+
+  TColor BorderColorDisabled() const { return borderColorDisabled_; }
+  void SetBorderColorDisabled(TColor v) { Store(borderColorDisabled_, v); }
+  TColor ColorDisabled() const { return colorDisabled_; }
+  void SetColorDisabled(TColor v) { Store(colorDisabled_, v); }
+  TColor ColorDisabledTo() const { return colorDisabledTo_; }
+  void SetColorDisabledTo(TColor v) { Store(colorDisabledTo_, v); }
+  TColor ColorMirrorDisabled() const { return colorMirrorDisabled_; }
+  void SetColorMirrorDisabled(TColor v) { Store(colorMirrorDisabled_, v); }
+  TColor ColorMirrorDisabledTo() const { return colorMirrorDisabledTo_; }
+  void SetColorMirrorDisabledTo(TColor v) { Store(colorMirrorDisabledTo_, v); }
   // The bands of the thumb's GDI gradient.
   int GradientSteps() const { return gradientSteps_; }
 
@@ -124,28 +168,11 @@ class TTrackBarThumb : public TTrackBarPart {
   void AdoptPictureSize();
 
  private:
-  TColor borderColor_ = 0x9D6F40;
-  TColor borderColorHot_ = 0x99CEDB;
-  TColor borderColorDown_ = 0x45667B;
   TColor borderColorDisabled_ = clBlack;
-  TColor color_ = 0xEEDBC8;
-  TColor colorTo_ = 0xF6DDC9;
-  TColor colorDown_ = 0x76AFF1;
-  TColor colorDownTo_ = 0x4190F3;
-  TColor colorHot_ = 0xEBFDFF;
-  TColor colorHotTo_ = 0xACECFF;
   TColor colorDisabled_ = clBlack;
   TColor colorDisabledTo_ = clBlack;
-  TColor colorMirror_ = 0xEDD4C0;
-  TColor colorMirrorTo_ = 0xF7E1D0;
-  TColor colorMirrorHot_ = 0x59DAFF;
-  TColor colorMirrorHotTo_ = 0xA4E9FF;
-  TColor colorMirrorDown_ = 0x0E72F1;
-  TColor colorMirrorDownTo_ = 0x4C9FFD;
   TColor colorMirrorDisabled_ = clBlack;
   TColor colorMirrorDisabledTo_ = clBlack;
-  TGDIPGradient gradient_ = ggVertical;
-  TGDIPGradient gradientMirror_ = ggRadial;
   int gradientSteps_ = 64;
   std::unique_ptr<TGDIPPicture> picture_;
   std::unique_ptr<TGDIPPicture> pictureHot_;
@@ -296,46 +323,10 @@ class TTrackBarTick : public TTrackBarPart {
 };
 
 // The minus and plus buttons at the ends of the track (hidden by default).
-class TTrackBarButtons : public TTrackBarPart {
+class TTrackBarButtons : public TTrackBarFace {
  public:
   TTrackBarButtons();
   void Assign(const TPersistent* source) override;
-
-  TColor BorderColor() const { return borderColor_; }
-  void SetBorderColor(TColor v) { Store(borderColor_, v); }
-  TColor BorderColorHot() const { return borderColorHot_; }
-  void SetBorderColorHot(TColor v) { Store(borderColorHot_, v); }
-  TColor BorderColorDown() const { return borderColorDown_; }
-  void SetBorderColorDown(TColor v) { Store(borderColorDown_, v); }
-  TColor Color() const { return color_; }
-  void SetColor(TColor v) { Store(color_, v); }
-  TColor ColorTo() const { return colorTo_; }
-  void SetColorTo(TColor v) { Store(colorTo_, v); }
-  TColor ColorHot() const { return colorHot_; }
-  void SetColorHot(TColor v) { Store(colorHot_, v); }
-  TColor ColorHotTo() const { return colorHotTo_; }
-  void SetColorHotTo(TColor v) { Store(colorHotTo_, v); }
-  TColor ColorDown() const { return colorDown_; }
-  void SetColorDown(TColor v) { Store(colorDown_, v); }
-  TColor ColorDownTo() const { return colorDownTo_; }
-  void SetColorDownTo(TColor v) { Store(colorDownTo_, v); }
-  // The six mirror colours are direct.
-  TColor ColorMirror() const { return colorMirror_; }
-  void SetColorMirror(TColor v) { colorMirror_ = v; }
-  TColor ColorMirrorTo() const { return colorMirrorTo_; }
-  void SetColorMirrorTo(TColor v) { colorMirrorTo_ = v; }
-  TColor ColorMirrorHot() const { return colorMirrorHot_; }
-  void SetColorMirrorHot(TColor v) { colorMirrorHot_ = v; }
-  TColor ColorMirrorHotTo() const { return colorMirrorHotTo_; }
-  void SetColorMirrorHotTo(TColor v) { colorMirrorHotTo_ = v; }
-  TColor ColorMirrorDown() const { return colorMirrorDown_; }
-  void SetColorMirrorDown(TColor v) { colorMirrorDown_ = v; }
-  TColor ColorMirrorDownTo() const { return colorMirrorDownTo_; }
-  void SetColorMirrorDownTo(TColor v) { colorMirrorDownTo_ = v; }
-  TGDIPGradient Gradient() const { return gradient_; }
-  void SetGradient(TGDIPGradient v) { Store(gradient_, v); }
-  TGDIPGradient GradientMirror() const { return gradientMirror_; }
-  void SetGradientMirror(TGDIPGradient v) { Store(gradientMirror_, v); }
 
   // A change of MinPicture or MaxPicture adopts their size (AdoptPictureSize);
   // the hot and down pictures only store.
@@ -382,23 +373,6 @@ class TTrackBarButtons : public TTrackBarPart {
   void AdoptPictureSize();
 
  private:
-  TColor borderColor_ = 0x8D572F;
-  TColor borderColorHot_ = 0x99CEDB;
-  TColor borderColorDown_ = 0x45667B;
-  TColor color_ = 0xEEDBC8;
-  TColor colorTo_ = 0xF6DDC9;
-  TColor colorHot_ = 0xEBFDFF;
-  TColor colorHotTo_ = 0xACECFF;
-  TColor colorDown_ = 0x76AFF1;
-  TColor colorDownTo_ = 0x4190F3;
-  TColor colorMirror_ = 0xEDD4C0;
-  TColor colorMirrorTo_ = 0xF7E1D0;
-  TColor colorMirrorHot_ = 0x59DAFF;
-  TColor colorMirrorHotTo_ = 0xA4E9FF;
-  TColor colorMirrorDown_ = 0x0E72F1;
-  TColor colorMirrorDownTo_ = 0x4C9FFD;
-  TGDIPGradient gradient_ = ggVertical;
-  TGDIPGradient gradientMirror_ = ggVertical;
   std::unique_ptr<TGDIPPicture> minPicture_;
   std::unique_ptr<TGDIPPicture> minPictureHot_;
   std::unique_ptr<TGDIPPicture> minPictureDown_;

@@ -56,8 +56,7 @@ constexpr std::uint8_t kEmptyPreset = 8;
 // The mirror colours of the thumb's hot and down states and all of the
 // buttons' mirrors have no notifying setters: they are stored directly,
 // which is what their plain setters do.
-template <class Part>
-void SetStates(Part& p, const TStateSet& s) {
+void SetStates(TTrackBarFace& p, const TStateSet& s) {
   p.SetColorHot(s.Hot);
   p.SetColorHotTo(s.HotTo);
   p.SetColorMirrorHot(s.MirrorHot);
@@ -70,8 +69,7 @@ void SetStates(Part& p, const TStateSet& s) {
   p.SetBorderColorDown(s.BorderDown);
 }
 
-template <class Part>
-void SetFaces(Part& p, const TFaces& f, TColor border) {
+void SetFaces(TTrackBarFace& p, const TFaces& f, TColor border) {
   p.SetColor(f.Color);
   p.SetColorTo(f.ColorTo);
   p.SetColorMirror(f.Mirror);

@@ -1,6 +1,7 @@
 // How the slider's thumb is drawn: the state's colours (normal, hot, down,
 // disabled), a picture when the state has one, else one of the ten shapes
 // with its fill, bevel and grip.
+#include "officecontrols/base/RoundRect.h"
 #include "officecontrols/trackbar/ThumbOutlines.h"
 #include "officecontrols/trackbar/TrackBar.h"
 #include "officecontrols/trackbar/TrackBarDrawing.h"
@@ -227,7 +228,7 @@ void TCustomVorTrackBar::DrawBoxThumb(const TRect& r, const TThumbFill& colors) 
   const int corner = rectangle ? 1 : 8;
   TThumbFill fill = colors;
   fill.Rect = Rect(L, T, R - 1, B - 1);
-  const auto path = MakeRoundRectPath(L, T, R - L, B - T, corner);
+  const auto path = RoundRectPath(MakeRect(L, T, R - L, B - T), corner);
   FillThumb(r, CreateRoundRectRgn(L, T, R, B, corner, corner), TGPRegion(path.get()), fill);
   const TColor d = colors.Border;
   // Without a border colour the grip goes too.
@@ -259,7 +260,7 @@ void TCustomVorTrackBar::DrawRoundThumb(const TRect& r, const TThumbFill& colors
   fill.InnerRing = colors.Border;
   fill.OuterRing = clWhite;
   fill.Shape = 0;
-  const auto path = MakeRoundRectPath(L, T, R - L, B - T, radius);
+  const auto path = RoundRectPath(MakeRect(L, T, R - L, B - T), radius);
   FillThumb(r, CreateRoundRectRgn(L, T, R, B, radius, radius), TGPRegion(path.get()), fill);
   const TColor d = colors.Border;
   // Without a border colour the dot goes too.

@@ -12,7 +12,6 @@
 #include "officecontrols/trackbar/TrackHintWindow.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/WinApi.h"
-#include "platform/rtl/Streams.h"
 #include "tests/officecontrols/PictureSupport.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
@@ -44,14 +43,6 @@ TSliderForm Build() {
 std::unique_ptr<TBitmap> Shot(THeadlessSession& s, TControl* c) {
   s.Driver().Pump();
   return ControlPicture(s.Backend(), c);
-}
-
-void Load(TGDIPPicture& picture, const char* fixture) {
-  const std::string bytes = Fixture(fixture);
-  TMemoryStream data;
-  data.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
-  data.SetPosition(0);
-  picture.LoadFromStream(data);
 }
 
 // One row of a bitmap as letters: the letter of each listed colour, '.' for any other.
@@ -172,7 +163,7 @@ TEST(TrackBarPaint, BackgroundAndFocusFrame) {
   EXPECT_EQ(PixelColor(*opaque, 1, 1), clRed) << "one colour of the pair: solid";
   EXPECT_EQ(PixelColor(*opaque, 0, 20), clBlue) << "the border";
   t->SetTransparent(true);
-  Load(*t->BackGround(), "BLUE");
+  LoadFixture(*t->BackGround(), "BLUE");
   auto picture = Shot(s, t);
   EXPECT_EQ(PixelColor(*picture, 1, 1), clBlue) << "the picture over the parent";
   EXPECT_EQ(PixelColor(*picture, 12, 1), kFormColour);
@@ -222,7 +213,7 @@ TEST(TrackBarPaint, LineAndPictureThumbs) {
   EXPECT_EQ(PixelColor(*line, x + 2, 30), 0xFDFBFAu);
   EXPECT_EQ(PixelColor(*line, x + 3, 30), kFormColour);
 
-  Load(*t->Thumb()->Picture(), "BLUE");
+  LoadFixture(*t->Thumb()->Picture(), "BLUE");
   EXPECT_EQ(t->Thumb()->Size(), 8);
   EXPECT_EQ(t->Thumb()->Width(), 8);
   const TRect p = t->GetThumbRect();

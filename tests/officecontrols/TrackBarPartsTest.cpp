@@ -8,19 +8,10 @@
 #include "officecontrols/trackbar/TrackBar.h"
 #include "platform/controls/Form.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Streams.h"
 #include "tests/officecontrols/PictureSupport.h"
 #include "tests/support/HeadlessSession.h"
 
 namespace {
-void Load(TGDIPPicture& picture, const char* fixture) {
-  const std::string bytes = Fixture(fixture);
-  TMemoryStream data;
-  data.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
-  data.SetPosition(0);
-  picture.LoadFromStream(data);
-}
-
 TVorTrackBar* NewSlider() {
   auto* form = NewForm<TForm>(Application);
   auto* t = new TVorTrackBar(form);
@@ -97,10 +88,10 @@ TEST(TrackBarParts, PicturesFixSizes) {
   TVorTrackBar* t = NewSlider();
   int changes = 0;
   t->Thumb()->OnChange = [&](TObject*) { ++changes; };
-  Load(*t->Thumb()->PictureHot(), "BLUE");
+  LoadFixture(*t->Thumb()->PictureHot(), "BLUE");
   EXPECT_EQ(t->Thumb()->Size(), 15) << "only Picture's size is adopted";
   EXPECT_EQ(changes, 1);
-  Load(*t->Thumb()->Picture(), "KEYED");  // 3 x 2
+  LoadFixture(*t->Thumb()->Picture(), "KEYED");  // 3 x 2
   EXPECT_EQ(t->Thumb()->Size(), 2);
   EXPECT_EQ(t->Thumb()->Width(), 3);
   t->Thumb()->SetSize(30);
@@ -111,11 +102,11 @@ TEST(TrackBarParts, PicturesFixSizes) {
   t->Thumb()->SetWidth(12);
   EXPECT_EQ(t->Thumb()->Width(), 12);
 
-  Load(*t->Slider()->Picture(), "BLUE");
+  LoadFixture(*t->Slider()->Picture(), "BLUE");
   EXPECT_EQ(t->Slider()->Size(), 8);
   EXPECT_EQ(t->Slider()->BorderColor(), clNone) << "a bar picture takes the border away";
 
-  Load(*t->Buttons()->MaxPicture(), "KEYED");
+  LoadFixture(*t->Buttons()->MaxPicture(), "KEYED");
   EXPECT_EQ(t->Buttons()->Size(), 3);
   t->Buttons()->SetSize(40);
   EXPECT_EQ(t->Buttons()->Size(), 3);
@@ -123,10 +114,10 @@ TEST(TrackBarParts, PicturesFixSizes) {
   // Upright, the thumb's sides swap; bytes that do not decode count as no picture.
   TVorTrackBar* v = NewSlider();
   v->SetOrientation(trVertical);
-  Load(*v->Thumb()->Picture(), "KEYED");
+  LoadFixture(*v->Thumb()->Picture(), "KEYED");
   EXPECT_EQ(v->Thumb()->Size(), 3);
   EXPECT_EQ(v->Thumb()->Width(), 2);
-  Load(*v->Thumb()->Picture(), "TRUNCATED");
+  LoadFixture(*v->Thumb()->Picture(), "TRUNCATED");
   EXPECT_EQ(v->Thumb()->Size(), 3) << "nothing adopted";
   EXPECT_EQ(v->GetThumbRect().Right - v->GetThumbRect().Left, 3);
 
@@ -161,8 +152,8 @@ TEST(TrackBarParts, StylePresets) {
     THeadlessSession s;
     TVorTrackBar* t = NewSlider();
     t->Thumb()->SetShape(tsRound);
-    Load(*t->Thumb()->Picture(), "BLUE");
-    Load(*t->Slider()->PictureCompleted(), "BLUE");
+    LoadFixture(*t->Thumb()->Picture(), "BLUE");
+    LoadFixture(*t->Slider()->PictureCompleted(), "BLUE");
     t->Slider()->SetOffset(2);
     t->TickMark()->SetPosition(tmBoth);
     t->Buttons()->SetSpacing(9);

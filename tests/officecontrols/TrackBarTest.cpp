@@ -64,14 +64,6 @@ TSliderForm Build(int width = 200, int height = 50) {
   return f;
 }
 
-void Load(TGDIPPicture& picture, const char* fixture) {
-  const std::string bytes = Fixture(fixture);
-  TMemoryStream data;
-  data.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
-  data.SetPosition(0);
-  picture.LoadFromStream(data);
-}
-
 bool SameRect(const TRect& a, const TRect& b) {
   return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
@@ -313,7 +305,9 @@ TEST(TrackBar, TicksOfRangesWiderThanTheTrack) {
     const double p = double(t->GetTrackRect().Width() - 10) / (double(c.Max) - c.Min);
     for (std::size_t i = 0; i < seen.size(); ++i) {
       const auto [x, v] = seen[i];
-      if (i > 0) EXPECT_GT(x, seen[i - 1].first) << "one value a pixel";
+      if (i > 0) {
+        EXPECT_GT(x, seen[i - 1].first) << "one value a pixel";
+      }
       EXPECT_EQ(v % c.Steps, 0) << v;
       EXPECT_EQ(x, band.Left + int(std::trunc((double(v) - c.Min) * p))) << v;
       // No smaller value passing the filter lands on that pixel.
@@ -422,8 +416,8 @@ TEST(TrackBar, RatingMode) {
   TProbeTrackBar* t = f.Slider;
   t->SetMax(5);
   t->SetPosition(2);
-  Load(*t->RateActive(), "BLUE");       // 8 x 8 blue
-  Load(*t->RateInActive(), "KEYED");    // 3 x 2: the cells take the larger size, 8 x 8
+  LoadFixture(*t->RateActive(), "BLUE");       // 8 x 8 blue
+  LoadFixture(*t->RateInActive(), "KEYED");    // 3 x 2: the cells take the larger size, 8 x 8
   ASSERT_TRUE(t->RatingMode());
   s.Driver().Pump();
   const TRect track = t->GetTrackRect();
