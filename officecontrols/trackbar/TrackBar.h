@@ -152,16 +152,6 @@ class TCustomVorTrackBar : public TCustomControl, public IStylePreset {
   void Loaded() override;
   void Dispatch(TMessage& message) override;
 
-  // How a thumb shape is filled: the state's border and colours, the
-  // rectangle of the antialiased fill, and its rings (Shape 0 round, 1
-  // rectangular, else none).
-  struct TThumbFill {
-    TColor Border = clNone, Color = clNone, ColorTo = clNone, Mirror = clNone, MirrorTo = clNone;
-    TRect Rect;
-    TColor InnerRing = clNone, OuterRing = clNone;
-    int Shape = 2;
-  };
-
  protected:
   virtual void RepeatTimerTick();
   // A press on the track pages only when this allows it.
@@ -250,7 +240,15 @@ class TCustomVorTrackBar : public TCustomControl, public IStylePreset {
   // A bar picture over part of the bar: stretched into it, or at origin cut to it.
   void DrawPictureIn(TGDIPPicture* picture, const TRect& part, TPoint origin);
 
-  // Thumb shapes (TrackBarThumb.cpp).
+  // Thumb shapes (TrackBarThumb.cpp). How a shape is filled: the state's
+  // border and colours, the rectangle of the antialiased fill, and its rings
+  // (Shape 0 round, 1 rectangular, else none).
+  struct TThumbFill {
+    TColor Border = clNone, Color = clNone, ColorTo = clNone, Mirror = clNone, MirrorTo = clNone;
+    TRect Rect;
+    TColor InnerRing = clNone, OuterRing = clNone;
+    int Shape = 2;
+  };
   void FillThumb(const TRect& r, const TRegion& g, const TGPRegion& p, const TThumbFill& fill);
   void DrawPointer(const TRect& r, const TThumbFill& colors);
   void DrawBoxThumb(const TRect& r, const TThumbFill& colors);

@@ -21,18 +21,6 @@ void Polyline(TCanvas* c, TColor color, const std::vector<TPoint>& points) {
   for (std::size_t i = 1; i < points.size(); ++i) c->LineTo(points[i].X, points[i].Y);
 }
 
-// The colours of one state of the thumb.
-TCustomVorTrackBar::TThumbFill StateColors(TColor border, TColor color, TColor colorTo, TColor mirror,
-                                           TColor mirrorTo) {
-  TCustomVorTrackBar::TThumbFill f;
-  f.Border = border;
-  f.Color = color;
-  f.ColorTo = colorTo;
-  f.Mirror = mirror;
-  f.MirrorTo = mirrorTo;
-  return f;
-}
-
 TPoint Add(TPoint p, int dx, int dy) { return Point(p.X + dx, p.Y + dy); }
 
 // Canvas clip regions are in device coordinates.
@@ -63,21 +51,31 @@ void TCustomVorTrackBar::PaintThumb() {
 void TCustomVorTrackBar::DrawThumb(TTrackBarThumb* thumb, const TRect& r, int position, bool down, bool hot) {
   if (RatingMode() || thumb->Size() < 1) return;
   if (!thumb->ShowAtMinMax() && (position == min_ || position == max_)) return;
+  // The colours of one state.
+  auto stateColors = [](TColor border, TColor color, TColor colorTo, TColor mirror, TColor mirrorTo) {
+    TThumbFill f;
+    f.Border = border;
+    f.Color = color;
+    f.ColorTo = colorTo;
+    f.Mirror = mirror;
+    f.MirrorTo = mirrorTo;
+    return f;
+  };
   TGDIPPicture* picture = thumb->Picture();
   TThumbFill k =
-      StateColors(thumb->BorderColor(), thumb->Color(), thumb->ColorTo(), thumb->ColorMirror(), thumb->ColorMirrorTo());
+      stateColors(thumb->BorderColor(), thumb->Color(), thumb->ColorTo(), thumb->ColorMirror(), thumb->ColorMirrorTo());
   if (down) {
     if (HoldsImage(thumb->PictureDown())) picture = thumb->PictureDown();
-    k = StateColors(thumb->BorderColorDown(), thumb->ColorDown(), thumb->ColorDownTo(), thumb->ColorMirrorDown(),
+    k = stateColors(thumb->BorderColorDown(), thumb->ColorDown(), thumb->ColorDownTo(), thumb->ColorMirrorDown(),
          thumb->ColorMirrorDownTo());
   } else if (hot) {
     if (HoldsImage(thumb->PictureHot())) picture = thumb->PictureHot();
-    k = StateColors(thumb->BorderColorHot(), thumb->ColorHot(), thumb->ColorHotTo(), thumb->ColorMirrorHot(),
+    k = stateColors(thumb->BorderColorHot(), thumb->ColorHot(), thumb->ColorHotTo(), thumb->ColorMirrorHot(),
          thumb->ColorMirrorHotTo());
   }
   if (!Enabled()) {
     if (HoldsImage(thumb->PictureDisabled())) picture = thumb->PictureDisabled();
-    k = StateColors(thumb->BorderColorDisabled(), thumb->ColorDisabled(), thumb->ColorDisabledTo(),
+    k = stateColors(thumb->BorderColorDisabled(), thumb->ColorDisabled(), thumb->ColorDisabledTo(),
          thumb->ColorMirrorDisabled(), thumb->ColorMirrorDisabledTo());
   }
   TCanvas* c = Canvas();
