@@ -230,15 +230,17 @@ class TCustomVorTrackBar : public TCustomControl, public IStylePreset {
   void PaintTicks();
   void PaintTick(std::int64_t value, std::int64_t offset, const TTickBands& bands);
   void PaintTickText(const std::string& text, TColor color, TTickMark side, int x, int y, const TRect& band);
-  void PaintButtons();
-  void PaintDownButton();
-  void PaintUpButton();
-  void PaintStepButton(bool plus);
   void PaintRating();
   void PaintRatingItem(std::int64_t value, const TRect& cell);
   void RepaintRatingItems(int from, int to);
   // A bar picture over part of the bar: stretched into it, or at origin cut to it.
   void DrawPictureIn(TGDIPPicture* picture, const TRect& part, TPoint origin);
+
+  // Step buttons (TrackBarButtons.cpp).
+  void PaintButtons();
+  void PaintDownButton();
+  void PaintUpButton();
+  void PaintStepButton(bool plus);
 
   // Thumb shapes (TrackBarThumb.cpp). How a shape is filled: the state's
   // border and colours, the rectangle of the antialiased fill, and its rings

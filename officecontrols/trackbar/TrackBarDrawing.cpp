@@ -8,6 +8,17 @@
 
 using VorTrackBar::TGradientDirection;
 
+void SetPen(TCanvas* canvas, TColor color) {
+  canvas->Pen()->SetStyle(psSolid);
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetColor(color);
+}
+
+void DrawLine(TCanvas* canvas, int x1, int y1, int x2, int y2) {
+  canvas->MoveTo(x1, y1);
+  canvas->LineTo(x2, y2);
+}
+
 TColor BlendColors(TColor a, TColor b, int percent) {
   if (percent >= 100) return a;
   if (percent <= 0) return b;
@@ -93,26 +104,17 @@ TGradientDirection GradientDirectionOf(TGDIPGradient gradient) {
   return VorTrackBar::gdVertical;
 }
 
-namespace {
-void Line(TCanvas* c, int x1, int y1, int x2, int y2) {
-  c->MoveTo(x1, y1);
-  c->LineTo(x2, y2);
-}
-}  // namespace
-
 void DrawSliderBorder3D(TCanvas* canvas, const TRect& r, TColor dark, TColor light) {
-  canvas->Pen()->SetStyle(psSolid);
-  canvas->Pen()->SetWidth(1);
-  canvas->Pen()->SetColor(dark);
-  if (r.Bottom - r.Top > 2) Line(canvas, r.Left, r.Top, r.Left, r.Bottom);
-  Line(canvas, r.Left, r.Top, r.Right, r.Top);
-  Line(canvas, r.Right - 2, r.Top, r.Right - 2, r.Bottom - 2);
-  Line(canvas, r.Right - 2, r.Bottom - 2, r.Left, r.Bottom - 2);
+  SetPen(canvas, dark);
+  if (r.Bottom - r.Top > 2) DrawLine(canvas, r.Left, r.Top, r.Left, r.Bottom);
+  DrawLine(canvas, r.Left, r.Top, r.Right, r.Top);
+  DrawLine(canvas, r.Right - 2, r.Top, r.Right - 2, r.Bottom - 2);
+  DrawLine(canvas, r.Right - 2, r.Bottom - 2, r.Left, r.Bottom - 2);
   canvas->Pen()->SetColor(light);
-  Line(canvas, r.Left + 1, r.Bottom - 1, r.Right - 1, r.Bottom - 1);
-  Line(canvas, r.Right - 1, r.Bottom - 1, r.Right - 1, r.Top - 1);
-  Line(canvas, r.Left + 1, r.Bottom - 1, r.Left + 1, r.Top + 1);
-  Line(canvas, r.Left + 1, r.Top + 1, r.Right - 2, r.Top + 1);
+  DrawLine(canvas, r.Left + 1, r.Bottom - 1, r.Right - 1, r.Bottom - 1);
+  DrawLine(canvas, r.Right - 1, r.Bottom - 1, r.Right - 1, r.Top - 1);
+  DrawLine(canvas, r.Left + 1, r.Bottom - 1, r.Left + 1, r.Top + 1);
+  DrawLine(canvas, r.Left + 1, r.Top + 1, r.Right - 2, r.Top + 1);
 }
 
 void DrawDottedFocusRect(TCanvas* canvas, const TRect& r, TColor color) {
@@ -123,10 +125,10 @@ void DrawDottedFocusRect(TCanvas* canvas, const TRect& r, TColor color) {
   canvas->Pen()->SetColor(color);
   canvas->Pen()->SetWidth(1);
   canvas->Pen()->SetStyle(psAlternate);
-  Line(canvas, r.Left, r.Top, r.Right, r.Top);
-  Line(canvas, r.Right, r.Top, r.Right, r.Bottom);
-  Line(canvas, r.Right, r.Bottom, r.Left, r.Bottom);
-  Line(canvas, r.Left, r.Top, r.Left, r.Bottom);
+  DrawLine(canvas, r.Left, r.Top, r.Right, r.Top);
+  DrawLine(canvas, r.Right, r.Top, r.Right, r.Bottom);
+  DrawLine(canvas, r.Right, r.Bottom, r.Left, r.Bottom);
+  DrawLine(canvas, r.Left, r.Top, r.Left, r.Bottom);
   canvas->Pen()->Assign(&kept);
 }
 

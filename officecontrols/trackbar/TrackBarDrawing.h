@@ -14,6 +14,11 @@
 #include "platform/gdiplus/GPGraphics.h"
 #include "platform/graphics/Canvas.h"
 
+// A solid one-pixel pen in color.
+void SetPen(TCanvas* canvas, TColor color);
+// MoveTo (x1, y1), LineTo (x2, y2): the end pixel is left out.
+void DrawLine(TCanvas* canvas, int x1, int y1, int x2, int y2);
+
 // Percent >= 100 gives a, <= 0 gives b; otherwise each channel is
 // Round(p x a + (1 - p) x b) with p = percent / 100, system colours resolved.
 TColor BlendColors(TColor a, TColor b, int percent);

@@ -9,12 +9,6 @@
 #include "platform/graphics/Gdi.h"
 
 namespace {
-void SetPen(TCanvas* c, TColor color) {
-  c->Pen()->SetStyle(psSolid);
-  c->Pen()->SetWidth(1);
-  c->Pen()->SetColor(color);
-}
-
 void Polyline(TCanvas* c, TColor color, const std::vector<TPoint>& points) {
   SetPen(c, color);
   c->MoveTo(points[0].X, points[0].Y);

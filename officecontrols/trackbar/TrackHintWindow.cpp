@@ -47,9 +47,7 @@ void TTrackHintWindow::ActivateHint(const TRect& rect, const std::string& hint) 
 }
 
 void DrawHintEdge(TCanvas* canvas, const TRect& r, TColor light, TColor dark) {
-  canvas->Pen()->SetStyle(psSolid);
-  canvas->Pen()->SetWidth(1);
-  canvas->Pen()->SetColor(light);
+  SetPen(canvas, light);
   canvas->Polyline({Point(r.Left, r.Bottom - 2), Point(r.Left, r.Top), Point(r.Right - 1, r.Top)});
   canvas->Pen()->SetColor(dark);
   canvas->Polyline({Point(r.Left, r.Bottom - 1), Point(r.Right - 1, r.Bottom - 1), Point(r.Right - 1, r.Top - 1)});

@@ -4,6 +4,7 @@
 // hidden at the ends, the line and picture thumbs, and the drag hint window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,55 @@ TEST(TrackBarPaint, LineAndPictureThumbs) {
   for (int y = p.Top; y < p.Bottom; ++y)
     for (int px = p.Left; px < p.Right; ++px) EXPECT_EQ(PixelColor(*picture, px, y), clBlue);
   EXPECT_EQ(PixelColor(*picture, p.Right, p.Top + 1), kFormColour) << "only the picture";
+}
+
+TEST(TrackBarPaint, StepButtonGlyphs) {
+  THeadlessSession s;
+  TSliderForm f = Build();
+  TVorTrackBar* t = f.Slider;
+  t->Buttons()->SetVisible(true);
+  auto shot = Shot(s, t);
+  const TColor border = 0x8D572F, face = 0xEEDBC8;
+  // Size 20 buttons across the inner height 44: faces (3, 15) - (23, 35) and (177, 15) - (197, 35).
+  // Minus: a bar from (9, 24) to (19, 28) outlined in the face colour, two border rows inside.
+  for (int x = 10; x < 18; ++x) {
+    EXPECT_EQ(PixelColor(*shot, x, 25), border) << x;
+    EXPECT_EQ(PixelColor(*shot, x, 26), border) << x;
+    EXPECT_EQ(PixelColor(*shot, x, 24), face) << x;
+    EXPECT_EQ(PixelColor(*shot, x, 27), face) << x;
+  }
+  // Plus: the same bar across, six wide, and an upright of two border columns.
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(PixelColor(*shot, 177 + 7 + i, 15 + 10), border) << "across " << i;
+    EXPECT_EQ(PixelColor(*shot, 177 + 10, 15 + 7 + i), border) << "upright " << i;
+    EXPECT_EQ(PixelColor(*shot, 177 + 11, 15 + 7 + i), border) << "upright " << i;
+  }
+  EXPECT_EQ(PixelColor(*shot, 177 + 9, 15 + 7), face) << "the upright's outline";
+  // Round: the face's corners show what lies behind.
+  EXPECT_EQ(PixelColor(*shot, 177, 15), kFormColour);
+  EXPECT_EQ(PixelColor(*shot, 3, 34), kFormColour);
+}
+
+TEST(TrackBarPaint, UprightTextReadsUpwards) {
+  THeadlessSession s;
+  TSliderForm f = Build();
+  TVorTrackBar* t = f.Slider;
+  t->SetOrientation(trVertical);
+  t->TrackLabel()->SetVisible(true);
+  t->TrackLabel()->SetFormat("Zoom %d");
+  auto shot = Shot(s, t);
+  const TRect band = t->GetTrackLabelRect(false);
+  TRect ink = Rect(1000, 1000, -1, -1);
+  for (int y = band.Top; y < band.Bottom; ++y)
+    for (int x = band.Left; x < band.Right; ++x)
+      if (PixelColor(*shot, x, y) == clBlack)
+        ink = Rect(std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1));
+  ASSERT_GT(ink.Right, ink.Left) << "the label is drawn";
+  EXPECT_GT(ink.Height(), 3 * ink.Width()) << "turned upright";
+  // Reading upwards, the text starts at the bottom: its first letter, the capital Z, is lowest.
+  const TRect text = t->GetTrackLabelRect(true);
+  EXPECT_GT(text.Top, text.Bottom);
+  EXPECT_LE(ink.Bottom, text.Top + 1);
 }
 
 TEST(TrackBarPaint, TheDragHintWindow) {
