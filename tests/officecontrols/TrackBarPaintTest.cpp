@@ -255,6 +255,7 @@ TEST(TrackBarPaint, UprightTextReadsUpwards) {
   THeadlessSession s;
   TSliderForm f = Build();
   TVorTrackBar* t = f.Slider;
+  f.Form->SetHeight(230);
   t->SetOrientation(trVertical);
   t->TrackLabel()->SetVisible(true);
   t->TrackLabel()->SetFormat("Zoom %d");
