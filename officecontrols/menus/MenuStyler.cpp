@@ -76,11 +76,13 @@ void TCustomVorMenuStyler::Notification(TComponent* component, TOperation operat
 }
 
 TBitmap* TCustomVorMenuStyler::BackgroundCache(int width, int height) {
-  const std::uint64_t version = background_->Version();
-  if (cache_->Width() != width || cache_->Height() != height || cacheVersion_ != version) {
+  if (cache_->Width() != width || cache_->Height() != height || cacheVersion_ != background_->Version()) {
     cache_->SetSize(width, height);
+    // Painted without a fill: the part's bitmap starts afresh, so nothing of
+    // an earlier picture or place stays in it.
+    background_->Bitmap()->SetSize(0, 0);
     DrawBackgroundImage(cache_->Canvas(), Rect(0, 0, width, height), background_.get(), false);
-    cacheVersion_ = version;
+    cacheVersion_ = background_->Version();
   }
   return cache_.get();
 }
