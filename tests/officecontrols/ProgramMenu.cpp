@@ -82,6 +82,7 @@ TVorMenuProlooksStyler* BuildMenstay(TComponent* owner) {
 
 void BuildProgramMenu(TProgramMenu& m, int left, int top, int width, int height) {
   m.Form = NewForm<TForm>(Application);
+  Application->SetMainForm(m.Form);
   m.Form->SetCaption("Pixolen menu");
   m.Form->SetBorderStyle(fbsNone);
   m.Form->SetBounds(left, top, width, height);
