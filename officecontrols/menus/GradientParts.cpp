@@ -36,7 +36,7 @@ TColor TGradientBar::GetColor(int index) const { return Indexed(colors_, 2, inde
 
 void TGradientBar::SetColor(int index, TColor value) { Indexed(colors_, 2, index) = value; }
 
-void TGradientBar::Rebuild() const {
+void TMenuPart::Rebuild() const {
   if (menu_) menu_->UpdateItems();
 }
 

@@ -12,8 +12,23 @@
 
 class TMenu;
 
+// A part that knows the menu it belongs to, so its "rebuild" setters can
+// make that menu measure its items again.
+class TMenuPart : public TPersistent {
+ public:
+  // The menu the part belongs to, or nullptr.
+  TMenu* Menu() const { return menu_; }
+  void SetMenu(TMenu* menu) { menu_ = menu; }
+
+ protected:
+  void Rebuild() const;
+
+ private:
+  TMenu* menu_ = nullptr;
+};
+
 // Color (index 0) and ColorTo (index 1) and the direction between them.
-class TGradientBar : public TPersistent {
+class TGradientBar : public TMenuPart {
  public:
   TGradientBar();
   TColor GetColor(int index) const;
@@ -24,19 +39,12 @@ class TGradientBar : public TPersistent {
   void SetColorTo(TColor value) { SetColor(1, value); }
   VorMenus::TGradientDirection GradientDirection() const { return direction_; }
   void SetGradientDirection(VorMenus::TGradientDirection value) { direction_ = value; }
-  // The menu the part belongs to, or nullptr.
-  TMenu* Menu() const { return menu_; }
-  void SetMenu(TMenu* menu) { menu_ = menu; }
   // Another TGradientBar gives Color, ColorTo and GradientDirection.
   void Assign(const TPersistent* source) override;
-
- protected:
-  void Rebuild() const;
 
  private:
   TColor colors_[2];
   VorMenus::TGradientDirection direction_ = VorMenus::gdVertical;
-  TMenu* menu_ = nullptr;
 };
 
 // A gradient part with check and radio boxes: colour (index 0) to colour

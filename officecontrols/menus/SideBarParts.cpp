@@ -1,7 +1,5 @@
 #include "officecontrols/menus/SideBarParts.h"
 
-#include "platform/controls/Menus.h"
-
 TBarCaption::TBarCaption() {
   font_.SetName("Tahoma");
   font_.SetSize(14);
@@ -12,10 +10,6 @@ TBarCaption::TBarCaption() {
 void TBarCaption::SetFont(const TFont* value) {
   font_.Assign(value);
   Rebuild();
-}
-
-void TBarCaption::Rebuild() const {
-  if (menu_) menu_->UpdateItems();
 }
 
 void TBarCaption::Assign(const TPersistent* source) {

@@ -9,10 +9,8 @@
 #include "officecontrols/menus/BackgroundPart.h"
 #include "platform/controls/ControlTypes.h"
 
-class TMenu;
-
 // The side bar's caption: it keeps 6 pixels from the end of the bar it starts at.
-class TBarCaption : public TPersistent {
+class TBarCaption : public TMenuPart {
  public:
   TBarCaption();
   TAlignment Alignment() const { return alignment_; }
@@ -29,12 +27,7 @@ class TBarCaption : public TPersistent {
   void SetDepth(int value) { depth_ = value; }
   TDirection Direction() const { return direction_; }
   void SetDirection(TDirection value) { direction_ = value; }
-  TMenu* Menu() const { return menu_; }
-  void SetMenu(TMenu* menu) { menu_ = menu; }
   void Assign(const TPersistent* source) override;
-
- protected:
-  void Rebuild() const;
 
  private:
   TAlignment alignment_ = taLeftJustify;
@@ -43,7 +36,6 @@ class TBarCaption : public TPersistent {
   TColor shadowColor_ = clNone;
   int depth_ = 1;
   TDirection direction_ = dDownToUp;
-  TMenu* menu_ = nullptr;
 };
 
 class TSideBar : public TBarCaption {
