@@ -70,6 +70,7 @@ std::vector<int> ColumnsOf(const TDrawTarget& t, TColor c) {
   }
   return out;
 }
+int Brightness(TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
 int Count(const TDrawTarget& t, TColor c, const TRect& r) {
   int n = 0;
   for (int y = r.Top; y < r.Bottom; ++y)
@@ -254,4 +255,62 @@ TEST(StyledItem, NoteLinesDrawBelowTheCaptionInTheNotesFontUnlessNotesAreOff) {
   EXPECT_LT(captionInk.back(), 32 + TextWidthIn(font, "Open") + 2) << "with notes the caption line is the first word";
   EXPECT_GT(ink.back(), 32 + TextWidthIn(font, "Open\\nin a new window") - 4)
       << "the whole caption, backslash and all, on one line";
+}
+
+TEST(StyledItem, ImagesComeFromTheItemsListOrForADisabledItemFromTheDisabledList) {
+  TItemFixture f("&Open");
+  auto list = [&f](TColor colour) {
+    auto* images = new TImageList(f.Form);
+    TBitmap b(16, 16, pf24bit);
+    b.Canvas()->Brush()->SetColor(colour);
+    b.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    b.Canvas()->SetPixels(0, 0, clFuchsia);
+    images->AddMasked(&b, clFuchsia);
+    return images;
+  };
+  f.Menu->SetImages(list(clRed));
+  f.Item->SetImageIndex(0);
+  TDrawTarget shown(120, 24, clWhite);
+  DrawStyledItem(f.Item, shown.Canvas, Rect(0, 0, 100, 24), false, TOwnerDrawState{});
+  // Centred in the 22 x 22 box at (1, 1): (4, 4) to (20, 20), its corner transparent.
+  EXPECT_EQ(shown.At(4, 4), clWhite);
+  EXPECT_EQ(shown.At(5, 4), clRed);
+  EXPECT_EQ(shown.At(19, 19), clRed);
+  EXPECT_EQ(shown.At(20, 12), clWhite);
+
+  f.Menu->SetDisabledImages(list(clBlue));
+  f.Item->SetEnabled(false);
+  TDrawTarget disabled(120, 24, clWhite);
+  DrawStyledItem(f.Item, disabled.Canvas, Rect(0, 0, 100, 24), false, TOwnerDrawState{odDisabled});
+  EXPECT_EQ(disabled.At(12, 12), clBlue) << "drawn as it is, not greyed";
+
+  f.Item->SetImageIndex(3);
+  TDrawTarget none(120, 24, clWhite);
+  DrawStyledItem(f.Item, none.Canvas, Rect(0, 0, 100, 24), false, TOwnerDrawState{odDisabled});
+  EXPECT_EQ(Count(none, clBlue, Rect(0, 0, 32, 24)) + Count(none, clRed, Rect(0, 0, 32, 24)), 0)
+      << "an index past the list shows nothing";
+}
+
+TEST(StyledItem, SmoothedTextLeavesBoldOutAndTheWindowSystemsKeepsIt) {
+  // The width of the ink of the caption "Exit" drawn as an item, default (bold) or not.
+  auto inkWidth = [](TAntiAlias antiAlias, bool isDefault) {
+    TItemFixture f("Exit");
+    f.Styler().SetAntiAlias(antiAlias);
+    f.Item->SetDefault(isDefault);
+    TDrawTarget t(200, 24, clWhite);
+    DrawStyledItem(f.Item, t.Canvas, Rect(0, 0, 200, 24), false, TOwnerDrawState{});
+    int first = -1, last = -1;
+    for (int x = 32; x < 200; ++x) {
+      for (int y = 0; y < 24; ++y) {
+        if (Brightness(t.At(x, y)) < 300) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      }
+    }
+    return last - first + 1;
+  };
+  EXPECT_GT(inkWidth(aaNone, true), inkWidth(aaNone, false)) << "the window system's text is bold";
+  EXPECT_EQ(inkWidth(aaAntiAlias, true), inkWidth(aaAntiAlias, false)) << "the smoothed text is not";
+  EXPECT_EQ(inkWidth(aaClearType, true), inkWidth(aaClearType, false));
 }

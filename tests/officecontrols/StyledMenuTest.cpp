@@ -247,3 +247,46 @@ TEST(StyledMenu, MenuAnimationIsOffWhileTheProgramRunsAndBackOnceAtTheEnd) {
   ASSERT_TRUE(SystemParametersInfo(SPI_GETMENUANIMATION, 0, &animation, 0));
   EXPECT_FALSE(animation) << "only once";
 }
+
+TEST(StyledMenu, TheSideBarRunsDownTheFirstLevelWithItsCaptionAndSplitter) {
+  TMenuFixture f;
+  TSideBar& bar = *f.Menu->ActiveMenuStyler()->SideBar();
+  bar.SetVisible(true);
+  bar.SetVisibleIn(viFirstLevel);
+  bar.SetSize(20);
+  bar.SetCaption("Pixolen");
+  bar.Background()->SetColor(clNavy);
+  bar.Image()->SetColor(clNone);
+  bar.SetBorderColor(clNone);
+  bar.SetSplitterColor(clRed);
+  auto pixel = [&](TMenuWindow* w, int x, int y) {
+    const THeadlessBackend::TWindow* r = f.B().Window(w->Handle());
+    const std::uint32_t p = r->Pixels[std::size_t(y) * r->Width + x];
+    return RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+  };
+  int whiteInBar = 0, navyInBar = 0;
+  TColor splitter = clNone, afterSplitter = clNone, subStart = clNone;
+  f.B().WhenIdle([&] {
+    TMenuWindow* w = f.Open().at(0);
+    // The band covers the items' left 21 pixels (20 and the splitter) from top to bottom.
+    for (int y = 3; y < w->Height() - 3; ++y) {
+      for (int x = 3; x < 23; ++x) {
+        whiteInBar += pixel(w, x, y) == clWhite;
+        navyInBar += pixel(w, x, y) == clNavy;
+      }
+    }
+    splitter = pixel(w, 23, w->Height() / 2);
+    afterSplitter = pixel(w, 24, w->Height() / 2);
+    f.D().Key(VK_UP);
+    f.D().Key(VK_RIGHT);
+    subStart = pixel(f.Open().at(1), 3, 10);
+    f.D().Key(VK_ESCAPE);
+    f.D().Key(VK_ESCAPE);
+  });
+  f.Menu->Popup(200, 150);
+  EXPECT_GT(navyInBar, 20 * 30);
+  EXPECT_GT(whiteInBar, 20) << "the caption";
+  EXPECT_EQ(splitter, clRed);
+  EXPECT_EQ(afterSplitter, f.Menu->ActiveMenuStyler()->IconBar()->Color()) << "the icon column follows";
+  EXPECT_NE(subStart, clNavy) << "no side bar in a submenu at viFirstLevel";
+}
