@@ -37,6 +37,7 @@ void TMxOrvkCoreMK::LoadFromFileJPEG(const std::string& FileName) {
     bitmap_->RemoveAlphaChannel(false, 0);
     LoadJpeg(file, nullptr, bitmap_, *params_, progress, TJpegReadOptions{});
     ApplyDefaultDPI();
+    if (autoAdjustDPI_) AdjustDPI();
     params_->FileName = FileName;
     params_->FileType = ioJPEG;
     PassDpiToView();
@@ -64,6 +65,7 @@ void TMxOrvkCoreMK::LoadFromStreamJPEG(TStream& Stream) {
       Stream.SetPosition(start + StreamHeaderSize + length);
     }
     ApplyDefaultDPI();
+    if (autoAdjustDPI_) AdjustDPI();
     params_->FileName.clear();
     params_->FileType = ioJPEG;
     PassDpiToView();

@@ -48,6 +48,7 @@ void TMxOrvkCoreMK::LoadFromFilePNG(const std::string& FileName) {
       LoadPng(file, bitmap_, *params_, progress, false);
     }
     ApplyDefaultDPI();
+    if (autoAdjustDPI_) AdjustDPI();
     params_->FileName = FileName;
     params_->FileType = ioPNG;
     PassDpiToView();
@@ -66,6 +67,7 @@ void TMxOrvkCoreMK::LoadFromStreamPNG(TStream& Stream) {
     bitmap_->RemoveAlphaChannel(false, 0);
     LoadPng(Stream, bitmap_, *params_, progress, false);
     ApplyDefaultDPI();
+    if (autoAdjustDPI_) AdjustDPI();
     params_->FileName.clear();
     params_->FileType = ioPNG;
     PassDpiToView();
