@@ -65,7 +65,7 @@ void SaveBmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
   } else {
     PutDibHeader(info, rows.Width(), rows.Height(), depth, BI_RGB, storedSize, ppmX, ppmY,
                  std::uint32_t(rows.Colors().size()));
-    std::memcpy(info + 40, rows.Colors().data(), rows.Colors().size() * 4);
+    if (!rows.Colors().empty()) std::memcpy(info + 40, rows.Colors().data(), rows.Colors().size() * 4);
   }
   WriteToStreamChecked(Stream, Progress.Aborting, head.data(), Int64(head.size()));
   std::vector<Byte> row(static_cast<std::size_t>(stride));

@@ -55,7 +55,7 @@ void AppendDib(TMXORVBitmap& Image, Integer Bits, std::vector<Byte>& Out) {
   Byte* p = Out.data() + start;
   PutDibHeader(p, width, 2 * height, int(Bits), BI_RGB, std::uint32_t((stride + maskStride) * height), 0, 0,
                Bits <= 8 ? std::uint32_t(rows.Colors().size()) : 0);
-  std::memcpy(p + 40, rows.Colors().data(), colors);
+  if (colors) std::memcpy(p + 40, rows.Colors().data(), colors);
   Byte* pixels = p + 40 + colors;
   Byte* mask = pixels + stride * height;
   for (Integer r = 0; r < height; ++r) {
