@@ -94,11 +94,14 @@ TRefImage NetpbmPicture(const std::vector<std::string>& Command) {
     depth = kind == '6' ? 3 : 1;
   }
   ++at;  // the one white-space character before the samples
-  if (maxval != 255 && maxval != 1) return image;
+  if (maxval != 255 && maxval != 1 && maxval != 65535) return image;
   image.Width = width;
   image.Height = height;
   image.Channels = 4;
-  const std::size_t rowBits = kind == '4' ? (std::size_t(width) + 7) / 8 : std::size_t(width) * depth;
+  // 16-bit samples are big-endian; their high byte is the 8-bit level, as libpng and Pillow take it.
+  const std::size_t sampleBytes = maxval == 65535 ? 2 : 1;
+  const std::size_t rowBits =
+      kind == '4' ? (std::size_t(width) + 7) / 8 : std::size_t(width) * std::size_t(depth) * sampleBytes;
   if (out.size() < at + rowBits * std::size_t(height)) return TRefImage{};
   for (int y = 0; y < height; ++y) {
     const unsigned char* row = reinterpret_cast<const unsigned char*>(out.data() + at + rowBits * std::size_t(y));
@@ -107,8 +110,8 @@ TRefImage NetpbmPicture(const std::vector<std::string>& Command) {
       if (kind == '4') {
         r = g = b = (row[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;  // 1 is black
       } else {
-        const unsigned char* p = row + std::size_t(x) * depth;
-        const auto level = [&](int i) { return Byte(maxval == 1 ? p[i] * 255 : p[i]); };
+        const unsigned char* p = row + std::size_t(x) * std::size_t(depth) * sampleBytes;
+        const auto level = [&](int i) { return Byte(maxval == 1 ? p[i] * 255 : p[std::size_t(i) * sampleBytes]); };
         r = level(0), g = level(depth >= 3 ? 1 : 0), b = level(depth >= 3 ? 2 : 0);
         if (depth == 2 || depth == 4) a = level(depth - 1);
       }
