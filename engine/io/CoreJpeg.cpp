@@ -1,5 +1,4 @@
 // The IO component's JPEG loads and saves.
-#include <cstring>
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
@@ -8,12 +7,12 @@
 #include "engine/formats/jpeg/JpegWriter.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "engine/io/StreamHeader.h"
 #include "engine/metadata/ExifBlock.h"
 
 namespace {
 
 constexpr Byte APP1 = 0xE1, APP13 = 0xED;
-constexpr Integer StreamHeaderSize = 12;
 
 // The first APP1 marker whose payload Is recognises; -1 when none.
 template <class Test>
@@ -51,19 +50,15 @@ void TMxOrvkCoreMK::LoadFromStreamJPEG(TStream& Stream) {
   WithFinish([&] {
     if (!BitmapReady()) return;
     params_->ResetForLoad();
-    // Data saved with StreamHeaders carry "JFIF", a zero byte, 3 reserved bytes and the length.
+    // Data saved with StreamHeaders carry the stream header tagged "JFIF".
     const Int64 start = Stream.Position();
-    Byte header[StreamHeaderSize] = {};
-    const bool headed = Stream.Read(header, StreamHeaderSize) == StreamHeaderSize && std::memcmp(header, "JFIF", 5) == 0;
+    TStreamHeader header;
+    const bool headed = ReadStreamHeader(Stream, header) && header.Tag == "JFIF";
     if (!headed) Stream.SetPosition(start);
     TMXORVProgressRec progress = NewProgressRec();
     bitmap_->RemoveAlphaChannel(false, 0);
     LoadJpeg(Stream, nullptr, bitmap_, *params_, progress, TJpegReadOptions{});
-    if (headed) {
-      const Cardinal length = Cardinal(header[8]) | Cardinal(header[9]) << 8 | Cardinal(header[10]) << 16 |
-                              Cardinal(header[11]) << 24;
-      Stream.SetPosition(start + StreamHeaderSize + length);
-    }
+    if (headed) Stream.SetPosition(start + StreamHeaderSize + header.Length);
     ApplyDefaultDPI();
     if (autoAdjustDPI_) AdjustDPI();
     params_->FileName.clear();
@@ -130,11 +125,7 @@ void TMxOrvkCoreMK::SaveToStreamJPEG(TStream& Stream) {
     if (!BitmapReady()) return;
     const TMXORVPixelFormat format = bitmap_->PixelFormat();
     if (format != ie24RGB && format != ie1g) bitmap_->SetPixelFormat(ie24RGB);
-    const Int64 start = Stream.Position();
-    if (streamHeaders_) {
-      const Byte placeholder[StreamHeaderSize] = {};
-      Stream.WriteBuffer(placeholder, StreamHeaderSize);
-    }
+    const Int64 start = streamHeaders_ ? BeginStreamHeader(Stream) : 0;
     TMXORVProgressRec progress = NewProgressRec();
     try {
       PrepareJpegMarkers();
@@ -143,14 +134,6 @@ void TMxOrvkCoreMK::SaveToStreamJPEG(TStream& Stream) {
       aborting_ = 1;
       throw;
     }
-    if (streamHeaders_) {
-      const Int64 end = Stream.Position();
-      const Cardinal length = Cardinal(end - start - StreamHeaderSize);
-      const Byte header[StreamHeaderSize] = {'J', 'F', 'I', 'F', 0, 0, 0, 0, Byte(length), Byte(length >> 8),
-                                             Byte(length >> 16), Byte(length >> 24)};
-      Stream.SetPosition(start);
-      Stream.WriteBuffer(header, StreamHeaderSize);
-      Stream.SetPosition(end);
-    }
+    if (streamHeaders_) EndStreamHeader(Stream, start, "JFIF");
   });
 }
