@@ -223,6 +223,8 @@ void TAviFile::IndexFromMovi() {
 }
 
 bool TAviFile::ReadChunk(const TFrameRef& Frame, std::vector<Byte>& Data) {
+  // A chunk's size is the file's word: it must lie inside the file before it is believed.
+  if (Frame.Offset < 0 || Frame.Offset > size_ - std::int64_t(Frame.Size)) return false;
   Data.resize(Frame.Size);
   return ReadAt(*stream_, size_, Frame.Offset, Data.data(), Frame.Size);
 }

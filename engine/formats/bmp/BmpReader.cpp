@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/formats/PixelBudget.h"
 #include "engine/formats/bmp/DibReader.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
@@ -68,10 +69,15 @@ void LoadBmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
     Progress.SetAborting();
     return;
   }
+  const bool rle = info.Compression == BI_RLE8 || info.Compression == BI_RLE4;
+  if (!rle && !PixelDataAllowsAllocation(DibStride(info) * info.Height, available - dataStart)) {
+    Progress.SetAborting();
+    return;
+  }
   Stream.SetPosition(start + dataStart);
   AllocateForDib(info, Bitmap);
 
-  if (info.Compression == BI_RLE8 || info.Compression == BI_RLE4) {
+  if (rle) {
     // What the longest encoding of every pixel and row takes; bytes beyond it are never read.
     const Int64 most = 4 * Int64(info.Width) * info.Height + 4 * Int64(info.Height) + 64;
     std::vector<Byte> data(std::size_t(std::min(available - dataStart, most)));

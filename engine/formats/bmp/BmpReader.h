@@ -7,8 +7,9 @@
 // when the file gives none), Palette, BmpCompressed (1 for RLE) and BmpTopDown.
 //
 // A header that does not hold together or a picture beyond the readers' limits sets the
-// aborting byte before anything is allocated; data that end early set it too and keep the
-// rows read (the rest black).
+// aborting byte before anything is allocated, as do uncompressed data too short for the
+// budget of PixelBudget.h; data that end early set it too and keep the rows read (the rest
+// black).
 #pragma once
 
 #include <memory>

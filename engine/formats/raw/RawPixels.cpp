@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/formats/PixelBudget.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 
@@ -46,6 +47,10 @@ void LoadRawPixels(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params,
     return;
   }
   const Int64 rowBytes = (Int64(width) * bits * samples + 7) / 8;
+  if (!PixelDataAllowsAllocation(rowBytes * height, Stream.Size() - Stream.Position())) {
+    Progress.SetAborting();
+    return;
+  }
   Bitmap.Allocate(width, height, format);
   std::unique_ptr<TMXORVMask> alpha;
   if (samples == 4) {

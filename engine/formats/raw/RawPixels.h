@@ -7,8 +7,9 @@
 //   3 samples   8 bits   red, green, blue                                               ie24RGB
 //               16 bits  red, green, blue, little-endian                                ieRGB48
 //   4 samples   8 bits   red, green, blue, alpha (alpha comes back as an 8-bit Mask)    ie24RGB
-// Any other layout, or a size beyond the readers' limits, sets the aborting byte before
-// anything is allocated; data that end early set it and keep the rows read (the rest black).
+// Any other layout, a size beyond the readers' limits or data too short for the budget of
+// PixelBudget.h set the aborting byte before anything is allocated; data that end early set it
+// and keep the rows read (the rest black).
 #pragma once
 
 #include <memory>

@@ -284,6 +284,7 @@ TEST(BmpReader, HostileFilesSetAbortingAndKeepWhatWasRead) {
       {"header size 41", with([](auto& f) { Put32(f, 14, 41); }), -1},
       {"70000 wide", with([](auto& f) { Put32(f, 18, 70000); }), -1},
       {"65535 x 65535: past the readers' pixel limit", with([](auto& f) { Put32(f, 18, 65535), Put32(f, 22, 65535); }), -1},
+      {"20000 x 20000 in a few bytes", with([](auto& f) { Put32(f, 18, 20000), Put32(f, 22, 20000); }), -1},
       {"no height", with([](auto& f) { Put32(f, 22, 0); }), -1},
       {"height -2^31", with([](auto& f) { Put32(f, 22, 0x80000000u); }), -1},
       {"300 colours for 8 bits", with([](auto& f) { Put32(f, 46, 300); }), -1},

@@ -128,6 +128,7 @@ TEST(RawPixels, ShortDataKeepsItsRowsAndOtherLayoutsReadNothing) {
       {"2 samples", 4, 3, 2, 8},         {"4 bits", 4, 3, 1, 4},       {"12 bits", 4, 3, 3, 12},
       {"no width", 0, 3, 3, 8},          {"negative height", 4, -3, 3, 8},
       {"65535 x 65535", 65535, 65535, 4, 8},  // beyond the readers' pixel limit: nothing allocated
+      {"20000 x 20000 in 36 bytes", 20000, 20000, 3, 8},
   };
   for (const auto& c : refused) {
     TRawRead read;
