@@ -5,17 +5,15 @@
 // The BMP writer is measured the same way against memcpy, for the record.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/PeerComparison.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Mask.h"
-#include "engine/EngineStartup.h"
 #include "engine/formats/bmp/BmpReader.h"
 #include "engine/formats/bmp/BmpWriter.h"
 #include "engine/metadata/IOParams.h"
@@ -51,26 +49,16 @@ const std::vector<Byte>& BmpFile() {
   return file;
 }
 
-using TClock = std::chrono::steady_clock;
-
-template <class Ours, class Bare>
-void Compare(benchmark::State& State, Ours RunOurs, Bare RunBare) {
-  InitializeEngine();
-  RunOurs();  // warm up: pages of the target, tables
-  RunBare();
-  double ours = 1e300, bare = 1e300;
-  for (auto _ : State) {
-    const auto t0 = TClock::now();
-    RunBare();
-    const auto t1 = TClock::now();
-    RunOurs();
-    const auto t2 = TClock::now();
-    bare = std::min(bare, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    ours = std::min(ours, std::chrono::duration<double, std::milli>(t2 - t1).count());
-  }
-  State.counters["engine_ms"] = ours;
-  State.counters["memcpy_ms"] = bare;
-  State.counters["ratio"] = ours / bare;
+// Reads the file into Bitmap; aborts on a failure, which a benchmark must not time.
+void Load(const std::vector<Byte>& File, TMXORVBitmap& Bitmap) {
+  TMXORVMemStream stream(File.data(), Int64(File.size()));
+  TIOParamsVals params(nullptr);
+  TAbortingByte aborting{0};
+  TMXORVProgressRec progress;
+  progress.Aborting = &aborting;
+  std::unique_ptr<TMXORVMask> mask;
+  LoadBmp(stream, Bitmap, params, progress, true, mask);
+  if (aborting || Bitmap.Width() != Width) std::abort();
 }
 
 void LoadBmp24(benchmark::State& State) {
@@ -79,18 +67,8 @@ void LoadBmp24(benchmark::State& State) {
   bitmap.SetMemoryThreshold(Int64(1) << 40);
   bitmap.Allocate(Width, Height, ie24RGB);
   std::vector<Byte> copy(Stride * Height);
-  Compare(
-      State,
-      [&] {
-        TMXORVMemStream stream(file.data(), Int64(file.size()));
-        TIOParamsVals params(nullptr);
-        TAbortingByte aborting{0};
-        TMXORVProgressRec progress;
-        progress.Aborting = &aborting;
-        std::unique_ptr<TMXORVMask> mask;
-        LoadBmp(stream, bitmap, params, progress, true, mask);
-        if (aborting || bitmap.Width() != Width) std::abort();
-      },
+  CompareWithPeer(
+      State, "memcpy_ms", [&] { Load(file, bitmap); },
       [&] {
         std::memcpy(copy.data(), file.data() + 54, copy.size());
         benchmark::DoNotOptimize(copy.data());
@@ -101,20 +79,12 @@ void SaveBmp24(benchmark::State& State) {
   const std::vector<Byte>& file = BmpFile();
   TMXORVBitmap bitmap;
   bitmap.SetMemoryThreshold(Int64(1) << 40);
-  {
-    TMXORVMemStream stream(file.data(), Int64(file.size()));
-    TIOParamsVals params(nullptr);
-    TAbortingByte aborting{0};
-    TMXORVProgressRec progress;
-    progress.Aborting = &aborting;
-    std::unique_ptr<TMXORVMask> mask;
-    LoadBmp(stream, bitmap, params, progress, true, mask);
-  }
+  Load(file, bitmap);
   TMemoryStream out;
   out.SetSize(Int64(file.size()));
   std::vector<Byte> copy(Stride * Height);
-  Compare(
-      State,
+  CompareWithPeer(
+      State, "memcpy_ms",
       [&] {
         out.SetPosition(0);
         TIOParamsVals params(nullptr);

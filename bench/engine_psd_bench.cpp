@@ -253,7 +253,7 @@ void BM_SavePsd(benchmark::State& State) {
     const auto t1 = std::chrono::steady_clock::now();
     out.SetPosition(0);
     TIOParamsVals params(nullptr);
-    Byte aborting = 0;
+    TAbortingByte aborting{0};
     TMXORVProgressRec progress;
     progress.Aborting = &aborting;
     SavePsd(out, params, progress, picture, {});

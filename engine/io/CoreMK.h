@@ -206,8 +206,6 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void PassDpiToView();
   // The frame of a load through a registered format's read routine.
   void LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName);
-  // The marker list brought up to date with the IPTC records, EXIF block and XMP packet.
-  void PrepareJpegMarkers();
 
   // The frame of the per-format methods (CoreFrame.cpp; FormatFrame.h describes a format).
   // Each starts with the asynchronous test and hands the same call to a worker when it holds

@@ -1,52 +1,14 @@
-// libjpeg-turbo's v62 interface; its errors leave by longjmp into the plain-C shims below,
-// whose frames hold nothing with a destructor.
-#include <cstdio>
-
-#include <jpeglib.h>
-
+// libjpeg-turbo's v62 interface; its errors leave by longjmp into the plain-C shims below
+// (JpegGuard.h), whose frames hold nothing with a destructor.
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/avi/AviMjpeg.h"
+#include "platform/graphics/JpegGuard.h"
 #include "platform/graphics/ReaderLimits.h"
 
 namespace {
-
-constexpr int kMaxWarnings = 1000;
-constexpr int kMaxScans = 100;
-// Even a flat picture costs a few bits per 8 x 8 block; a frame that promises far more
-// pixels than its size can carry is refused before anything is allocated.
-constexpr std::uint64_t kMaxPixelsPerByte = 4096;
-constexpr long kMaxWorkMemory = 256L << 20;
-
-struct TJpegError {
-  jpeg_error_mgr Mgr;
-  jmp_buf Jump;
-  int Warnings;
-};
-
-void OnErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<TJpegError*>(cinfo->err)->Jump, 1); }
-
-void OnMessage(j_common_ptr cinfo, int level) {
-  TJpegError* err = reinterpret_cast<TJpegError*>(cinfo->err);
-  if (level < 0 && ++err->Warnings > kMaxWarnings) longjmp(err->Jump, 1);
-}
-
-void OnOutput(j_common_ptr) {}
-
-void OnProgress(j_common_ptr cinfo) {
-  j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->input_scan_number > kMaxScans) longjmp(reinterpret_cast<TJpegError*>(cinfo->err)->Jump, 1);
-}
-
-void InitError(TJpegError& Err) {
-  std::memset(&Err, 0, sizeof Err);
-  jpeg_std_error(&Err.Mgr);
-  Err.Mgr.error_exit = OnErrorExit;
-  Err.Mgr.emit_message = OnMessage;
-  Err.Mgr.output_message = OnOutput;
-}
 
 // The luminance (0) and chrominance (1) tables of the JPEG standard's annex K.
 struct THuffmanTables {
@@ -56,7 +18,7 @@ struct THuffmanTables {
 };
 
 // The compressor's defaults are those tables.
-bool StandardTablesShim(jpeg_compress_struct* c, TJpegError* err, THuffmanTables* out) {
+bool StandardTablesShim(jpeg_compress_struct* c, TJpegGuard* err, THuffmanTables* out) {
   if (setjmp(err->Jump)) return false;
   jpeg_create_compress(c);
   c->in_color_space = JCS_RGB;
@@ -72,9 +34,8 @@ bool StandardTablesShim(jpeg_compress_struct* c, TJpegError* err, THuffmanTables
 THuffmanTables MakeStandardTables() {
   jpeg_compress_struct c;
   std::memset(&c, 0, sizeof c);
-  TJpegError err;
-  InitError(err);
-  c.err = &err.Mgr;
+  TJpegGuard err;
+  c.err = InitJpegGuard(err);
   THuffmanTables tables;
   std::memset(&tables, 0, sizeof tables);
   tables.Ok = StandardTablesShim(&c, &err, &tables);
@@ -95,7 +56,7 @@ void FillMissing(j_common_ptr cinfo, JHUFF_TBL** Slots, const JHUFF_TBL* Standar
   }
 }
 
-bool ReadHeader(jpeg_decompress_struct* d, TJpegError* err, const Byte* data, std::size_t size,
+bool ReadHeader(jpeg_decompress_struct* d, TJpegGuard* err, const Byte* data, std::size_t size,
                 const THuffmanTables* standard) {
   if (setjmp(err->Jump)) return false;
   jpeg_mem_src(d, data, static_cast<unsigned long>(size));
@@ -105,13 +66,13 @@ bool ReadHeader(jpeg_decompress_struct* d, TJpegError* err, const Byte* data, st
   const J_COLOR_SPACE space = d->jpeg_color_space;
   if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB) return false;
   d->out_color_space = JCS_EXT_BGR;
-  d->mem->max_memory_to_use = kMaxWorkMemory;
+  d->mem->max_memory_to_use = kMaxJpegWorkMemory;
   jpeg_calc_output_dimensions(d);
   return d->output_components == 3;
 }
 
 // Rows go bottom row first: scanline y into row Height - 1 - y.
-bool ReadRows(jpeg_decompress_struct* d, TJpegError* err, Byte* pixels, std::size_t stride) {
+bool ReadRows(jpeg_decompress_struct* d, TJpegGuard* err, Byte* pixels, std::size_t stride) {
   if (setjmp(err->Jump)) return false;
   jpeg_start_decompress(d);
   const std::size_t height = d->output_height;
@@ -134,16 +95,12 @@ bool MjpegFrameToDib(const Byte* Data, std::size_t Size, std::vector<Byte>& Dib)
   if (!standard.Ok) return false;
   jpeg_decompress_struct d;
   std::memset(&d, 0, sizeof d);
-  TJpegError err;
-  InitError(err);
-  d.err = &err.Mgr;
-  jpeg_progress_mgr progress;
-  std::memset(&progress, 0, sizeof progress);
-  progress.progress_monitor = OnProgress;
+  TJpegGuard err;
+  d.err = InitJpegGuard(err);
   jpeg_create_decompress(&d);
-  d.progress = &progress;
+  WatchJpegScans(d, err);
   bool ok = ReadHeader(&d, &err, Data, Size, &standard) && ReaderSizeAllowed(d.output_width, d.output_height) &&
-            std::uint64_t(d.output_width) * d.output_height <= std::uint64_t(Size) * kMaxPixelsPerByte;
+            std::uint64_t(d.output_width) * d.output_height <= std::uint64_t(Size) * kMaxJpegPixelsPerByte;
   if (ok) {
     const std::uint32_t width = d.output_width, height = d.output_height;
     const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
