@@ -156,7 +156,8 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // its video not decoded. LoadFromAVIFrame loads frame Index of the open stream and sets
   // AviFrameDelay (milliseconds a frame; 0 when the stream's rate or scale is 0); a closed file
   // or an index past the last frame loads nothing, a frame that does not decode sets Aborting.
-  // Both and CloseAVIFile wait for the worker threads first: they change what workers read.
+  // OpenAVIFile and CloseAVIFile wait for the worker threads first: they change what a worker
+  // reading a frame uses.
   Integer OpenAVIFile(const std::string& FileName);
   void LoadFromAVIFrame(Integer Index);
   void CloseAVIFile();
