@@ -81,6 +81,7 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     }
     layers.clear();
     ApplyDefaultDPI();
+    if (autoAdjustDPI_) AdjustDPI();
     params_->FileName.clear();
     params_->FileType = ioPSD;
     PassDpiToView();
