@@ -10,17 +10,18 @@ void TMxOrvkCoreMK::LoadFromFilePNG(const std::string& FileName) {
   WithFinish([&] {
     if (!BitmapReady()) return;
     params_->ResetForLoad();
+    bool read = false;
     {
       TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
       aborting_ = 0;
       TMXORVProgressRec progress = NewProgressRec();
       params_->PngBackground = ColorToTRGB(GetBackground());
-      bitmap_->RemoveAlphaChannel(false, 0);
-      LoadPng(file, bitmap_, *params_, progress, false);
+      read = ReadIntoTarget([&] { LoadPng(file, bitmap_, *params_, progress, false); });
     }
     ApplyDefaultDPI();
     params_->FileName = FileName;
     params_->FileType = ioPNG;
+    if (!read) return;
     PassDpiToView();
     SetBackground(TRGBToColor(params_->PngBackground));
     Update();
@@ -34,11 +35,11 @@ void TMxOrvkCoreMK::LoadFromStreamPNG(TStream& Stream) {
     if (!BitmapReady()) return;
     params_->ResetForLoad();
     TMXORVProgressRec progress = NewProgressRec();
-    bitmap_->RemoveAlphaChannel(false, 0);
-    LoadPng(Stream, bitmap_, *params_, progress, false);
+    const bool read = ReadIntoTarget([&] { LoadPng(Stream, bitmap_, *params_, progress, false); });
     ApplyDefaultDPI();
     params_->FileName.clear();
     params_->FileType = ioPNG;
+    if (!read) return;
     PassDpiToView();
     SetBackground(TRGBToColor(params_->PngBackground));
     Update();

@@ -65,17 +65,20 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     TMXORVProgressRec progress = NewProgressRec();
     auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
     if (params_->PsdLoadLayers && params_->PsdReplaceLayers && view) view->ClearLayers();
-    bitmap_->RemoveAlphaChannel(false, 0);
     TPsdLayerList layers;
-    LoadPsd(Stream, bitmap_, *params_, &layers, params_->PsdLoadLayers, progress);
-    if (params_->PsdLoadLayers && view)
+    const bool layersToView = params_->PsdLoadLayers && view;
+    if (layersToView) bitmap_->RemoveAlphaChannel(false, 0);
+    const bool read =
+        ReadIntoTarget([&] { LoadPsd(Stream, bitmap_, *params_, &layers, params_->PsdLoadLayers, progress); });
+    if (layersToView)
       CopyLayersToView(*view, layers, *params_);
-    else if (layers.size() == 1)
+    else if (read && layers.size() == 1)
       AlphaFromSingleLayer(*bitmap_, *layers[0]);
     layers.clear();
     ApplyDefaultDPI();
     params_->FileName.clear();
     params_->FileType = ioPSD;
+    if (!read && !layersToView) return;
     PassDpiToView();
     Update();
   });
