@@ -13,6 +13,16 @@ void TMxOrvkCoreMK::PassDpiToView() {
   if (view_) view_->SetDpi(params_->DpiX, params_->DpiY);
 }
 
+bool TMxOrvkCoreMK::ReadIntoTarget(const std::function<void()>& Read) {
+  const Cardinal allocations = bitmap_->AllocationCount();
+  const bool pending = bitmap_->ReallocPending();
+  bitmap_->SetReallocPending(true);
+  Read();
+  if (bitmap_->AllocationCount() != allocations) return true;
+  bitmap_->SetReallocPending(pending);
+  return false;
+}
+
 bool TMxOrvkCoreMK::LoadBuiltInFile(const std::string& FileName, TMXORVFileType FileType) {
   switch (FileType) {
     case ioJPEG:

@@ -138,16 +138,7 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // Runs Read, a reader into the target, on fresh storage (the old alpha channel goes with it).
   // False when the reader refused the file before giving the target storage: the target is as it
   // was, and the caller leaves it and the view alone.
-  template <class F>
-  bool ReadIntoTarget(F Read) {
-    const Cardinal allocations = bitmap_->AllocationCount();
-    const bool pending = bitmap_->ReallocPending();
-    bitmap_->SetReallocPending(true);
-    Read();
-    if (bitmap_->AllocationCount() != allocations) return true;
-    bitmap_->SetReallocPending(pending);
-    return false;
-  }
+  bool ReadIntoTarget(const std::function<void()>& Read);
   TMXORVProgressRec NewProgressRec();
   // LoadFromStream; false when it left the stream alone (content it does not load).
   bool TryLoadFromStream(TStream& Stream);
