@@ -42,12 +42,12 @@ class THook : public TComponent {
   void SetThreadID(DWORD value);
   // The installed hook, 0 when there is none.
   HHOOK Handle() const { return handle_; }
+  void Loaded() override;
 
   THookNotify OnPreExecute;
   THookNotify OnPostExecute;
 
  protected:
-  void Loaded() override;
   // OnPreExecute; handled when it left a non-zero Result.
   virtual void PreExecute(THookMsg& msg, bool& handled);
   virtual void PostExecute(THookMsg& msg);
