@@ -130,16 +130,18 @@ void Tmainvwer::ApplySettings() {
 }
 
 void Tmainvwer::FormResize(TObject*) {
-  if (ImageShown) {
-    if (btaczs->Visible()) {
-      tampil->FitToClient();
-    } else {
-      tampil->SetZoomPercent(100);
-    }
-    UpdateZoomLabel();
-    UpdateViewInfo();
-  }
+  if (ImageShown) Rezoom();
   pnnav->SetLeft(pnbbar->Width() / 2 - pnnav->Width() / 2);
+}
+
+void Tmainvwer::Rezoom() {
+  if (btaczs->Visible()) {
+    tampil->FitToClient();
+  } else {
+    tampil->SetZoomPercent(100);
+  }
+  UpdateZoomLabel();
+  UpdateViewInfo();
 }
 
 void Tmainvwer::pnbbarClick(TObject*) {

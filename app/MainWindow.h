@@ -152,6 +152,8 @@ class Tmainvwer : public TForm {
   int NextIndex() const;
   void FocusView();
   void SetZoom(double zoom);
+  // The picture fitted when its zoom is not 100 %, else kept at 100 %; then the read-out.
+  void Rezoom();
   void Rotate(double angle);
   void ToggleSlideshow();
   // UpdateViewInfo for a zoom the view is about to take.

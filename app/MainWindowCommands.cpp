@@ -56,13 +56,7 @@ void Tmainvwer::tampilZoomOut(TObject*, double& NewZoom) { ShowProposedZoom(NewZ
 void Tmainvwer::Rotate(double angle) {
   if (!ImageShown) return;
   tampil->ProcComponent()->Rotate(angle, true, 0, TColor(-1));
-  if (btaczs->Visible()) {
-    tampil->FitToClient();
-  } else {
-    tampil->SetZoomPercent(100);
-  }
-  UpdateZoomLabel();
-  UpdateViewInfo();
+  Rezoom();
 }
 
 void Tmainvwer::btrotleftClick(TObject*) { Rotate(90); }
