@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/KeyboardHook.h"
@@ -23,6 +24,7 @@ namespace {
 
 // Answers the Open dialog with a file, noting what it was asked and whether the hook was on.
 struct TOpenAnswer {
+  explicit TOpenAnswer(std::string file = "") : File(std::move(file)) {}
   std::string File;  // empty: cancelled
   bool HookOnInDialog = true;
   std::string InitialDir;
