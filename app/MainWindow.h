@@ -26,6 +26,7 @@ class TOpenDialog;
 class TPopupMenu;
 class TSaveDialog;
 class TTimer;
+class TVorTrackBar;
 struct THookMsg;
 
 class Tmainvwer : public TForm {
@@ -64,6 +65,7 @@ class Tmainvwer : public TForm {
   TMxPNGBttn* btrotleft = nullptr;
   TMxPNGBttn* btrotright = nullptr;
   TMxPanel* pnjuum = nullptr;
+  TVorTrackBar* trbjuum = nullptr;
   // The view's context menu.
   TPopupMenu* popu = nullptr;
   // Components without a place on the window.
@@ -118,6 +120,8 @@ class Tmainvwer : public TForm {
   void btaczsClick(TObject* Sender);
   void btfitzsClick(TObject* Sender);
   void btzoomClick(TObject* Sender);
+  // The slider's position becomes the zoom; nothing moves the slider to the zoom.
+  void trbjuumChange(TObject* Sender);
   // The read-out and buttons show the zoom a wheel step proposes; a proposal the view will
   // ignore (0 % or less) shows the zoom that stays.
   void tampilZoomIn(TObject* Sender, double& NewZoom);

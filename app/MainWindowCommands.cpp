@@ -7,6 +7,7 @@
 #include "engine/view/View.h"
 #include "MxFormComps/MxLabel/MxLabel.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
+#include "officecontrols/trackbar/TrackBar.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Shell.h"
 #include "platform/backend/VirtualKeys.h"
@@ -42,6 +43,8 @@ void Tmainvwer::btfitzsClick(TObject*) {
 }
 
 void Tmainvwer::btzoomClick(TObject*) { pnjuum->Show(); }
+
+void Tmainvwer::trbjuumChange(TObject*) { SetZoom(trbjuum->Position()); }
 
 void Tmainvwer::ShowProposedZoom(double zoom) {
   // The view ignores a zoom of 0 % or less: the one it keeps is shown.

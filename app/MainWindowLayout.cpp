@@ -11,6 +11,7 @@
 #include "MxFormComps/MxLabel/MxLabel.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
 #include "officecontrols/buttons/GlassButton.h"
+#include "officecontrols/trackbar/TrackBar.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/FileListBox.h"
 #include "platform/controls/Menus.h"
@@ -210,6 +211,15 @@ void Tmainvwer::CreateMembers() {
   pnjuum->SetVisible(false);
   pnjuum->OnExit = [this](TObject* s) { pnjuumExit(s); };
   pnjuum->OnMouseLeave = [this](TObject* s) { pnjuumMouseLeave(s); };
+  trbjuum = Place<TVorTrackBar>(this, pnjuum, Bounds(4, 0, 130, 25));
+  trbjuum->SetMax(500);
+  trbjuum->SetMin(10);
+  trbjuum->SetPageSize(0);
+  trbjuum->SetPosition(85);
+  trbjuum->SetDirection(VorTrackBar::gdHorizontal);
+  trbjuum->SetTrackHint(false);
+  trbjuum->TickMark()->SetStyle(tsNone);
+  trbjuum->OnChange = [this](TObject* s) { trbjuumChange(s); };
 
   MxPanel7 = Panel(this, this, alClient, Bounds(0, 28, 608, 349));
   MxPanel7->SetBorderOuter(fsNone);

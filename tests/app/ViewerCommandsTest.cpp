@@ -14,6 +14,7 @@
 #include "engine/view/View.h"
 #include "MxFormComps/MxLabel/MxLabel.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
+#include "officecontrols/trackbar/TrackBar.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
@@ -146,6 +147,29 @@ TEST_F(TViewerTest, TheZoomButtonShowsTheZoomPanelAlsoWithoutAPicture) {
   const TPoint zoom = FormPoint(mainvwer->btzoom, 26, 18);
   Driver().Click(mainvwer->Handle(), zoom.X, zoom.Y);
   EXPECT_TRUE(mainvwer->pnjuum->Visible());
+}
+
+// The slider's position becomes the zoom, whatever the zoom was; it does not follow other zooms.
+TEST_F(TViewerTest, TheZoomSliderSetsTheZoom) {
+  Start({CopySample("a.png", "pictures/a.png")});
+  const TPoint zoom = FormPoint(mainvwer->btzoom, 26, 18);
+  Driver().Click(mainvwer->Handle(), zoom.X, zoom.Y);
+  ASSERT_TRUE(mainvwer->pnjuum->Visible());
+  mainvwer->Zoom1501Click(nullptr);
+  EXPECT_EQ(mainvwer->trbjuum->Position(), 85);
+  mainvwer->trbjuum->SetPosition(120);
+  EXPECT_EQ(mainvwer->tampil->Zoom(), 120.0);
+  EXPECT_EQ(mainvwer->zstat->Caption(), "120%");
+  EXPECT_TRUE(mainvwer->btaczs->Visible());
+
+  // The thumb dragged past the slider's right end: the largest zoom.
+  const TRect thumb = mainvwer->trbjuum->GetThumbRect();
+  const TPoint from = FormPoint(mainvwer->trbjuum, (thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2);
+  Driver().Drag(mainvwer->Handle(), from.X, from.Y, from.X + 200, from.Y, 10);
+  EXPECT_EQ(mainvwer->trbjuum->Position(), 500);
+  EXPECT_EQ(mainvwer->tampil->Zoom(), 500.0);
+  EXPECT_EQ(mainvwer->zstat->Caption(), "500%");
+  EXPECT_TRUE(errors_.empty()) << Errors();
 }
 
 // The home-page button runs the desktop's opener once, with the address as its one argument.
