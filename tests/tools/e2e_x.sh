@@ -1,6 +1,6 @@
 # Shared by the end-to-end scripts (sourced): a private X server, waiting, failing with the
 # program's output, the program's command channel (tests/tools/CommandLoop.h), its processor
-# time, and cleaning up.
+# time, comparing the screen with a headless rendering, and cleaning up.
 # Expects $out (the output folder) and $e2e_name.
 
 xvfb_pid=
@@ -106,4 +106,23 @@ play_input() {
     leave) xdotool mousemove "$park_x" "$park_y" ;;
     *) return 1 ;;
   esac
+}
+
+# compare_screen NAME: grabs the screen into $out/screen/NAME.png and fails unless it equals
+# $out/reference/NAME.png wherever that picture knows what shows (not magenta, the desktop).
+compare_screen() {
+  import -window root "$out/screen/$1.png"
+  /usr/bin/python3 - "$out/reference/$1.png" "$out/screen/$1.png" <<'PY' || fail "the screen differs from the headless rendering at $1"
+import sys
+from PIL import Image
+reference = Image.open(sys.argv[1]).convert("RGB")
+screen = Image.open(sys.argv[2]).convert("RGB")
+assert reference.size == screen.size, (reference.size, screen.size)
+desktop = (255, 0, 255)
+bad = [(x, y) for y in range(reference.height) for x in range(reference.width)
+       if reference.getpixel((x, y)) != desktop and reference.getpixel((x, y)) != screen.getpixel((x, y))]
+if bad:
+    print(f"{len(bad)} pixels differ, the first at {bad[0]}")
+    sys.exit(1)
+PY
 }

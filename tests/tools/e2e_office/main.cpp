@@ -86,27 +86,9 @@ int Geometry() {
   return 0;
 }
 
-// The screen as the X server shows it: the desktop (unknown: magenta), the
-// form, and the hint window cut to its shape when it is visible.
+// The screen as the X server shows it, magenta where the desktop shows.
 void SaveScreen(THeadlessBackend& backend, const std::string& file) {
-  TBitmap screen(kScreenWidth, kScreenHeight, pf32bit);
-  screen.Canvas()->Brush()->SetColor(kDesktop);
-  screen.Canvas()->FillRect(Rect(0, 0, kScreenWidth, kScreenHeight));
-  for (TWindowId id : backend.WindowIds()) {
-    const THeadlessBackend::TWindow* w = backend.Window(id);
-    if (!w->Visible) continue;
-    for (int y = 0; y < w->Height; ++y) {
-      for (int x = 0; x < w->Width; ++x) {
-        bool inside = w->Shape.empty();
-        for (const TRect& r : w->Shape) inside = inside || PtInRect(r, Point(x, y));
-        const int sx = w->Client.Left + x, sy = w->Client.Top + y;
-        if (!inside || sx < 0 || sy < 0 || sx >= kScreenWidth || sy >= kScreenHeight) continue;
-        const std::uint32_t rgb = w->Pixels[std::size_t(y) * w->Width + x];
-        screen.Canvas()->SetPixels(sx, sy, RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
-      }
-    }
-  }
-  WritePng(screen, file);
+  WritePng(*ComposeScreen(backend, kScreenWidth, kScreenHeight, kDesktop), file);
 }
 
 int Reference(const std::string& folder) {

@@ -28,24 +28,6 @@ xdotool mousemove "$park_x" "$park_y"
 
 start_program "$program" show
 
-# The screen against the headless picture, wherever that picture knows what shows.
-compare_screen() {  # NAME
-  import -window root "$out/screen/$1.png"
-  /usr/bin/python3 - "$out/reference/$1.png" "$out/screen/$1.png" <<'PY' || fail "the screen differs from the headless rendering at $1"
-import sys
-from PIL import Image
-reference = Image.open(sys.argv[1]).convert("RGB")
-screen = Image.open(sys.argv[2]).convert("RGB")
-assert reference.size == screen.size, (reference.size, screen.size)
-desktop = (255, 0, 255)
-bad = [(x, y) for y in range(reference.height) for x in range(reference.width)
-       if reference.getpixel((x, y)) != desktop and reference.getpixel((x, y)) != screen.getpixel((x, y))]
-if bad:
-    print(f"{len(bad)} pixels differ, the first at {bad[0]}")
-    sys.exit(1)
-PY
-}
-
 wait_until "the window" xdotool search --onlyvisible --name '^Pixolen office$' >/dev/null
 sync_program
 compare_screen bars
