@@ -25,6 +25,7 @@ void TMXORVBitmap::CopyPaletteFrom(const TMXORVBitmap& Source) {
 }
 
 void TMXORVBitmap::Assign(TObject* Source) {
+  ++allocationCount_;
   reallocPending_ = true;
   auto* source = dynamic_cast<TMXORVBitmap*>(Source);
   if (!source || source == this) return;
@@ -58,6 +59,7 @@ void TMXORVBitmap::Assign(TObject* Source) {
 
 void TMXORVBitmap::AssignImage(TMXORVBitmap& Source) {
   if (Source.IsEmpty()) return;
+  ++allocationCount_;
   reallocPending_ = true;
   if (&Source == this) return;
   if (location_ == ieTBitmap) {

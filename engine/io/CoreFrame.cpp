@@ -7,12 +7,20 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ReplacingFileStream.h"
 
-Integer TMxOrvkCoreMK::ReadInFrame(TStream& Stream, const TFormatFrame& Format, bool FileLoad) {
+Integer TMxOrvkCoreMK::ReadInFrame(TStream& Stream, const TFormatFrame& Format, bool FileLoad, bool& Read) {
   TMXORVProgressRec progress = NewProgressRec();
-  bitmap_->RemoveAlphaChannel(false, 0);
   std::unique_ptr<TMXORVMask> mask;
-  const Integer result = Format.Read(*this, Stream, progress, mask);
+  Integer result = 0;
+  if (Format.KeepTargetUntilRead) {
+    // Such readers replace the alpha channel themselves once they give the target storage.
+    Read = ReadIntoTarget([&] { result = Format.Read(*this, Stream, progress, mask); });
+  } else {
+    bitmap_->RemoveAlphaChannel(false, 0);
+    result = Format.Read(*this, Stream, progress, mask);
+    Read = true;
+  }
   if (Format.DefaultDpi) ApplyDefaultDPI();
+  if (!Read) return result;
   if (mask) bitmap_->GetAlphaChannel()->CopyFromMask(mask.get());
   if (Format.AdjustDpi && autoAdjustDPI_) AdjustDPI();
   if (Format.DpiToView == TDpiToView::Always || (FileLoad && Format.DpiToView == TDpiToView::FileLoads))
@@ -26,10 +34,11 @@ Integer TMxOrvkCoreMK::LoadWorker(TStream& Stream, const TFormatFrame& Format) {
   WithFinish([&] {
     if (!BitmapReady()) return;
     params_->ResetForLoad();
-    result = ReadInFrame(Stream, Format, false);
+    bool read = false;
+    result = ReadInFrame(Stream, Format, false, read);
     params_->FileName.clear();
     params_->FileType = Format.FileType;
-    Update();
+    if (read) Update();
   });
   return result;
 }
@@ -59,10 +68,11 @@ void TMxOrvkCoreMK::LoadFileSelfContained(const std::string& FileName, const TFo
     params_->ResetForLoad();
     TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
     aborting_ = 0;
-    ReadInFrame(file, Format, true);
+    bool read = false;
+    ReadInFrame(file, Format, true, read);
     params_->FileName = FileName;
     params_->FileType = Format.FileType;
-    Update();
+    if (read) Update();
   });
 }
 

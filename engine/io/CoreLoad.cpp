@@ -14,6 +14,16 @@ void TMxOrvkCoreMK::PassDpiToView() {
   if (view_) view_->SetDpi(params_->DpiX, params_->DpiY);
 }
 
+bool TMxOrvkCoreMK::ReadIntoTarget(const std::function<void()>& Read) {
+  const Cardinal allocations = bitmap_->AllocationCount();
+  const bool pending = bitmap_->ReallocPending();
+  bitmap_->SetReallocPending(true);
+  Read();
+  if (bitmap_->AllocationCount() != allocations) return true;
+  bitmap_->SetReallocPending(pending);
+  return false;
+}
+
 bool TMxOrvkCoreMK::LoadBuiltInFile(const std::string& FileName, TMXORVFileType FileType) {
   const TFormatMethods* methods = FormatMethodsOf(FileType);
   if (!methods || !methods->LoadFile) return false;

@@ -194,6 +194,10 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
     }
     DoFinishWork();
   }
+  // Runs Read, a reader into the target, on fresh storage (the old alpha channel goes with it).
+  // False when the reader refused the file before giving the target storage: the target is as it
+  // was, and the caller leaves it and the view alone.
+  bool ReadIntoTarget(const std::function<void()>& Read);
   TMXORVProgressRec NewProgressRec();
   // LoadFromStream; false when it left the stream alone (content it does not load).
   bool TryLoadFromStream(TStream& Stream);
@@ -221,7 +225,8 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   Integer LoadFileWrapped(const std::string& FileName, const TFormatFrame& Format);
   void LoadFileSelfContained(const std::string& FileName, const TFormatFrame& Format);
   // Steps of every load after the reader's record is reset: reading, resolution and alpha.
-  Integer ReadInFrame(TStream& Stream, const TFormatFrame& Format, bool FileLoad);
+  // Read says whether the target was given anything (see TFormatFrame::KeepTargetUntilRead).
+  Integer ReadInFrame(TStream& Stream, const TFormatFrame& Format, bool FileLoad, bool& Read);
   void SaveWorker(TStream& Stream, const TFormatFrame& Format, TReplacingFileStream* File);
   void SaveStreamFramed(TStream& Stream, const TFormatFrame& Format);
   // AbortingFirst: Aborting is 1 until the worker begins (it stays 1 when the file cannot be made).

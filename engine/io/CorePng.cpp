@@ -48,7 +48,7 @@ const TFormatFrame PngStreamFormat{ioPNG,
                                    [](TMxOrvkCoreMK& C, TStream& S, TMXORVProgressRec& P, std::unique_ptr<TMXORVMask>&) {
                                      return ReadPng(C, S, P);
                                    },
-                                   WritePng, true, true, TDpiToView::Always, false};
+                                   WritePng, true, true, TDpiToView::Always, false, true};
 
 // A file load starts from the component's Background.
 const TFormatFrame PngFileFormat{ioPNG,
@@ -56,7 +56,7 @@ const TFormatFrame PngFileFormat{ioPNG,
                                    C.Params().PngBackground = ColorToTRGB(C.GetBackground());
                                    return ReadPng(C, S, P);
                                  },
-                                 WritePng, true, true, TDpiToView::Always, false};
+                                 WritePng, true, true, TDpiToView::Always, false, true};
 
 }  // namespace
 

@@ -27,4 +27,7 @@ struct TFormatFrame {
   bool AdjustDpi = true;   // AdjustDPI after reading, when AutoAdjustDPI is on
   TDpiToView DpiToView = TDpiToView::Always;
   bool Write24 = false;    // saves make the target ie24RGB first unless it is ie24RGB or ie1g
+  // A read that gives the target no storage (a file refused from its header on) leaves the
+  // target, its alpha channel and the view as they were: nothing is updated.
+  bool KeepTargetUntilRead = false;
 };

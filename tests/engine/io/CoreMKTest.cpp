@@ -107,6 +107,51 @@ TEST(CoreMK, LoadFromFilePassesTheResultToTheView) {
   EXPECT_EQ(view.background_, 0x00808080u);  // the view's background is its own
 }
 
+// A file the reader refuses before it reaches the pixels leaves the picture, its alpha channel
+// and the view alone (not even an update); one it refuses part way keeps the rows read.
+TEST(CoreMK, ALoadThatReadsNothingLeavesThePictureAndTheView) {
+  TempDir dir;
+  std::vector<Byte> png = ReadFileBytes(WritePngFile(dir, "good.png"));
+  std::vector<Byte> header = png;
+  header[19] ^= 0x40;  // the width in IHDR, its checksum no longer right
+  const std::vector<Byte> psdHeader = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3,
+                                       0,   0,   0,   4,   0, 0, 0, 6, 0, 8, 0, 3};
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    bool Read;
+  };
+  const Case cases[] = {
+      {"text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, false},
+      {"header.png", header, false},
+      {"sections.psd", psdHeader, false},  // a good header, then nothing
+      {"cut.png", std::vector<Byte>(png.begin(), png.end() - 12), true},  // no IEND
+  };
+  for (const Case& c : cases) {
+    TMXORVBitmap engine;
+    FillTestPicture(engine, 3, 5);
+    engine.GetAlphaChannel()->Fill(7);
+    const std::vector<Byte> row(engine.Scanline(2), engine.Scanline(2) + 9);
+    TFakeView view;
+    view.engine_ = &engine;
+    TMxOrvkCoreMK io(nullptr);
+    io.SetAttachedMxOrvkCore(&view);
+    int finished = 0;
+    io.OnFinishWork = [&](TObject*) { ++finished; };
+    WriteFileBytes(dir.File(c.Name), c.Bytes);
+    io.LoadFromFile(dir.File(c.Name));
+    EXPECT_EQ(io.Aborting(), 1) << c.Name;
+    EXPECT_EQ(finished, 1) << c.Name;
+    EXPECT_EQ(view.Updates, c.Read ? 1 : 0) << c.Name;
+    EXPECT_EQ(engine.Width(), c.Read ? 6 : 3) << c.Name;
+    EXPECT_EQ(engine.HasAlphaChannel(), !c.Read) << c.Name;
+    if (!c.Read) {
+      EXPECT_EQ(std::vector<Byte>(engine.Scanline(2), engine.Scanline(2) + 9), row) << c.Name;
+      EXPECT_EQ(engine.AlphaChannel()->Scanline(4)[2], 7) << c.Name;
+    }
+  }
+}
+
 TEST(CoreMK, DispatchByNameTable) {
   TempDir dir;
   const std::string png = WritePngFile(dir, "pic.png");
