@@ -40,6 +40,9 @@ struct TCleanText {
 };
 TCleanText CleanText(std::string_view text);
 
+// The font pango draws the face with (nullptr when none); the caller unrefs it.
+PangoFont* LoadFont(const TFace& face);
+
 // A one-line layout of clean text in the face; the caller unrefs it.
 PangoLayout* MakeLayout(const TFace& face, const std::string& clean);
 
