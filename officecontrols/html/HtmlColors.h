@@ -6,9 +6,8 @@
 
 #include "platform/graphics/Colors.h"
 
-// "#" and three pairs of hexadecimal digits (upper-case letters, as attribute
-// values arrive upper-cased): red, green, blue. A pair that is short or holds
-// a character that is no such digit counts 0.
+// "#" and three pairs of hexadecimal digits: red, green, blue. A pair that is
+// short or holds a character that is no hexadecimal digit counts 0.
 TColor HtmlHexColor(const std::string& text);
 // A value starting with "#" through HtmlHexColor; otherwise the colour of that
 // name, case ignored. A name the table lacks (also a plain "red") is black.

@@ -53,9 +53,9 @@ TSize Extent(const TFontDesc& font, std::string_view text);
 TGlyphMask Render(const TFontDesc& font, std::string_view text);
 // The text that shows bytes of a symbol font's own code page (the "Symbol"
 // face's $B7 bullet, say) in the face the font matches: each byte becomes the
-// character whose glyph the face's byte table (its symbol or Macintosh
-// character map) gives that byte, or the byte read as Latin-1 when the face
-// has no such glyph.
+// character whose glyph the face's byte table gives that byte (a symbol
+// character map, or the Macintosh one of a face that declares the Symbol
+// character set), or the byte read as Latin-1 when the face has no such glyph.
 std::string SymbolText(const TFontDesc& font, std::string_view bytes);
 // The face names a font can be asked for and drawn with an outline face of its
 // own: every installed family and the Windows names mapped to one of them.

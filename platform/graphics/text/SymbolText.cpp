@@ -23,10 +23,23 @@ using TByteTable = std::array<hb_codepoint_t, 256>;
 std::uint16_t BigEndian16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
 std::uint32_t BigEndian32(const std::uint8_t* p) { return std::uint32_t(BigEndian16(p)) << 16 | BigEndian16(p + 2); }
 
-// The glyph of every byte in the face's Macintosh (1, 0) table of format 0;
-// all 0 when the face has none.
+// Whether the face says it holds the Symbol character set (bit 31 of the
+// first code-page word of its OS/2 table).
+bool DeclaresSymbolSet(hb_face_t* face) {
+  hb_blob_t* blob = hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2'));
+  unsigned length = 0;
+  const auto* os2 = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(blob, &length));
+  const bool symbol = length >= 82 && (BigEndian32(os2 + 78) & 0x80000000u);
+  hb_blob_destroy(blob);
+  return symbol;
+}
+
+// The glyph of every byte in the Macintosh (1, 0) table of format 0 of a face
+// that declares the Symbol set, where that table holds the symbol bytes; all 0
+// otherwise.
 TByteTable MacintoshGlyphs(hb_face_t* face) {
   TByteTable glyphs{};
+  if (!DeclaresSymbolSet(face)) return glyphs;
   hb_blob_t* blob = hb_face_reference_table(face, HB_TAG('c', 'm', 'a', 'p'));
   unsigned length = 0;
   const auto* cmap = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(blob, &length));
