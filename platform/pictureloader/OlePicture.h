@@ -24,7 +24,6 @@ class TOlePicture {
   int PixelHeight() const { return bits_.Height; }
   int HimetricWidth() const;
   int HimetricHeight() const;
-  const TPictureBits& Bits() const { return bits_; }
 
   // Draws the part of the picture from (xSrc, ySrc) with extents (cxSrc,
   // cySrc), in HIMETRIC units whose y runs up from the picture's bottom, into
