@@ -67,14 +67,18 @@ void THtmlRenderer::LineLoop(std::string markup) {
     measurePass_ = true;
     std::string line = HtmlRenderCore(markup, lineRect_, false, lineIndent_);
     measureFont_.Assign(canvas_->Font());
-    inAnchor_ = inAnchor;
-    anchorTarget_ = anchorTarget;
-    r_.LinkCount = linkCount;
-    listLevel_ = listLevel;
-    pictureCounter_ = pictureCounter;
-    shadow_ = shadow;
-    hidden_ = hidden;
-    subscript_ = superscript_ = false;
+    // The placing pass starts the line from the same state; measuring alone
+    // carries the measured state on, as drawing would.
+    if (!o_.MeasureOnly) {
+      inAnchor_ = inAnchor;
+      anchorTarget_ = anchorTarget;
+      r_.LinkCount = linkCount;
+      listLevel_ = listLevel;
+      pictureCounter_ = pictureCounter;
+      shadow_ = shadow;
+      hidden_ = hidden;
+      subscript_ = superscript_ = false;
+    }
     lineHeight_ += o_.LineSpacing;
 
     // The placing pass draws (or hit-tests) the consumed line where its alignment puts it.
