@@ -127,7 +127,9 @@ void Tags(const std::string& folder) {
   WritePng(sheet, folder + "/html_tags.png");
 }
 
-// The program's captions on the grey of its dialogs, as their controls lay them out.
+// The program's captions on the grey of its dialogs, as their controls lay them out: the
+// check box's and the radio groups' in the dialogs' Tahoma -11, the info box's headings in
+// Tahoma -13 bold, its link in the dialog's font.
 void Captions(const std::string& folder) {
   TBitmap sheet(300, 150, pf32bit);
   TCanvas* c = sheet.Canvas();
@@ -147,7 +149,7 @@ void Captions(const std::string& folder) {
       {"Yes", {16, 32, 83, 52}, -11, false, clBlack, clBlue},
       {"No", {83, 32, 150, 52}, -11, false, clBlack, clBlue},
       {"Marlox Pixolen v1.0", {8, 60, 193, 85}, -13, true, clBlack, clBlue},
-      {"<A href=\"https://example.org/\" title=\"Marlox Freeware\">Homepage</A>", {8, 88, 65, 113}, -13, true,
+      {"<A href=\"https://example.org/\" title=\"Marlox Freeware\">Homepage</A>", {8, 88, 65, 113}, -11, false,
        clBlack, 0xA00000},
       {"Program's Hotkeys Info :", {8, 116, 193, 141}, -13, true, 0xBD4B06, clBlue},
   };

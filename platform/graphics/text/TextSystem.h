@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/text/FontEngine.h"
@@ -23,6 +24,9 @@ struct TFace {
   int UnderlineThickness = 1;
   int StrikeOffset = 3;        // above the baseline, to the top of the stroke
   int StrikeThickness = 1;
+  // The advances of texts measured lately, so repeated measures of a caption
+  // are not shaped again.
+  mutable std::unordered_map<std::string, std::vector<int>> Advances;
 };
 
 std::mutex& Lock();
