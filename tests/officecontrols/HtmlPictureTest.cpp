@@ -16,17 +16,6 @@ namespace {
 
 constexpr TColor kBack = 0x336699;
 
-void Read(THTMLPicture& p, const std::string& bytes) {
-  TStringStream s(bytes);
-  p.LoadFromStream(s);
-}
-
-std::string Saved(const THTMLPicture& p) {
-  TStringStream s;
-  p.SaveToStream(s);
-  return s.DataString();
-}
-
 // The picture drawn unstretched at (0, 0) over kBack.
 std::unique_ptr<TDrawTarget> Drawn(THTMLPicture& p, int width = 20, int height = 20) {
   auto t = std::make_unique<TDrawTarget>(width, height, kBack);
@@ -118,7 +107,7 @@ TEST(HtmlPicture, ItemsCopyOnlyItems) {
   TPictureItem* item = source.Add();
   item->SetName("pic");
   item->SetTag(7);
-  Read(*item->Picture(), Fixture("KEYEDGIF"));
+  ReadStored(*item->Picture(), Fixture("KEYEDGIF"));
   TMxVorPictureContainer container(nullptr);
   container.SetItems(&source);
   ASSERT_EQ(container.Items()->Count(), 1);
@@ -126,7 +115,7 @@ TEST(HtmlPicture, ItemsCopyOnlyItems) {
   EXPECT_NE(copy, item);
   EXPECT_EQ(copy->Name(), "pic");
   EXPECT_EQ(copy->Tag(), 7);
-  EXPECT_EQ(Saved(*copy->Picture()), Fixture("KEYEDGIF"));
+  EXPECT_EQ(Stored(*copy->Picture()), Fixture("KEYEDGIF"));
   EXPECT_EQ(copy->Picture()->Width(), 8);
   TBitmap other(1, 1, pf24bit);
   try {
@@ -143,7 +132,7 @@ TEST(HtmlPicture, GifFramesAreCutOutByTheirControlExtensions) {
   THTMLPicture p;
   int frameChanges = 0;
   p.OnFrameChange = [&](TObject*) { ++frameChanges; };
-  Read(p, Fixture("THREEGIF"));
+  ReadStored(p, Fixture("THREEGIF"));
   EXPECT_TRUE(p.HasGifSignature());
   EXPECT_EQ(p.CountGifFrames(), 3);
   EXPECT_EQ(p.Width(), 16) << "frame 1 is the whole file";
@@ -171,7 +160,7 @@ TEST(HtmlPicture, GifFramesAreCutOutByTheirControlExtensions) {
   EXPECT_EQ(drawn->At(8, 0), kBack);
 
   THTMLPicture plain;
-  Read(plain, Fixture("PLAINGIF"));
+  ReadStored(plain, Fixture("PLAINGIF"));
   EXPECT_EQ(plain.CountGifFrames(), 0) << "no control extensions";
   plain.SetFrame(2);
   EXPECT_EQ(plain.Width(), 20) << "decoded whole: its first image";
@@ -205,7 +194,7 @@ TEST(HtmlPicture, BytesTheLoaderRefusesRaiseFromStreamsAndNotFromFiles) {
   const std::string png = Fixture("QUAD");
   THTMLPicture fromStream;
   try {
-    Read(fromStream, png);
+    ReadStored(fromStream, png);
     FAIL() << "PNG is refused";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Could not load image. Invalid format");
@@ -213,7 +202,7 @@ TEST(HtmlPicture, BytesTheLoaderRefusesRaiseFromStreamsAndNotFromFiles) {
   EXPECT_FALSE(fromStream.Empty()) << "the bytes are kept";
   EXPECT_EQ(fromStream.Width(), 0);
   EXPECT_EQ(Drawn(fromStream)->At(0, 0), kBack);
-  EXPECT_EQ(Saved(fromStream), png);
+  EXPECT_EQ(Stored(fromStream), png);
 
   TempDir dir;
   std::ofstream(dir.File("quad.png"), std::ios::binary) << png;
@@ -234,7 +223,7 @@ TEST(HtmlPicture, BytesTheLoaderRefusesRaiseFromStreamsAndNotFromFiles) {
 
 TEST(HtmlPicture, AssignCopiesPicturesAndEmptiesForOthers) {
   THTMLPicture source;
-  Read(source, Fixture("THREEGIF"));
+  ReadStored(source, Fixture("THREEGIF"));
   source.SetFrame(2);
   source.SetStretch(true);
   source.LoadFromLocation("RES://THREEGIF");
@@ -255,12 +244,12 @@ TEST(HtmlPicture, AssignCopiesPicturesAndEmptiesForOthers) {
   EXPECT_EQ(copy.Frame(), 1);
   EXPECT_EQ(Drawn(copy)->At(0, 0), kBack);
   copy.Assign(nullptr);
-  EXPECT_EQ(Saved(copy), "") << "nullptr drops the bytes";
+  EXPECT_EQ(Stored(copy), "") << "nullptr drops the bytes";
 }
 
 TEST(HtmlPicture, StretchedDrawsFillTheRectangle) {
   THTMLPicture p;
-  Read(p, Fixture("KEYEDGIF"));
+  ReadStored(p, Fixture("KEYEDGIF"));
   p.SetStretch(true);
   TDrawTarget t(20, 10, kBack);
   p.Draw(t.Canvas, {0, 0, 16, 8});
@@ -272,7 +261,7 @@ TEST(HtmlPicture, StretchedDrawsFillTheRectangle) {
 
 TEST(HtmlPicture, IconsDrawWithTheirAlpha) {
   THTMLPicture p;
-  Read(p, Fixture("ICON"));
+  ReadStored(p, Fixture("ICON"));
   EXPECT_EQ(p.Width(), 32);
   const auto t = Drawn(p, 32, 32);
   EXPECT_EQ(t->At(0, 0), kBack);

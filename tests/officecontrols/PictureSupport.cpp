@@ -10,6 +10,17 @@ std::string Fixture(const std::string& name) {
   return std::string(reinterpret_cast<const char*>(s.Memory()), std::size_t(s.Size()));
 }
 
+void ReadStored(TGraphic& graphic, const std::string& bytes) {
+  TStringStream s(bytes);
+  graphic.ReadData(s);
+}
+
+std::string Stored(const TGraphic& graphic) {
+  TStringStream s;
+  graphic.WriteData(s);
+  return s.DataString();
+}
+
 TDrawTarget::TDrawTarget(int width, int height, TColor background) : Bitmap(width, height, pf32bit) {
   Canvas = Bitmap.Canvas();
   Canvas->SetDeviceFrame(Point(0, 0), Rect(0, 0, width, height));

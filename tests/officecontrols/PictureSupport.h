@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Graphic.h"
 
 class THeadlessBackend;
 class TControl;
@@ -16,6 +17,10 @@ class TControl;
 // cut after 45 bytes), HUGE (a PNG header of 100000 x 100000), BTFULL (the
 // slideshow button's 24 x 24 picture).
 std::string Fixture(const std::string& name);
+
+// A graphic's stored data (its "Data") read from bytes, and written back.
+void ReadStored(TGraphic& graphic, const std::string& bytes);
+std::string Stored(const TGraphic& graphic);
 
 // A 32-bit bitmap filled with one colour whose canvas has a device frame, as
 // a window's device context has.
