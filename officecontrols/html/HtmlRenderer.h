@@ -71,9 +71,9 @@ class THtmlRenderer {
 
   // What the canvas had on entry.
   TFont baseFont_;
-  TColor entryBrushColor_;
-  TBrushStyle entryBrushStyle_;
-  TColor background_;
+  TColor entryBrushColor_ = clNone;
+  TBrushStyle entryBrushStyle_ = bsClear;
+  TColor background_ = clNone;
   // The canvas font each pass carries from line to line.
   TFont measureFont_;
   TFont placeFont_;
