@@ -220,6 +220,8 @@ TOpjImage Decode(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000H
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
   if (!opj_setup_decoder(codec.get(), &parameters)) return nullptr;
+  // A codestream cut short still gives what it holds.
+  opj_decoder_set_strict_mode(codec.get(), OPJ_FALSE);
   if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), int(std::max(1u, std::thread::hardware_concurrency())));
   TOpjStreamPlace place{&Stream, Start, Available};
   TOpjStream stream = OpenOpjReadStream(place);
