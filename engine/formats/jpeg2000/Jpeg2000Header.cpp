@@ -1,5 +1,6 @@
 #include "engine/formats/jpeg2000/Jpeg2000Header.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -130,6 +131,27 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
   return Header.Samples > 0;
 }
 
+// The longest tile-part of the codestream at At: its main header's marker segments are
+// stepped over to the first SOT marker, then each tile-part by its length (Psot; 0 runs to the
+// end). The library allocates a tile-part's length before it reads the data, so a length
+// the data cannot back must be seen here. Stops where the chain leaves the data.
+void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
+  Int64 at = At + 2;  // past SOC
+  Byte m[10];
+  while (true) {
+    if (End - at < 4 || !ReadAt(Stream, Start, at, m, 4) || m[0] != 0xFF) return;
+    if (Be16(m) == 0xFF90) break;
+    at += 2 + Be16(m + 2);
+  }
+  while (End - at >= 10 && ReadAt(Stream, Start, at, m, 10) && Be16(m) == 0xFF90) {
+    const Int64 length = Be32(m + 6);
+    const Int64 part = length == 0 ? End - at : length;
+    Header.LongestTilePart = std::max(Header.LongestTilePart, part);
+    if (length < 14) return;
+    at += length;
+  }
+}
+
 bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& Header) {
   Byte signature[12];
   if (ReadAt(Stream, Start, 0, signature, 12) && std::memcmp(signature, Jp2Signature, 12) == 0) {
@@ -141,7 +163,9 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
       if (box.Type == Tag("jp2h")) ReadJp2HeaderBox(Stream, Start, box, Header);
       if (box.Type == Tag("jp2c")) {
         Header.CodestreamEnd = box.End;
-        return ReadSiz(Stream, Start, box.Content, box.End, Header);
+        if (!ReadSiz(Stream, Start, box.Content, box.End, Header)) return false;
+        ReadTileParts(Stream, Start, box.Content, box.End, Header);
+        return true;
       }
       at = box.End;
     }
@@ -149,7 +173,9 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
   }
   Header.Jp2 = false;
   Header.CodestreamEnd = Size;
-  return ReadSiz(Stream, Start, 0, Size, Header);
+  if (!ReadSiz(Stream, Start, 0, Size, Header)) return false;
+  ReadTileParts(Stream, Start, 0, Size, Header);
+  return true;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What a JPEG 2000 file says of its picture before libopenjp2 sees it: the JP2 boxes around
-// the codestream (where the codestream lies, its palette, its resolution) and the codestream's
-// SIZ marker (size, components, precisions, subsampling). Read by our own bounded walk, so
-// that the sizes are checked before the library allocates anything for them.
+// the codestream (where the codestream lies, its palette, its resolution), the codestream's
+// SIZ marker (size, components, precisions, subsampling) and the lengths of its tile-parts.
+// Read by our own bounded walk, so that the sizes are checked before the library allocates
+// anything for them.
 #pragma once
 
 #include <vector>
@@ -27,6 +28,7 @@ struct TJpeg2000Header {
   Integer PaletteBits = 0;    // the precision of its first
   Integer DpiX = 0;           // a JP2 resolution box's (capture, else display); 0 for none
   Integer DpiY = 0;
+  Int64 LongestTilePart = 0;   // bytes, by the tile-part headers found in the data
   Int64 Width() const { return X1 - X0; }
   Int64 Height() const { return Y1 - Y0; }
 };

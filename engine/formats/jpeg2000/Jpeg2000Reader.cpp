@@ -64,7 +64,8 @@ bool HeaderAccepted(const TJpeg2000Header& H, Int64 Available) {
     if (c.Precision > MaxPrecision) return false;
   Int64 samples = H.Samples;
   if (H.PaletteColumns > 0) samples = SizeAdd(samples, SizeMul(SizeMul(H.Width(), H.Height()), H.PaletteColumns));
-  return ReaderDataCanFill(samples, Available, MaxJpeg2000SamplesPerByte);
+  return ReaderDataCanFill(samples, Available, MaxJpeg2000SamplesPerByte) &&
+         H.LongestTilePart <= SizeAdd(SizeMul(H.Samples, MaxJpeg2000BytesPerSample), 65536);
 }
 
 Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }

@@ -14,7 +14,8 @@
 // its palette. With ParamsOnly, or without a bitmap, nothing more is done.
 //
 // A header that does not hold together, a size beyond the readers' limits, more samples than
-// the data could code (MaxJpeg2000SamplesPerByte), a component count, precision or colour
+// the data could code (MaxJpeg2000SamplesPerByte), a tile-part longer than the picture could
+// need (MaxJpeg2000BytesPerSample), a component count, precision or colour
 // space not mapped above, or a library error sets the aborting byte before the bitmap is
 // touched. A codestream cut short (no end marker) keeps what was decoded and sets it too.
 #pragma once
@@ -28,6 +29,9 @@ class TMXORVBitmap;
 // bound in the bytes behind it; headers asking the library for more samples than this many a
 // byte of the data (over 8000 to 1 for 8-bit samples) are taken for hostile.
 constexpr Int64 MaxJpeg2000SamplesPerByte = 8192;
+// Coded data never take more than a few bytes a sample, even for noise at 16 bits; a tile-part
+// header claiming more (the library would allocate it at once) is hostile too.
+constexpr Int64 MaxJpeg2000BytesPerSample = 4;
 
 void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
                   bool ParamsOnly);

@@ -4,6 +4,7 @@
 // end with the aborting byte before anything is allocated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -309,6 +310,12 @@ TEST(Jpeg2000Reader, HostileFilesAbortBeforeAllocating) {
       {"subsampling 0", with(good, [](auto& f) { f[XRsiz0] = 0; })},
       {"five components", five},
       {"a box past the end", with(goodJp2, [](auto& f) { Put32(f, 12, 0x7FFFFFF0); })},
+      // The library would allocate the claimed 2 GB before reading them.
+      {"a tile-part of 2 GB", with(good, [](auto& f) {
+         const Byte sot[4] = {0xFF, 0x90, 0x00, 0x0A};
+         const auto at = std::search(f.begin(), f.end(), sot, sot + 4) - f.begin();
+         Put32(f, std::size_t(at) + 6, 0x80000196);
+       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
