@@ -151,11 +151,12 @@ void YccToRgb(TPlan& Plan) {
   TPlane& cr = Plan.Planes[2];
   const Integer halfB = (cb.Max + 1) / 2, halfR = (cr.Max + 1) / 2, max = y.Max;
   for (std::size_t x = 0; x < y.Row.size(); ++x) {
-    const Integer l = y.Row[x], b = cb.Row[x] - halfB, r = cr.Row[x] - halfR;
+    // 64 bits: 16-bit chroma times the factors passes 31 bits.
+    const Int64 l = y.Row[x], b = cb.Row[x] - halfB, r = cr.Row[x] - halfR;
     // 1.402, 0.344136, 0.714136 and 1.772 in 16-bit fixed point.
-    y.Row[x] = std::clamp(l + ((r * 91881 + 32768) >> 16), 0, max);
-    cb.Row[x] = std::clamp(l - ((b * 22554 + r * 46802 + 32768) >> 16), 0, max);
-    cr.Row[x] = std::clamp(l + ((b * 116130 + 32768) >> 16), 0, max);
+    y.Row[x] = Integer(std::clamp<Int64>(l + ((r * 91881 + 32768) >> 16), 0, max));
+    cb.Row[x] = Integer(std::clamp<Int64>(l - ((b * 22554 + r * 46802 + 32768) >> 16), 0, max));
+    cr.Row[x] = Integer(std::clamp<Int64>(l + ((b * 116130 + 32768) >> 16), 0, max));
   }
 }
 
