@@ -131,24 +131,28 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
   return Header.Samples > 0;
 }
 
-// The longest tile-part of the codestream at At: its main header's marker segments are
-// stepped over to the first SOT marker, then each tile-part by its length (Psot; 0 runs to the
-// end). The library allocates a tile-part's length before it reads the data, so a length
-// the data cannot back must be seen here. Stops where the chain leaves the data.
+// The longest tile-part of the codestream at At, by the length (Psot; 0 runs to the end) of
+// every SOT marker segment in it. The library allocates a tile-part's length before it reads
+// the data, and finds SOT markers also behind damaged marker segments, so the whole codestream
+// is searched; entropy-coded data cannot hold the marker (0xFF is followed there by a byte
+// below 0x90).
 void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
-  Int64 at = At + 2;  // past SOC
-  Byte m[10];
-  while (true) {
-    if (End - at < 4 || !ReadAt(Stream, Start, at, m, 4) || m[0] != 0xFF) return;
-    if (Be16(m) == 0xFF90) break;
-    at += 2 + Be16(m + 2);
-  }
-  while (End - at >= 10 && ReadAt(Stream, Start, at, m, 10) && Be16(m) == 0xFF90) {
-    const Int64 length = Be32(m + 6);
-    const Int64 part = length == 0 ? End - at : length;
-    Header.LongestTilePart = std::max(Header.LongestTilePart, part);
-    if (length < 14) return;
-    at += length;
+  constexpr Int64 Block = 65536, Segment = 10;  // SOT, Lsot, Isot, Psot
+  std::vector<Byte> buffer(std::size_t(Block + Segment));
+  for (Int64 at = At; at < End; at += Block) {
+    const Int64 want = std::min(Block + Segment - 1, End - at);
+    Stream.SetPosition(Start + at);
+    const Int64 got = Stream.Read(buffer.data(), want);
+    const Byte* p = buffer.data();
+    const Byte* last = p + std::max<Int64>(0, got - Segment + 1);
+    while ((p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
+      if (p[1] == 0x90 && Be16(p + 2) == Segment) {
+        const Int64 length = Be32(p + 6);
+        Header.LongestTilePart = std::max(Header.LongestTilePart, length == 0 ? End - at - (p - buffer.data()) : length);
+      }
+      ++p;
+    }
+    if (got < want) return;
   }
 }
 
