@@ -1,0 +1,175 @@
+// What the program's cbProp and its two Yes/No groups look like: each glyph
+// where it belongs, pixel for pixel as Pillow reads the artwork (its
+// bottom-left colour showing the dialog through), the caption as the window
+// system's DrawText draws the same text, the disabled caption embossed and
+// the focus frame dotted around the caption.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Gdi.h"
+#include "tests/MxFormComps/MxTestSupport.h"
+#include "tests/officecontrols/ProgramChoices.h"
+#include "tests/support/GraphicsTestSupport.h"
+#include "tests/support/HeadlessSession.h"
+
+namespace {
+struct TGlyph {
+  int Width = 0, Height = 0;
+  std::vector<TColor> Pixels;  // rows from the top
+  TColor At(int x, int y) const { return Pixels[std::size_t(y * Width + x)]; }
+  TColor Transparent() const { return At(0, Height - 1); }
+};
+
+// The glyph artwork as Pillow decodes the files.
+std::map<std::string, TGlyph> GlyphsByPillow() {
+  const char* source = std::getenv("PIXOLEN_SOURCE");
+  if (!source) return {};
+  const std::string folder = std::string(source) + "/officecontrols/prolookbuttons/res/";
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys, glob, os\nfrom PIL import Image\n"
+      "for f in sorted(glob.glob(sys.argv[1] + '*.bmp')):\n"
+      "    im = Image.open(f).convert('RGB')\n"
+      "    print(os.path.basename(f)[:-4], im.width, im.height, *[r | g << 8 | b << 16 for r, g, b in im.getdata()])\n"
+      "\" " + folder;
+  std::map<std::string, TGlyph> glyphs;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return glyphs;
+  char name[64];
+  TGlyph g;
+  while (std::fscanf(p, "%63s %d %d", name, &g.Width, &g.Height) == 3) {
+    g.Pixels.assign(std::size_t(g.Width * g.Height), 0);
+    for (TColor& c : g.Pixels) std::fscanf(p, "%u", reinterpret_cast<unsigned*>(&c));
+    glyphs[name] = g;
+  }
+  pclose(p);
+  return glyphs;
+}
+
+// Where the glyph's own pixels show it and its transparent ones show `behind`.
+void ExpectGlyph(const TBitmap& shot, int left, int top, const TGlyph& glyph, TColor behind) {
+  ASSERT_GT(glyph.Width, 0);
+  int wrong = 0;
+  for (int y = 0; y < glyph.Height; ++y)
+    for (int x = 0; x < glyph.Width; ++x) {
+      const TColor want = glyph.At(x, y) == glyph.Transparent() ? behind : glyph.At(x, y);
+      if (PixelColor(shot, left + x, top + y) != want && ++wrong <= 3)
+        ADD_FAILURE() << "glyph pixel " << x << "," << y << ": " << std::hex << PixelColor(shot, left + x, top + y)
+                      << " instead of " << want;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+const TColor kFace = ColorToRGB(clBtnFace);
+
+// A text in the dialogs' font drawn by DrawText, bottom-aligned on one line
+// of the font's height, over the button face: what a caption must show.
+std::unique_ptr<TBitmap> PlainText(const std::string& text, int width, int height, TColor color) {
+  auto b = std::make_unique<TBitmap>(width, height, pf32bit);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(Rect(0, 0, width, height));
+  c->Font()->SetName("Tahoma");
+  c->Font()->SetHeight(-11);
+  c->Font()->SetColor(color);
+  SetBkMode(c, TRANSPARENT);
+  TRect r = Rect(0, 0, width, c->TextHeight("gh"));
+  DrawText(c, text, r, DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS);
+  return b;
+}
+
+void ExpectText(const TBitmap& shot, int left, int top, const TBitmap& text) {
+  int wrong = 0;
+  for (int y = 0; y < text.Height(); ++y)
+    for (int x = 0; x < text.Width(); ++x)
+      if (PixelColor(shot, left + x, top + y) != PixelColor(text, x, y) && ++wrong <= 3)
+        ADD_FAILURE() << "caption pixel " << x << "," << y;
+  EXPECT_EQ(wrong, 0);
+}
+}  // namespace
+
+TEST(ChoicesPaint, TheProgressiveCheckBoxInEachState) {
+  const auto glyphs = GlyphsByPillow();
+  ASSERT_EQ(glyphs.size(), 12u) << "the twelve glyphs through Pillow";
+  THeadlessSession s;
+  TProgressiveCheck p = BuildProgressiveCheck();
+  const HWND h = p.Form->Handle();
+  TMxVorProlookCheckBox* c = p.Check;
+  // The box at (76, 142): glyph 4 down at its left, caption from 16 + 1 across and 4 down.
+  const int gx = 76, gy = 146, tx = 76 + 17, ty = 146;
+  auto text = PlainText("Progressive JPEG", 100, 16, clBlack);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    const char* Glyph;
+  };
+  const TStep steps[] = {
+      {"unchecked", [] {}, "checkU"},
+      {"checked", [c] { c->SetChecked(true); }, "checkC"},
+      {"hot", [&] { s.Driver().MouseMove(h, 150, 152); }, "checkCH"},
+      {"down", [&] { s.Driver().MouseDown(h, 150, 152); }, "checkCD"},
+      {"released: unchecked, hot", [&] { s.Driver().MouseUp(h, 150, 152); }, "checkUH"},
+      {"left", [&] { s.Driver().MouseMove(h, 5, 5); }, "checkU"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Act();
+    s.Driver().Pump();
+    auto shot = WindowPicture(s.Backend(), h);
+    ExpectGlyph(*shot, gx, gy, glyphs.at(step.Glyph), kFace);
+    if (!c->Focused()) ExpectText(*shot, tx, ty, *text);
+  }
+
+  // Focused (since the click): a dotted black frame 3 wider than the caption.
+  auto shot = WindowPicture(s.Backend(), h);
+  const int frameRight = 76 + 16 + text->Canvas()->TextWidth("Progressive JPEG") + 2 + 3;
+  for (int x = 92; x < frameRight; ++x)
+    EXPECT_EQ(PixelColor(*shot, x, ty), (x - 92) % 2 == 0 ? ColorToRGB(clBlack) : kFace) << x;
+
+  c->SetEnabled(false);
+  s.Driver().Pump();
+  shot = WindowPicture(s.Backend(), h);
+  ExpectGlyph(*shot, gx, gy, glyphs.at("checkU"), kFace);
+  int grey = 0, white = 0, other = 0;
+  for (int y = ty; y < ty + 16; ++y)
+    for (int x = tx; x < tx + 100; ++x) {
+      const TColor px = PixelColor(*shot, x, y);
+      grey += px == ColorToRGB(clGray);
+      white += px == ColorToRGB(clWhite);
+      other += px == ColorToRGB(clBlack);
+    }
+  EXPECT_GT(grey, 20);
+  EXPECT_GT(white, 20) << "the raised copy";
+  EXPECT_EQ(other, 0) << "no black ink when disabled";
+}
+
+TEST(ChoicesPaint, TheTwoYesNoGroups) {
+  const auto glyphs = GlyphsByPillow();
+  ASSERT_EQ(glyphs.size(), 12u);
+  THeadlessSession s;
+  TAssociationGroups g = BuildAssociationGroups();
+  g.Png->SetItemIndex(0);
+  g.Psd->SetItemIndex(1);
+  s.Driver().Pump();
+  auto shot = WindowPicture(s.Backend(), g.Form->Handle());
+  auto yes = PlainText("Yes", 40, 16, clBlack), no = PlainText("No", 40, 16, clBlack);
+  struct TItem {
+    int GroupTop, Left;
+    const char* Glyph;
+    const TBitmap* Caption;
+  };
+  // Items 8 down in the group, at 8 and 75 across; glyph 4 further down, caption 18 + 1 across.
+  const TItem items[] = {{179, 8, "radioC", yes.get()}, {179, 75, "radioU", no.get()},
+                         {212, 8, "radioU", yes.get()}, {212, 75, "radioC", no.get()}};
+  for (const TItem& i : items) {
+    SCOPED_TRACE(std::to_string(i.GroupTop) + "," + std::to_string(i.Left));
+    const int x = 104 + i.Left, y = i.GroupTop + 8;
+    ExpectGlyph(*shot, x, y + 4, glyphs.at(i.Glyph), kFace);
+    ExpectText(*shot, x + 19, y + 4, *i.Caption);
+  }
+}
