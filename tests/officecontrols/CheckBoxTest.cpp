@@ -171,6 +171,17 @@ TEST(CheckBox, LinksShowTheHandAndRaiseEnterAndExitOnlyWhileFocused) {
   EXPECT_EQ(events, (std::vector<std::string>{"enter first", "enter second", "exit "}));
 }
 
+// However the caption is placed, links are looked for in a caption laid out
+// from (17, 4).
+TEST(CheckBox, LinksAreFoundWhereTheLeftAlignedCaptionWouldBe) {
+  THeadlessSession s;
+  TCheckForm f = Build("<A href=\"first\">link</A>");
+  f.Box->SetAlignment(taRightJustify);
+  EXPECT_EQ(f.Box->RenderCaption(22, 12), "first");
+  EXPECT_EQ(f.Box->RenderCaption(8, 12), "");
+  EXPECT_EQ(f.Box->RenderCaption(22, 2), "") << "above the caption";
+}
+
 TEST(CheckBox, EnterActsAsTabOnlyWithReturnIsTab) {
   THeadlessSession s;
   TCheckForm f = Build("Box");

@@ -2,7 +2,7 @@
 // where it belongs, pixel for pixel as Pillow reads the artwork (its
 // bottom-left colour showing the dialog through), the caption as the window
 // system's DrawText draws the same text, the disabled caption embossed and
-// the focus frame dotted around the caption.
+// the focus frame dotted around the caption; glyphs at the right repainted.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "officecontrols/prolookbuttons/RadioButton.h"
+#include "platform/controls/Application.h"
 #include "platform/graphics/Gdi.h"
 #include "tests/MxFormComps/MxTestSupport.h"
 #include "tests/officecontrols/ProgramChoices.h"
@@ -172,4 +174,36 @@ TEST(ChoicesPaint, TheTwoYesNoGroups) {
     ExpectGlyph(*shot, x, y + 4, glyphs.at(i.Glyph), kFace);
     ExpectText(*shot, x + 19, y + 4, *i.Caption);
   }
+}
+
+TEST(ChoicesPaint, GlyphsAtTheRightAreRepaintedWhenTheStateChanges) {
+  const auto glyphs = GlyphsByPillow();
+  ASSERT_EQ(glyphs.size(), 12u);
+  THeadlessSession s;
+  TForm* form = NewForm<TForm>(Application);
+  form->SetBorderStyle(fbsNone);
+  form->SetBounds(0, 0, 220, 70);
+  form->SetColor(clBtnFace);
+  TMxVorProlookRadioButton* radios[2];
+  for (int i = 0; i < 2; ++i) {
+    radios[i] = new TMxVorProlookRadioButton(form);
+    radios[i]->SetParent(form);
+    radios[i]->SetBounds(10, 10 + 30 * i, 100, 20);
+    radios[i]->SetAlignment(taRightJustify);
+  }
+  auto* box = new TMxVorProlookCheckBox(form);
+  box->SetParent(form);
+  box->SetBounds(120, 10, 80, 20);
+  box->SetAlignment(taRightJustify);
+  form->Show();
+  radios[0]->SetChecked(true);
+  s.Driver().Pump();
+  // Only the glyph's strip is repainted, and it must be the one at the right.
+  radios[1]->SetChecked(true);
+  box->SetState(cbChecked);
+  s.Driver().Pump();
+  auto shot = WindowPicture(s.Backend(), form->Handle());
+  ExpectGlyph(*shot, 10 + 100 - 12 - 1, 14, glyphs.at("radioU"), kFace);
+  ExpectGlyph(*shot, 10 + 100 - 12 - 1, 44, glyphs.at("radioC"), kFace);
+  ExpectGlyph(*shot, 120 + 80 - 13 - 1, 14, glyphs.at("checkC"), kFace);
 }
