@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "officecontrols/prolookbuttons/RadioButton.h"
+#include "officecontrols/prolookbuttons/RadioGroup.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/ImageList.h"
 #include "platform/graphics/Gdi.h"
 #include "tests/MxFormComps/MxTestSupport.h"
+#include "tests/officecontrols/ChoicesSupport.h"
+#include "tests/officecontrols/HtmlSupport.h"
 #include "tests/officecontrols/ProgramChoices.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
@@ -206,4 +210,51 @@ TEST(ChoicesPaint, GlyphsAtTheRightAreRepaintedWhenTheStateChanges) {
   ExpectGlyph(*shot, 10 + 100 - 12 - 1, 14, glyphs.at("radioU"), kFace);
   ExpectGlyph(*shot, 10 + 100 - 12 - 1, 44, glyphs.at("radioC"), kFace);
   ExpectGlyph(*shot, 120 + 80 - 13 - 1, 14, glyphs.at("checkC"), kFace);
+}
+
+// Pictures in captions come from the control's image list ("IDX:") or picture
+// container (by name; a group hands its own to its items), and a deleted list
+// or container is forgotten: painting afterwards shows nothing of it.
+TEST(ChoicesPaint, CaptionPicturesComeFromTheControlsSourcesAndGoWithThem) {
+  THeadlessSession s;
+  TForm* form = ChoicesForm(260, 90);
+  auto* images = new TImageList(form);
+  images->SetWidth(10);
+  images->SetHeight(10);
+  TBitmap red(10, 10, pf32bit);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(Rect(0, 0, 10, 10));
+  images->Add(&red, nullptr);
+  auto* box = new TMxVorProlookCheckBox(form);
+  box->SetParent(form);
+  box->SetBounds(10, 10, 200, 20);
+  box->SetCaption("<IMG src=\"IDX:0\"> red");
+  box->SetImages(images);
+  auto container = FixtureContainer();
+  auto* group = new TCustomMxVorProlookRadioGroup(form);
+  group->SetParent(form);
+  group->SetBounds(10, 40, 200, 40);
+  group->SetCaption("");
+  group->SetBorderStyle(MxVorGroupBox::bsNone);
+  group->Items()->Add("<IMG src=\"pic\"> pictured");
+  group->SetMxVorPictureContainer(container.get());
+  s.Driver().Pump();
+
+  // The list's image is red; three.gif's first frame a red and black checker.
+  auto isRed = [](TColor c) { return c == TColor(clRed); };
+  TAdvGroupButton* item = group->Buttons(0);
+  EXPECT_EQ(CountPixels(*ControlPicture(s.Backend(), box), isRed), 100);
+  EXPECT_GT(CountPixels(*ControlPicture(s.Backend(), item), isRed), 0);
+
+  images->Free();
+  container.reset();
+  EXPECT_EQ(box->Images(), nullptr);
+  EXPECT_EQ(group->MxVorPictureContainer(), nullptr);
+  EXPECT_EQ(item->MxVorPictureContainer(), nullptr);
+  box->Invalidate();
+  item->Invalidate();
+  group->SetWidth(210);  // laid out again: the items take the group's (empty) container
+  s.Driver().Pump();
+  EXPECT_EQ(CountPixels(*ControlPicture(s.Backend(), box), isRed), 0);
+  EXPECT_EQ(CountPixels(*ControlPicture(s.Backend(), item), isRed), 0);
 }
