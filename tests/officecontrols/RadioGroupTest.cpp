@@ -125,6 +125,38 @@ TEST(RadioGroup, ItemsKeepTheCheckedIndexSilently) {
   EXPECT_EQ(clicks, 0);
 }
 
+// Read with the form, ItemIndex is only stored; the buttons come at Loaded,
+// the stored item checked without a click, and an index past the items
+// becomes the last one rather than reaching past the buttons.
+TEST(RadioGroup, AnIndexReadWithTheFormChecksItsItemSilentlyAtLoaded) {
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {5, 1}, {-1, -1}};
+  for (auto [stored, expected] : cases) {
+    SCOPED_TRACE(stored);
+    THeadlessSession s;
+    TForm* form = ChoicesForm(200, 100);
+    auto* g = new TCustomMxVorProlookRadioGroup(form);
+    int clicks = 0;
+    g->OnClick = [&](TObject*) { ++clicks; };
+    g->SetParent(form);
+    g->BeginLoading();
+    g->SetBoundsRect(Rect(0, 0, 145, 38));
+    g->SetCaption("");
+    g->SetColumns(2);
+    g->SetItemIndex(stored);
+    g->Items()->Add("Yes");
+    g->Items()->Add("No");
+    EXPECT_EQ(g->ButtonCount(), 0) << "no buttons while reading";
+    g->Loaded();
+    EXPECT_EQ(g->ItemIndex(), expected);
+    ASSERT_EQ(g->ButtonCount(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(g->Buttons(i)->Checked(), i == expected) << i;
+    EXPECT_EQ(ButtonBounds(g), (std::vector<TRect>{Rect(8, 8, 75, 28), Rect(75, 8, 142, 28)}));
+    EXPECT_EQ(clicks, 0);
+    g->SetItemIndex(expected == 1 ? 0 : 1);
+    EXPECT_EQ(clicks, 1) << "in code afterwards, it clicks";
+  }
+}
+
 TEST(RadioGroup, ClickingAnItemSetsItemIndexAndRaisesOnClickOnce) {
   THeadlessSession s;
   TAssociationGroups g = BuildAssociationGroups();
