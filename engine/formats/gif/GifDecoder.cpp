@@ -38,9 +38,10 @@ bool TGifDecoder::Open() {
   frameCount_ = 0;
   comments_.clear();
   if (!ReadScreen()) return false;
-  while (SeekImage(nullptr, true) && DGifGetImageDesc(file_.get()) != GIF_ERROR) {
+  // An image separator starts a frame, also when what follows it is damaged.
+  while (SeekImage(nullptr, true)) {
     ++frameCount_;
-    if (!SkipRows()) break;
+    if (DGifGetImageDesc(file_.get()) == GIF_ERROR || !SkipRows()) break;
   }
   // The frames are decoded in a second walk from the start.
   file_.reset();

@@ -4,9 +4,10 @@
 // collect the comments; the frames are then decoded one after another, so reading frame K costs
 // decoding frames 0 to K once.
 //
-// A file whose header is not a GIF's fails to open. A frame is counted once its descriptor has
-// been read, so a file cut inside a frame's data counts that frame and the decoder reports the
-// damage when it gets there; records that cannot be read after the last frame are left alone.
+// A file whose header is not a GIF's fails to open. A frame is counted once its image separator
+// has been read, so a file cut or damaged inside a frame counts that frame and the decoder
+// reports the damage when it gets there; records that cannot be read after the last frame are
+// left alone.
 #pragma once
 
 #include <string>
