@@ -39,17 +39,6 @@ std::vector<Byte> Ramp(int Count, int Modulo) {
   return v;
 }
 
-// The picture's pixels as RGBA rows.
-TRefImage RgbaOf(TMXORVBitmap& Picture) {
-  TRefImage image{Picture.Width(), Picture.Height(), 4, {}};
-  for (Integer y = 0; y < Picture.Height(); ++y)
-    for (Integer x = 0; x < Picture.Width(); ++x) {
-      const auto p = PixelRGBA(Picture, x, y);
-      image.Pixels.insert(image.Pixels.end(), p.begin(), p.end());
-    }
-  return image;
-}
-
 }  // namespace
 
 TEST(GifReader, ReadsAFrameAsStoredWithTheRecord) {
@@ -210,11 +199,11 @@ TEST(GifWriter, OtherProgramsReadWhatItWrites) {
     EXPECT_EQ(MaxRgbaDifference(read.Target.Bitmap, PillowPicture(path).Image, masked), 0);
     EXPECT_EQ(MaxRgbaDifference(read.Target.Bitmap, MagickPicture(path, w, h), masked), 0);
     if (c.Exact) {
-      TRefImage source = RgbaOf(*c.Picture);
+      TRefImage source = RgbaPicture(*c.Picture);
       for (std::size_t i = 3; i < source.Pixels.size(); i += 4) source.Pixels[i] = source.Pixels[i] < 128 ? 0 : 255;
       EXPECT_EQ(MaxRgbaDifference(read.Target.Bitmap, source, masked), 0);
     } else {
-      const TDifference d = Difference(RgbaOf(read.Target.Bitmap).Pixels, RgbaOf(*c.Picture).Pixels);
+      const TDifference d = Difference(RgbaPicture(read.Target.Bitmap).Pixels, RgbaPicture(*c.Picture).Pixels);
       EXPECT_LT(d.mean, 3.0);
     }
     std::string text;
