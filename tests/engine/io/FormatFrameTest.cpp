@@ -262,17 +262,20 @@ TEST(FormatFrame, EveryMethodStartsOnAWorkerForAForeignTarget) {
 }
 
 TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
-  // BMP loads tell the view; icon and cursor loads only from files; raw pixels never.
+  // BMP and TIFF loads tell the view; icon and cursor loads only from files; raw pixels and
+  // GIF never.
   TempDir dir;
-  auto bmp = [] {
+  // A picture at 150 dpi written by one of the component's stream saves.
+  auto at150 = [](void (TMxOrvkCoreMK::*Save)(TStream&)) {
     TMxOrvkCoreMK writer(nullptr);
     FillTestPicture(*writer.Bitmap(), 4, 4);
     writer.Params().DpiX = 150;
     writer.Params().DpiY = 150;
     TMemoryStream out;
-    writer.SaveToStreamBMP(out);
+    (writer.*Save)(out);
     return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
-  }();
+  };
+  const std::vector<Byte> bmp = at150(&TMxOrvkCoreMK::SaveToStreamBMP), tiff = at150(&TMxOrvkCoreMK::SaveToStreamTIFF);
   const struct {
     const char* Name;
     std::vector<Byte> Data;
@@ -284,6 +287,8 @@ TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
       {"icon stream", GoodData(ioICO), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamICO(s); }, 0},
       {"icon file", GoodData(ioICO), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileICO(f); }, 300},
       {"cursor stream", GoodData(ioCUR), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamCUR(s); }, 0},
+      {"TIFF stream", tiff, [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamTIFF(s); }, 150},
+      {"GIF file", GoodData(ioGIF), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileGIF(f); }, 0},
       {"raw pixels", GoodData(ioBMPRAW),
        [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamBMPRAW(s); }, 0},
   };
