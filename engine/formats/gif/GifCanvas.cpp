@@ -34,7 +34,7 @@ bool TGifCanvas::DrawFrame(TGifDecoder& Gif, const TGifFrame& Frame, TMXORVProgr
   width_ = std::clamp(canvas_.Width() - left_, 0, Frame.Width);
   height_ = std::clamp(canvas_.Height() - top_, 0, Frame.Height);
   disposal_ = Frame.Disposal;
-  if (disposal_ == 3) {
+  if (disposal_ == 3 && width_ > 0 && height_ > 0) {
     savedPixels_.resize(std::size_t(width_) * std::size_t(height_));
     savedAlpha_.resize(savedPixels_.size());
     for (Integer y = 0; y < height_; ++y) {

@@ -162,6 +162,18 @@ TEST(CoreGif, FramesFollowTheCanvasRulesAndTheDisposals) {
   }
 }
 
+TEST(CoreGif, AFrameWhollyOffTheCanvasLeavesIt) {
+  TGifRecipe r;
+  r.Width = 4, r.Height = 3, r.Global = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}};
+  r.Frames = {SolidFrame(0, 0, 4, 3, 1, 1), SolidFrame(9, 1, 2, 2, 2, 3), SolidFrame(20, 20, 1, 1, 2, 2),
+              SolidFrame(1, 1, 1, 1, 2)};
+  TGifLoad load(BuildGif(r).Bytes, -1);
+  EXPECT_EQ(load.Io.Aborting(), 0);
+  ASSERT_EQ(load.Bitmap().Width(), 4);
+  EXPECT_EQ(PixelRGBA(load.Bitmap(), 3, 2), Rgba(255, 0, 0, 255));
+  EXPECT_EQ(PixelRGBA(load.Bitmap(), 1, 1), Rgba(0, 0, 255, 255));
+}
+
 TEST(CoreGif, TheCompositeKeepsTheFormatOnlyAllItsFramesShare) {
   const TGifColors bw = {{0, 0, 0}, {255, 255, 255}}, colours = {{200, 10, 10}, {10, 10, 200}};
   // Each frame has a pixel of its other colour at the top left (the conversion to black and
