@@ -289,6 +289,19 @@ TEST_F(TiffFiles, EveryPageOfAFileAndItsFields) {
       EXPECT_EQ(p.SamplesPerPixel, 1);
     }
   }
+  // The record alone leaves the bitmap.
+  {
+    TTiffRead read;
+    TMXORVMemStream stream(file.data(), Int64(file.size()));
+    read.Target.Params.TiffPageIndex = 1;
+    TTiffReadOptions options;
+    options.ParamsOnly = true;
+    EXPECT_EQ(LoadTiff(stream, &read.Target.Bitmap, read.Target.Params, read.Target.Progress, read.Mask, options), 3);
+    EXPECT_EQ(read.Target.Aborting, 0);
+    EXPECT_EQ(read.Target.Bitmap.Width(), 0);
+    EXPECT_EQ(read.Target.Params.Width, 37);
+    EXPECT_EQ(read.Target.Params.TiffPageName, "page two");
+  }
   // Past the pages: Aborting, the count, nothing read.
   for (Integer page : {3, -1}) {
     TTiffRead read;

@@ -174,6 +174,36 @@ TEST(CoreGif, AFrameWhollyOffTheCanvasLeavesIt) {
   EXPECT_EQ(PixelRGBA(load.Bitmap(), 1, 1), Rgba(0, 0, 255, 255));
 }
 
+TEST(CoreGif, FramesUpToTheOneAskedForAreReadInOnePass) {
+  // A stream that counts the bytes read from it.
+  class TCountingStream : public TMemoryStream {
+   public:
+    Int64 Read(void* Buffer, Int64 Count) override {
+      const Int64 got = TMemoryStream::Read(Buffer, Count);
+      Total += got;
+      return got;
+    }
+    Int64 Total = 0;
+  };
+  TGifRecipe r;
+  r.Width = 64, r.Height = 64, r.Global = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
+  for (int f = 0; f < 40; ++f) {
+    r.Frames.push_back(SolidFrame(f, f, 24, 24, Byte(f % 3), 1));
+    for (std::size_t i = 0; i < r.Frames.back().Indices.size(); ++i) r.Frames.back().Indices[i] = Byte(i * 7 / 5 % 3);
+  }
+  const std::vector<Byte> gif = BuildGif(r).Bytes;
+  TCountingStream stream;
+  stream.WriteBuffer(gif.data(), Int64(gif.size()));
+  stream.SetPosition(0);
+  stream.Total = 0;
+  TMxOrvkCoreMK io(nullptr);
+  io.Params().GifFrameIndex = 39;
+  EXPECT_EQ(io.LoadFromStreamGIF(stream), 40);
+  EXPECT_EQ(io.Aborting(), 0);
+  // One walk to count the frames, one to decode them.
+  EXPECT_LE(stream.Total, 2 * Int64(gif.size()));
+}
+
 TEST(CoreGif, TheCompositeKeepsTheFormatOnlyAllItsFramesShare) {
   const TGifColors bw = {{0, 0, 0}, {255, 255, 255}}, colours = {{200, 10, 10}, {10, 10, 200}};
   // Each frame has a pixel of its other colour at the top left (the conversion to black and
