@@ -30,12 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   TMXORVBitmap bitmap;
-  TIOParamsVals params(nullptr);
-  params.GifFrameIndex = mode == 1 ? 1 : 0;
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
+  TFuzzRecord record;
+  record.Params.GifFrameIndex = mode == 1 ? 1 : 0;
   std::unique_ptr<TMXORVMask> mask;
-  LoadGif(stream, &bitmap, params, progress, mask, mode == 2);
+  LoadGif(stream, &bitmap, record.Params, record.Progress, mask, mode == 2);
   return 0;
 }

@@ -22,14 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int mode = int(size % 3);
   TMXORVMemStream stream(data, Int64(size));
   TMXORVBitmap bitmap;
-  TIOParamsVals params(nullptr);
-  params.TiffPageIndex = mode == 1 ? 1 : 0;
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
+  TFuzzRecord record;
+  record.Params.TiffPageIndex = mode == 1 ? 1 : 0;
   std::unique_ptr<TMXORVMask> mask;
   TTiffReadOptions options;
   options.ParamsOnly = mode == 2;
-  LoadTiff(stream, &bitmap, params, progress, mask, options);
+  LoadTiff(stream, &bitmap, record.Params, record.Progress, mask, options);
   return 0;
 }

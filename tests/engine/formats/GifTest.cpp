@@ -239,33 +239,19 @@ TEST(GifWriter, WritesTheRecordsCommentsDelayAndDisposal) {
 }
 
 TEST(GifWriter, WritesNothingOfAnEmptyOrOversizedPictureAndFailsPastAShortWrite) {
+  ExpectEmptyAndShortSavesFail([](TStream& Stream, TMXORVBitmap& Picture, TMXORVProgressRec& Progress) {
+    TIOParamsVals params(nullptr);
+    SaveGif(Stream, Picture, params, Progress);
+  });
+  // A side beyond the format's 16 bits.
   TIOParamsVals params(nullptr);
   TAbortingByte aborting{0};
   TMXORVProgressRec progress;
   progress.Aborting = &aborting;
-  TMXORVBitmap empty;
-  TMemoryStream out;
-  SaveGif(out, empty, params, progress);
-  EXPECT_EQ(aborting, 1);
-  EXPECT_EQ(out.Size(), 0);
-
   TMXORVBitmap wide;
   wide.Allocate(65536, 1, ie1g);
-  aborting = 0;
+  TMemoryStream out;
   SaveGif(out, wide, params, progress);
   EXPECT_EQ(aborting, 1);
   EXPECT_EQ(out.Size(), 0);
-
-  // A stream that takes 100 bytes and no more.
-  class TFullStream : public TMemoryStream {
-   public:
-    Int64 Write(const void* Buffer, Int64 Count) override {
-      const Int64 room = std::max<Int64>(0, 100 - Size());
-      return TMemoryStream::Write(Buffer, std::min(Count, room));
-    }
-  } full;
-  auto picture = NoisePicture(40, 40, ie24RGB);
-  aborting = 0;
-  SaveGif(full, *picture, params, progress);
-  EXPECT_EQ(aborting, 1);
 }
