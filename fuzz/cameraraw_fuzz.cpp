@@ -8,7 +8,6 @@
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/cameraraw/CameraRawReader.h"
-#include "engine/metadata/IOParams.h"
 #include "fuzz/EngineFuzzing.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,14 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Byte mode = Byte(size % 3);
   TMXORVMemStream stream(data, Int64(size));
   TMXORVBitmap bitmap;
-  TIOParamsVals params(nullptr);
-  params.RawHalfSize = mode == 0;
-  params.RawOutputBitsPerSample = mode == 1 ? 16 : 8;
-  params.RawGetExifThumbnail = mode == 1;
-  params.RawExifThumbnailOnly = mode == 2;
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  LoadCameraRaw(stream, &bitmap, params, progress, false);
+  TFuzzRecord record;
+  record.Params.RawHalfSize = mode == 0;
+  record.Params.RawOutputBitsPerSample = mode == 1 ? 16 : 8;
+  record.Params.RawGetExifThumbnail = mode == 1;
+  record.Params.RawExifThumbnailOnly = mode == 2;
+  LoadCameraRaw(stream, &bitmap, record.Params, record.Progress, false);
   return 0;
 }

@@ -8,7 +8,6 @@
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg2000/Jpeg2000Reader.h"
-#include "engine/metadata/IOParams.h"
 #include "fuzz/EngineFuzzing.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -20,11 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Byte mode = Byte(size % 3);
   TMXORVMemStream stream(data, Int64(size));
   TMXORVBitmap bitmap;
-  TIOParamsVals params(nullptr);
-  params.NativePixelFormat = mode == 1;
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  LoadJpeg2000(stream, &bitmap, params, progress, mode == 2);
+  TFuzzRecord record;
+  record.Params.NativePixelFormat = mode == 1;
+  LoadJpeg2000(stream, &bitmap, record.Params, record.Progress, mode == 2);
   return 0;
 }
