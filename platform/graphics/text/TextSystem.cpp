@@ -22,6 +22,21 @@ constexpr const char* kFallbackFamily = "DejaVu Sans";
 constexpr int kMaxPixelHeight = 10000;
 constexpr std::size_t kMaxCachedFaces = 512;
 
+// Wine's bold Tahoma carries, at 13, 15 and 16 pixels to the em, embedded
+// bitmaps that are the regular face's glyphs: drawn from them, bold text has
+// bold advances and thin letters. Those sizes are drawn from the outlines.
+constexpr const char* kFaceFixes = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <test name="family"><string>Tahoma</string></test>
+    <test name="weight" compare="more_eq"><const>bold</const></test>
+    <test name="pixelsize" compare="more"><double>12.5</double></test>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
+
 // Faces the program asks for by their Windows names, and installed faces that
 // match their metrics or at least their look.
 struct TAlias {
@@ -60,6 +75,7 @@ struct TSystem {
 
   TSystem() {
     Config = FcInitLoadConfigAndFonts();
+    FcConfigParseAndLoadFromMemory(Config, reinterpret_cast<const FcChar8*>(kFaceFixes), FcFalse);
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(kWineFontDir, ec)) {
       std::string ext = LowerCase(e.path().extension().string());
