@@ -235,7 +235,11 @@ void TRtfReader::HexByte() {
     return -1;
   };
   const int high = hex(0), low = high < 0 ? -1 : hex(1);
-  if (low < 0) return;  // a broken escape shows nothing
+  if (low < 0) {
+    // A broken escape shows nothing, its one digit neither.
+    if (high >= 0) ++pos_;
+    return;
+  }
   pos_ += 2;
   if (fallbackLeft_ > 0) {
     --fallbackLeft_;

@@ -22,9 +22,10 @@ constexpr const char* kFallbackFamily = "DejaVu Sans";
 constexpr int kMaxPixelHeight = 10000;
 constexpr std::size_t kMaxCachedFaces = 512;
 
-// Wine's bold Tahoma carries, at 13, 15 and 16 pixels to the em, embedded
-// bitmaps that are the regular face's glyphs: drawn from them, bold text has
-// bold advances and thin letters. Those sizes are drawn from the outlines.
+// Wine's bold Tahoma is the regular face's outlines with bold advances, and
+// bold letters only in its embedded bitmaps of 9 to 12 pixels to the em (those
+// of 13, 15 and 16 are the regular face's again). Every other size is drawn
+// from the outlines, made bold.
 constexpr const char* kFaceFixes = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
@@ -33,6 +34,13 @@ constexpr const char* kFaceFixes = R"(<?xml version="1.0"?>
     <test name="weight" compare="more_eq"><const>bold</const></test>
     <test name="pixelsize" compare="more"><double>12.5</double></test>
     <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>Tahoma</string></test>
+    <test name="weight" compare="more_eq"><const>bold</const></test>
+    <test name="pixelsize" compare="less"><double>8.5</double></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
   </match>
 </fontconfig>
 )";
