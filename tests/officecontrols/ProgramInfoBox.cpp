@@ -4,33 +4,10 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 
-// clang-format off
-const char* const kHotkeyListRtf[2] = {
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
-    "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
-    "{\\colortbl ;\\red192\\green53\\blue37;}\r\n"
-    "\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
-    "\\fi-200\\li200\\f0\\fs16 Start/Stop Slideshow \\cf1\\b (ENTER)\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Previous Image \\cf1\\b (LEFT)\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Next Image \\cf1\\b (RIGHT)\\cf0\\b0  or \\cf1\\b (SPACE)\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Jump to First Image \\cf1\\b (UP)\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Jump to Last Image \\cf1\\b (DOWN)\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Rotate View Clockwise \\cf1\\b (R)\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Rotate View Unclockwise \\cf1\\b (E)\\cf0\\b0\\par\r\n"
-    "}\r\n",
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
-    "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
-    "{\\colortbl ;\\red192\\green53\\blue37;}\r\n"
-    "\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
-    "\\fi-200\\li200\\f0\\fs16 ZoomIn View \\cf1\\b ( + )\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}ZoomOut View \\cf1\\b ( - )\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Actual Size View \\cf1\\b (A)\\cf0\\b0  or \\cf1 ( / )\\cf0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Auto Fit View \\cf1\\b (F)\\cf0\\b0  or \\cf1\\b ( * )\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Maximize Viewer Window \\cf1\\b (M)\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Restore Viewer Window \\cf1\\b (N)\\cf0\\b0\\par\r\n"
-    "{\\pntext\\f1\\'B7\\tab}Close Viewer \\cf1\\b (X)\\cf0\\b0  or \\cf1\\b (ESC)\\cf0\\b0\\par\r\n"
-    "}\r\n"};
-// clang-format on
+std::string HotkeyListRtf(int list) {
+  TResourceStream rtf(HInstance, list == 0 ? "HOTKEYS1" : "HOTKEYS2", RT_RCDATA);
+  return std::string(reinterpret_cast<const char*>(rtf.Memory()), std::size_t(rtf.Size()));
+}
 
 namespace {
 TMxVorReflLabel* NewLabel(TForm* form, TWinControl* parent, const char* name, TRect bounds, const std::string& html) {
@@ -107,7 +84,7 @@ TProgramInfoBox BuildProgramInfoBox(const std::string& homePage) {
     k->SetName(i == 0 ? "MxVorRTFLabel1" : "MxVorRTFLabel2");
     k->SetBounds(i == 0 ? 18 : 209, 165, 185, 119);
     k->SetWordWrap(false);
-    k->SetRichText(kHotkeyListRtf[i]);
+    k->SetRichText(HotkeyListRtf(i));
     box.Keys[i] = k;
   }
 

@@ -14,7 +14,7 @@
 //   MxVorReflLabel3  18,134 185 x 25: "Program's Hotkeys Info :" in $BD4B06,
 //                    Tahoma -13 bold, Reflection 150.
 //   MxVorRTFLabel1/2 18,165 and 209,165, 185 x 119, no word wrap: the two
-//                    hotkey lists (kHotkeyListRtf).
+//                    hotkey lists (HotkeyListRtf).
 // Every reflection label has ReflectionAxis -5. The form is shown.
 #pragma once
 
@@ -26,9 +26,11 @@
 #include "officecontrols/rtflabel/RTFLabel.h"
 #include "platform/controls/Form.h"
 
-// The hotkey lists: bullets from the Symbol face, a hanging indent of 200
-// twips, Arial 8 points, the key marks bold in red 192, green 53, blue 37.
-extern const char* const kHotkeyListRtf[2];
+// Hotkey list 0 or 1 (data/hotkeys_1.rtf and _2.rtf, built in as the
+// resources "HOTKEYS1" and "HOTKEYS2"): bullets from the Symbol face, a
+// hanging indent of 200 twips, Arial 8 points, the key marks bold in red 192,
+// green 53, blue 37.
+std::string HotkeyListRtf(int list);
 
 struct TProgramInfoBox {
   TForm* Form;                      // finfo
