@@ -35,6 +35,23 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
   return length;
 }
 
+// Text bytes as the reader takes them: UTF-8 where they form UTF-8, otherwise Windows-1252.
+std::string Utf8FromBytes(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::uint8_t b = std::uint8_t(bytes[i]);
+    const std::size_t sequence = b >= 0x80 ? Utf8SequenceAt(bytes, i) : 0;
+    if (sequence) {
+      out += bytes.substr(i, sequence);
+      i += sequence;
+    } else {
+      out += b < 0x80 ? std::string(1, char(b)) : Utf8Of(std::u16string(1, FromWindows1252(b)));
+      ++i;
+    }
+  }
+  return out;
+}
+
 constexpr int kSymbolCharset = 2;
 // Groups nested deeper than this share the innermost state kept.
 constexpr std::size_t kMaxDepth = 1000;
@@ -496,7 +513,7 @@ TRichTextDocument ReadPlainText(std::string_view text) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
     TRichTextParagraph paragraph;
-    if (end > start) paragraph.Runs.push_back(TRichTextRun{{}, std::string(text.substr(start, end - start))});
+    if (end > start) paragraph.Runs.push_back(TRichTextRun{{}, Utf8FromBytes(text.substr(start, end - start))});
     if (end < text.size() || !paragraph.Runs.empty()) document.Paragraphs.push_back(std::move(paragraph));
     if (end >= text.size()) break;
     start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);

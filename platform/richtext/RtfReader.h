@@ -19,7 +19,8 @@
 // document's (\info, \stylesheet, \pict, headers, footers, ...). Braces are
 // counted, not recursed into, so any depth is safe; a '}' past the document's
 // own group ends it, and a text cut short ends where it stops. Text that does
-// not start with "{\rtf" is plain text, one paragraph per line.
+// not start with "{\rtf" is plain text, one paragraph per line, its bytes
+// read as in RTF text.
 #pragma once
 
 #include <string_view>

@@ -185,5 +185,6 @@ TEST(RtfReader, CutUnbalancedAndEndlessTextsEndSafely) {
 TEST(RtfReader, TextThatIsNotRtfIsPlainLines) {
   EXPECT_EQ(Text(ReadRtf("line one\r\nline two\rthree\n")), "line one|line two|three");
   EXPECT_EQ(Text(ReadRtf("{rtf not quite}")), "{rtf not quite}");
+  EXPECT_EQ(Text(ReadRtf("caf\xC3\xA9 \x93q\x94\xC3")), "caf\u00E9 \u201Cq\u201D\u00C3") << "UTF-8 where it is, else Windows-1252";
   EXPECT_TRUE(ReadRtf("").Paragraphs.empty());
 }
