@@ -1,14 +1,12 @@
 // One hotkey list of the info box painted as the RTF label paints it (the
 // document read afresh from its bytes, laid out and drawn into the label's
 // twips rectangle) beside DrawText of the list's plain text in the same face
-// on the same canvas, alternately in one loop. The fastest time of each and
-// their ratio are the counters "rtf_ms", "drawtext_ms" and "ratio".
+// on the same canvas (counters "rtf_ms", "drawtext_ms" and "ratio").
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 
+#include "bench/AlternateTiming.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
@@ -26,7 +24,6 @@ constexpr const char* kPlainList =
     "\u2022 Rotate View Unclockwise (E)";
 
 void BM_HotkeyList_RtfLabelPaint(benchmark::State& state) {
-  using TClock = std::chrono::steady_clock;
   TResourceStream resource(HInstance, "HOTKEYS1", RT_RCDATA);
   const std::string rtf(reinterpret_cast<const char*>(resource.Memory()), std::size_t(resource.Size()));
   TBitmap target(185, 119, pf32bit);
@@ -53,23 +50,9 @@ void BM_HotkeyList_RtfLabelPaint(benchmark::State& state) {
     SetBkMode(canvas, TRANSPARENT);
     TRect r = Rect(1, 1, 185, 119);
     DrawText(canvas, kPlainList, r, DT_NOPREFIX);
-  };
-  paintRtf();  // warm up: faces, glyph caches
-  drawText();
-  double ours = 1e300, peer = 1e300;
-  for (auto _ : state) {
-    const auto t0 = TClock::now();
-    drawText();
-    const auto t1 = TClock::now();
-    paintRtf();
-    const auto t2 = TClock::now();
-    peer = std::min(peer, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    ours = std::min(ours, std::chrono::duration<double, std::milli>(t2 - t1).count());
     benchmark::DoNotOptimize(target.Bits());
-  }
-  state.counters["rtf_ms"] = ours;
-  state.counters["drawtext_ms"] = peer;
-  state.counters["ratio"] = ours / peer;
+  };
+  TimeAlternately(state, "rtf_ms", "drawtext_ms", paintRtf, drawText);
 }
 BENCHMARK(BM_HotkeyList_RtfLabelPaint)->Unit(benchmark::kMicrosecond);
 

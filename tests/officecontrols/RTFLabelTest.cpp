@@ -43,20 +43,6 @@ TForm* PlainForm() {
   f->Show();
   return f;
 }
-
-// The bounding box of the pixels of a bitmap inside r that pass the test; Left > Right when none does.
-TRect Box(const TBitmap& b, const TRect& r, bool (*test)(TColor)) {
-  TRect box = Rect(r.Right, r.Bottom, r.Left - 1, r.Top - 1);
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x)
-      if (test(PixelColor(b, x, y))) {
-        box.Left = std::min(box.Left, x);
-        box.Top = std::min(box.Top, y);
-        box.Right = std::max(box.Right, x + 1);
-        box.Bottom = std::max(box.Bottom, y + 1);
-      }
-  return box;
-}
 }  // namespace
 
 TEST(RTFLabel, TheTwipsRectangle) {
@@ -91,7 +77,7 @@ TEST(RTFLabel, TransparentAndOpaqueLabels) {
     EXPECT_EQ(l->Renderer()->BackgroundColor(), fill);
     EXPECT_EQ(PixelColor(*shot, 0, 0), fill);
     EXPECT_EQ(PixelColor(*shot, 184, 118), fill);
-    const TRect ink = Box(*shot, Rect(0, 0, 185, 119), IsDark);
+    const TRect ink = PixelBox(*shot, Rect(0, 0, 185, 119), IsDark);
     EXPECT_GE(ink.Left, 1);
     EXPECT_LE(ink.Left, 3);
     EXPECT_GE(ink.Top, 1);
@@ -116,19 +102,19 @@ TEST(RTFLabel, WordWrapAfterLoadingAndRichTextAtTheNextPaint) {
   EXPECT_FALSE(l->Renderer()->WordWrap());
   s.Driver().Pump();
   auto cut = ControlPicture(s.Backend(), l);
-  EXPECT_LT(Box(*cut, Rect(0, 0, 60, 119), IsDark).Bottom, 40) << "two lines cut at the edge";
+  EXPECT_LT(PixelBox(*cut, Rect(0, 0, 60, 119), IsDark).Bottom, 40) << "two lines cut at the edge";
 
   l->SetWordWrap(true);
   EXPECT_TRUE(l->Renderer()->WordWrap());
   l->SetRichText("{\\rtf1 \\fs20 x}");
   s.Driver().Pump();
   auto unchanged = ControlPicture(s.Backend(), l);
-  EXPECT_EQ(Box(*unchanged, Rect(0, 0, 60, 119), IsDark), Box(*cut, Rect(0, 0, 60, 119), IsDark))
+  EXPECT_EQ(PixelBox(*unchanged, Rect(0, 0, 60, 119), IsDark), PixelBox(*cut, Rect(0, 0, 60, 119), IsDark))
       << "setting RichText alone does not repaint";
   l->Invalidate();
   s.Driver().Pump();
   auto shown = ControlPicture(s.Backend(), l);
-  EXPECT_LT(Box(*shown, Rect(0, 0, 60, 119), IsDark).Right, 12) << "the new document: one small letter";
+  EXPECT_LT(PixelBox(*shown, Rect(0, 0, 60, 119), IsDark).Right, 12) << "the new document: one small letter";
   EXPECT_EQ(l->Version(), "1.3.0.0");
 }
 
@@ -147,21 +133,21 @@ TEST(RTFLabel, TheHotkeyLists) {
     std::vector<std::pair<int, int>> lines;
     for (int y = 0; y < 119; ++y) {
       const TRect row = Rect(0, y, 185, y + 1);
-      if (Box(*shot, row, IsDark).Left > Box(*shot, row, IsDark).Right) continue;
+      if (PixelBox(*shot, row, IsDark).Left > PixelBox(*shot, row, IsDark).Right) continue;
       if (lines.empty() || lines.back().second < y) lines.push_back({y, y + 1});
       else lines.back().second = y + 1;
     }
     ASSERT_EQ(lines.size(), 7u);
     for (const auto& [top, bottom] : lines) {
       const TRect band = Rect(0, top, 185, bottom);
-      const TRect bullet = Box(*shot, Rect(0, top, 12, bottom), IsDark);
+      const TRect bullet = PixelBox(*shot, Rect(0, top, 12, bottom), IsDark);
       EXPECT_GE(bullet.Left, 1) << "line at " << top;
       EXPECT_LE(bullet.Right, 8) << "a small bullet at the start, line at " << top;
       EXPECT_LE(bullet.Bottom - bullet.Top, 4) << "line at " << top;
-      const TRect text = Box(*shot, Rect(8, top, 185, bottom), IsDark);
+      const TRect text = PixelBox(*shot, Rect(8, top, 185, bottom), IsDark);
       EXPECT_GE(text.Left, 14) << "line at " << top;
       EXPECT_LE(text.Left, 16) << "line at " << top;
-      const TRect mark = Box(*shot, band, IsMark);
+      const TRect mark = PixelBox(*shot, band, IsMark);
       EXPECT_GT(mark.Left, text.Left + 20) << "a key mark after the item, line at " << top;
       EXPECT_LE(mark.Right, 184) << "line at " << top;
     }

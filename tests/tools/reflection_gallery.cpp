@@ -18,18 +18,6 @@
 #include "tests/support/HeadlessSession.h"
 
 namespace {
-// The rectangle of a window's pixels, each pixel grown to a square of scale.
-std::unique_ptr<TBitmap> Enlarged(THeadlessBackend& backend, HWND window, const TRect& r, int scale) {
-  auto shot = WindowPicture(backend, window);
-  auto big = std::make_unique<TBitmap>(r.Width() * scale, r.Height() * scale, pf32bit);
-  for (int y = 0; y < r.Height(); ++y)
-    for (int x = 0; x < r.Width(); ++x) {
-      big->Canvas()->Brush()->SetColor(PixelColor(*shot, r.Left + x, r.Top + y));
-      big->Canvas()->FillRect(Rect(x * scale, y * scale, (x + 1) * scale, (y + 1) * scale));
-    }
-  return big;
-}
-
 void InfoBox(THeadlessSession& s, const std::string& folder) {
   TProgramInfoBox box = BuildProgramInfoBox();
   s.Driver().Pump();
@@ -39,7 +27,7 @@ void InfoBox(THeadlessSession& s, const std::string& folder) {
   sheet.Canvas()->Brush()->SetColor(clWhite);
   sheet.Canvas()->FillRect(Rect(0, 0, sheet.Width(), sheet.Height()));
   for (int i = 0; i < 2; ++i) {
-    auto big = Enlarged(s.Backend(), h, box.Keys[i]->BoundsRect(), 3);
+    auto big = EnlargedWindowPicture(s.Backend(), h, box.Keys[i]->BoundsRect(), 3);
     sheet.Canvas()->Draw(i * (185 * 3 + 12), 0, big.get());
   }
   WritePng(sheet, folder + "/hotkeys.png");
@@ -85,7 +73,7 @@ void Reflections(THeadlessSession& s, const std::string& folder) {
   }
   f->Show();
   s.Driver().Pump();
-  WritePng(*Enlarged(s.Backend(), f->Handle(), Rect(0, 0, 420, 300), 2), folder + "/reflections.png");
+  WritePng(*EnlargedWindowPicture(s.Backend(), f->Handle(), Rect(0, 0, 420, 300), 2), folder + "/reflections.png");
 }
 }  // namespace
 

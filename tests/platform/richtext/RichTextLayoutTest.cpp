@@ -30,18 +30,7 @@ struct TPage {
     Bitmap.Canvas()->FillRect(Rect(0, 0, 300, 200));
   }
   // The bounding box of the pixels that pass the test; Left > Right when none does.
-  TRect Box(bool (*test)(TColor)) const {
-    TRect box = Rect(300, 200, -1, -1);
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 300; ++x)
-        if (test(PixelColor(Bitmap, x, y))) {
-          box.Left = std::min(box.Left, x);
-          box.Top = std::min(box.Top, y);
-          box.Right = std::max(box.Right, x + 1);
-          box.Bottom = std::max(box.Bottom, y + 1);
-        }
-    return box;
-  }
+  TRect Box(bool (*test)(TColor)) const { return PixelBox(Bitmap, Rect(0, 0, 300, 200), test); }
   int Draw(const TRichTextDocument& d, const TRect& r, bool wordWrap = true) {
     TRichTextDefaults defaults;
     defaults.Font.lfFaceName = "Tahoma";

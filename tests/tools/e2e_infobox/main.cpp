@@ -56,7 +56,7 @@ int Geometry() {
 int Reference(const std::string& folder) {
   THeadlessSession s;
   s.Backend().SetMonitors({{Rect(0, 0, kScreenWidth, kScreenHeight), Rect(0, 0, kScreenWidth, kScreenHeight), true}});
-  TProgramInfoBox box = BuildForm();
+  BuildForm();
   s.Driver().Pump();
   WritePng(*ComposeScreen(s.Backend(), kScreenWidth, kScreenHeight, kDesktop), folder + "/infobox.png");
   return 0;
