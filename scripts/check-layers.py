@@ -19,7 +19,7 @@ FILES = "FILES"
 # Lowest group first.
 LAYERS = {
     "": [["platform"], ["engine", "MxFormComps", "pngcontrols", "officecontrols"], ["app"]],
-    "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg"], ["gdiplus", "controls", "avi"], ["pictureloader", "data"]],
+    "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg"], ["gdiplus", "controls", "avi", "richtext"], ["pictureloader", "data"]],
     "platform/graphics": [["text"], [FILES]],
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],
@@ -28,7 +28,7 @@ LAYERS = {
     "MxFormComps": [["MxCommon"], ["FramePaintHelpers"], ["MxPanel", "MxLabel", "MxCmboBx"], [FILES]],
     "pngcontrols": [["MxPNGGrph"], [FILES]],
     "officecontrols": [["base"], ["pictures", "htmlpictures", "groupbox"], ["hintinfo", "html"],
-                       ["buttons", "hints", "menus", "trackbar", "prolookbuttons"]],
+                       ["buttons", "hints", "menus", "trackbar", "prolookbuttons", "reflection", "rtflabel"]],
 }
 SOURCES = [folder for group in LAYERS[""] for folder in group]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
