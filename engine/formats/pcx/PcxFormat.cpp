@@ -9,7 +9,7 @@ namespace {
 bool KindOf(Byte Bits, Byte Planes, TPcxKind& Kind) {
   if (Bits == 1 && Planes == 1) Kind = TPcxKind::Mono;
   else if (Bits == 1 && Planes >= 2 && Planes <= 4) Kind = TPcxKind::Planar;
-  else if (Bits == 4 && Planes == 1) Kind = TPcxKind::Nibbles;
+  else if ((Bits == 2 || Bits == 4) && Planes == 1) Kind = TPcxKind::Packed;
   else if (Bits == 8 && Planes == 1) Kind = TPcxKind::Indexed8;
   else if (Bits == 8 && Planes == 3) Kind = TPcxKind::Rgb24;
   else return false;

@@ -15,7 +15,7 @@ constexpr Integer PcxPaletteSize = 769;
 enum class TPcxKind : Byte {
   Mono,      // 1 bit, 1 plane: black and white
   Planar,    // 1 bit, 2 to 4 planes: up to 16 colours of the header
-  Nibbles,   // 4 bits, 1 plane: 16 colours of the header
+  Packed,    // 2 or 4 bits, 1 plane: 4 or 16 colours of the header
   Indexed8,  // 8 bits, 1 plane: the 256 colours after the pixels, grey without them
   Rgb24      // 8 bits, 3 planes
 };

@@ -84,9 +84,11 @@ void ConvertLine(const TPcxHeader& H, const Byte* Line, Byte* Row) {
       }
       break;
     }
-    case TPcxKind::Nibbles:
-      for (Integer x = 0; x < w; ++x) Row[x] = x & 1 ? Line[x / 2] & 0x0F : Line[x / 2] >> 4;
+    case TPcxKind::Packed: {
+      const Integer bits = H.BitsPerPixel, perByte = 8 / bits, mask = (1 << bits) - 1;
+      for (Integer x = 0; x < w; ++x) Row[x] = Byte(Line[x / perByte] >> (8 - bits * (x % perByte + 1)) & mask);
       break;
+    }
     case TPcxKind::Indexed8:
       std::memcpy(Row, Line, std::size_t(w));
       break;
@@ -147,7 +149,7 @@ void LoadPcx(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
   std::vector<TRGB> colors;
   if (h.Kind == TPcxKind::Indexed8) {
     ReadColors256(Stream, dataStart, end, colors);
-  } else if (h.Kind == TPcxKind::Planar || h.Kind == TPcxKind::Nibbles) {
+  } else if (h.Kind == TPcxKind::Planar || h.Kind == TPcxKind::Packed) {
     colors.assign(h.Colors, h.Colors + (1 << (h.BitsPerPixel * h.Planes)));
   }
   FillParams(h, colors, Params);

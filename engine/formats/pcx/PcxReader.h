@@ -1,11 +1,12 @@
 // The PCX reader: PC Paintbrush pictures of the layouts of PcxFormat.h, run-length coded or not,
-// into the engine bitmap: ie1g for black and white, ie8p for 2 to 16 colours and for 8 bits with
-// their 256 colours, ie8g for 8 bits without them, ie24RGB for three planes of 8 bits.
+// into the engine bitmap: ie1g for black and white (set bits white, whatever colours the header
+// holds), ie8p for 4 to 16 colours and for 8 bits with their 256 colours, ie8g for 8 bits without
+// them, ie24RGB for three planes of 8 bits.
 //
 // DataLength bounds the data from the stream's position; it may run past the stream's end (the
 // reader then stops there), and an 8-bit picture's colours are looked for in the last 769 bytes
 // before that end. Fills the parameter record's Width, Height, BitsPerSample (1, 2 to 4 for the
-// planes of bits, 4 or 8) and SamplesPerPixel (1, 3 for RGB), DpiX and DpiY, Palette (the
+// planes of bits, 2, 4 or 8) and SamplesPerPixel (1, 3 for RGB), DpiX and DpiY, Palette (the
 // colours an ie8p picture uses), PcxVersion, PcxEncoding and PcxPlanes. With ParamsOnly it stops
 // there and leaves the bitmap alone.
 //
