@@ -157,7 +157,7 @@ class TPxmRows {
       } else if (!Text.Number(first, v, stop) || !(IsSpace(stop) || stop == '#' || stop < 0)) {
         return i;
       }
-      values_[std::size_t(i)] = Word(std::min(v, 65535));
+      values_[std::size_t(i)] = Word(std::min(v, h_.MaxVal));
     }
     return n;
   }

@@ -153,6 +153,26 @@ TEST(PxmReader, CommentsGoToTheRecordAndTheFirstPictureOfSeveralIsRead) {
   EXPECT_EQ(PixelBytes(second.Bitmap), (std::vector<Byte>{0x7f}));
 }
 
+TEST(PxmReader, ASampleAboveTheMaxvalCountsAsIt) {
+  const struct {
+    const char* Name;
+    std::string File;
+    std::vector<Byte> Pixels;  // the bitmap's bytes
+  } cases[] = {
+      {"plain, maxval 9", "P2 3 1 9\n3 40 70000\n", {85, 255, 255}},
+      {"raw, maxval 9", std::string("P5 2 1 9\n\x03\xc8", 11), {85, 255}},
+      // 16-bit samples in memory order: 65535 is FF FF, 1000 of 1000 too.
+      {"raw, maxval 1000", std::string("P5 2 1 1000\n\x03\xe8\xea\x60", 16), {0xFF, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TReadTarget read;
+    ReadRaster(TRaster::Pxm, Bytes(c.File), read);
+    EXPECT_EQ(read.Aborting, 0);
+    EXPECT_EQ(PixelBytes(read.Bitmap), c.Pixels);
+  }
+}
+
 TEST_F(PxmFiles, OtherProgramsReadWhatTheWriterWrites) {
   TReadTarget colour;
   ReadRaster(TRaster::Pxm, ReadFileBytes(File("src.ppm")), colour);
