@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/formats/StreamWrite.h"
+#include "engine/formats/WriterPicture.h"
 #include "engine/formats/pcx/PcxFormat.h"
 #include "platform/rtl/Arith.h"
 
@@ -47,14 +48,7 @@ void SavePcx(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
     return;
   }
   std::unique_ptr<TMXORVBitmap> copy;
-  TMXORVBitmap* picture = &Bitmap;
-  const TMXORVPixelFormat format = Bitmap.PixelFormat();
-  if (format != ie1g && format != ie8p && format != ie8g && format != ie24RGB) {
-    copy = std::make_unique<TMXORVBitmap>();
-    copy->Assign(&Bitmap);
-    copy->SetPixelFormat(ie24RGB);
-    picture = copy.get();
-  }
+  TMXORVBitmap* picture = &PictureToWrite(Bitmap, {ie1g, ie8p, ie8g, ie24RGB}, ie24RGB, copy);
   TPcxHeader head;
   head.Version = Params.PcxVersion >= 0 && Params.PcxVersion <= 5 ? Byte(Params.PcxVersion) : 5;
   head.Encoding = Params.PcxEncoding == 1 ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "engine/base/Definitions.h"
 #include "engine/base/NumericHelpers.h"
 #include "engine/formats/StreamWrite.h"
+#include "engine/formats/WriterPicture.h"
 #include "platform/rtl/Arith.h"
 
 namespace {
@@ -21,19 +22,13 @@ struct TPxmPlan {
 };
 
 TPxmPlan PlanFor(TMXORVBitmap& Bitmap, const TIOParamsVals& Params, std::unique_ptr<TMXORVBitmap>& Copy) {
-  TMXORVPixelFormat format = Bitmap.PixelFormat();
   const bool grey = Params.SamplesPerPixel == 1, mono = grey && Params.BitsPerSample == 1;
-  if (format == ie1g || format == ie8g || format == ie16g || format == ie24RGB || format == ieRGB48) {
-    if (!(mono && (format == ie24RGB || format == ieRGB48))) {
-      const char kind = format == ie1g ? '4' : (format == ie8g || format == ie16g || grey) ? '5' : '6';
-      return {&Bitmap, kind, format == ie16g || format == ieRGB48};
-    }
-  }
-  Copy = std::make_unique<TMXORVBitmap>();
-  Copy->Assign(&Bitmap);
-  Copy->SetPixelFormat(mono ? ie1g : ie24RGB);
-  format = Copy->PixelFormat();
-  return {Copy.get(), format == ie1g ? '4' : grey ? '5' : '6', false};
+  // Colour pictures written as bitmaps go through the black-and-white conversion.
+  TMXORVBitmap& picture = mono ? PictureToWrite(Bitmap, {ie1g, ie8g, ie16g}, ie1g, Copy)
+                               : PictureToWrite(Bitmap, {ie1g, ie8g, ie16g, ie24RGB, ieRGB48}, ie24RGB, Copy);
+  const TMXORVPixelFormat format = picture.PixelFormat();
+  const char kind = format == ie1g ? '4' : (format == ie8g || format == ie16g || grey) ? '5' : '6';
+  return {&picture, kind, format == ie16g || format == ieRGB48};
 }
 
 // Row Y as the file stores it; samples of 16 bits big-endian.

@@ -7,6 +7,7 @@
 
 #include "engine/formats/ByteOrder.h"
 #include "engine/formats/StreamWrite.h"
+#include "engine/formats/WriterPicture.h"
 #include "engine/formats/tga/TgaFormat.h"
 #include "platform/rtl/Arith.h"
 
@@ -61,13 +62,7 @@ void SaveTga(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
   }
   const Int64 start = Stream.Position();
   std::unique_ptr<TMXORVBitmap> copy;
-  TMXORVBitmap* picture = &Bitmap;
-  if (Bitmap.PixelFormat() != ie1g && Bitmap.PixelFormat() != ie24RGB) {
-    copy = std::make_unique<TMXORVBitmap>();
-    copy->Assign(&Bitmap);
-    copy->SetPixelFormat(ie24RGB);
-    picture = copy.get();
-  }
+  TMXORVBitmap* picture = &PictureToWrite(Bitmap, {ie1g, ie24RGB}, ie24RGB, copy);
   const bool alpha = Mask && picture->PixelFormat() == ie24RGB && Mask->Width() == w && Mask->Height() == h &&
                      Mask->BitsPerPixel() == 8;
   const bool gray = !alpha && (picture->PixelFormat() == ie1g || Params.TgaGrayLevel);

@@ -7,6 +7,7 @@
 #include "engine/formats/BoundedInput.h"
 #include "engine/formats/PixelBudget.h"
 #include "engine/formats/StreamWrite.h"
+#include "engine/formats/WriterPicture.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 
@@ -91,13 +92,7 @@ void SaveWbmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals&, TMXORVProgr
     return;
   }
   std::unique_ptr<TMXORVBitmap> copy;
-  TMXORVBitmap* picture = &Bitmap;
-  if (Bitmap.PixelFormat() != ie1g) {
-    copy = std::make_unique<TMXORVBitmap>();
-    copy->Assign(&Bitmap);
-    copy->SetPixelFormat(ie1g);
-    picture = copy.get();
-  }
+  TMXORVBitmap* picture = &PictureToWrite(Bitmap, {ie1g}, ie1g, copy);
   const Integer w = picture->Width(), h = picture->Height();
   std::vector<Byte> header = {0, 0};
   PutMultiByte(header, Cardinal(w));

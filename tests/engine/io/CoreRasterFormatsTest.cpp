@@ -1,8 +1,8 @@
 // The IO component's PCX, DCX, TGA, PXM and WBMP methods beyond the frame's table: the 12-byte
 // stream header of PCX data (headed images back to back, a foreign tag, the older header, a
 // length past the end, an aborted save), the DCX stream save over a stream holding data, the
-// PXM file save's 48 bits, the TGA alpha channel, saves that fail leaving the old file, the
-// generic operations' extensions and content, and which loads tell the view the resolution.
+// PXM file save's 48 bits, the TGA alpha channel, saves that fail leaving the old file, and the
+// generic operations' extensions and content.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +15,6 @@
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
 #include "tests/engine/formats/RasterFormatsSupport.h"
-#include "tests/engine/io/FakeView.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
 
@@ -268,53 +267,4 @@ TEST(CoreRasterFormats, GenericOperationsReachTheMethodsByExtensionAndContent) {
   TRig byType(0, 0);
   byType.Io.LoadFromFileFormat(dir.File("a.win"), ioTGA);
   EXPECT_EQ(byType.Io.Bitmap()->Width(), 9);
-}
-
-TEST(CoreRasterFormats, TheResolutionReachesTheViewByTheFormatsRules) {
-  TempDir dir;
-  TRig writer;
-  writer.Io.Params().DpiX = 150;
-  writer.Io.Params().DpiY = 150;
-  auto bytesOf = [&](TMXORVFileType Type) {
-    TMemoryStream out;
-    writer.Io.SaveToStream(out, Type);
-    return Contents(out);
-  };
-  using C = TMxOrvkCoreMK;
-  const struct {
-    const char* Name;
-    std::vector<Byte> Data;
-    std::function<void(C&, const std::string&, TStream&)> Load;
-    Integer ViewDpi;  // 0: the view heard of none
-  } cases[] = {
-      {"PCX stream", bytesOf(ioPCX), [](C& c, const std::string&, TStream& s) { c.LoadFromStreamPCX(s); }, 150},
-      {"DCX file", bytesOf(ioDCX), [](C& c, const std::string& f, TStream&) { c.LoadFromFileDCX(f); }, 150},
-      // TGA holds no resolution: the default, and only from files.
-      {"TGA stream", bytesOf(ioTGA), [](C& c, const std::string&, TStream& s) { c.LoadFromStreamTGA(s); }, 0},
-      {"TGA file", bytesOf(ioTGA), [](C& c, const std::string& f, TStream&) { c.LoadFromFileTGA(f); }, 300},
-      {"PXM file", bytesOf(ioPXM), [](C& c, const std::string& f, TStream&) { c.LoadFromFilePXM(f); }, 0},
-      {"WBMP file", bytesOf(ioWBMP), [](C& c, const std::string& f, TStream&) { c.LoadFromFileWBMP(f); }, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TMXORVBitmap target;
-    TFakeView view;
-    view.engine_ = &target;
-    TMxOrvkCoreMK io(nullptr);
-    io.SetAttachedMxOrvkCore(&view);
-    const std::string path = dir.File("dpi");
-    WriteFileBytes(path, c.Data);
-    TMemoryStream stream;
-    stream.WriteBuffer(c.Data.data(), Int64(c.Data.size()));
-    stream.SetPosition(0);
-    int setDpi = 0;
-    view.OnSetDpi = [&](Integer X, Integer) {
-      ++setDpi;
-      EXPECT_EQ(X, c.ViewDpi);
-    };
-    c.Load(io, path, stream);
-    EXPECT_EQ(io.Aborting(), 0);
-    EXPECT_EQ(setDpi, c.ViewDpi ? 1 : 0);
-    EXPECT_EQ(target.Width(), 9);
-  }
 }

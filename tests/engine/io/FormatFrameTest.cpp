@@ -271,17 +271,19 @@ TEST(FormatFrame, EveryMethodStartsOnAWorkerForAForeignTarget) {
 }
 
 TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
-  // BMP loads tell the view; icon and cursor loads only from files; raw pixels never.
+  // BMP, PCX and DCX loads tell the view; icon, cursor and TGA loads only from files; raw
+  // pixels, PXM and WBMP never.
   TempDir dir;
-  auto bmp = [] {
+  auto at150 = [](TMXORVFileType Type) {
     TMxOrvkCoreMK writer(nullptr);
     FillTestPicture(*writer.Bitmap(), 4, 4);
     writer.Params().DpiX = 150;
     writer.Params().DpiY = 150;
     TMemoryStream out;
-    writer.SaveToStreamBMP(out);
+    writer.SaveToStream(out, Type);
     return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
-  }();
+  };
+  const std::vector<Byte> bmp = at150(ioBMP);
   const struct {
     const char* Name;
     std::vector<Byte> Data;
@@ -295,6 +297,13 @@ TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
       {"cursor stream", GoodData(ioCUR), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamCUR(s); }, 0},
       {"raw pixels", GoodData(ioBMPRAW),
        [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamBMPRAW(s); }, 0},
+      {"PCX stream", at150(ioPCX), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamPCX(s); }, 150},
+      {"DCX file", at150(ioDCX), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileDCX(f); }, 150},
+      // TGA holds no resolution: the default, and only from files.
+      {"TGA stream", at150(ioTGA), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamTGA(s); }, 0},
+      {"TGA file", at150(ioTGA), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileTGA(f); }, 300},
+      {"PXM file", at150(ioPXM), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFilePXM(f); }, 0},
+      {"WBMP file", at150(ioWBMP), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileWBMP(f); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
