@@ -85,8 +85,10 @@ void ConvertLine(const TPcxHeader& H, const Byte* Line, Byte* Row) {
       break;
     }
     case TPcxKind::Packed: {
-      const Integer bits = H.BitsPerPixel, perByte = 8 / bits, mask = (1 << bits) - 1;
-      for (Integer x = 0; x < w; ++x) Row[x] = Byte(Line[x / perByte] >> (8 - bits * (x % perByte + 1)) & mask);
+      // Each byte's pixels, the highest bits first; the last byte's only as far as the width.
+      const Integer bits = H.BitsPerPixel, mask = (1 << bits) - 1;
+      for (Integer x = 0; x < w; ++Line)
+        for (Integer shift = 8 - bits; shift >= 0 && x < w; shift -= bits) Row[x++] = Byte(*Line >> shift & mask);
       break;
     }
     case TPcxKind::Indexed8:
