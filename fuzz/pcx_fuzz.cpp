@@ -1,12 +1,27 @@
-// Feeds arbitrary bytes to the PCX reader, with the data running to the end of the input, with
-// a data length past it (as the older stream header gives) and with one that ends halfway.
+// Feeds arbitrary bytes to the PCX reader: a bad file sets the aborting flag and keeps what was
+// decoded, never crashes, hangs or allocates more than the file can fill. The input's size picks
+// the load (its remainder by 4: the data running to the end of the input, a data length past it
+// as the older stream header gives, one that ends halfway, the record only), so every seed
+// stays a plain PCX file.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/formats/pcx/PcxReader.h"
-#include "fuzz/RasterFuzzing.h"
+#include "fuzz/EngineFuzzing.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartEngineForFuzzing();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (Int64 length : {Int64(size), Int64(size) * 2 + 1000, Int64(size / 2)}) {
-    FuzzRasterRead(data, size, [length](TStream& s, TMXORVBitmap& b, TIOParamsVals& p, TMXORVProgressRec& r,
-                                        bool only) { LoadPcx(s, b, p, r, only, length); });
-  }
+  const int mode = int(size % 4);
+  const Int64 lengths[] = {Int64(size), Int64(size) * 2 + 1000, Int64(size / 2), Int64(size)};
+  TMXORVMemStream stream(data, Int64(size));
+  TMXORVBitmap bitmap;
+  TFuzzRecord record;
+  LoadPcx(stream, bitmap, record.Params, record.Progress, mode == 3, lengths[mode]);
   return 0;
 }

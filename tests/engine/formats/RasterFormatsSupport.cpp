@@ -31,26 +31,31 @@ void ReadRaster(TRaster Format, const std::vector<Byte>& Bytes, TReadTarget& Rea
   if (mask) b.GetAlphaChannel()->CopyFromMask(mask.get());
 }
 
-std::vector<Byte> WriteRaster(TRaster Format, TMXORVBitmap& Picture, TIOParamsVals& Params, Byte* Aborting) {
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  TMemoryStream out;
+void SaveRaster(TRaster Format, TStream& Stream, TMXORVBitmap& Picture, TIOParamsVals& Params,
+                TMXORVProgressRec& Progress) {
   switch (Format) {
-    case TRaster::Pcx: SavePcx(out, Picture, Params, progress); break;
-    case TRaster::Dcx: SaveDcx(out, Picture, Params, progress); break;
+    case TRaster::Pcx: SavePcx(Stream, Picture, Params, Progress); break;
+    case TRaster::Dcx: SaveDcx(Stream, Picture, Params, Progress); break;
     case TRaster::Tga: {
       std::unique_ptr<TMXORVMask> mask;
       if (TMXORVBitmap* alpha = Picture.AlphaChannel()) {
         mask = std::make_unique<TMXORVMask>();
         alpha->CopyToMask(*mask);
       }
-      SaveTga(out, Picture, Params, progress, mask.get());
+      SaveTga(Stream, Picture, Params, Progress, mask.get());
       break;
     }
-    case TRaster::Pxm: SavePxm(out, Picture, Params, progress); break;
-    case TRaster::Wbmp: SaveWbmp(out, Picture, Params, progress); break;
+    case TRaster::Pxm: SavePxm(Stream, Picture, Params, Progress); break;
+    case TRaster::Wbmp: SaveWbmp(Stream, Picture, Params, Progress); break;
   }
+}
+
+std::vector<Byte> WriteRaster(TRaster Format, TMXORVBitmap& Picture, TIOParamsVals& Params, Byte* Aborting) {
+  TAbortingByte aborting{0};
+  TMXORVProgressRec progress;
+  progress.Aborting = &aborting;
+  TMemoryStream out;
+  SaveRaster(Format, out, Picture, Params, progress);
   if (Aborting) *Aborting = aborting;
   return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
 }

@@ -8,6 +8,7 @@
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/metadata/IOParams.h"
+#include "platform/rtl/Streams.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/IOTestSupport.h"
 
@@ -15,8 +16,11 @@ enum class TRaster { Pcx, Dcx, Tga, Pxm, Wbmp };
 
 // Reads Bytes into Read's bitmap and record with the format's reader.
 void ReadRaster(TRaster Format, const std::vector<Byte>& Bytes, TReadTarget& Read, bool ParamsOnly = false);
-// What the format's writer makes of Picture with Params (TGA: the alpha channel as its mask);
-// Aborting gets the writer's aborting byte.
+// The format's writer on Stream (TGA: the alpha channel as its mask).
+void SaveRaster(TRaster Format, TStream& Stream, TMXORVBitmap& Picture, TIOParamsVals& Params,
+                TMXORVProgressRec& Progress);
+// What the format's writer makes of Picture with Params; Aborting gets the writer's aborting
+// byte.
 std::vector<Byte> WriteRaster(TRaster Format, TMXORVBitmap& Picture, TIOParamsVals& Params, Byte* Aborting = nullptr);
 
 // The bitmap's pixels as RGBA rows (its alpha channel, else 255), to hold decodings against.

@@ -1,7 +1,8 @@
 // What the PCX, DCX, TGA, PBM/PGM/PPM and WBMP readers share, a table of files for each rule:
 // a read of the parameters alone fills the record as the full read does and touches no pixel;
 // data cut short keep the rows read and set Aborting; hostile headers (sizes beyond the limits or
-// the data, bad counts, offsets and lengths) are refused before anything is allocated.
+// the data, bad counts, offsets and lengths) are refused before anything is allocated; the
+// writers write nothing of an empty picture and stop at a short write.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -207,4 +208,19 @@ TEST(RasterFormats, HostileHeadersAreRefusedBeforeAnythingIsAllocated) {
   ReadRaster(TRaster::Tga, tgaMapped, good);
   EXPECT_EQ(good.Aborting, 0);
   EXPECT_EQ(good.Bitmap.PixelFormat(), ie8p);
+}
+
+TEST(RasterFormats, WritersWriteNothingOfAnEmptyPictureOrPastAShortWrite) {
+  const struct {
+    const char* Name;
+    TRaster Format;
+  } writers[] = {{"PCX", TRaster::Pcx}, {"DCX", TRaster::Dcx}, {"TGA", TRaster::Tga}, {"PXM", TRaster::Pxm},
+                 {"WBMP", TRaster::Wbmp}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.Name);
+    ExpectEmptyAndShortSavesFail([&](TStream& Stream, TMXORVBitmap& Picture, TMXORVProgressRec& Progress) {
+      TIOParamsVals params(nullptr);
+      SaveRaster(w.Format, Stream, Picture, params, Progress);
+    });
+  }
 }
