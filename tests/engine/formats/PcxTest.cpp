@@ -173,7 +173,7 @@ TEST_F(PcxFiles, OtherProgramsReadWhatTheWriterWrites) {
       EXPECT_EQ(pillow.DpiY, 75);
     }
     if (c.Exact) {
-      EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaOf(*c.Picture), false), 0);
+      EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaPicture(*c.Picture), false), 0);
     }
   }
 }
@@ -238,7 +238,7 @@ TEST_F(PcxFiles, DcxPagesDecodeAsImageMagickAndPillowDecodeThem) {
   ReadRaster(TRaster::Dcx, written, read);
   ASSERT_EQ(read.Aborting, 0);
   EXPECT_EQ(read.Params.ImageCount, 1);
-  EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaOf(*palette), false), 0);
+  EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaPicture(*palette), false), 0);
   EXPECT_EQ(MaxRgbaDifference(read.Bitmap, MagickPicture(dcx, 13, 6), false), 0);
 }
 
@@ -270,7 +270,7 @@ TEST(PcxReader, TheDataLengthBoundsTheDataAndTheSearchForColours) {
     EXPECT_EQ(read.Bitmap.PixelFormat(), c.Format);
     EXPECT_LE(stream.Position(), std::min<Int64>(c.Length, stream.Size()));
     if (c.Format == ie8p) {
-      EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaOf(*palette), false), 0);
+      EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaPicture(*palette), false), 0);
     }
   }
 }

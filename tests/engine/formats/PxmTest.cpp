@@ -231,7 +231,7 @@ TEST_F(PxmFiles, OtherProgramsReadWhatTheWriterWrites) {
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, NetpbmPicture({"pamtopnm", path}), false), 0);
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, PillowPicture(path).Image, false), 0);
     if (c.Picture->PixelFormat() == ie1g || c.Kind == '6') {
-      EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaOf(*c.Picture), false), 0);
+      EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaPicture(*c.Picture), false), 0);
     }
   }
 }

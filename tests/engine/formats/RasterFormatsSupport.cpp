@@ -60,16 +60,6 @@ std::vector<Byte> WriteRaster(TRaster Format, TMXORVBitmap& Picture, TIOParamsVa
   return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
 }
 
-TRefImage RgbaOf(TMXORVBitmap& Bitmap) {
-  TRefImage image{Bitmap.Width(), Bitmap.Height(), 4, {}};
-  for (Integer y = 0; y < Bitmap.Height(); ++y)
-    for (Integer x = 0; x < Bitmap.Width(); ++x) {
-      const auto p = PixelRGBA(Bitmap, x, y);
-      image.Pixels.insert(image.Pixels.end(), p.begin(), p.end());
-    }
-  return image;
-}
-
 std::vector<Word> Samples16(TMXORVBitmap& Bitmap) {
   std::vector<Word> out;
   const std::size_t n = std::size_t(Bitmap.Width()) * (Bitmap.PixelFormat() == ieRGB48 ? 3 : 1);

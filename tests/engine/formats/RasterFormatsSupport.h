@@ -1,6 +1,6 @@
 // The PCX, DCX, TGA, PBM/PGM/PPM and WBMP readers and writers as their tests call them (on bytes,
 // the reader's mask becoming the alpha channel as the IO component makes it), and the outside
-// views the tests need beside PictureReferences.h: 16-bit samples, pages, pictures as RGBA.
+// views the tests need beside PictureReferences.h: 16-bit samples, ImageMagick and netpbm runs.
 #pragma once
 
 #include <string>
@@ -23,8 +23,6 @@ void SaveRaster(TRaster Format, TStream& Stream, TMXORVBitmap& Picture, TIOParam
 // byte.
 std::vector<Byte> WriteRaster(TRaster Format, TMXORVBitmap& Picture, TIOParamsVals& Params, Byte* Aborting = nullptr);
 
-// The bitmap's pixels as RGBA rows (its alpha channel, else 255), to hold decodings against.
-TRefImage RgbaOf(TMXORVBitmap& Bitmap);
 // The 16-bit samples of an ie16g or ieRGB48 bitmap (red, green, blue), rows top first.
 std::vector<Word> Samples16(TMXORVBitmap& Bitmap);
 // ImageMagick's decoding at 16 bits a sample, Map "gray" or "rgb"; empty when it fails.

@@ -250,7 +250,7 @@ TEST_F(TgaFiles, OtherProgramsReadWhatTheWriterWrites) {
     ASSERT_EQ(read.Aborting, 0);
     EXPECT_EQ(read.Bitmap.HasAlphaChannel(), c.Alpha);
     ExpectDecodedAsOthers(path, read, ByPillow | ByMagick | ByNetpbm, c.Alpha, 0);
-    TRefImage source = RgbaOf(*c.Picture);
+    TRefImage source = RgbaPicture(*c.Picture);
     if (c.Grey) {
       for (std::size_t i = 0; i < source.Pixels.size(); i += 4) {
         const Byte g = Byte(RGBToGrayLevel(MakeRGB(source.Pixels[i], source.Pixels[i + 1], source.Pixels[i + 2])));

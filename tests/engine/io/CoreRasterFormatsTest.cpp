@@ -14,6 +14,7 @@
 #include "engine/formats/ByteOrder.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/formats/RasterFormatsSupport.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
@@ -126,7 +127,7 @@ TEST(CoreRasterFormats, TheOlderPcxHeaderTakesTheDataToTheStreamsEnd) {
   EXPECT_EQ(rig.Io.Aborting(), 0);
   ASSERT_EQ(rig.Io.Bitmap()->PixelFormat(), ie8p);
   EXPECT_EQ(PixelBytes(*rig.Io.Bitmap()), PixelBytes(*palette));
-  EXPECT_EQ(RgbaOf(*rig.Io.Bitmap()).Pixels, RgbaOf(*palette).Pixels);
+  EXPECT_EQ(RgbaPicture(*rig.Io.Bitmap()).Pixels, RgbaPicture(*palette).Pixels);
 }
 
 TEST(CoreRasterFormats, AnAbortedHeadedPcxSaveLeavesItsZeroPlaceholder) {
@@ -195,7 +196,7 @@ TEST(CoreRasterFormats, TheTgaSaveWritesTheAlphaChannelAndTheLoadGivesItBack) {
   TRig reader(0, 0);
   reader.Io.LoadFromFileTGA(path);
   ASSERT_TRUE(reader.Io.Bitmap()->HasAlphaChannel());
-  EXPECT_EQ(RgbaOf(*reader.Io.Bitmap()).Pixels, RgbaOf(*rig.Io.Bitmap()).Pixels);
+  EXPECT_EQ(RgbaPicture(*reader.Io.Bitmap()).Pixels, RgbaPicture(*rig.Io.Bitmap()).Pixels);
   EXPECT_EQ(reader.Io.Params().SamplesPerPixel, 4);
 }
 
