@@ -24,7 +24,7 @@ LAYERS = {
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],
                ["io"], ["processing"], ["transitions"], ["view"], [FILES]],
-    "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw", "tiff", "gif"], ["psd", "ico"]],
+    "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw", "tiff", "gif", "pcx", "tga", "pxm", "wbmp"], ["psd", "ico"]],
     "MxFormComps": [["MxCommon"], ["FramePaintHelpers"], ["MxPanel", "MxLabel", "MxCmboBx"], [FILES]],
     "pngcontrols": [["MxPNGGrph"], [FILES]],
     "officecontrols": [["base"], ["pictures", "htmlpictures", "groupbox"], ["hintinfo", "html"],
