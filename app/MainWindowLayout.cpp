@@ -114,7 +114,7 @@ void Tmainvwer::CreateContextMenu() {
   MenuItem(this, root, "Rotate View &Clockwise", handler(&Tmainvwer::btrotrightClick));
   MenuItem(this, root, "Rotate View Counterclock&wise", handler(&Tmainvwer::btrotleftClick));
   MenuItem(this, root, "-");
-  MenuItem(this, root, "Save As &JPG");
+  MenuItem(this, root, "Save As &JPG", handler(&Tmainvwer::btjpgClick));
   MenuItem(this, root, "-");
   MenuItem(this, root, "E&xit", handler(&Tmainvwer::Exit1Click));
 }
@@ -200,6 +200,8 @@ void Tmainvwer::CreateMembers() {
   btrotleft = ImageButton(this, pnnav, Bounds(403, 2, 32, 37), "Rotate View Counterclockwise");
   btrotright = ImageButton(this, pnnav, Bounds(430, 2, 32, 37), "Rotate View Clockwise");
   btNew->OnClick = [this](TObject* s) { btNewClick(s); };
+  btjpg->OnClick = [this](TObject* s) { btjpgClick(s); };
+  btopt->OnClick = [this](TObject* s) { btoptClick(s); };
   btaczs->OnClick = [this](TObject* s) { btaczsClick(s); };
   btfitzs->OnClick = [this](TObject* s) { btfitzsClick(s); };
   btzoom->OnClick = [this](TObject* s) { btzoomClick(s); };
