@@ -27,6 +27,16 @@ TMxLabel* Label(TForm* form, int left, int top, const char* caption, bool black)
 
 }  // namespace
 
+TMxVorProlookCheckBox* NewProgressiveCheck(TForm* form) {
+  auto* c = Place<TMxVorProlookCheckBox>(form, form, Bounds(76, 142, 117, 20));
+  c->SetName("cbProp");
+  c->SetAlignment(taLeftJustify);
+  c->SetCaption("Progressive JPEG");
+  c->Font()->SetColor(clBlack);
+  c->SetReturnIsTab(false);
+  return c;
+}
+
 Tfexptjpg::Tfexptjpg(TComponent* owner) : TForm(owner) {
   BeginLoading();
   SetName("fexptjpg");
@@ -58,12 +68,7 @@ Tfexptjpg::Tfexptjpg(TComponent* owner) : TForm(owner) {
   cbbCS->SetStyle(csDropDownList);
   for (const char* item : {"RGB Channels", "Gray Levels", "CMYK Channels"}) cbbCS->Items()->Add(item);
   cbbCS->SetItemIndex(0);
-  cbProp = Place<TMxVorProlookCheckBox>(this, this, Bounds(76, 142, 117, 20));
-  cbProp->SetName("cbProp");
-  cbProp->SetAlignment(taLeftJustify);
-  cbProp->SetCaption("Progressive JPEG");
-  cbProp->Font()->SetColor(clBlack);
-  cbProp->SetReturnIsTab(false);
+  cbProp = NewProgressiveCheck(this);
   btnOk = Place<TButton>(this, this, Bounds(96, 184, 81, 25));
   btnOk->SetCaption("&Ok");
   btnOk->OnClick = [this](TObject* s) { btnOkClick(s); };

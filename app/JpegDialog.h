@@ -38,6 +38,9 @@ class Tfexptjpg : public TForm {
   void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
 };
 
+// cbProp as the dialog's stored data makes it, still loading (Loaded ends it).
+TMxVorProlookCheckBox* NewProgressiveCheck(TForm* form);
+
 // Set by Ok (also when its save then fails); cleared when the dialog is made and at each showing.
 extern bool ExportConfirmed;
 extern Tfexptjpg* fexptjpg;

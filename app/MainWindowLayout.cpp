@@ -3,6 +3,7 @@
 // the form's data would.
 #include <initializer_list>
 
+#include "app/FormBuilding.h"
 #include "app/MainWindow.h"
 #include "engine/io/CoreMK.h"
 #include "engine/processing/Processing.h"
@@ -20,15 +21,6 @@
 #include "pngcontrols/MxPNGAdv.h"
 
 namespace {
-
-template <class T>
-T* Place(TComponent* owner, TWinControl* parent, TRect bounds) {
-  T* c = new T(owner);
-  c->BeginLoading();
-  c->SetParent(parent);
-  c->SetBoundsRect(bounds);
-  return c;
-}
 
 TMxPanel* Panel(TForm* form, TWinControl* parent, TAlign align, TRect bounds) {
   TMxPanel* p = Place<TMxPanel>(form, parent, bounds);
@@ -273,7 +265,5 @@ void Tmainvwer::CreateMembers() {
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnResize = [this](TObject* s) { FormResize(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (Components(i)->ComponentState().Contains(csLoading)) Components(i)->Loaded();
-  Loaded();
+  FinishLoading(this);
 }

@@ -47,18 +47,6 @@ TMxComboBox* Combo(TForm* form, TRect bounds, const char* const (&captions)[N], 
   return c;
 }
 
-TDBMxVorProlookRadioGroup* YesNo(TForm* form, const char* name, int top) {
-  auto* g = Place<TDBMxVorProlookRadioGroup>(form, form, Bounds(104, top, 145, 38));
-  g->SetName(name);
-  g->SetBorderStyle(MxVorGroupBox::bsNone);
-  g->SetCaption("");
-  g->SetColumns(2);
-  g->SetEllipsis(false);
-  g->Items()->Add("Yes");
-  g->Items()->Add("No");
-  return g;
-}
-
 TButton* Button(TForm* form, TWinControl* parent, int left, const char* caption) {
   auto* b = Place<TButton>(form, parent, Bounds(left, 18, 75, 25));
   b->SetCaption(caption);
@@ -85,6 +73,18 @@ void ApplyBinding(int choice, int shown, const char* ext, const char* fileType, 
 }
 
 }  // namespace
+
+TDBMxVorProlookRadioGroup* NewAssociationGroup(TForm* form, const char* name, int top) {
+  auto* g = Place<TDBMxVorProlookRadioGroup>(form, form, Bounds(104, top, 145, 38));
+  g->SetName(name);
+  g->SetBorderStyle(MxVorGroupBox::bsNone);
+  g->SetCaption("");
+  g->SetColumns(2);
+  g->SetEllipsis(false);
+  g->Items()->Add("Yes");
+  g->Items()->Add("No");
+  return g;
+}
 
 Tfoptn::Tfoptn(TComponent* owner) : TForm(owner) {
   BeginLoading();
@@ -113,8 +113,8 @@ Tfoptn::Tfoptn(TComponent* owner) : TForm(owner) {
   cbDefTrans = Combo(this, Bounds(144, 52, 137, 21), kTransitionCaptions, 0);
   cbSsTrans = Combo(this, Bounds(144, 84, 138, 21), kTransitionCaptions, 0);
   cbSsDur = Combo(this, Bounds(144, 116, 97, 21), kDurationCaptions, 0);
-  asoPng = YesNo(this, "asoPng", 179);
-  asoPsd = YesNo(this, "asoPsd", 212);
+  asoPng = NewAssociationGroup(this, "asoPng", 179);
+  asoPsd = NewAssociationGroup(this, "asoPsd", 212);
   MxPanel2 = Place<TMxPanel>(this, this, Bounds(0, 257, 310, 58));
   MxPanel2->SetAlign(alBottom);
   MxPanel2->SetBorderSides({sdTop});

@@ -51,6 +51,10 @@ class Tfoptn : public TForm {
   void SaveOptions();
 };
 
+// asoPng or asoPsd as the dialog's stored data makes it at (104, top), still loading (Loaded
+// ends it): no frame, no caption, "Yes" and "No" in two columns.
+TDBMxVorProlookRadioGroup* NewAssociationGroup(TForm* form, const char* name, int top);
+
 // The radio indexes LoadOptions showed.
 extern int ShownPngChoice;
 extern int ShownPsdChoice;
