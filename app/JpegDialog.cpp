@@ -1,5 +1,6 @@
 #include "app/JpegDialog.h"
 
+#include "app/DialogForms.h"
 #include "app/FormBuilding.h"
 #include "app/MainWindow.h"
 #include "app/SliderLook.h"
@@ -38,15 +39,7 @@ TMxVorProlookCheckBox* NewProgressiveCheck(TForm* form) {
 }
 
 Tfexptjpg::Tfexptjpg(TComponent* owner) : TForm(owner) {
-  BeginLoading();
-  SetName("fexptjpg");
-  SetCaption("Export to JPG Options");
-  SetBorderStyle(fbsSingle);
-  SetBorderIcons({});
-  SetPosition(poOwnerFormCenter);
-  SetClientSize(266, 226);
-  Font()->SetName("Tahoma");
-  Font()->SetHeight(-11);
+  StoreDialogForm(this, "fexptjpg", "Export to JPG Options", 266, 226);
   SetKeyPreview(true);
 
   MxLabel3 = Label(this, 18, 21, "JPEG Quality:", true);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/DialogForms.h"
 #include "app/FormBuilding.h"
 #include "app/KeyboardHook.h"
 #include "app/MainWindow.h"
@@ -87,15 +88,7 @@ TDBMxVorProlookRadioGroup* NewAssociationGroup(TForm* form, const char* name, in
 }
 
 Tfoptn::Tfoptn(TComponent* owner) : TForm(owner) {
-  BeginLoading();
-  SetName("foptn");
-  SetCaption("Program Options");
-  SetBorderStyle(fbsSingle);
-  SetBorderIcons({});
-  SetPosition(poOwnerFormCenter);
-  SetClientSize(310, 315);
-  Font()->SetName("Tahoma");
-  Font()->SetHeight(-11);
+  StoreDialogForm(this, "foptn", "Program Options", 310, 315);
 
   MxLabel1 = Label(this, 23, "Viewer Background Color :");
   MxLabel2 = Label(this, 55, "Default  Transition :");

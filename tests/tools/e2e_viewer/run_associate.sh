@@ -74,12 +74,18 @@ PY
 }
 dialog_gone() { ! xdotool search --onlyvisible --name '^Program Options$' >/dev/null; }
 
-open_options options-first
-checked options-first No || fail "the dialog does not show No for PNG Images at first"
-click_dialog 117 197
-click_dialog 227 287
-wait_until "the dialog to close" dialog_gone
-[ "$(png_default)" = "MarloxPixolen1.png.desktop" ] || fail "xdg-mime names '$(png_default)' after Yes"
+# switch_png GRAB SHOWN X WANTED: Options shows SHOWN for PNG Images (grabbed as GRAB); a click
+# at X on that row and Apply; xdg-mime then names WANTED.
+switch_png() {
+  open_options "$1"
+  checked "$1" "$2" || fail "the dialog does not show $2 for PNG Images ($1)"
+  click_dialog "$3" 197
+  click_dialog 227 287
+  wait_until "the dialog to close" dialog_gone
+  [ "$(png_default)" = "$4" ] || fail "xdg-mime names '$(png_default)' instead of $4"
+}
+
+switch_png options-first No 117 MarloxPixolen1.png.desktop
 echo "e2e pixolen associate: Yes binds image/png to MarloxPixolen1.png.desktop"
 
 # The desktop's opener starts the program once more on the file, and waits for it.
@@ -107,12 +113,7 @@ second_pid=
 opener_pid=
 echo "e2e pixolen associate: xdg-open on a.png opened a second viewer showing it"
 
-open_options options-bound
-checked options-bound Yes || fail "the dialog does not show Yes for PNG Images once bound"
-click_dialog 187 197
-click_dialog 227 287
-wait_until "the dialog to close" dialog_gone
-[ "$(png_default)" = "viewer.desktop" ] || fail "xdg-mime names '$(png_default)' after No"
+switch_png options-bound Yes 187 viewer.desktop
 echo "e2e pixolen associate: No gives image/png back to viewer.desktop"
 
 xdotool mousemove $((left + 300)) $((top + 200))
