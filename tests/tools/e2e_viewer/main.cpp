@@ -127,7 +127,7 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
 }
 
 int Show() {
-  TGtkBackend backend;
+  TGtkBackend backend(TGtkProgram{kProgramName, kProgramClass, ProgramIconPngs()});
   TControlsSession session(backend);
   StartProgram();
   TCommandLoop commands(backend, mainvwer, State);
