@@ -222,6 +222,7 @@ void TGtkBackend::SetState(TWindowId window, TWindowMode state) {
   GtkWindow* gw = GTK_WINDOW(w.Window);
   if (c.WindowManaged()) {
     // The window manager carries it out and reports through window-state-event.
+    w.Requested = state;
     if (w.State == TWindowMode::Minimized) gtk_window_deiconify(gw);
     if (state == TWindowMode::Maximized) gtk_window_maximize(gw);
     if (state == TWindowMode::Minimized) gtk_window_iconify(gw);

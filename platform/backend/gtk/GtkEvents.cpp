@@ -150,6 +150,13 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
   int y = 0;
   gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
   TRect r = Bounds(x, y, e->width, e->height);
+  // On the way to a state the program asked for, a manager may move the window before it says
+  // the state (a window maximized as it maps goes to the work area's corner first): that place is
+  // not the normal one. The state's report brings the geometry.
+  if (w.Requested) {
+    w.Client = r;
+    return FALSE;
+  }
   if (w.State == TWindowMode::Normal) w.NormalClient = r;
   if (r == w.Client) return FALSE;
   w.Client = r;
@@ -161,11 +168,15 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   TGtkWindow& w = Of(data);
   constexpr int kModes = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
   if (!(e->changed_mask & kModes) || w.Traits.Kind == TWindowKind::Popup) return FALSE;
+  w.Requested.reset();
   GdkWindowState s = e->new_window_state;
   TWindowMode mode = (s & GDK_WINDOW_STATE_ICONIFIED)                                       ? TWindowMode::Minimized
                      : (s & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) ? TWindowMode::Maximized
                                                                                           : TWindowMode::Normal;
-  if (mode == w.State) return FALSE;
+  if (mode == w.State) {
+    Report(w);
+    return FALSE;
+  }
   TWindowMode old = w.State;
   w.State = mode;
   // Back to normal: to the rectangle the program set last, which may have

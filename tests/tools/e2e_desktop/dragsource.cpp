@@ -3,7 +3,7 @@
 // starting with "file:" goes as it stands (a URI of another host, say); any other is a file name,
 // made absolute and turned into a file URI. The window fills 160 x 120 pixels at the top left of
 // the screen; a drag started anywhere in it carries every item, and it prints "ended" when the
-// drop has been taken.
+// drag has ended.
 #include <gtk/gtk.h>
 
 #include <cstdio>
