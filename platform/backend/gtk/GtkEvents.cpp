@@ -234,7 +234,7 @@ gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* e, gpointer data) {
   return TRUE;
 }
 
-void OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* data, guint, guint, gpointer user) {
+void OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* data, guint, guint time, gpointer user) {
   TGtkWindow& w = Of(user);
   if (!w.AcceptsFiles || !w.Enabled) return;
   const gint length = gtk_selection_data_get_length(data);
@@ -245,6 +245,9 @@ void OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* d
   if (files.empty()) return;
   // The program takes one file from a drop: the first.
   files.resize(1);
+  // The user dropped it here to work with it: the window comes forward and takes the keys, as
+  // a click would give them (a manager that prevents focus stealing lets the drop's time pass).
+  gtk_window_present_with_time(GTK_WINDOW(w.Window), time);
   const TWindowId id = w.Id;
   const TPoint pos = Point(x, y);
   w.Context->Deliver([&](IBackendHost& host) { host.FilesDropped(id, pos, files); });

@@ -215,6 +215,7 @@ cp "$samples/c.png" "$odd"
 start_source "$odd"
 drop_on_viewer
 wait_until "the dropped file with an odd name to open" file_is "$odd"
+wait_until "the viewer to come forward with the drop" state_has "active=1"
 start_source "$samples/b.psd" "$samples/c.png"
 drop_on_viewer
 wait_until "the first of two dropped files to open" file_is "$samples/b.psd"
