@@ -21,6 +21,7 @@
 //   choose NAME        types NAME into the open file chooser and confirms it:
 //                      the file NAME of the folder it shows
 //   leave              the pointer leaves for the desktop
+//   hover X Y          the pointer rests there until the control's hint shows
 //   windowsize W H     the window's size set from outside (xdotool windowsize)
 //   settle             waits until the picture's transition has ended
 //   wait MS            lets MS milliseconds pass

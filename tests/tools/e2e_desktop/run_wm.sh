@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The viewer under a real window manager on a private X server, started on samples/a.png in a
 # fresh home and driven with xdotool and wmctrl:
-# - the window shows decorated, with its title and icon; its client area and its context menu
-#   (placed relative to the decorated window) equal the headless rendering;
+# - the window shows decorated, with its title and icon; its client area, its context menu and a
+#   button's hint (both placed relative to the decorated window) equal the headless rendering;
 # - maximizing through the manager relayouts the view as a resize to that size does (compared with
 #   a headless run at the size the manager gave); a double click on the title bar restores it;
 # - after switching to another program's window and back the keyboard hook still takes the keys;
@@ -163,7 +163,12 @@ xdotool mousemove $((x + 100)) $((y + 100)) click 1
 xdotool mousemove 1020 764
 sync_program
 grab closed "$x" "$y" 608 428
-echo "e2e $wm: the client area and the context menu equal the headless rendering"
+xdotool mousemove $((x + 251)) $((y + 402))
+read -r hx hy hw hh <"$out/reference/hint.rect"
+wait_until "the Prev button's hint where the headless one is, relative to the client area" \
+  same hint $((hx + dx)) $((hy + dy)) "$hw" "$hh"
+xdotool mousemove 1020 764
+echo "e2e $wm: the client area, the context menu and a hint equal the headless rendering"
 
 # --- Maximize and restore through the manager ---------------------------------------------------
 

@@ -71,6 +71,9 @@ class TViewerPlayer : public TReferencePlayer {
     THeadlessDriver& d = session_.Driver();
     if (a.Verb == "windowsize") {
       d.Resize(mainvwer->Handle(), std::stoi(a.Args[0]), std::stoi(a.Args[1]));
+    } else if (a.Verb == "hover") {
+      d.MouseMove(mainvwer->Handle(), std::stoi(a.Args[0]), std::stoi(a.Args[1]));
+      d.Advance(Application->HintPause() + 100);
     } else if (a.Verb == "settle") {
       d.Advance(2000);
     } else if (a.Verb == "wait") {
