@@ -135,10 +135,9 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data) {
   return FALSE;
 }
 
-void Report(TGtkWindow& w) {
+void Report(TGtkWindow& w, TWindowMode state) {
   const TWindowId id = w.Id;
   const TRect client = w.Client;
-  const TWindowMode state = w.State;
   w.Context->Deliver([&](IBackendHost& host) { host.Configured(id, client, state); });
 }
 
@@ -150,17 +149,14 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
   int y = 0;
   gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
   TRect r = Bounds(x, y, e->width, e->height);
-  // On the way to a state the program asked for, a manager may move the window before it says
-  // the state (a window maximized as it maps goes to the work area's corner first): that place is
-  // not the normal one. The state's report brings the geometry.
-  if (w.Requested) {
-    w.Client = r;
-    return FALSE;
-  }
-  if (w.State == TWindowMode::Normal) w.NormalClient = r;
+  // On the way between the normal state and one the program asked for, a manager may move the
+  // window before it says the state (a window maximized as it maps goes to the work area's corner
+  // first): that place is not the normal one, and goes to the layer with the other state.
+  const bool between = w.Requested.has_value();
+  if (w.State == TWindowMode::Normal && !between) w.NormalClient = r;
   if (r == w.Client) return FALSE;
   w.Client = r;
-  Report(w);
+  Report(w, between && w.State == TWindowMode::Normal ? *w.Requested : w.State);
   return FALSE;
 }
 
@@ -174,7 +170,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
                      : (s & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) ? TWindowMode::Maximized
                                                                                           : TWindowMode::Normal;
   if (mode == w.State) {
-    Report(w);
+    Report(w, mode);
     return FALSE;
   }
   TWindowMode old = w.State;
@@ -184,7 +180,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   if (mode == TWindowMode::Normal && old != TWindowMode::Normal && !(w.NormalClient == w.Client)) {
     ApplyGeometry(w, w.NormalClient);
   }
-  Report(w);
+  Report(w, mode);
   return FALSE;
 }
 
