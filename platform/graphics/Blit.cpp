@@ -69,7 +69,7 @@ bool RawCompatible(const TPixelView& s, const TPixelView& d) {
 
 // Copies the source rectangle into memory of its own (for copies within one bitmap).
 struct TDetached {
-  std::vector<Byte> bits;
+  std::unique_ptr<Byte[]> bits;
   TPixelView view;
 };
 
@@ -78,10 +78,21 @@ TDetached Detach(const TPixelView& v, const TRect& r) {
   d.view = v;
   d.view.Width = r.Width();
   d.view.Height = r.Height();
-  std::int64_t stride = BytesPerScanline(r.Width(), v.BitCount);
-  d.bits.resize(std::size_t(stride * r.Height()));
-  d.view.Bits = d.bits.data();
+  const std::size_t stride = std::size_t(BytesPerScanline(r.Width(), v.BitCount)), size = stride * std::size_t(r.Height());
   d.view.Stride = std::ptrdiff_t(stride);
+  if (v.BitCount % 8 == 0) {
+    // Whole bytes: the rows are copied and only their padding is cleared.
+    d.bits.reset(new Byte[size]);
+    d.view.Bits = d.bits.get();
+    const std::size_t bytes = std::size_t(v.BitCount / 8) * std::size_t(r.Width());
+    for (int y = 0; y < r.Height(); ++y) {
+      std::memcpy(d.view.Row(y), v.Row(r.Top + y) + std::size_t(r.Left) * std::size_t(v.BitCount / 8), bytes);
+      std::memset(d.view.Row(y) + bytes, 0, stride - bytes);
+    }
+    return d;
+  }
+  d.bits.reset(new Byte[size]());
+  d.view.Bits = d.bits.get();
   std::vector<std::uint32_t> row(std::size_t(r.Width()));
   for (int y = 0; y < r.Height(); ++y) {
     ReadRowValues(v, r.Top + y, r.Left, r.Width(), row.data());
@@ -241,6 +252,37 @@ void RunStretch(TStretchJob& job) {
   const bool copy = job.Rop == 0xCC && !job.Transparent;
   const std::uint32_t key = job.Transparent ? ColorToXrgb(*job.Transparent) & 0xFFFFFF : 0;
 
+  const bool oneToOne = sw == dw && sh == dh && !job.FlipX && !job.FlipY;
+  const Byte bpp = Byte(dst.BitCount);
+  if (copy && oneToOne && convert.Raw() && bpp >= 8) {
+    // Plain 1:1 copies between equal formats: the runs of a band of the clip are cut to the
+    // source once and then copied row after row (a region of bars has hundreds a row).
+    const std::size_t bytes = bpp / 8;
+    struct TRun {
+      std::size_t to, from, count;
+    };
+    std::vector<TRun> runs;
+    ForClippedBands(painter.Clip(), clipBox, [&](const TRect& r, int y0, int y1, const int* s, int n) {
+      runs.clear();
+      for (int k = 0; k < n; ++k) {
+        const int a = std::max(std::max(r.Left, s[2 * k]) - job.DestRect.Left, valid.Left - srcRect.Left);
+        const int z = std::min(std::min(r.Right, s[2 * k + 1]) - job.DestRect.Left, valid.Right - srcRect.Left);
+        if (a < z) {
+          runs.push_back(TRun{std::size_t(job.DestRect.Left + a) * bytes, std::size_t(srcRect.Left + a) * bytes,
+                              std::size_t(z - a) * bytes});
+        }
+      }
+      for (int y = y0; y < y1; ++y) {
+        const int sy = srcRect.Top + y - job.DestRect.Top;
+        if (sy < valid.Top || sy >= valid.Bottom) continue;
+        const Byte* srow = src.Row(sy);
+        Byte* drow = dst.Row(y);
+        for (const TRun& run : runs) CopyBytes(drow + run.to, srow + run.from, run.count);
+      }
+    });
+    return;
+  }
+
   std::vector<int> cols = NearestMap(srcRect.Left, sw, dw, job.FlipX);
   std::vector<int> rows = NearestMap(srcRect.Top, sh, dh, job.FlipY);
   const int firstCol = clipBox.Left - job.DestRect.Left, endCol = clipBox.Right - job.DestRect.Left;
@@ -249,10 +291,8 @@ void RunStretch(TStretchJob& job) {
   std::unique_ptr<THalftone> averager;
   if (average) averager = std::make_unique<THalftone>(src, srcRect, dw, dh, job.FlipX, job.FlipY, firstCol, endCol);
 
-  const bool oneToOne = sw == dw && sh == dh && !job.FlipX && !job.FlipY;
   std::vector<std::uint32_t> buf, vals;
   std::vector<Byte> skip;
-  const Byte bpp = Byte(dst.BitCount);
   ForClippedRect(painter.Clip(), clipBox, [&](int y, int x0, int x1) {
     const int i0 = x0 - job.DestRect.Left, i1 = x1 - job.DestRect.Left;
     const int ry = y - job.DestRect.Top;
@@ -263,14 +303,6 @@ void RunStretch(TStretchJob& job) {
       const int bytes = bpp / 8;
       const Byte* srow = src.Row(sy);
       Byte* drow = dst.Row(y);
-      if (oneToOne) {
-        int a = std::max(i0, valid.Left - srcRect.Left), z = std::min(i1, valid.Right - srcRect.Left);
-        if (a < z) {
-          CopyBytes(drow + std::size_t(job.DestRect.Left + a) * bytes, srow + std::size_t(srcRect.Left + a) * bytes,
-                    std::size_t(z - a) * bytes);
-        }
-        return;
-      }
       if (colsValid && bytes == 4) {
         // The common case: whole 32-bit pixels picked by the column map.
         const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
@@ -328,6 +360,10 @@ void RunStretch(TStretchJob& job) {
           d[i] = p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
         }
       }
+      return;
+    }
+    if (averager && job.Rop == 0xCC && src.BitCount == 24 && bpp == 24) {
+      averager->Row24(ry, i0, i1, dst.Row(y) + 3 * std::size_t(x0));
       return;
     }
     const int n = i1 - i0;
