@@ -234,17 +234,31 @@ void RunStretch(TStretchJob& job) {
   const bool average = halftone && IntersectRect(inside, srcRect, valid) && inside == srcRect;
   // A source that shares the destination's pixels is read from a copy of the part that the
   // visible destination reads; coordinates stay those of the whole source, shifted.
+  // When each destination row averages only its own row (a squeeze along the rows), the row
+  // read is copied just before it is written instead: the source then is one row buffer that
+  // every row index reads (stride 0).
   TDetached detached;
+  TPixelView shared;
+  std::vector<Byte> sharedRow;
+  TRect part;
   if (src.Bits && src.Bits == dst.Bits && src.Stride == dst.Stride) {
     const TRect visible = Rect(clipBox.Left - job.DestRect.Left, clipBox.Top - job.DestRect.Top,
                                clipBox.Right - job.DestRect.Left, clipBox.Bottom - job.DestRect.Top);
-    TRect part;
     if (!IntersectRect(part, SourceUnder(srcRect, dw, dh, visible, job.FlipX, job.FlipY), valid)) return;
-    detached = Detach(src, part);
-    src = detached.view;
-    OffsetRect(srcRect, -part.Left, -part.Top);
-    OffsetRect(valid, -part.Left, -part.Top);
+    if (average && job.Rop == 0xCC && src.BitCount == 24 && dst.BitCount == 24 && sh == dh && !job.FlipY &&
+        srcRect.Top == job.DestRect.Top) {
+      shared = src;
+      sharedRow.assign(std::size_t(BytesPerScanline(src.Width, 24)), 0);
+      src.Bits = sharedRow.data();
+      src.Stride = 0;
+    } else {
+      detached = Detach(src, part);
+      src = detached.view;
+      OffsetRect(srcRect, -part.Left, -part.Top);
+      OffsetRect(valid, -part.Left, -part.Top);
+    }
   }
+  int sharedY = -1;
 
   TConvert convert(src, dst, job.Dest, job.Source.BkColor, painter.Matcher());
   const TPattern pattern = PatternOf(painter);
@@ -363,6 +377,11 @@ void RunStretch(TStretchJob& job) {
       return;
     }
     if (averager && job.Rop == 0xCC && src.BitCount == 24 && bpp == 24) {
+      if (!sharedRow.empty() && sharedY != y) {
+        std::memcpy(sharedRow.data() + 3 * std::size_t(part.Left), shared.Row(y) + 3 * std::size_t(part.Left),
+                    3 * std::size_t(part.Width()));
+        sharedY = y;
+      }
       averager->Row24(ry, i0, i1, dst.Row(y) + 3 * std::size_t(x0));
       return;
     }

@@ -68,6 +68,7 @@ THalftone::THalftone(const TPixelView& source, const TRect& sourceRect, int dest
       firstColumn_(std::clamp(firstColumn, 0, destWidth)),
       columnCount_(std::max(std::clamp(endColumn, 0, destWidth) - firstColumn_, 0)),
       sameColumns_(sourceRect.Width() == destWidth && !flipX),
+      rowStep_(flipY ? -1 : 1),
       rowsShared_(destHeight > sourceRect.Height()),
       sourceLeft_(sourceRect.Left) {
   // The source columns under the kept destination columns (First runs backwards when flipped).
@@ -147,10 +148,17 @@ void THalftone::Row(int y, int c0, int c1, std::uint32_t* out) {
   }
 }
 
+void THalftone::FetchAhead(int sourceRow) const {
+  if (sourceRow < 0 || sourceRow >= source_.Height || source_.Stride == 0) return;
+  const std::uint8_t* row = source_.Row(sourceRow) + 3 * std::size_t(colFirst_);
+  for (std::size_t x = 0; x < 3 * std::size_t(colCount_); x += 64) __builtin_prefetch(row + x);
+}
+
 const std::uint16_t* THalftone::FilteredWords(int sourceRow) {
   TCached& c = words_[std::size_t(sourceRow) % words_.size()];
   if (c.Row == sourceRow) return c.Data.data();
   c.Row = sourceRow;
+  FetchAhead(sourceRow + rowStep_);
   c.Data.resize(3 * std::size_t(columnCount_) + HalftoneSlackWords);
   HalftoneKernels().RowToWords(source_.Row(sourceRow), padded_, 0, columnCount_, c.Data.data());
   return c.Data.data();
@@ -180,6 +188,7 @@ void THalftone::Row24(int y, int c0, int c1, std::uint8_t* out) {
                               int(BytesPerScanline(source_.Width, 24)));
   }
   if (count == 1 && !rowsShared_) {
+    FetchAhead(first + rowStep_);
     kernels.RowToBytes(source_.Row(first), padded_, c0 - firstColumn_, c1 - firstColumn_, out);
     return;
   }

@@ -35,6 +35,8 @@ class THalftone {
   };
   static TTaps MakeTaps(int sourceStart, int sourceSize, int destSize, bool flip);
   const std::uint16_t* FilteredRow(int sourceRow);
+  // Asks the processor to fetch the columns read of a source row that comes soon.
+  void FetchAhead(int sourceRow) const;
   // Source row sourceRow averaged along the row, three words a kept column (Row24's rows).
   const std::uint16_t* FilteredWords(int sourceRow);
 
@@ -55,6 +57,7 @@ class THalftone {
   // Row24: the source's columns map 1:1 (only rows are averaged); rows are read by several
   // destination rows (enlarged); the column taps padded for the kernels, made at first use.
   bool sameColumns_ = false;
+  int rowStep_ = 1;  // from one source row to the next read (-1 mirrored)
   bool rowsShared_ = false;
   int sourceLeft_ = 0;
   THalftoneTaps padded_;
