@@ -15,6 +15,7 @@
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/CpuFeatures.h"
 #include "platform/rtl/Random.h"
 
 namespace {
@@ -97,14 +98,6 @@ std::size_t MixRowWide(const Byte* a, const Byte* b, Byte* out, std::size_t n, s
   return i;
 }
 
-bool HasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-bool HasAVX512() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return has;
-}
 }  // namespace
 #endif
 
@@ -112,9 +105,9 @@ void TransitionMixRow(const Byte* a, const Byte* b, Byte* out, std::size_t n, In
   const std::int16_t w = std::int16_t(p);
   std::size_t i = 0;
 #if defined(__x86_64__)
-  if (HasAVX512())
+  if (CpuHasAvx512())
     i = MixRowWidest(a, b, out, n, w);
-  if (HasAVX2()) i += MixRowWider(a + i, b + i, out + i, n - i, w);
+  if (CpuHasAvx2()) i += MixRowWider(a + i, b + i, out + i, n - i, w);
   i += MixRowWide(a + i, b + i, out + i, n - i, w);
 #endif
   for (; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/HalftoneRows.h"
+#include "platform/rtl/CpuFeatures.h"
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -171,10 +172,7 @@ const THalftoneKernels Avx2{RowToBytesAvx2, RowToWordsAvx2, ColumnOfBytesAvx2, C
 
 }  // namespace
 
-const THalftoneKernels* Avx2HalftoneKernels() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has ? &Avx2 : nullptr;
-}
+const THalftoneKernels* Avx2HalftoneKernels() { return CpuHasAvx2() ? &Avx2 : nullptr; }
 #else
 const THalftoneKernels* Avx2HalftoneKernels() { return nullptr; }
 #endif

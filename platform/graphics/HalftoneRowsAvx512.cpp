@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/graphics/HalftoneRows.h"
+#include "platform/rtl/CpuFeatures.h"
 #if defined(__x86_64__)
 // GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32 () as the unused merge source, which
 // it then reports as maybe uninitialized.
@@ -152,11 +153,7 @@ const THalftoneKernels Avx512{RowToBytesAvx512, RowToWordsAvx512, ColumnOfBytesA
 
 }  // namespace
 
-const THalftoneKernels* Avx512HalftoneKernels() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vl") && Avx2HalftoneKernels();
-  return has ? &Avx512 : nullptr;
-}
+const THalftoneKernels* Avx512HalftoneKernels() { return CpuHasAvx512() ? &Avx512 : nullptr; }
 #else
 const THalftoneKernels* Avx512HalftoneKernels() { return nullptr; }
 #endif
