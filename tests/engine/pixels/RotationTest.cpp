@@ -124,6 +124,23 @@ TEST(QuarterTurn, EveryFormatBothWaysAgainstThePlainMapping) {
     }
 }
 
+TEST(QuarterTurn, ThreeBytePixelsOnSizesAroundTheBlocksAndStrips) {
+  // Single pixels, rows and columns; one 8 x 8 block; widths that leave columns after the last
+  // block or reach the 32-byte reads' limit; heights around a 32-row strip; more than one
+  // strip of columns.
+  const std::pair<Integer, Integer> sizes[] = {{1, 1},  {1, 9},  {9, 1},   {8, 8},    {11, 33},
+                                               {12, 31}, {19, 65}, {20, 32}, {1033, 70}, {2050, 9}};
+  for (const auto& [w, h] : sizes)
+    for (bool cw : {false, true}) {
+      auto src = NoisePicture(w, h, ie24RGB, 3);
+      TMXORVBitmap dst;
+      RotateQuarter(*src, dst, cw);
+      ASSERT_EQ(dst.Width(), h);
+      ASSERT_EQ(dst.Height(), w);
+      EXPECT_EQ(PixelBytes(dst), PlainQuarter(*src, cw)) << w << "x" << h << (cw ? " cw" : " ccw");
+    }
+}
+
 TEST(QuarterTurn, RgbAndGrayMatchPillowTranspose) {
   for (TMXORVPixelFormat f : {ie24RGB, ie8g}) {
     auto src = NoisePicture(67, 45, f, 3);
