@@ -8,6 +8,8 @@ scripts/check-layers.py
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON
 cmake --build "$build"
+# The benchmarks are only compiled here (bench/run.sh measures them in a release build).
+cmake --build "$build" --target bench
 jobs=$(nproc)
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The IO component's worker threads once more under ThreadSanitizer: a second, small build of

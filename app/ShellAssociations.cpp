@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppResources.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/SpecialFolders.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/xdg/DesktopEntry.h"
@@ -32,10 +32,12 @@ std::string IconPath(const std::string& fileType) {
   return data.empty() ? std::string() : data + "/pixolen/icons/" + fileType + ".png";
 }
 
+// The program's picture for the icon, empty when the index names none or it is not built in.
 std::string_view IconPicture(const std::string& iconIndex) {
-  if (iconIndex == "1") return AppResource("PNGFILE");
-  if (iconIndex == "2") return AppResource("PSDFILE");
-  return {};
+  const char* name = iconIndex == "1" ? "PNGFILE" : iconIndex == "2" ? "PSDFILE" : nullptr;
+  HRSRC resource = name ? FindResource(HInstance, name, RT_RCDATA) : nullptr;
+  if (!resource) return {};
+  return std::string_view(reinterpret_cast<const char*>(resource->Data), resource->Size);
 }
 
 }  // namespace

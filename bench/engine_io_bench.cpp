@@ -1,7 +1,8 @@
-// The IO component's PNG load and JPEG load and save beside the bare libraries doing the same
-// work on the same 4000 x 3000 picture, alternately in one loop so that both meet the same
-// machine; "ratio" is the engine's fastest time over the library's:
+// The IO component's PNG load and save and JPEG load and save beside the bare libraries doing
+// the same work on the same 4000 x 3000 picture, alternately in one loop so that both meet the
+// same machine; "ratio" is the engine's fastest time over the library's:
 //   LoadPng   <= 1.15 x a bare libpng decode to rows
+//   SavePng   <= 1.10 x a bare libpng encode with the same settings (no filter, level 5)
 //   SaveJpeg  <= 1.10 x a bare libjpeg-turbo compression (quality 85)
 //   LoadJpeg  <= 1.10 x a bare libjpeg-turbo decompression
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@
 #include "engine/EngineStartup.h"
 #include "engine/formats/jpeg/JpegReader.h"
 #include "engine/formats/jpeg/JpegWriter.h"
+#include "engine/formats/png/PngWriter.h"
 #include "engine/io/CoreMK.h"
 #include "platform/rtl/Files.h"
 
@@ -191,6 +193,33 @@ bool Decompress(jpeg_decompress_struct* c, TBareJpegError* err, std::vector<Byte
   return true;
 }
 
+void AppendPng(png_structp Png, png_bytep Data, png_size_t Length) {
+  auto* out = static_cast<std::vector<Byte>*>(png_get_io_ptr(Png));
+  out->insert(out->end(), Data, Data + Length);
+}
+
+// The engine writer's settings for an RGB picture without a record's resolution: no row filter,
+// compression level 5, rows handed over as blue, green, red.
+bool EncodePng(std::vector<Byte>* Out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, Out, AppendPng, nullptr);
+  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 5);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  for (int y = 0; y < Height; ++y) png_write_row(png, const_cast<Byte*>(&Pixels()[std::size_t(y) * Width * 3]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 void BareLibpngDecode(std::vector<Byte>& Out, std::vector<png_bytep>& Rows) {
   std::FILE* file = std::fopen(PngPath().c_str(), "rb");
   const bool ok = file && ReadPngRows(file, &Rows);
@@ -270,6 +299,30 @@ void SaveJpeg(benchmark::State& State) {
       [&] { benchmark::DoNotOptimize(BareCompress(bare)); });
 }
 
+void SavePng(benchmark::State& State) {
+  TMXORVBitmap& picture = EnginePicture();
+  TIOParamsVals params(nullptr);
+  // Both write into memory that is already there.
+  TMemoryStream ours;
+  ours.SetSize(Int64(OutputRoom));
+  std::vector<Byte> bare;
+  bare.reserve(OutputRoom);
+  Compare(
+      State,
+      [&] {
+        ours.SetPosition(0);
+        TAbortingByte aborting{0};
+        TMXORVProgressRec progress;
+        progress.Aborting = &aborting;
+        ::SavePng(ours, picture, params, nullptr, progress);
+        if (aborting) std::abort();
+      },
+      [&] {
+        bare.clear();
+        if (!EncodePng(&bare)) std::abort();
+      });
+}
+
 void LoadJpeg(benchmark::State& State) {
   std::vector<Byte> out(std::size_t(Width) * Height * 3);
   TMXORVBitmap bitmap;
@@ -291,6 +344,7 @@ void LoadJpeg(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(LoadPng)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(SavePng)->Unit(benchmark::kMillisecond)->MinTime(5);
 BENCHMARK(SaveJpeg)->Unit(benchmark::kMillisecond)->MinTime(5);
 BENCHMARK(LoadJpeg)->Unit(benchmark::kMillisecond)->MinTime(5);
 

@@ -2,6 +2,9 @@
 // builder, beside ImageMagick's `convert FILE.psd[0] ppm:-` and psd-tools' topil() on the same
 // file in the same run. Reports megabytes of pixels per second, and the peak memory of one
 // decode against the decoded bitmap plus the largest channel's compressed bytes.
+// Writing the same picture as a PSD (its one layer and the merged image, both PackBits) beside a
+// memcpy of its pixels in the same loop ("ratio" of the fastest times), and ImageMagick's
+// `convert FILE.ppm -compress RLE OUT.psd` writing it.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -9,11 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
 #include "engine/formats/psd/PsdReader.h"
+#include "engine/formats/psd/PsdWriter.h"
 #include "platform/rtl/Files.h"
 
 extern char** environ;
@@ -200,6 +207,76 @@ void BM_PsdToolsTopil(benchmark::State& State) {
   State.counters["pixel_MB/s"] = benchmark::Counter(PixelMB, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_PsdToolsTopil)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The file's picture as an engine bitmap, and as a PPM file for ImageMagick.
+TMXORVBitmap& Picture() {
+  static const std::unique_ptr<TMXORVBitmap> picture = [] {
+    InitializeEngine();
+    auto b = std::make_unique<TMXORVBitmap>();
+    b->SetMemoryThreshold(Int64(1) << 40);
+    Decode(*b);
+    return b;
+  }();
+  return *picture;
+}
+
+const std::string& PpmPath() {
+  static const std::string path = [] {
+    const std::string p = GetTempDir() + "/pixolen-bench.ppm";
+    std::ofstream out(p, std::ios::binary);
+    out << "P6 " << Width << " " << Height << " 255\n";
+    std::vector<char> row(std::size_t(Width) * 3);
+    for (int y = 0; y < Height; ++y) {
+      const Byte* s = Picture().Scanline(y);
+      for (int x = 0; x < Width; ++x) {
+        row[std::size_t(x) * 3] = char(s[3 * x + 2]);
+        row[std::size_t(x) * 3 + 1] = char(s[3 * x + 1]);
+        row[std::size_t(x) * 3 + 2] = char(s[3 * x]);
+      }
+      out.write(row.data(), std::streamsize(row.size()));
+    }
+    return p;
+  }();
+  return path;
+}
+
+void BM_SavePsd(benchmark::State& State) {
+  TMXORVBitmap& picture = Picture();
+  TMemoryStream out;
+  out.SetSize(Int64(Width) * Height * 8);
+  std::vector<Byte> copy(std::size_t(picture.RowLen()) * Height);
+  double save = 1e300, memcopy = 1e300;
+  for (auto _ : State) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(copy.data(), picture.Scanline(Height - 1), copy.size());
+    benchmark::DoNotOptimize(copy.data());
+    const auto t1 = std::chrono::steady_clock::now();
+    out.SetPosition(0);
+    TIOParamsVals params(nullptr);
+    TAbortingByte aborting{0};
+    TMXORVProgressRec progress;
+    progress.Aborting = &aborting;
+    SavePsd(out, params, progress, picture, {});
+    if (aborting) std::abort();
+    const auto t2 = std::chrono::steady_clock::now();
+    memcopy = std::min(memcopy, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    save = std::min(save, std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  State.counters["save_ms"] = save;
+  State.counters["memcpy_ms"] = memcopy;
+  State.counters["ratio"] = save / memcopy;
+  State.counters["file_MB"] = double(out.Position()) / 1e6;
+}
+BENCHMARK(BM_SavePsd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_ImageMagickWritePsd(benchmark::State& State) {
+  const std::string target = GetTempDir() + "/pixolen-bench-im.psd";
+  PpmPath();
+  for (auto _ : State) Report(State, Run({"convert", PpmPath(), "-compress", "RLE", target}, nullptr));
+  DeleteFile(target);
+  State.counters["pixel_MB/s"] = benchmark::Counter(PixelMB, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ImageMagickWritePsd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 long StatusKB(const char* Field) {
   std::ifstream in("/proc/self/status");

@@ -35,19 +35,33 @@ function(px_benchmark name)
   add_dependencies(bench ${name})
 endfunction()
 
-# px_fuzzer(NAME SOURCES... DEPS... CORPUS dir): with PIXOLEN_FUZZ a libFuzzer program;
-# otherwise a replay program that CTest runs over the seed corpus on every test run.
+# Limits of one fuzz input, the same for libFuzzer runs (fuzz/run.sh) and the corpus replay:
+# a run that needs more memory or time on a single input is a finding.
+set(PIXOLEN_FUZZ_LIMITS -rss_limit_mb=2048 -timeout=10)
+if(PIXOLEN_FUZZ)
+  # Written afresh by px_fuzzer at every configuration, so a target removed leaves nothing behind.
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/fuzz-targets)
+endif()
+
+# px_fuzzer(NAME SOURCES... DEPS... CORPUS dir [DICT files...]): with PIXOLEN_FUZZ a libFuzzer
+# program, described for fuzz/run.sh (which joins its dictionaries into one) in fuzz-targets/NAME
+# of the build folder; otherwise a replay program that CTest runs over the seed corpus on every
+# test run.
 function(px_fuzzer name)
-  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS;DICT" ${ARGN})
   if(PIXOLEN_FUZZ)
     add_executable(${name} ${A_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${A_DEPS})
+    list(JOIN PIXOLEN_FUZZ_LIMITS " " limits)
+    list(JOIN A_DICT " " dicts)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${name} CONTENT
+      "program=$<TARGET_FILE:${name}>\ncorpus=${A_CORPUS}\ndicts='${dicts}'\nlimits='${limits}'\n")
   else()
     add_executable(${name}_replay ${A_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(${name}_replay PRIVATE ${A_DEPS})
-    add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${A_CORPUS})
+    add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${PIXOLEN_FUZZ_LIMITS} ${A_CORPUS})
     set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "${PIXOLEN_LSAN_OPTIONS}")
   endif()
 endfunction()

@@ -4,11 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/EngineStartup.h"
 #include "engine/pixels/DibTransfer.h"
+#include "fuzz/EngineFuzzing.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartEngineForFuzzing();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InitializeEngine();
   if (size < 1) return 0;
   const bool separate = data[0] & 1;
   const Byte* dib = data + 1;

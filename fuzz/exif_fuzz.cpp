@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "engine/base/EngineStreams.h"
-#include "engine/EngineStartup.h"
 #include "engine/formats/jpeg/JpegExif.h"
 #include "engine/metadata/ExifBlock.h"
 #include "engine/metadata/IOParams.h"
 #include "platform/rtl/Exceptions.h"
+#include "fuzz/EngineFuzzing.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartEngineForFuzzing();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InitializeEngine();
   std::vector<Byte> payload = {'E', 'x', 'i', 'f', 0, 0};
   payload.insert(payload.end(), data, data + size);
   TIOParamsVals params(nullptr);

@@ -1,5 +1,8 @@
 // Pictures from outside bytes: decoding, pixel access, flips and drawing must
-// survive any input, giving an empty image when the bytes do not decode.
+// survive any input, giving an empty image when the bytes do not decode. A few
+// kilobytes may decode to tens of megapixels (deflate packs 1032 bytes into
+// one); those are decoded only, as turning and drawing them would cost seconds
+// an input without testing anything the small pictures do not.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (image.GetWidth() != 0 || image.GetHeight() != 0) __builtin_trap();
     return 0;
   }
+  if (std::uint64_t(image.GetWidth()) * image.GetHeight() > (std::uint64_t(1) << 20)) return 0;
   ARGB pixel;
   image.GetPixel(int(image.GetWidth()) - 1, int(image.GetHeight()) - 1, &pixel);
   image.RotateFlip(Rotate90FlipX);

@@ -1,8 +1,12 @@
-// Reads a fuzzed INI file through TIniFile: sections, keys and typed values,
-// then one rewrite, which must keep the file readable.
+// Reads a fuzzed INI file through TIniFile: sections, keys and typed values, then one rewrite,
+// which must keep the file readable. TIniFile works on files only, so each input is written to
+// one file of the process, on a memory file system where there is one: the per-input cost is
+// then the parser's, not the disk's (the rewrites' fsync costs nothing there).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,12 +17,21 @@
 
 namespace {
 
-// The input's file, removed after each input.
+// The input's file, removed when the process ends normally.
 struct FuzzFile {
-  FuzzFile() : Name(GetTempDir() + "ini_fuzz-" + std::to_string(::getpid()) + ".ini") {}
+  FuzzFile() {
+    struct stat st;
+    const bool shm = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0;
+    Name = (shm ? std::string("/dev/shm/") : GetTempDir()) + "ini_fuzz-" + std::to_string(::getpid()) + ".ini";
+  }
   ~FuzzFile() { DeleteFile(Name); }
   std::string Name;
 };
+
+void Write(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
+}
 
 void Check(TIniFile& ini) {
   TStringList sections, keys, values;
@@ -31,10 +44,13 @@ void Check(TIniFile& ini) {
     for (int k = 0; k < keys.Count() && k < 8; ++k) {
       const std::string& key = keys.Strings(k);
       if (!ini.ValueExists(section, key)) std::abort();
-      ini.ReadString(section, key, "");
-      ini.ReadInteger(section, key, 0);
-      ini.ReadBool(section, key, false);
-      ini.ReadFloat(section, key, 0.0);
+      // Every call reads the whole file again: one typed reading a key, in turn.
+      switch (k % 4) {
+        case 0: ini.ReadString(section, key, ""); break;
+        case 1: ini.ReadInteger(section, key, 0); break;
+        case 2: ini.ReadBool(section, key, false); break;
+        default: ini.ReadFloat(section, key, 0.0); break;
+      }
     }
   }
   if (sections.Count() == 0) return;
@@ -52,8 +68,8 @@ void Check(TIniFile& ini) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzFile file;
-  if (!WriteFileAtomically(file.Name, std::string(reinterpret_cast<const char*>(data), size))) std::abort();
+  static FuzzFile file;
+  Write(file.Name, data, size);
   TIniFile ini(file.Name);
   Check(ini);
   return 0;

@@ -5,12 +5,16 @@
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
-#include "engine/EngineStartup.h"
 #include "engine/formats/jpeg/JpegReader.h"
 #include "engine/metadata/IOParams.h"
+#include "fuzz/EngineFuzzing.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartEngineForFuzzing();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InitializeEngine();
   TMXORVMemStream stream(data, Int64(size));
   TMXORVBitmap bitmap;
   TIOParamsVals params(nullptr);

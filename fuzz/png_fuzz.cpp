@@ -3,6 +3,7 @@
 // allocate without bound.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
@@ -16,16 +17,19 @@
 namespace {
 
 // Headers for more pixels than this are skipped: the class would honour them
-// with buffers of up to 2 GB, which a fuzzing run cannot afford.
+// with buffers of up to 2 GB, which a fuzzing run cannot afford. Every IHDR
+// counts, wherever it stands: the class takes a second one too.
 constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t(1) << 22;
 
 bool HeaderTooLarge(const std::uint8_t* data, std::size_t size) {
-  if (size < 24) return false;
   auto be32 = [&](std::size_t at) {
     return std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 | std::uint32_t(data[at + 2]) << 8 |
            data[at + 3];
   };
-  return std::uint64_t(be32(16)) * be32(20) > kMaxFuzzPixels;
+  for (std::size_t at = 0; at + 12 <= size; ++at)
+    if (std::memcmp(data + at, "IHDR", 4) == 0 && std::uint64_t(be32(at + 4)) * be32(at + 8) > kMaxFuzzPixels)
+      return true;
+  return false;
 }
 
 // Mutations rarely keep a chunk's CRC right; for inputs of even size the CRCs

@@ -27,7 +27,7 @@ LAYERS = {
     "engine/formats": [[FILES], ["jpeg", "png"], ["psd"]],
     "MxFormComps": [["MxCommon"], ["FramePaintHelpers"], ["MxPanel", "MxLabel", "MxCmboBx"], [FILES]],
     "pngcontrols": [["MxPNGGrph"], [FILES]],
-    "officecontrols": [["base"], ["pictures"], ["hintinfo"], ["buttons", "hints"]],
+    "officecontrols": [["base"], ["pictures"], ["hintinfo"], ["buttons", "hints", "menus", "trackbar"]],
 }
 SOURCES = [folder for group in LAYERS[""] for folder in group]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -46,6 +46,8 @@ void OrderRectCorners(Integer& x1, Integer& y1, Integer& x2, Integer& y2);
 
 inline constexpr TRGB MakeRGB(Byte red, Byte green, Byte blue) { return TRGB{blue, green, red}; }
 inline constexpr TColor TRGBToColor(TRGB c) { return TColor(c.r) | TColor(c.g) << 8 | TColor(c.b) << 16; }
+// red x 65536 + green x 256 + blue, as the palette searches and the quantizer take a colour.
+inline constexpr Integer TRGBToRGBValue(TRGB c) { return Integer(c.r) << 16 | Integer(c.g) << 8 | Integer(c.b); }
 // System colours are resolved to their current RGB value first.
 TRGB ColorToTRGB(TColor color);
 inline Integer RGBToGrayLevel(TRGB c) {

@@ -9,7 +9,6 @@
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
 #include "engine/metadata/ExifBlock.h"
-#include "platform/rtl/ReplacingFileStream.h"
 
 namespace {
 
@@ -111,17 +110,12 @@ void TMxOrvkCoreMK::SaveToFileJPEG(const std::string& FileName) {
     if (!BitmapReady()) return;
     const TMXORVPixelFormat format = bitmap_->PixelFormat();
     if (format != ie24RGB && format != ie1g) bitmap_->SetPixelFormat(ie24RGB);
-    TReplacingFileStream file(FileName);
-    aborting_ = 0;
-    TMXORVProgressRec progress = NewProgressRec();
-    try {
+    WriteReplacing(FileName, [this](TStream& File) {
+      aborting_ = 0;
+      TMXORVProgressRec progress = NewProgressRec();
       PrepareJpegMarkers();
-      SaveJpeg(file, *bitmap_, *params_, progress);
-      if (!aborting_) file.Commit();
-    } catch (...) {
-      aborting_ = 1;
-      throw;
-    }
+      SaveJpeg(File, *bitmap_, *params_, progress);
+    });
     params_->FileName = FileName;
     params_->FileType = ioJPEG;
   });

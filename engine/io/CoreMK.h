@@ -88,12 +88,15 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   std::string ProxyPassword;
 
   // ---- per-format operations ----
+  // The file saves write a temporary file beside the target and rename it over the target only
+  // when the save succeeded, so a failed save leaves an existing file as it was.
   void LoadFromFilePNG(const std::string& FileName);
   void LoadFromStreamPNG(TStream& Stream);
+  // The bitmap's alpha channel, unless every value is 255, is the mask of the PNG writer.
+  void SaveToFilePNG(const std::string& FileName);
+  void SaveToStreamPNG(TStream& Stream);
   void LoadFromFileJPEG(const std::string& FileName);
   void LoadFromStreamJPEG(TStream& Stream);
-  // Writes a temporary file beside the target and renames it over the target only when the
-  // save succeeded, so a failed save leaves an existing file as it was.
   void SaveToFileJPEG(const std::string& FileName);
   void SaveToStreamJPEG(TStream& Stream);
   // The file is opened with writes by others denied; its name is set after the load.
@@ -102,6 +105,12 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // Reads a PSD document into the target; with PsdLoadLayers its layers go into an attached
   // view, otherwise a one-layer document's transparency becomes the alpha channel.
   void DoLoadPSD(TStream& Stream);
+  void SaveToFilePSD(const std::string& FileName);
+  void SaveToStreamPSD(TStream& Stream);
+  // Writes the target as a PSD document. An attached view with layers is saved whole: its
+  // layers as the document's layers, flattened into a picture in memory in the format of layer
+  // 0's bitmap as the merged image; the layers themselves are not changed.
+  void DoSavePSD(TStream& Stream);
 
   // ---- worker threads ----
   // The operations handed to worker threads run one after another, in the order they were
@@ -148,6 +157,9 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName);
   // The marker list brought up to date with the IPTC records, EXIF block and XMP packet.
   void PrepareJpegMarkers();
+  // Runs Write on a temporary file beside FileName and puts it in FileName's place when Write
+  // ends without Aborting; a failure sets Aborting and leaves an existing file as it was.
+  void WriteReplacing(const std::string& FileName, const std::function<void(TStream&)>& Write);
 
   TColor background_ = 0;
   TMsgLanguage msgLanguage_ = msSystem;

@@ -1,11 +1,14 @@
-// The IO component's PSD loads: the document through the PSD reader, then its layers into
-// the attached view, or the single layer's transparency as the image's alpha channel.
+// The IO component's PSD loads and saves. A load reads the document through the PSD reader,
+// then its layers into the attached view, or the single layer's transparency as the image's
+// alpha channel; a save writes an attached view's layers with their flattened picture.
 #include <algorithm>
 #include <cstring>
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdReader.h"
+#include "engine/formats/psd/PsdUnblend.h"
+#include "engine/formats/psd/PsdWriter.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
 #include "engine/viewbase/LayerLink.h"
@@ -65,13 +68,17 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     TMXORVProgressRec progress = NewProgressRec();
     auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
     if (params_->PsdLoadLayers && params_->PsdReplaceLayers && view) view->ClearLayers();
-    bitmap_->RemoveAlphaChannel(false, 0);
+    // The reader replaces the alpha channel with the merged image's own, or drops it.
     TPsdLayerList layers;
     LoadPsd(Stream, bitmap_, *params_, &layers, params_->PsdLoadLayers, progress);
-    if (params_->PsdLoadLayers && view)
+    if (params_->PsdLoadLayers && view) {
       CopyLayersToView(*view, layers, *params_);
-    else if (layers.size() == 1)
+    } else if (layers.size() == 1) {
+      // A merged image without transparency of its own was stored over white as well.
+      const bool ownAlpha = bitmap_->HasAlphaChannel();
       AlphaFromSingleLayer(*bitmap_, *layers[0]);
+      if (!ownAlpha) PsdUnblendMerged(*bitmap_);
+    }
     layers.clear();
     ApplyDefaultDPI();
     params_->FileName.clear();
@@ -98,4 +105,41 @@ void TMxOrvkCoreMK::LoadFromFilePSD(const std::string& FileName) {
 void TMxOrvkCoreMK::LoadFromStreamPSD(TStream& Stream) {
   if (StartAsync([this, &Stream] { LoadFromStreamPSD(Stream); })) return;
   DoLoadPSD(Stream);
+}
+
+void TMxOrvkCoreMK::DoSavePSD(TStream& Stream) {
+  aborting_ = 0;
+  WithFinish([&] {
+    if (!BitmapReady()) {
+      aborting_ = 1;
+      return;
+    }
+    TMXORVProgressRec progress = NewProgressRec();
+    auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
+    if (!view) {
+      SavePsd(Stream, *params_, progress, *bitmap_, {});
+      return;
+    }
+    TMXORVBitmap merged;
+    view->FlattenLayersTo(merged);
+    merged.SetLocation(ieMemory);
+    const TMXORVBitmap& first = *view->GetLayer(0)->Bitmap();
+    if (!first.IsEmpty()) merged.SetPixelFormat(first.PixelFormat());
+    TPsdWriteLayers layers;
+    for (Integer i = 0; i < view->LayerCount(); ++i) layers.push_back(view->GetLayer(i));
+    SavePsd(Stream, *params_, progress, merged, layers);
+  });
+}
+
+void TMxOrvkCoreMK::SaveToFilePSD(const std::string& FileName) {
+  if (StartAsync([this, FileName] { SaveToFilePSD(FileName); })) return;
+  aborting_ = 1;
+  WriteReplacing(FileName, [this](TStream& File) { DoSavePSD(File); });
+  params_->FileName = FileName;
+  params_->FileType = ioPSD;
+}
+
+void TMxOrvkCoreMK::SaveToStreamPSD(TStream& Stream) {
+  if (StartAsync([this, &Stream] { SaveToStreamPSD(Stream); })) return;
+  DoSavePSD(Stream);
 }

@@ -1,4 +1,5 @@
-// The IO component's generic saves: by file-name extension, and by file type to a stream.
+// The IO component's generic saves: by file-name extension, and by file type to a stream; and
+// the replacing write every file save goes through.
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -25,11 +27,30 @@ bool Among(const std::string_view (&List)[N], const std::string& Ext) {
 
 }  // namespace
 
+void TMxOrvkCoreMK::WriteReplacing(const std::string& FileName, const std::function<void(TStream&)>& Write) {
+  TReplacingFileStream file(FileName);
+  try {
+    Write(file);
+    if (!aborting_) file.Commit();
+  } catch (...) {
+    aborting_ = 1;
+    throw;
+  }
+}
+
 void TMxOrvkCoreMK::SaveToFile(const std::string& FileName) {
   if (FileName.empty()) return;
   const std::string ext = LowerCase(ExtractFileExt(FileName));
   if (Among(JpegExtensions, ext)) {
     SaveToFileJPEG(FileName);
+    return;
+  }
+  if (ext == ".png") {
+    SaveToFilePNG(FileName);
+    return;
+  }
+  if (ext == ".psd") {
+    SaveToFilePSD(FileName);
     return;
   }
   // Formats with a writer of the component's own whose writers this engine does not have yet,
@@ -61,9 +82,11 @@ void TMxOrvkCoreMK::SaveToFile(const std::string& FileName) {
 }
 
 void TMxOrvkCoreMK::SaveToStream(TStream& Stream, TMXORVFileType FileType) {
-  if (FileType == ioJPEG) {
-    SaveToStreamJPEG(Stream);
-    return;
+  switch (FileType) {
+    case ioJPEG: SaveToStreamJPEG(Stream); return;
+    case ioPNG: SaveToStreamPNG(Stream); return;
+    case ioPSD: SaveToStreamPSD(Stream); return;
+    default: break;
   }
   if (StartAsync([this, &Stream, FileType] { SaveToStream(Stream, FileType); })) return;
   const TMXORVFileFormatInfo* row = FindFileFormatInfo(FileType);

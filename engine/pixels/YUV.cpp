@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/SizeArith.h"
 
 namespace {
 
@@ -149,10 +150,10 @@ bool IsYUVFourCC(DWORD Compression) { return PlanarDivisor(Compression) != 0 || 
 Int64 YUVDataSize(DWORD Compression, Integer Width, Integer Height) {
   if (Width < 0 || Height < 0) return -1;
   if (const Integer div = PlanarDivisor(Compression))
-    return Int64(Width) * Height + 2 * Int64(Width / div) * (Height / div);
+    return SizeAdd(SizeMul(Width, Height), SizeMul(2, SizeMul(Width / div, Height / div)));
   const TPacked p = PackedLayout(Compression);
   if (p.pixels == 0) return -1;
-  return (Int64(Width) + p.pixels - 1) / p.pixels * p.bytes * Height;
+  return SizeMul(SizeMul((Int64(Width) + p.pixels - 1) / p.pixels, p.bytes), Height);
 }
 
 void CopyYUVToBitmap(DWORD Compression, const Byte* Data, TMXORVBitmap& Bitmap, bool TopDown) {

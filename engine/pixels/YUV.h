@@ -15,7 +15,8 @@ constexpr DWORD FourCC(char a, char b, char c, char d) {
 }
 // True for the FourCCs that CopyYUVToBitmap reads.
 bool IsYUVFourCC(DWORD Compression);
-// Bytes of the data of a Width x Height picture in that layout; -1 for another FourCC.
+// Bytes of the data of a Width x Height picture in that layout; -1 for another FourCC or a size
+// beyond 63 bits.
 Int64 YUVDataSize(DWORD Compression, Integer Width, Integer Height);
 // Fills an ie24RGB Bitmap of the picture's size from Data (at least YUVDataSize bytes); with
 // TopDown data rows go to bitmap rows 0, 1, ..., else to Height - 1, Height - 2, ....

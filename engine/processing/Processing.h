@@ -12,6 +12,7 @@
 #include "engine/base/NumericHelpers.h"
 #include "engine/base/ProgressEvent.h"
 #include "engine/bitmap/PixelFormat.h"
+#include "engine/bitmap/ResampleFilter.h"
 #include "engine/processing/UndoSource.h"
 #include "engine/viewbase/ViewBitmapClient.h"
 #include "platform/controls/Components.h"
@@ -100,6 +101,13 @@ class TMxOrvkCoreprosedur : public TViewBitmapClient {
   void ConvertToGray();
   // Background -1 is the component's Background; methods: 0 shears, 1 bilinear, 2 bicubic.
   void Rotate(double Angle, bool Antialias = true, Byte AntialiasMethod = 0, TColor Background = TColor(-1));
+  // Resizes the working bitmap (its alpha channel with it) in place, or into Target leaving the
+  // working bitmap as it is (but for fully transparent pixels made grey, see ResampleBitmap).
+  // A side of -1 keeps the aspect ratio from the other, 0 keeps the side; nothing happens, not
+  // even the finish report, without a picture or when both sides are negative. Filters other
+  // than rfNone resample ie1g, ie24RGB and ie8g; other formats go by nearest neighbour.
+  void Resample(Integer NewWidth, Integer NewHeight, TResampleFilter Filter);
+  void ResampleTo(TMXORVBitmap& Target, Integer NewWidth, Integer NewHeight, TResampleFilter Filter);
   // Below 3 colours black and white (threshold at the average colour, or ordered dither), 3 to
   // 1024 colours by the quantizer, more leave the pixels alone.
   void ConvertTo(Integer ColorCount, bool UseThreshold);

@@ -194,7 +194,7 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   virtual void RenderLayers(TMXORVBitmap& Target, TRenderRowTable* TargetRows, const TRect* ClipRect,
                             bool PaintBackground, bool DrawOverlays);
   // Sizes Target to the union of the layers and renders them all at 100 %.
-  void FlattenLayersTo(TMXORVBitmap& Target);
+  void FlattenLayersTo(TMXORVBitmap& Target) override;
   void PaintBackgroundTo(TCanvas* Canvas) override;
   void DrawLayerBox(TBitmap& Bitmap, Integer Layer);
   void DrawLayerGrips(TBitmap& Bitmap, Integer Layer);

@@ -1,11 +1,13 @@
 // What a component needs of a view that keeps layers and a selection: the IO component copies
-// a document's layers into it, the processing component remembers which layer an undo entry
-// belongs to and works inside the selection. The view control implements it; a component finds
-// it on its attached view with dynamic_cast, and a view without layers simply lacks it.
+// a document's layers into it and saves them with their flattened picture, the processing
+// component remembers which layer an undo entry belongs to and works inside the selection. The
+// view control implements it; a component finds it on its attached view with dynamic_cast, and
+// a view without layers simply lacks it.
 #pragma once
 
 #include "platform/rtl/Types.h"
 
+class TMXORVBitmap;
 class TMXORVLayer;
 class TMXORVMask;
 
@@ -22,6 +24,9 @@ class IMxOrvkLayerLink {
   virtual Integer AddLayer() = 0;
   // Keeps layer 0 only, with a new layer's settings, filled with the background.
   virtual void ClearLayers() = 0;
+  // Target (made ie24RGB) becomes the union of the layers, all rendered at 100 % over the
+  // view's background.
+  virtual void FlattenLayersTo(TMXORVBitmap& Target) = 0;
   virtual TMXORVMask& SelectionMask() = 0;
   virtual bool SelectionExists() const = 0;
 };

@@ -3,33 +3,11 @@
 #include "platform/gdiplus/GPPen.h"
 #include "platform/rtl/Arith.h"
 
-ARGB ColorToOpaqueArgb(TColor color) { return ColorRefToARGB(ColorToRGB(color), 255); }
-
 ARGB TranslucentArgb(TColor color, std::uint8_t alpha) { return ColorRefToARGB(color, alpha); }
 
 namespace {
 TGPPointF P(double x, double y) { return {float(x), float(y)}; }
-
-// The top-left arc, the top edge and the top-right arc of a rounded rectangle.
-void AddRoundTop(TGPGraphicsPath& path, int x, int y, int w, int r) {
-  path.AddArc(x, y, 2 * r, 2 * r, 180, 90);
-  path.AddLine(x + r, y, x + w - r, y);
-  path.AddArc(x + w - 2 * r, y, 2 * r, 2 * r, 270, 90);
-}
 }  // namespace
-
-std::unique_ptr<TGPGraphicsPath> RoundRectPath(const TGPRect& box, int r) {
-  const int x = box.X, y = box.Y, w = box.Width, h = box.Height;
-  auto path = std::make_unique<TGPGraphicsPath>();
-  AddRoundTop(*path, x, y, w, r);
-  path->AddLine(x + w, y + r, x + w, y + h - r);
-  path->AddArc(x + w - 2 * r, y + h - 2 * r, 2 * r, 2 * r, 0, 90);
-  path->AddLine(x + w - r, y + h, x + r, y + h);
-  path->AddArc(x, y + h - 2 * r, 2 * r, 2 * r, 90, 90);
-  path->AddLine(x, y + h - r, x, y + r);
-  path->CloseFigure();
-  return path;
-}
 
 std::unique_ptr<TGPGraphicsPath> CurvedRectPath(const TGPRect& box, TButtonDirection direction) {
   const int x = box.X, y = box.Y, w = box.Width, h = box.Height;
@@ -87,12 +65,6 @@ std::unique_ptr<TGPGraphicsPath> GlowEllipsePath(const TGPRect& box) {
   auto path = std::make_unique<TGPGraphicsPath>();
   path->AddEllipse(float(x - 0.35 * ew), float(y - 0.15 * eh), float(1.7 * ew), float(2.3 * eh));
   return path;
-}
-
-void DrawRoundRectBorder(TGPGraphics* graphics, const TGPRect& box, int radius, TColor color) {
-  if (!graphics) return;
-  TGPPen pen(ColorToOpaqueArgb(color), 1);
-  graphics->DrawPath(&pen, RoundRectPath(box, radius).get());
 }
 
 void DrawRoundFocusFrame(TGPGraphics* graphics, const TGPRect& box, int radius, TColor color) {

@@ -2,7 +2,7 @@
 // strokes. Boxes are (x, y, width, height) in whole pixels; each builder
 // returns a new closed path.
 //
-// The rounded rectangle has arcs of radius r at its corners; the curved
+// The rounded rectangle is the kit's (base/RoundRect.h); the curved
 // rectangle has one round end and a notch at the other, pointing the way
 // Direction says; the shine paths are their upper halves with a square (or
 // straight) lower edge; the glow ellipse reads its box as two corners.
@@ -10,16 +10,14 @@
 
 #include <memory>
 
+#include "officecontrols/base/RoundRect.h"
 #include "officecontrols/buttons/ButtonTypes.h"
 #include "platform/gdiplus/GPGraphics.h"
 #include "platform/gdiplus/GPPath.h"
 
-// The colour with system colours resolved, opaque.
-ARGB ColorToOpaqueArgb(TColor color);
 // The colour's low three bytes as they are (a system colour is not resolved) with the alpha.
 ARGB TranslucentArgb(TColor color, std::uint8_t alpha);
 
-std::unique_ptr<TGPGraphicsPath> RoundRectPath(const TGPRect& box, int radius);
 std::unique_ptr<TGPGraphicsPath> CurvedRectPath(const TGPRect& box, TButtonDirection direction);
 std::unique_ptr<TGPGraphicsPath> RoundShinePath(const TGPRect& box, int radius);
 std::unique_ptr<TGPGraphicsPath> CurvedShinePath(const TGPRect& box, TButtonDirection direction);
@@ -27,6 +25,5 @@ std::unique_ptr<TGPGraphicsPath> CurvedShinePath(const TGPRect& box, TButtonDire
 std::unique_ptr<TGPGraphicsPath> GlowEllipsePath(const TGPRect& box);
 
 // One-pixel strokes in ColorToOpaqueArgb(color); nothing without graphics.
-void DrawRoundRectBorder(TGPGraphics* graphics, const TGPRect& box, int radius, TColor color);
 void DrawRoundFocusFrame(TGPGraphics* graphics, const TGPRect& box, int radius, TColor color);
 void DrawCurvedFocusFrame(TGPGraphics* graphics, const TGPRect& box, TButtonDirection direction, TColor color);

@@ -550,7 +550,13 @@ TMenuItem* TMenuWindow::TrackPopup(TPopupMenu* menu, int x, int y) {
 }
 
 bool GetMenuItemRect(HWND menuWindow, TMenuItem* parent, int index, TRect& rect) {
-  TMenuWindow* w = TMenuWindow::FindWindow(menuWindow);
+  TMenuWindow* w = nullptr;
+  if (menuWindow) {
+    w = TMenuWindow::FindWindow(menuWindow);
+  } else {
+    for (TMenuWindow* open : OpenWindows())
+      if (open->Level() == parent && open->HandleAllocated()) w = open;
+  }
   if (!w || w->Level() != parent) return false;
   TRect r = w->ItemRect(index);
   if (IsRectEmpty(r)) return false;

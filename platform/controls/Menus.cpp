@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/controls/ActionLinks.h"
+#include "platform/controls/ImageList.h"
 #include "platform/controls/Keyboard.h"
 #include "platform/controls/MenuWindow.h"
 #include "platform/controls/Screen.h"
@@ -263,6 +264,21 @@ void TMenuItem::SetImageIndex(int value) {
   MenuChanged(true);
 }
 
+void TMenuItem::SetSubMenuImages(TCustomImageList* value) {
+  if (subMenuImages_ == value) return;
+  if (subMenuImages_) subMenuImages_->RemoveFreeNotification(this);
+  subMenuImages_ = value;
+  if (value) value->FreeNotification(this);
+  MenuChanged(false);
+}
+
+TCustomImageList* TMenuItem::GetImageList() const {
+  for (const TMenuItem* item = parent_; item; item = item->parent_)
+    if (item->subMenuImages_) return item->subMenuImages_;
+  const TMenu* menu = GetParentMenu();
+  return menu ? menu->Images() : nullptr;
+}
+
 TBitmap* TMenuItem::Bitmap() {
   if (!bitmap_) bitmap_ = std::make_unique<TBitmap>();
   return bitmap_.get();
@@ -317,8 +333,10 @@ void TMenuItem::ActionChange(TObject* sender, bool checkDefaults) {
 
 void TMenuItem::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
   // A deleted action has cut its links already.
-  if (operation == opRemove && actionLink_ && !actionLink_->Action()) actionLink_.reset();
+  if (actionLink_ && !actionLink_->Action()) actionLink_.reset();
+  if (component == subMenuImages_) SetSubMenuImages(nullptr);
 }
 
 void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height) {
@@ -352,6 +370,19 @@ void TMenu::SetOwnerDraw(bool value) {
   if (ownerDraw_ == value) return;
   ownerDraw_ = value;
   UpdateItems();
+}
+
+void TMenu::SetImages(TCustomImageList* value) {
+  if (images_ == value) return;
+  if (images_) images_->RemoveFreeNotification(this);
+  images_ = value;
+  if (value) value->FreeNotification(this);
+  UpdateItems();
+}
+
+void TMenu::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == images_) SetImages(nullptr);
 }
 
 HWND TMenu::WindowHandle() const { return PopupList().Window(); }

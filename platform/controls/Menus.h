@@ -18,6 +18,7 @@
 
 class TCanvas;
 class TBitmap;
+class TCustomImageList;
 class TMenu;
 class TMenuWindow;
 class TBasicAction;
@@ -62,6 +63,12 @@ class TMenuItem : public TComponent {
   void SetBreak(TMenuBreak value);
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int value);
+  // The image list of this item's sub-items (cleared when the list is deleted).
+  TCustomImageList* SubMenuImages() const { return subMenuImages_; }
+  void SetSubMenuImages(TCustomImageList* value);
+  // The list the item's ImageIndex refers to: the SubMenuImages of the nearest
+  // parent that has one, else the menu's Images; nullptr when there is none.
+  TCustomImageList* GetImageList() const;
   // A picture shown beside the caption; created on first use, owned by the item.
   TBitmap* Bitmap();
   bool HasBitmap() const;
@@ -126,6 +133,7 @@ class TMenuItem : public TComponent {
   bool default_ = false;
   TMenuBreak break_ = mbNone;
   int imageIndex_ = -1;
+  TCustomImageList* subMenuImages_ = nullptr;
   std::unique_ptr<TBitmap> bitmap_;
   std::string hint_;
   TMenuItemAutoFlag autoHotkeys_ = maParent;
@@ -149,6 +157,9 @@ class TMenu : public TComponent {
   void SetAutoHotkeys(TMenuItemAutoFlag value) { autoHotkeys_ = value; }
   TBiDiMode BiDiMode() const { return biDiMode_; }
   void SetBiDiMode(TBiDiMode value) { biDiMode_ = value; }
+  // The image list of the items' ImageIndex (cleared when the list is deleted).
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* value);
   // The window that hears the menu's command, measuring and drawing messages.
   HWND WindowHandle() const;
 
@@ -164,9 +175,11 @@ class TMenu : public TComponent {
   friend class TMenuItem;
   // Raised when an item (Source) changes or is added or removed; Rebuild when the tree changed.
   virtual void MenuChanged(TObject* sender, TMenuItem* source, bool rebuild);
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   TMenuItem* items_;
+  TCustomImageList* images_ = nullptr;
   bool ownerDraw_ = false;
   TMenuItemAutoFlag autoHotkeys_ = maAutomatic;
   TBiDiMode biDiMode_ = bdLeftToRight;
@@ -236,5 +249,6 @@ char GetHotkey(const std::string& caption);
 // The caption without its '&' markers ("&&" stands for one '&').
 std::string StripHotkey(const std::string& caption);
 
-// The screen rectangle of item `index` of a menu level shown in a menu window.
+// The screen rectangle of item `index` of a menu level shown in a menu window;
+// with menuWindow 0, in the open window that shows that level.
 bool GetMenuItemRect(HWND menuWindow, TMenuItem* parent, int index, TRect& rect);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/controls/Application.h"
+#include "platform/controls/CustomControl.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Screen.h"
 #include "platform/controls/TopLevel.h"
@@ -253,6 +254,15 @@ HWND GetParent(HWND window) {
 }
 
 HWND WindowFromPoint(TPoint point) { return WindowSystem().WindowFromScreen(point); }
+
+HWND WindowFromDC(TCanvas* dc) {
+  auto* canvas = dynamic_cast<TControlCanvas*>(dc);
+  if (!canvas) return 0;
+  TControl* control = canvas->Control();
+  auto* window = dynamic_cast<TWinControl*>(control);
+  if (!window) window = control->Parent();
+  return window && window->HandleAllocated() ? window->Handle() : 0;
+}
 
 bool IsIconic(HWND window) {
   if (Application && window == Application->Handle()) return Application->Iconic();

@@ -10,6 +10,7 @@
 #include "platform/controls/Messages.h"
 #include "platform/rtl/Types.h"
 
+class TCanvas;
 class TControl;
 class TWinControl;
 class TRegion;
@@ -153,6 +154,9 @@ bool UpdateWindow(HWND window);
 HWND GetParent(HWND window);
 // The deepest visible window under a screen point.
 HWND WindowFromPoint(TPoint point);
+// The window a control's canvas draws on (a control without a window draws on
+// its parent's); 0 for a canvas of no window, such as a bitmap's.
+HWND WindowFromDC(TCanvas* dc);
 bool IsIconic(HWND window);
 bool IsZoomed(HWND window);
 // The normal rectangle (kept while maximised or minimised) in workspace

@@ -15,13 +15,22 @@ struct TPngSource {
   const std::uint8_t* Data;
   std::size_t Size;
   std::size_t Pos;
+  std::size_t NextHeader;  // where the next chunk header begins
 };
 
+// libpng reads each chunk header (length and name) in one piece of 8 bytes; a chunk that claims
+// more bytes than the data holds is refused there, before libpng allocates room for it.
 void ReadData(png_structp png, png_bytep out, png_size_t length) {
   TPngSource* src = static_cast<TPngSource*>(png_get_io_ptr(png));
   if (length > src->Size - src->Pos) png_error(png, "truncated");
+  const bool header = src->Pos == src->NextHeader && length == 8;
   std::memcpy(out, src->Data + src->Pos, length);
   src->Pos += length;
+  if (header) {
+    const std::size_t chunk = std::size_t(png_get_uint_32(out)) + 4;  // the data and the CRC
+    if (chunk > src->Size - src->Pos) png_error(png, "chunk longer than the data");
+    src->NextHeader = src->Pos + chunk;
+  }
 }
 
 void OnError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
@@ -77,7 +86,7 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, TDecodedImage& out) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
-  TPngSource src{data, size, 0};
+  TPngSource src{data, size, 0, 8};
   TPngHeader header{};
   bool ok = info && ReadHeader(png, info, &src, &header) && SizeAllowed(header.Width, header.Height) &&
             PlausibleSize(header, size);

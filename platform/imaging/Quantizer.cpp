@@ -141,10 +141,15 @@ TMXORVQuantizer::TMXORVQuantizer(Integer Width, Integer Height, const TQuantizer
   Height = std::max(Height, 0);
   if (CollectExact(Width, Height, Rows, Colors)) {
     mode_ = TMode::Exact;
-  } else if (Colors >= 2 && IsGray(Width, Height, Rows)) {
-    BuildGrayRamp(Colors);
-    mode_ = TMode::Gray;
-  } else {
+    gray_ = std::all_of(colors_.begin(), colors_.end(), [](const TEntry& e) { return e.r == e.g && e.g == e.b; });
+  } else if (IsGray(Width, Height, Rows)) {
+    gray_ = true;
+    if (Colors >= 2) {
+      BuildGrayRamp(Colors);
+      mode_ = TMode::Gray;
+    }
+  }
+  if (mode_ == TMode::Cells) {
     TMoments m;
     Accumulate(m, Width, Height, Rows);
     std::vector<TBox> boxes(static_cast<std::size_t>(Colors));
@@ -168,7 +173,6 @@ TMXORVQuantizer::TMXORVQuantizer(Integer Width, Integer Height, const TQuantizer
       if (w > 0) colors_.push_back(TEntry{MeanOf(Vol(c, m.b), w), MeanOf(Vol(c, m.g), w), MeanOf(Vol(c, m.r), w)});
     }
     if (colors_.empty()) colors_.push_back(TEntry{0, 0, 0});
-    mode_ = TMode::Cells;
   }
   if (mode_ != TMode::Exact) {
     cells_.reset(new Word[1 << 18]);

@@ -33,6 +33,9 @@ class TMXORVQuantizer {
   Integer ColorCount() const { return Integer(colors_.size()); }
   // True when the palette holds every colour of the picture.
   bool Exact() const { return mode_ == TMode::Exact; }
+  // True when every pixel of the picture is a grey (red = green = blue), whether its colours
+  // were kept exactly or reduced to the grey ramp.
+  bool Gray() const { return gray_; }
   // The palette index of a colour packed red x 65536 + green x 256 + blue.
   Integer RGBIndex(DWORD Color) {
     const Byte r = Byte(Color >> 16), g = Byte(Color >> 8), b = Byte(Color);
@@ -64,6 +67,7 @@ class TMXORVQuantizer {
 
   static constexpr Word NoIndex = 0xFFFF;
   TMode mode_ = TMode::Cells;
+  bool gray_ = false;
   std::vector<TEntry> colors_;
   // Exact mode: open addressing over colour + 1 (0 is free), with the index beside it.
   std::vector<DWORD> keys_;

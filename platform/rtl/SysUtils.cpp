@@ -342,6 +342,35 @@ std::string UTF16ToUTF8(std::u16string_view s) {
   return out;
 }
 
+std::string Latin1ToUTF8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (const char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out.push_back(ch);
+    } else {
+      out.push_back(char(0xC0 | c >> 6));
+      out.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string UTF8ToLatin1(std::string_view s, bool* Exact) {
+  std::string out;
+  out.reserve(s.size());
+  bool exact = true;
+  for (const char16_t c : UTF8ToUTF16(s)) {
+    // A character past the BMP is two units but one character: its second unit adds nothing.
+    if (c >= 0xDC00 && c <= 0xDFFF) continue;
+    exact = exact && c <= 0xFF;
+    out.push_back(c <= 0xFF ? char(c) : '?');
+  }
+  if (Exact) *Exact = exact;
+  return out;
+}
+
 namespace rtl_detail {
 
 namespace {

@@ -48,6 +48,10 @@ int Pos(std::string_view sub, std::string_view s);
 // UTF-8 and UTF-16 text; a malformed sequence becomes U+FFFD.
 std::u16string UTF8ToUTF16(std::string_view s);
 std::string UTF16ToUTF8(std::u16string_view s);
+// Latin-1 (ISO 8859-1) bytes and UTF-8 text. Characters Latin-1 cannot hold, and malformed
+// sequences, become '?'; Exact, when given, tells whether none did.
+std::string Latin1ToUTF8(std::string_view s);
+std::string UTF8ToLatin1(std::string_view s, bool* Exact = nullptr);
 
 // One argument of Format.
 using TVarRec = std::variant<std::int64_t, std::uint64_t, double, std::string, const void*>;

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstdlib>
 
 #include "platform/rtl/Files.h"
@@ -88,14 +87,10 @@ TMimeAppsLock::TMimeAppsLock() {
 bool UpdateUserMimeApps(const TMimeAppsLock& lock, const std::function<void(TMimeAppsList&)>& change) {
   std::string file = UserMimeAppsList();
   if (!lock.Locked() || file.empty()) return false;
-  // A list kept elsewhere and linked here is changed where it lies; the link stays.
-  struct stat st;
-  if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char target[PATH_MAX];
-    if (!::realpath(file.c_str(), target)) return false;
-    file = target;
-  }
+  // A list kept elsewhere and linked here is read and replaced where it lies (the replacing
+  // write follows the link); the link stays.
   std::string text;
+  struct stat st;
   if (::stat(file.c_str(), &st) == 0 && !ReadWholeFile(file, text)) return false;
   TMimeAppsList list(std::move(text));
   change(list);

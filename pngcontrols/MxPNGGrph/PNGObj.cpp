@@ -69,7 +69,8 @@ void TMXPNGObj::LoadFromStream(TStream& stream) {
       if (!ReadFully(stream, head, 8)) RaisePngError<EPngUnexpectedEnd>(EPngUnexpectedEndText);
       const std::uint32_t length = ReadBigEndian32(head);
       const std::string name(reinterpret_cast<const char*>(head + 4), 4);
-      if (chunks_.Count() == 0 && name != "IHDR") RaisePngError<EPNGIHDRNotFirst>(EPNGIHDRNotFirstText);
+      // The header comes first and only once: a second one would make a second image buffer.
+      if ((chunks_.Count() == 0) != (name == "IHDR")) RaisePngError<EPNGIHDRNotFirst>(EPNGIHDRNotFirstText);
       // The length is checked against the stream before anything is allocated or skipped.
       if (length > kMaxChunkLength || std::int64_t(length) + 4 > size - stream.Position()) {
         RaisePngError<EPngUnexpectedEnd>(EPngUnexpectedEndText);

@@ -6,15 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "app/AppResources.h"
 #include "app/ShellAssociations.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/SpecialFolders.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XdgSandbox.h"
 
 namespace {
+
+// The bytes of a resource built into this program.
+std::string Resource(const std::string& name) {
+  TResourceStream stream(HInstance, name, RT_RCDATA);
+  return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+}
 
 const char* const kPng = "MarloxPixolen1.png";
 const char* const kPsd = "MarloxPixolen1.psd";
@@ -71,9 +77,9 @@ TEST(ShellAssociations, BindAndGiveBackTakeEffect) {
   EXPECT_EQ(s.Read("data/applications/MarloxPixolen1.png.desktop"),
             "[Desktop Entry]\nType=Application\nName=Portable Network Graphics Image\nIcon=" + icon + "\nExec=" +
                 s.Exe() + " %f\nMimeType=image/png;\nNoDisplay=true\n");
-  EXPECT_EQ(s.Read("data/pixolen/icons/MarloxPixolen1.png.png"), AppResource("PNGFILE"));
-  EXPECT_EQ(s.Read("data/pixolen/icons/MarloxPixolen1.psd.png"), AppResource("PSDFILE"));
-  EXPECT_FALSE(AppResource("PNGFILE").empty());
+  EXPECT_EQ(s.Read("data/pixolen/icons/MarloxPixolen1.png.png"), Resource("PNGFILE"));
+  EXPECT_EQ(s.Read("data/pixolen/icons/MarloxPixolen1.psd.png"), Resource("PSDFILE"));
+  EXPECT_FALSE(Resource("PNGFILE").empty());
   EXPECT_EQ(s.Read("config/mimeapps.list"),
             "[Default Applications]\nimage/png=MarloxPixolen1.png.desktop;\n"
             "image/vnd.adobe.photoshop=MarloxPixolen1.psd.desktop;\n");
@@ -183,7 +189,7 @@ TEST(ShellAssociations, XdgOpenStartsTheBoundProgram) {
   ASSERT_EQ(::chmod(s.Path("bin/pixolen").c_str(), 0755), 0);
   RegisterFileAssociation("png", s.Path("bin/pixolen"), kPng, kPngName, "1");
   const std::string picture = s.Path("holiday pictures/sea & sky.png");
-  s.Write("holiday pictures/sea & sky.png", std::string(AppResource("PNGFILE")));
+  s.Write("holiday pictures/sea & sky.png", Resource("PNGFILE"));
   ScopedEnv display("DISPLAY", "");
   ::unsetenv("DISPLAY");
   const std::string withXvfb = std::string(std::getenv("PIXOLEN_SOURCE")) + "/scripts/with-xvfb.sh";

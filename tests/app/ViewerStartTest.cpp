@@ -1,7 +1,6 @@
 // The program's start: the settings folder and file, the settings applied, and what goes
 // wrong with them.
 #include <stdlib.h>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "pngcontrols/MxPNGAdv.h"
 #include "tests/app/ViewerTestSupport.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -116,15 +116,13 @@ TEST_F(TViewerTest, AnUnwritableSettingsFolderShowsItsErrorOnce) {
 class TViewerWithoutHome : public TViewerTest {
  public:
   void TestBody() override {}
-  // The number of checks that failed, each told on the error stream.
-  int Run() {
+  // What went wrong, one line per failed check; empty when all went well.
+  std::string Run() {
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) ::unsetenv(name);
     Start();
-    int failures = 0;
+    std::string failures;
     const auto check = [&failures](bool ok, const char* what) {
-      if (ok) return;
-      std::fprintf(stderr, "failed: %s\n", what);
-      ++failures;
+      if (!ok) failures += std::string("failed: ") + what + "\n";
     };
     check(errors_.size() == 1, "one message");
     check(!errors_.empty() && errors_[0].find("no home folder") != std::string::npos, "its text");
@@ -136,15 +134,13 @@ class TViewerWithoutHome : public TViewerTest {
   }
 };
 
-int StartWithoutHome(const std::string& folder) {
-  ::chmod(folder.c_str(), 0777);
-  if (::chdir(folder.c_str()) != 0 || ::setgid(54321) != 0 || ::setuid(54321) != 0) return 100;
-  TViewerWithoutHome child;
-  return child.Run();
-}
-
 TEST(ViewerWithoutHome, UsesTheDefaultsInMemory) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user without a home";
   TempDir dir;
-  EXPECT_EXIT(std::exit(StartWithoutHome(dir.Path())), ::testing::ExitedWithCode(0), "");
+  ::chmod(dir.Path().c_str(), 0777);
+  EXPECT_EQ(RunAsOrdinaryUser([&dir] {
+              if (::chdir(dir.Path().c_str()) != 0) return std::string("cannot enter the folder");
+              TViewerWithoutHome child;
+              return child.Run();
+            }),
+            "");
 }

@@ -1,5 +1,6 @@
 #include "tests/officecontrols/PictureSupport.h"
 
+#include "officecontrols/pictures/GDIPPicture.h"
 #include "platform/controls/WinControl.h"
 #include "platform/rtl/Resources.h"
 #include "tests/MxFormComps/MxTestSupport.h"
@@ -8,6 +9,14 @@
 std::string Fixture(const std::string& name) {
   TResourceStream s(HInstance, name, RT_RCDATA);
   return std::string(reinterpret_cast<const char*>(s.Memory()), std::size_t(s.Size()));
+}
+
+void LoadFixture(TGDIPPicture& picture, const std::string& name) {
+  const std::string bytes = Fixture(name);
+  TMemoryStream data;
+  data.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  data.SetPosition(0);
+  picture.LoadFromStream(data);
 }
 
 TDrawTarget::TDrawTarget(int width, int height, TColor background) : Bitmap(width, height, pf32bit) {

@@ -16,6 +16,9 @@ class TControl;
 // cut after 45 bytes), HUGE (a PNG header of 100000 x 100000), BTFULL (the
 // slideshow button's 24 x 24 picture).
 std::string Fixture(const std::string& name);
+class TGDIPPicture;
+// A fixture loaded into a picture as a program loads a file: its change event fires.
+void LoadFixture(TGDIPPicture& picture, const std::string& name);
 
 // A 32-bit bitmap filled with one colour whose canvas has a device frame, as
 // a window's device context has.

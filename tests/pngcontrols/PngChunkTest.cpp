@@ -35,6 +35,10 @@ TEST(PngChunks, FilesEndingTooSoonOrStartingWrongLeaveAnEmptyImage) {
   EXPECT_THROW(LoadPng(image, PngSignature() + FramedChunk("gAMA", BigEndian32(45455)) + Ihdr(4, 4)),
                EPNGIHDRNotFirst);
   EXPECT_TRUE(image.Empty());
+  LoadPng(image, MakePng(4, 4, 8, 0, GreyRows(4, 4)));
+  EXPECT_THROW(LoadPng(image, PngSignature() + Ihdr(4, 4) + Ihdr(60000, 30000) + Idat(GreyRows(4, 4)) + Iend()),
+               EPNGIHDRNotFirst);
+  EXPECT_TRUE(image.Empty());
   EXPECT_THROW(LoadPng(image, std::string("\x89PNG", 4)), EPNGInvalidFileHeader);
   EXPECT_THROW(LoadPng(image, PngSignature() + Ihdr(4, 4) + Idat(GreyRows(4, 4))), EPngUnexpectedEnd);
   EXPECT_THROW(LoadPng(image, PngSignature() + Ihdr(4, 4) + Iend()), EPNGNoImageData);

@@ -2,7 +2,6 @@
 // alpha is blended with (s * a + (255 - a) * d + 255) >> 8.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
@@ -216,31 +215,6 @@ TEST(PngDraw, PalettesWithPartialAlphaBlendPerIndex) {
   EXPECT_EQ(PixelColor(target, 0, 0), RGB(128, 128, 128));  // white at 128
   EXPECT_EQ(PixelColor(target, 1, 0), clBlack);             // alpha 0
   EXPECT_EQ(PixelColor(target, 2, 0), clRed);               // past the tRNS data: opaque
-}
-
-TEST(PngDraw, SuiteGalleryForLooking) {
-  // Every valid suite file at twice its size over a checkerboard, left for a look.
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(TestDataDir() + "/pngsuite")) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path().extension() == ".png" && name[0] != 'x' && name != "PngSuite.png") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  const int columns = 16, cell = 72;
-  const int rows = int(names.size() + columns - 1) / columns;
-  TBitmap gallery(columns * cell, rows * cell, pf24bit);
-  for (int y = 0; y < gallery.Height(); ++y) {
-    for (int x = 0; x < gallery.Width(); ++x) {
-      gallery.Canvas()->SetPixels(x, y, (x / 8 + y / 8) % 2 ? RGB(200, 200, 200) : RGB(120, 120, 120));
-    }
-  }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    TMXPNGObj image;
-    LoadPng(image, ReadFileBytes(PngSuiteFile(names[i])));
-    const int x = int(i % columns) * cell + 4, y = int(i / columns) * cell + 4;
-    gallery.Canvas()->StretchDraw(Rect(x, y, x + 2 * image.Width(), y + 2 * image.Height()), &image);
-  }
-  WritePng(gallery, ArtifactPath("pngsuite-gallery.png"));
 }
 
 }  // namespace

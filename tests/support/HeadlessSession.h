@@ -10,6 +10,8 @@
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/controls/Application.h"
 
+class TBitmap;
+
 class THeadlessSession {
  public:
   explicit THeadlessSession(bool fakeClock = true);
@@ -28,3 +30,8 @@ class THeadlessSession {
   THeadlessDriver driver_{backend_};
   std::unique_ptr<TControlsSession> session_;
 };
+
+// The screen as an X server shows the headless windows: `desktop` where no
+// window is, then every visible window in the order they were made (the
+// later on top), each cut to its shape.
+std::unique_ptr<TBitmap> ComposeScreen(const THeadlessBackend& backend, int width, int height, TColor desktop);

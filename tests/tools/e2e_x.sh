@@ -1,6 +1,6 @@
 # Shared by the end-to-end scripts (sourced): a private X server, waiting, failing with the
 # program's output, the program's command channel (tests/tools/CommandLoop.h), its processor
-# time, and cleaning up.
+# time, comparing the screen with a headless rendering, and cleaning up.
 # Expects $out (the output folder) and $e2e_name.
 
 xvfb_pid=
@@ -77,3 +77,22 @@ quit_program() {
 # The program's processor time in clock ticks and its context switches (how often it woke) so far.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
 wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$program_pid/status"; }
+
+# compare_screen NAME: grabs the screen into $out/screen/NAME.png and fails unless it equals
+# $out/reference/NAME.png wherever that picture knows what shows (not magenta, the desktop).
+compare_screen() {
+  import -window root "$out/screen/$1.png"
+  /usr/bin/python3 - "$out/reference/$1.png" "$out/screen/$1.png" <<'PY' || fail "the screen differs from the headless rendering at $1"
+import sys
+from PIL import Image
+reference = Image.open(sys.argv[1]).convert("RGB")
+screen = Image.open(sys.argv[2]).convert("RGB")
+assert reference.size == screen.size, (reference.size, screen.size)
+desktop = (255, 0, 255)
+bad = [(x, y) for y in range(reference.height) for x in range(reference.width)
+       if reference.getpixel((x, y)) != desktop and reference.getpixel((x, y)) != screen.getpixel((x, y))]
+if bad:
+    print(f"{len(bad)} pixels differ, the first at {bad[0]}")
+    sys.exit(1)
+PY
+}

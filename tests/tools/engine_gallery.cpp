@@ -1,9 +1,11 @@
-// engine_gallery [FOLDER]: pictures of the renderer and the rotations worth a look, written as
-// render-gallery.png and rotation-gallery.png into FOLDER (default: the current folder).
+// engine_gallery [FOLDER]: pictures of the renderer, the rotations and the transitions worth a
+// look, written as render-gallery.png, rotation-gallery.png and transitions-contact-sheet.png
+// into FOLDER (default: the current folder).
 //
 // render-gallery.png: a picture with a soft alpha edge over a chessboard, drawn at 40 % and
 // 250 % with each kind of filter, and with a few operations. rotation-gallery.png: the same
-// kind of picture turned by each method and angle.
+// kind of picture turned by each method and angle. transitions-contact-sheet.png: every effect
+// at half its course, dark blue bands going and light orange checks coming.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +13,10 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/EngineStartup.h"
 #include "engine/processing/Processing.h"
+#include "engine/transitions/TransitionEffects.h"
+#include "platform/graphics/Blit.h"
+#include "platform/rtl/Random.h"
+#include "tests/engine/support/ViewTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/support/GraphicsTestSupport.h"
 
@@ -72,6 +78,37 @@ void RotationGallery(const std::string& Path) {
   WritePng(*sheet.GetVclBitmap(), Path);
 }
 
+void FillPicture(TBitmap& Bitmap, TColor (*Color)(Integer, Integer)) {
+  for (Integer y = 0; y < Bitmap.Height(); ++y)
+    for (Integer x = 0; x < Bitmap.Width(); ++x) Bitmap.Canvas()->SetPixels(x, y, Color(x, y));
+}
+
+void TransitionsContactSheet(const std::string& Path) {
+  constexpr Integer TileW = 96, TileH = 64, Columns = 14;
+  TBitmap sheet((TileW + 2) * Columns, (TileH + 2) * ((TransitionEffectCount + Columns - 1) / Columns), pf24bit);
+  sheet.Canvas()->Brush()->SetColor(clWhite);
+  sheet.Canvas()->FillRect(Rect(0, 0, sheet.Width(), sheet.Height()));
+  THeadlessSession session;
+  const TViewForm form = BuildViewForm(TileW, TileH);
+  for (Integer code = 1; code <= TransitionEffectCount; ++code) {
+    TMXORVTransitionEffects player(form.View);
+    player.SetSize(TileW, TileH);
+    FillPicture(*player.FromBitmap(), [](Integer x, Integer y) { return TColor(0x602000 + ((x / 8 + y / 8) % 2) * 0x200000); });
+    FillPicture(*player.ToBitmap(), [](Integer x, Integer y) { return TColor(((x / 12 + y / 12) % 2) ? 0x40A0FF : 0xC0E0FF); });
+    player.SetEffectCode(TransitionEffectCode(code));
+    player.Start(false);
+    SetRandSeed(3);
+    player.DrawFrame(0);
+    player.DrawFrame(256);
+    player.DrawFrame(512);
+    const Integer i = code - 1;
+    BitBlt(sheet.Canvas(), (i % Columns) * (TileW + 2), (i / Columns) * (TileH + 2), TileW, TileH,
+           player.FrameBitmap()->Canvas(), 0, 0, SRCCOPY);
+    player.Stop();
+  }
+  WritePng(sheet, Path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +116,8 @@ int main(int argc, char** argv) {
   InitializeEngine();
   RenderGallery(folder + "render-gallery.png");
   RotationGallery(folder + "rotation-gallery.png");
-  std::printf("%srender-gallery.png\n%srotation-gallery.png\n", folder.c_str(), folder.c_str());
+  TransitionsContactSheet(folder + "transitions-contact-sheet.png");
+  std::printf("%srender-gallery.png\n%srotation-gallery.png\n%stransitions-contact-sheet.png\n", folder.c_str(),
+              folder.c_str(), folder.c_str());
   return 0;
 }

@@ -2,9 +2,13 @@
 // "WIDTHxHEIGHT PIXELFORMAT aborting=N", and with OUT writes what was loaded as an 8-bit RGB
 // PNG (RGBA when the bitmap has an alpha channel), other pixel formats converted to RGB as the
 // engine converts them. Without OUT it only loads, so it can be timed.
+// pxdecode IN -o OUT.EXT: loads IN, then saves it through the IO component's SaveToFile, the
+// format chosen by OUT's extension as the program chooses it, and adds " saved=1" to the line
+// (" saved=0" when the save set the aborting flag or raised).
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -60,11 +64,23 @@ bool WritePicture(TMXORVBitmap& loaded, const char* path) {
   return std::fclose(file) == 0 && ok;
 }
 
+// Saves through SaveToFile; true when it ended without the aborting flag.
+bool SaveThroughEngine(TMxOrvkCoreMK& Io, const char* Path) {
+  try {
+    Io.SaveToFile(Path);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pxdecode: %s\n", e.what());
+    return false;
+  }
+  return Io.Aborting() == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: pxdecode IN [OUT.png]\n");
+  const bool save = argc == 4 && std::strcmp(argv[2], "-o") == 0;
+  if (argc < 2 || argc > 4 || (argc == 4 && !save)) {
+    std::fprintf(stderr, "usage: pxdecode IN [OUT.png]\n       pxdecode IN -o OUT.EXT\n");
     return 2;
   }
   InitializeEngine();
@@ -72,8 +88,10 @@ int main(int argc, char** argv) {
     TMxOrvkCoreMK io(nullptr);
     io.LoadFromFile(argv[1]);
     TMXORVBitmap& bitmap = *io.Bitmap();
-    std::printf("%dx%d %s aborting=%d\n", bitmap.Width(), bitmap.Height(), PixelFormatName(bitmap.PixelFormat()),
+    std::printf("%dx%d %s aborting=%d", bitmap.Width(), bitmap.Height(), PixelFormatName(bitmap.PixelFormat()),
                 int(io.Aborting()));
+    if (save) std::printf(" saved=%d", SaveThroughEngine(io, argv[3]) ? 1 : 0);
+    std::printf("\n");
     if (argc == 3 && !WritePicture(bitmap, argv[2])) {
       std::fprintf(stderr, "pxdecode: cannot write %s\n", argv[2]);
       return 1;

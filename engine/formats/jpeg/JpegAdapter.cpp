@@ -23,9 +23,9 @@ void JpegEmitMessage(j_common_ptr Cinfo, int Level) {
   if (Level != -1) return;
   ++Cinfo->err->num_warnings;
   Cinfo->err->last_jpeg_message = Cinfo->err->msg_code;
+  // Junk between segments (JWRN_EXTRANEOUS_DATA) is skipped without losing anything: only counted.
   switch (Cinfo->err->msg_code) {
     case JWRN_BOGUS_PROGRESSION:
-    case JWRN_EXTRANEOUS_DATA:
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_JPEG_EOF:

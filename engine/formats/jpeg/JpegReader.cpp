@@ -353,7 +353,8 @@ void LoadJpeg(TStream& Stream, TStream* Tables, TMXORVBitmap* Bitmap, TIOParamsV
       }
     }
     ok = ok && JpegGuard(err, [&] { jpeg_calc_output_dimensions(&c); });
-    if (ok && !ReaderSizeAllowed(c.output_width, c.output_height)) {
+    if (ok && (!ReaderSizeAllowed(c.output_width, c.output_height) ||
+               !ReaderDataCanFill(Int64(c.image_width) * c.image_height, Stream.Size() - at, MaxJpegPixelsPerByte))) {
       Progress.SetAborting();
       ok = false;
     }

@@ -14,6 +14,8 @@
 #include "engine/bitmap/Bitmap.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/SizeArith.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ struct TPngHeader {
   int Passes;
   int Channels;
   png_size_t RowBytes;
+  Int64 StoredBytes;  // the image data before compression, filter bytes included
   bool Native;
   bool HasBackground;
   png_color_16 Background;
@@ -108,6 +111,8 @@ bool PngReadInfo(TPngRead* Read, TPngHeader* H, bool NativeAllowed) {
   png_read_info(png, info);
   int compression, filter;
   png_get_IHDR(png, info, &H->Width, &H->Height, &H->BitDepth, &H->ColorType, &H->Interlace, &compression, &filter);
+  // The rows as stored, before the transformations below (interlaced images hold a few more).
+  H->StoredBytes = SizeMul(Int64(png_get_rowbytes(png, info)) + 1, H->Height);
   H->TextCount = png_get_text(png, info, &H->Text, nullptr);
   png_color_16p background;
   H->HasBackground = png_get_bKGD(png, info, &background) != 0;
@@ -179,21 +184,6 @@ class TPngReadStructs {
   std::unique_ptr<Byte[]> buffer_;
 };
 
-// tEXt and zTXt texts are Latin-1.
-std::string Latin1ToUTF8(const char* Text) {
-  std::string out;
-  for (const char* p = Text; p && *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else {
-      out.push_back(char(0xC0 | c >> 6));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 Integer DpiOf(png_uint_32 PixelsPerMeter) { return Integer(Round(PixelsPerMeter / 100.0 * 2.54)); }
 
 void FillParams(const TPngHeader& H, TIOParamsVals& Params) {
@@ -233,8 +223,9 @@ void FillParams(const TPngHeader& H, TIOParamsVals& Params) {
   for (int i = 0; i < H.TextCount; ++i) {
     const png_text& t = H.Text[i];
     if (t.compression > PNG_TEXT_COMPRESSION_zTXt) continue;  // iTXt
+    // tEXt and zTXt texts are Latin-1.
     Params.PngTextKeys.Add(Latin1ToUTF8(t.key));
-    Params.PngTextValues.Add(Latin1ToUTF8(t.text));
+    Params.PngTextValues.Add(Latin1ToUTF8(t.text ? t.text : ""));
   }
 }
 
@@ -276,7 +267,8 @@ void LoadPng(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXOR
 
   png_size_t rowBytes = 0;
   const TMXORVPixelFormat format = ChooseFormat(h, rowBytes);
-  if (!ReaderSizeAllowed(h.Width, h.Height) || h.RowBytes != rowBytes || (h.Channels != 4 && h.Channels != 3 && format == ie24RGB)) {
+  if (!ReaderSizeAllowed(h.Width, h.Height) || !ReaderDataCanFill(h.StoredBytes, read.Available, MaxDeflateExpansion) ||
+      h.RowBytes != rowBytes || (h.Channels != 4 && h.Channels != 3 && format == ie24RGB)) {
     Progress.SetAborting();
     return;
   }

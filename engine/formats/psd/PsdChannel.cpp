@@ -42,6 +42,8 @@ TPlacement PlacementOf(const TPsdChannelFormat& F, Integer Channel) {
   if (format == ieNoFormat) return {};
   const Integer colors = PsdColorChannels(F.Mode);
   const bool wide = F.Depth == 16;
+  // Bitmap-mode documents have no transparency (and their 1-bit rows would not fill one).
+  if (F.Mode == psdBitmap && Channel < 0) return {};
   if (Channel == -1 || (Channel == colors && F.Mode != psdBitmap && F.Mode != psdIndexed))
     return {TPlace::Alpha, 0, 1, 0};
   if (Channel < 0 || Channel >= colors) return {};

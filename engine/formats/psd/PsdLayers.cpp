@@ -1,10 +1,12 @@
 // The layer and mask section: layer records, then each layer's channels, each channel taken
 // from its own recorded length so that channels this reader does not decode are stepped over.
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdReader.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -46,20 +48,6 @@ TPsdRect ReadRect(TPsdInput& In) {
   return r;
 }
 
-// Names are stored in a one-byte character set; bytes past ASCII are taken as Latin-1.
-std::string NameToUtf8(const Byte* s, Integer n) {
-  std::string out;
-  for (Integer i = 0; i < n; ++i) {
-    if (s[i] < 0x80) {
-      out += char(s[i]);
-    } else {
-      out += char(0xC0 | s[i] >> 6);
-      out += char(0x80 | (s[i] & 0x3F));
-    }
-  }
-  return out;
-}
-
 // A length-prefixed part of the extra data; false when it does not fit.
 bool SkipPart(TPsdInput& In, Int64& Start, Int64& Length) {
   Length = PsdReadLong(In);
@@ -99,7 +87,8 @@ bool ReadRecord(TPsdInput& In, TPsdLayerRecord& R) {
     const Integer n = PsdReadByte(In);
     Byte name[256];
     In.ReadBytes(name, n);
-    R.Name = NameToUtf8(name, n);
+    // Names are stored in a one-byte character set; bytes past ASCII are taken as Latin-1.
+    R.Name = Latin1ToUTF8(std::string_view(reinterpret_cast<const char*>(name), std::size_t(n)));
   }
   // The name's pad and the additional information blocks are not kept.
   ok = ok && !In.Overrun();
@@ -211,6 +200,27 @@ void ReadLayerInfo(TPsdReadState& S, Integer Count) {
   }
 }
 
+// The global layer mask info and the blocks after it, up to the section's limit: one of the
+// merged-transparency keys marks the merged image's transparency. Whatever does not fit ends
+// the walk; nothing here makes the file bad.
+void ReadGlobalBlocks(TPsdReadState& S) {
+  TPsdInput& in = S.In;
+  const Integer maskLength = PsdReadLong(in);
+  if (in.Overrun() || maskLength < 0 || maskLength > in.Left()) return;
+  in.Skip(maskLength);
+  while (in.Left() >= 12) {
+    char signature[4], key[4];
+    in.ReadBytes(signature, 4);
+    in.ReadBytes(key, 4);
+    const Integer length = PsdReadLong(in);
+    if (std::memcmp(signature, "8BIM", 4) != 0 && std::memcmp(signature, "8B64", 4) != 0) return;
+    for (const char* marker : {"Mtrn", "Mt16", "Mt32"})
+      if (std::memcmp(key, marker, 4) == 0) S.MergedTransparencyBlock = true;
+    if (length < 0 || length > in.Left()) return;
+    in.Skip(length);
+  }
+}
+
 }  // namespace
 
 void PsdReadLayers(TPsdReadState& S) {
@@ -224,13 +234,25 @@ void PsdReadLayers(TPsdReadState& S) {
   if (length > 0) {
     const Int64 outer = in.SetLimit(end);
     const Integer infoLength = PsdReadLong(in);
-    const Integer count = std::abs(Integer(SmallInt(PsdReadWord(in))));
+    const Int64 infoEnd = in.Position() + Int64(infoLength);
+    const SmallInt signedCount = SmallInt(PsdReadWord(in));
+    const Integer count = std::abs(Integer(signedCount));
     const bool wanted = S.Layers && !S.ThumbnailLoaded && (count <= 1 || S.LoadLayers);
     if (infoLength < 0 || infoLength > length - 4) {
       S.Bad = true;
-    } else if (wanted && count > 0) {
-      in.SetLimit(in.Position() - 2 + Int64(infoLength));
-      ReadLayerInfo(S, count);
+    } else {
+      // A negative count says the first channel after the merged image's colours is its
+      // transparency.
+      const bool counted = infoLength >= 2;  // an empty layer info has no count
+      S.NegativeLayerCount = counted && signedCount < 0;
+      if (wanted && counted && count > 0) {
+        in.SetLimit(infoEnd);
+        ReadLayerInfo(S, count);
+        in.SetLimit(end);
+      }
+      in.ClearOverrun();
+      in.SeekTo(infoEnd);
+      ReadGlobalBlocks(S);
     }
     in.SetLimit(outer);
     in.ClearOverrun();

@@ -1,18 +1,20 @@
 #include "engine/formats/psd/PsdReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/jpeg/JpegReader.h"
+#include "engine/formats/psd/PsdUnblend.h"
 #include "engine/metadata/ICC.h"
 #include "platform/graphics/ReaderLimits.h"
 
 namespace {
 
 constexpr Word ResResolution = 1005, ResIptc = 1028, ResThumbnail = 1036, ResIcc = 1039,
-               ResTransparentIndex = 1047, ResXmp = 1060;
+               ResTransparentIndex = 1047, ResAlphaIdentifiers = 1053, ResXmp = 1060;
 constexpr Integer ThumbnailHeaderSize = 28;
 
 bool ReadHeader(TPsdInput& In, TPsdHeader& H) {
@@ -84,13 +86,17 @@ void PsdHandleResource(TPsdReadState& S, Word Id, const std::vector<Byte>& Data)
     case ResTransparentIndex:
       if (size >= 2) S.TransparentIndex = Data[0] << 8 | Data[1];
       return;
+    case ResAlphaIdentifiers:
+      S.AlphaIdentifiers.clear();
+      for (std::size_t at = 0; at + 4 <= Data.size(); at += 4) S.AlphaIdentifiers.push_back(be32(at));
+      return;
     case ResXmp: S.Params.XmpPacket.assign(reinterpret_cast<const char*>(Data.data()), Data.size()); return;
     default: return;
   }
 }
 
 // Blocks of "8BIM", ID, padded name, size and data padded to even. A block that does not fit
-// ends the walk; the reader always leaves at the section's end.
+// ends the walk, and reading goes on after the section: the reader always leaves at its end.
 void PsdReadResources(TPsdReadState& S) {
   TPsdInput& in = S.In;
   const Int64 end = ReadSectionEnd(in);
@@ -108,10 +114,7 @@ void PsdReadResources(TPsdReadState& S) {
     const Integer nameLength = PsdReadByte(in);
     in.Skip(nameLength + (nameLength % 2 == 0 ? 1 : 0));
     const Integer size = PsdReadLong(in);
-    if (in.Overrun() || size < 0 || size > in.Left()) {
-      S.Bad = true;
-      break;
-    }
+    if (in.Overrun() || size < 0 || size > in.Left()) break;
     data.resize(std::size_t(size));
     in.ReadBytes(data.data(), size);
     PsdHandleResource(S, id, data);
@@ -123,29 +126,37 @@ void PsdReadResources(TPsdReadState& S) {
 }
 
 // The merged image: one compression code, one count table for every row of every channel,
-// then the channels one after another.
+// then the channels one after another. A mode and depth that are not decoded leave the target
+// as it was.
 void PsdReadMergedImage(TPsdReadState& S) {
   TPsdInput& in = S.In;
   const TPsdHeader& h = S.Header;
   const TPsdChannelFormat format = S.ChannelFormat();
   const TMXORVPixelFormat pixelFormat = PsdPixelFormat(h.Depth, h.Mode);
-  if (pixelFormat == ieNoFormat) return;
-  Integer channels = 0;
-  while (channels < h.Channels && PsdChannelPlaced(format, channels)) ++channels;
+  if (pixelFormat == ieNoFormat) {
+    S.Bad = true;
+    return;
+  }
+  const Integer colors = std::min<Integer>(h.Channels, PsdColorChannels(h.Mode));
+  const bool transparency = h.Channels > colors && h.Mode != psdBitmap && h.Mode != psdIndexed &&
+                            S.MergedHasTransparency();
   TPsdRows rows;
   if (!PsdReadRowCounts(in, h.Channels * h.Height, PsdRowLength(h.Width, h.Depth), rows) ||
       !PsdDataCanFill(in.Left(), h.Width, h.Height, pixelFormat)) {
     S.Bad = true;
     return;
   }
+  // The merged image brings its own transparency, or none.
+  S.Target->RemoveAlphaChannel(false, 0);
   S.Target->Allocate(h.Width, h.Height, pixelFormat);
-  if (channels < PsdColorChannels(h.Mode)) S.Target->Fill(0);
-  for (Integer c = 0; c < channels; ++c) {
+  if (colors < PsdColorChannels(h.Mode)) S.Target->Fill(0);
+  for (Integer c = 0; c < colors; ++c) {
     if (!PsdReadChannel(in, rows, *S.Target, format, c)) {
       S.Bad = true;
       return;
     }
   }
+  if (transparency) PsdReadMergedAlpha(in, rows, *S.Target, h.Depth);
   if (rows.Short) S.Bad = true;
 }
 
@@ -173,6 +184,13 @@ void ReadDocument(TPsdReadState& S) {
 }
 
 }  // namespace
+
+bool TPsdReadState::MergedHasTransparency() const {
+  if (NegativeLayerCount || MergedTransparencyBlock) return true;
+  // The identifiers name the last channels of the document.
+  const Int64 at = PsdColorChannels(Header.Mode) - (Int64(Header.Channels) - Int64(AlphaIdentifiers.size()));
+  return at >= 0 && at < Int64(AlphaIdentifiers.size()) && AlphaIdentifiers[std::size_t(at)] == 0;
+}
 
 void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdLayerList* Layers, bool LoadLayers,
              TMXORVProgressRec& Progress) {

@@ -37,6 +37,14 @@ struct TPsdReadState {
   TMXORVBitmap* Target = nullptr;
   bool ThumbnailLoaded = false;
   bool Bad = false;  // the file did not hold what its lengths promised
+  // What says that the merged image's first channel after its colours is its transparency
+  // (saved selections and spot colours are stored there too): a negative layer count, an
+  // alpha identifier 0 for it (resource 1053), or a merged-transparency block.
+  bool NegativeLayerCount = false;
+  std::vector<Cardinal> AlphaIdentifiers;  // of the channels after the colours, the last ones
+  bool MergedTransparencyBlock = false;
+
+  bool MergedHasTransparency() const;
 
   TPsdChannelFormat ChannelFormat() const {
     return {Header.Depth, Header.Mode, ColorTable.size() == 768 ? &ColorTable : nullptr, TransparentIndex};
@@ -45,8 +53,11 @@ struct TPsdReadState {
 
 // Reads the document at the stream's position. Bitmap may be null (metadata and layers only),
 // Layers may be null (the layer section is skipped). A header that fails the probe's test,
-// sizes past the format's limits, lengths that do not fit the file, a truncated file or an
-// indexed document without its colour table set the aborting byte; what was read is kept.
+// sizes past the format's limits, lengths that do not fit the file, a truncated file, an
+// indexed document without its colour table, or a merged image in a mode and depth this reader
+// does not decode set the aborting byte; what was read is kept, and a bitmap nothing was read
+// into stays as it was. A merged image read with its transparency gets its colours un-blended
+// from the white it was stored over, and replaces the alpha channel the bitmap had.
 // Exceptions from the stream and from allocating pass on.
 void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdLayerList* Layers, bool LoadLayers,
              TMXORVProgressRec& Progress);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 
@@ -147,6 +148,79 @@ TEST(JpegReader, TruncatedAndCorruptFilesKeepRowsAndSetAborting) {
     EXPECT_NO_THROW(ReadJpeg(bad, e));
     EXPECT_EQ(e.Aborting, 1);
   }
+}
+
+// Junk between segments is skipped by the library with a warning and loses nothing; a file that
+// ends inside its entropy data loses the rows after the end.
+TEST(JpegReader, JunkBetweenSegmentsIsOnlyAWarning) {
+  TJpegRecipe recipe = Picture(48, 32);
+  recipe.RestartInterval = 1;
+  recipe.Markers = {{JPEG_APP0 + 1, {'n', 'o', 't', 'e', 's'}}};
+  const std::vector<Byte> clean = RefEncodeJpeg(recipe);
+  TRefImage ref;
+  TRefJpegInfo info;
+  ASSERT_TRUE(RefDecodeJpeg(clean, ref, info));
+  // Offset of the first marker Code: the segments up to the scan header (0xDA) are walked, and
+  // RST markers looked for in the entropy data after it.
+  auto markerAt = [&](Byte Code) {
+    std::size_t p = 2;
+    while (p + 4 <= clean.size() && clean[p] == 0xFF && clean[p + 1] != Code && clean[p + 1] != 0xDA)
+      p += 2 + std::size_t(clean[p + 2] << 8 | clean[p + 3]);
+    if (Code >= JPEG_RST0 && Code <= JPEG_RST0 + 7)
+      while (p + 1 < clean.size() && !(clean[p] == 0xFF && clean[p + 1] == Code)) ++p;
+    return p + 1 < clean.size() && clean[p + 1] == Code ? p : std::size_t(0);
+  };
+  struct Case {
+    const char* what;
+    Byte marker;
+  } cases[] = {{"junk before the DQT", 0xDB},
+               {"junk before the APP1", JPEG_APP0 + 1},
+               {"junk before an RST", JPEG_RST0}};
+  for (const Case& c : cases) {
+    const std::size_t at = markerAt(c.marker);
+    ASSERT_GT(at, 0u) << c.what;
+    std::vector<Byte> data = clean;
+    data.insert(data.begin() + std::ptrdiff_t(at), {'j', 'u', 'n', 'k', 0});
+    TRefImage junkRef;
+    ASSERT_TRUE(RefDecodeJpeg(data, junkRef, info)) << c.what;
+    ASSERT_EQ(junkRef.Pixels, ref.Pixels) << c.what << ": libjpeg itself loses something";
+    TReadTarget t;
+    ReadJpeg(data, t);
+    EXPECT_EQ(t.Aborting, 0) << c.what;
+    EXPECT_EQ(t.Params.JpegWarningCount, 1) << c.what;
+    EXPECT_EQ(t.Params.JpegWarningCode, JWRN_EXTRANEOUS_DATA) << c.what;
+    EXPECT_EQ(MaxDifference(t.Bitmap, ref, false), 0) << c.what;
+    EXPECT_EQ(t.Params.JpegMarkers.IndexOf(JPEG_APP0 + 1), 0) << c.what;
+  }
+  std::vector<Byte> cut(clean.begin(), clean.begin() + std::ptrdiff_t(clean.size() * 3 / 4));
+  TReadTarget t;
+  ReadJpeg(cut, t);
+  EXPECT_EQ(t.Aborting, 1);
+  EXPECT_GT(t.Params.JpegWarningCount, 0);
+  EXPECT_NE(t.Params.JpegWarningCode, JWRN_EXTRANEOUS_DATA);
+}
+
+TEST(JpegReader, HeadersPromisingMoreThanTheDataHoldAreRefused) {
+  // The frame header of a small file claims 30000 x 30000 pixels, within the readers' limit but
+  // far more than its few hundred bytes could code: refused before the bitmap is allocated.
+  std::vector<Byte> data = RefEncodeJpeg(Picture(16, 16));
+  const Byte frame[] = {0xFF, 0xC0};
+  const auto sof = std::search(data.begin(), data.end(), std::begin(frame), std::end(frame));
+  ASSERT_NE(sof, data.end());
+  for (int i : {5, 7}) sof[i] = 30000 >> 8, sof[i + 1] = 30000 & 0xFF;
+  TReadTarget huge;
+  ReadJpeg(data, huge);
+  EXPECT_EQ(huge.Aborting, 1);
+  EXPECT_TRUE(huge.Bitmap.IsEmpty());
+  // A flat picture, as compressible as pictures get, still reads.
+  TJpegRecipe flat;
+  flat.Width = flat.Height = 1024;
+  flat.Rows.assign(std::size_t(1024) * 1024 * 3, 128);
+  const std::vector<Byte> flatData = RefEncodeJpeg(flat);
+  TReadTarget t;
+  ReadJpeg(flatData, t);
+  EXPECT_EQ(t.Aborting, 0) << flatData.size() << " bytes";
+  EXPECT_EQ(t.Bitmap.Width(), 1024);
 }
 
 TEST(JpegReader, JunkBeforeTheStartOfImage) {

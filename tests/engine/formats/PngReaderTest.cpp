@@ -276,21 +276,29 @@ TEST(PngReader, TheStreamIsLeftBehindThePicture) {
 }
 
 TEST(PngReader, HugeHeadersAreRefusedBeforeAllocating) {
-  TPngRecipe recipe = SmallRgb();
-  std::vector<Byte> data = RefEncodePng(recipe);
-  // IHDR claims 60000 x 60000 (its CRC fixed): more pixels than a reader takes.
-  for (int i : {16, 20}) {
-    data[std::size_t(i)] = 0;
-    data[std::size_t(i + 1)] = 0;
-    data[std::size_t(i + 2)] = 0xEA;
-    data[std::size_t(i + 3)] = 0x60;
+  // IHDR claims another size (its CRC fixed): more pixels than a reader takes, or fewer but more
+  // than the file's few hundred bytes could hold at deflate's best.
+  for (const Cardinal side : {60000u, 30000u}) {
+    std::vector<Byte> data = RefEncodePng(SmallRgb());
+    for (int i : {16, 20})
+      for (int k = 0; k < 4; ++k) data[std::size_t(i + k)] = Byte(side >> (24 - 8 * k));
+    const uLong crc = crc32(crc32(0, nullptr, 0), &data[12], 17);
+    for (int i = 0; i < 4; ++i) data[std::size_t(29 + i)] = Byte(crc >> (24 - 8 * i));
+    TReadTarget t;
+    ReadPng(data, t);
+    EXPECT_EQ(t.Aborting, 1) << side;
+    EXPECT_TRUE(t.Bitmap.IsEmpty()) << side;
   }
-  const uLong crc = crc32(crc32(0, nullptr, 0), &data[12], 17);
-  for (int i = 0; i < 4; ++i) data[std::size_t(29 + i)] = Byte(crc >> (24 - 8 * i));
+  // The most compressible picture there is stays within what its data can hold.
+  TPngRecipe black;
+  black.Width = 1024;
+  black.Height = 1024;
+  black.Rows.assign(std::size_t(1024) * 1024 * 3, 0);
+  const std::vector<Byte> data = RefEncodePng(black);
   TReadTarget t;
   ReadPng(data, t);
-  EXPECT_EQ(t.Aborting, 1);
-  EXPECT_TRUE(t.Bitmap.IsEmpty());
+  EXPECT_EQ(t.Aborting, 0) << data.size() << " bytes";
+  EXPECT_EQ(t.Bitmap.Width(), 1024);
 }
 
 TEST(PngReader, ParametersOnlyAndTheProbe) {

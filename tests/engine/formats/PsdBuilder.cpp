@@ -1,5 +1,7 @@
 #include "tests/engine/formats/PsdBuilder.h"
 
+#include <cmath>
+
 namespace {
 
 class TWriter {
@@ -53,7 +55,7 @@ void WriteChannels(TWriter& W, const std::string& What, Word Compression, Intege
 
 void WriteLayerSection(TWriter& W, const TPsdTestDoc& Doc) {
   const std::size_t section = W.Length("layer section length");
-  if (Doc.Layers.empty()) return;
+  if (Doc.Layers.empty() && Doc.GlobalInfo.empty()) return;
   const std::size_t info = W.Length("layer info length");
   const Integer n = Integer(Doc.Layers.size());
   W.U16(unsigned(Doc.NegativeLayerCount ? -n : n) & 0xFFFF);
@@ -103,6 +105,7 @@ void WriteLayerSection(TWriter& W, const TPsdTestDoc& Doc) {
   if ((W.Out.size() - info) % 2 != 0) W.U8(0);
   W.Close(info);
   W.U32(0);  // global layer mask info
+  W.Bytes(Doc.GlobalInfo);
   W.Close(section);
 }
 
@@ -127,6 +130,15 @@ std::vector<Byte> PackBitsRow(const Byte* Row, std::size_t Length) {
     i += lit;
   }
   return out;
+}
+
+std::vector<Byte> PsdInfoBlock(const char* Key, const std::vector<Byte>& Data) {
+  TWriter w;
+  w.Text("8BIM");
+  w.Text(std::string(Key, 4));
+  w.U32(Cardinal(Data.size()));
+  w.Bytes(Data);
+  return w.Out;
 }
 
 std::vector<Byte> PsdMaskData(Integer Top, Integer Left, Integer Bottom, Integer Right, bool RealMask) {
@@ -175,4 +187,30 @@ TPsdBuilt BuildPsd(const TPsdTestDoc& Doc) {
   for (const auto& p : Doc.Planes) planes.push_back(&p);
   WriteChannels(w, "merged", Doc.Compression, (Doc.Width * Doc.Depth + 7) / 8, planes);
   return {std::move(w.Out), std::move(w.Lengths)};
+}
+
+unsigned PsdOverWhite(unsigned Colour, unsigned Alpha, unsigned White) {
+  return unsigned(std::lround(Colour * double(Alpha) / White + White * (1 - double(Alpha) / White)));
+}
+
+TPsdTestDoc PsdBlendedDocument(Integer Width, Integer Height, const std::function<unsigned(Integer, Integer, Integer)>& Colour,
+                               const std::function<unsigned(Integer, Integer)>& Alpha) {
+  TPsdTestDoc d;
+  d.Channels = 4;
+  d.Width = Width;
+  d.Height = Height;
+  TPsdTestLayer l;
+  l.Right = Width;
+  l.Bottom = Height;
+  l.Channels.push_back(PsdChannel(-1, Width, 8, PsdPlane(Width, Height, 8, Alpha)));
+  for (Integer c = 0; c < 3; ++c) {
+    const auto colour = [&](Integer x, Integer y) { return Colour(c, x, y); };
+    l.Channels.push_back(PsdChannel(SmallInt(c), Width, 8, PsdPlane(Width, Height, 8, colour)));
+    d.Planes.push_back(
+        PsdPlane(Width, Height, 8, [&](Integer x, Integer y) { return PsdOverWhite(colour(x, y), Alpha(x, y), 255); }));
+  }
+  d.Planes.push_back(PsdPlane(Width, Height, 8, Alpha));
+  d.Layers = {l};
+  d.NegativeLayerCount = true;
+  return d;
 }

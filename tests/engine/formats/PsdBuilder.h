@@ -4,6 +4,7 @@
 // so hostile tests can make each one wrong in turn.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ struct TPsdTestDoc {
   Word Mode = 3;
   std::vector<Byte> ColorModeData;
   std::vector<TPsdTestResource> Resources;
-  std::vector<TPsdTestLayer> Layers;  // none: an empty layer section
+  std::vector<TPsdTestLayer> Layers;  // none: an empty layer section, unless GlobalInfo is given
   bool NegativeLayerCount = false;    // the count written as minus the number of layers
+  std::vector<Byte> GlobalInfo;       // whole blocks after the global layer mask info
   Word Compression = 1;
   std::vector<std::vector<Byte>> Planes;  // the merged image, one plane of raw rows per channel
 };
@@ -62,6 +64,9 @@ TPsdBuilt BuildPsd(const TPsdTestDoc& Doc);
 
 // PackBits as a plain encoder writes it: runs of two or more equal bytes, literals otherwise.
 std::vector<Byte> PackBitsRow(const Byte* Row, std::size_t Length);
+
+// An additional-information block: "8BIM", the key, the length and the data.
+std::vector<Byte> PsdInfoBlock(const char* Key, const std::vector<Byte>& Data = {});
 
 // Layer mask data: the rectangle, default colour and flags, padded to 20 bytes; with
 // RealMask the 36-byte form that adds real flags, background and a second rectangle.
@@ -85,3 +90,12 @@ inline TPsdTestChannel PsdChannel(SmallInt Id, Integer Width, Integer Depth, std
                                   Word Compression = 1) {
   return {Id, Width * Depth / 8, std::move(Rows), Compression};
 }
+
+// A sample stored as a preview over White: Colour x Alpha + White x (1 - Alpha), rounded.
+unsigned PsdOverWhite(unsigned Colour, unsigned Alpha, unsigned White);
+
+// An 8-bit RGB document as Photoshop writes one with a half-transparent layer covering it: the
+// layer (Colour of channel c at x, y; Alpha), the merged image over white, and its
+// transparency as the channel after the colours, marked by a negative layer count.
+TPsdTestDoc PsdBlendedDocument(Integer Width, Integer Height, const std::function<unsigned(Integer, Integer, Integer)>& Colour,
+                               const std::function<unsigned(Integer, Integer)>& Alpha);

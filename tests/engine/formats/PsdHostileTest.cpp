@@ -1,6 +1,7 @@
 // Hostile PSD files: every length field made wrong in turn, every truncation, sizes the file
 // cannot fill. Each gives the aborting flag, never a crash, a hang or a huge allocation.
 #include "engine/EngineStartup.h"
+#include "tests/engine/support/PictureSupport.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 
 namespace {
@@ -51,18 +52,25 @@ TEST_F(PsdHostile, TheSeedItselfReadsCleanly) {
 TEST_F(PsdHostile, EveryLengthFieldMadeWrongInTurn) {
   const TPsdBuilt seed = HostileSeed();
   ASSERT_GE(seed.Lengths.size(), 14u);
+  TPsdLoad whole;
+  whole.Run(seed.Bytes);
   for (const TPsdLengthField& f : seed.Lengths) {
     Cardinal original = 0;
     for (int i = 0; i < f.Size; ++i) original = original << 8 | seed.Bytes[f.Offset + std::size_t(i)];
     const Cardinal top = f.Size == 2 ? 0xFFFF : 0xFFFFFFFF;
-    // Values far past the file, or negative, always make the file bad.
+    // A resource size past its section, or negative, only ends the walk of the resources: the
+    // picture is read as before. Other values far past the file, or negative, make it bad.
+    const bool resource = f.What.rfind("resource ", 0) == 0;
     for (Cardinal bad : {top, top / 2, top / 2 + 1}) {
       SCOPED_TRACE(testing::Message() << f.What << " = " << bad);
       std::vector<Byte> bytes = seed.Bytes;
       Put(bytes, f, bad);
       TPsdLoad load;
       load.Run(bytes);
-      EXPECT_EQ(load.Aborting, 1);
+      EXPECT_EQ(load.Aborting, resource ? 0 : 1);
+      if (resource) {
+        EXPECT_EQ(PixelBytes(load.Bitmap), PixelBytes(whole.Bitmap));
+      }
     }
     // Slightly wrong ones are survived, whatever they make of the picture.
     for (Cardinal near : {original + 1, original - 1, original + 3, Cardinal(0)}) {
@@ -127,6 +135,28 @@ TEST_F(PsdHostile, SizesTheFileCannotFillAreNotAllocated) {
     }
     EXPECT_TRUE(load.Layers.empty());
   }
+}
+
+TEST_F(PsdHostile, ABitmapModeLayerWithTransparencyReadsOnlyItsBits) {
+  // 1-bit rows are shorter than a transparency row of the width: the channel is not placed.
+  TPsdTestDoc d;
+  d.Mode = 0;
+  d.Depth = 1;
+  d.Channels = 1;
+  d.Width = 40;
+  d.Height = 3;
+  d.Planes = {std::vector<Byte>(5 * 3, 0x0F)};
+  TPsdTestLayer l;
+  l.Right = 40;
+  l.Bottom = 3;
+  l.Channels = {PsdChannel(-1, 40, 1, std::vector<Byte>(5 * 3, 0xFF)), PsdChannel(0, 40, 1, std::vector<Byte>(5 * 3, 0xF0))};
+  d.Layers = {l};
+  TPsdLoad load;
+  load.Run(BuildPsd(d).Bytes, true);
+  EXPECT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 1u);
+  EXPECT_EQ(load.Layers[0]->Bitmap()->PixelFormat(), ie1g);
+  EXPECT_FALSE(load.Layers[0]->Bitmap()->HasAlphaChannel());
 }
 
 }  // namespace

@@ -183,8 +183,9 @@ TEST_F(PsdLayers, ASingleLayersTransparencyBecomesTheImagesAlphaCutToTheCanvas) 
         const bool in = lx >= 0 && ly >= 0 && lx < c.W && ly < c.H;
         const Byte want = !in ? 0 : c.LayerAlpha ? Byte(lx * 20 + ly) : 255;
         ASSERT_EQ(image.AlphaChannel()->Scanline(y)[x], want) << x << "," << y;
+        // The merged image, which has no transparency of its own, was stored over white.
+        ASSERT_EQ(reinterpret_cast<const TRGB*>(image.Scanline(y))[x].r, UnblendedFromWhite(Sample8(40, x, y), want));
       }
-    EXPECT_EQ(reinterpret_cast<const TRGB*>(image.Scanline(7))[9].r, Byte(Sample8(40, 9, 7)));
   }
 }
 
@@ -227,6 +228,23 @@ TEST_F(PsdLayers, TheComponentSetsTypeNameAndDefaultResolution) {
   EXPECT_EQ(io.Bitmap()->Width(), 4);
   EXPECT_EQ(io.Params().FileName, "");
   EXPECT_EQ(finished, 2);
+
+  // A mode it does not decode (16-bit multichannel): aborting, the picture and its alpha
+  // channel kept, the finish event all the same.
+  io.Bitmap()->GetAlphaChannel()->Fill(7);
+  TPsdTestDoc multichannel;
+  multichannel.Mode = 7;
+  multichannel.Depth = 16;
+  multichannel.Channels = 2;
+  multichannel.Width = multichannel.Height = 3;
+  multichannel.Planes.assign(2, std::vector<Byte>(18, 1));
+  const std::vector<Byte> unsupported = BuildPsd(multichannel).Bytes;
+  TMXORVMemStream unsupportedStream(unsupported.data(), Int64(unsupported.size()));
+  io.LoadFromStreamPSD(unsupportedStream);
+  EXPECT_EQ(io.Aborting(), 1);
+  EXPECT_EQ(io.Bitmap()->Width(), 4);
+  EXPECT_EQ(io.Bitmap()->GetAlpha(1, 1), 7);
+  EXPECT_EQ(finished, 3);
 }
 
 class PsdViewLayers : public ViewTest {};

@@ -55,6 +55,9 @@ std::vector<Byte> Words(std::initializer_list<unsigned> v) {
   return out;
 }
 
+// Full or no transparency in a checkerboard, at 8 or 16 bits.
+unsigned OnOff(Integer Depth, Integer x, Integer y) { return (x + y) % 2 ? (Depth == 16 ? 0xFFFF : 0xFF) : 0; }
+
 class PsdModes : public ::testing::TestWithParam<Word> {
  protected:
   void SetUp() override { InitializeEngine(); }
@@ -90,6 +93,16 @@ TEST_P(PsdModes, EveryDecodedModeAndDepthLandsInItsPixelFormat) {
     SCOPED_TRACE(c.Name);
     TPsdTestDoc doc = Document(c.Mode, c.Depth, c.Channels, 7, 5);
     doc.Compression = GetParam();
+    if (c.Alpha) {
+      // Marked as the merged image's transparency; fully opaque or fully clear, so the colours
+      // stay as stored.
+      // One identifier per extra channel: 0 for the first (transparency), then a selection.
+      std::vector<Byte> ids(std::size_t(c.Channels - c.AlphaChannel) * 4, 0);
+      for (std::size_t i = 7; i < ids.size(); i += 4) ids[i] = 9;
+      doc.Resources = {{1053, "", ids}};
+      doc.Planes[std::size_t(c.AlphaChannel)] =
+          PsdPlane(7, 5, c.Depth, [&](Integer x, Integer y) { return OnOff(c.Depth, x, y); });
+    }
     TPsdLoad load;
     load.Run(BuildPsd(doc).Bytes);
     ASSERT_EQ(load.Aborting, 0);
@@ -103,8 +116,7 @@ TEST_P(PsdModes, EveryDecodedModeAndDepthLandsInItsPixelFormat) {
         const Byte* p = load.Bitmap.Scanline(y) + x * bytes;
         ASSERT_EQ(std::vector<Byte>(p, p + bytes), c.Pixel(x, y)) << x << "," << y;
         if (c.Alpha) {
-          const Byte want = c.Depth == 16 ? hi(c.AlphaChannel, x, y) : s8(c.AlphaChannel, x, y);
-          ASSERT_EQ(load.Bitmap.AlphaChannel()->Scanline(y)[x], want) << x << "," << y;
+          ASSERT_EQ(load.Bitmap.AlphaChannel()->Scanline(y)[x], Byte(OnOff(8, x, y))) << x << "," << y;
         }
       }
     EXPECT_EQ(load.Params.Width, 7);
@@ -166,29 +178,52 @@ INSTANTIATE_TEST_SUITE_P(Compression, PsdModes, ::testing::Values(Word(0), Word(
 
 TEST(PsdReader, WithoutNativeFormatEveryPictureBecomes24Bit) {
   InitializeEngine();
+  TPsdTestDoc doc = Document(3, 16, 4, 6, 3);
+  doc.Resources = {{1053, "", {0, 0, 0, 0}}};
+  doc.Planes[3] = PsdPlane(6, 3, 16, [](Integer x, Integer y) { return OnOff(16, x, y); });
   TPsdLoad load;
-  load.Run(BuildPsd(Document(3, 16, 4, 6, 3)).Bytes, false, false);
+  load.Run(BuildPsd(doc).Bytes, false, false);
   ASSERT_EQ(load.Bitmap.PixelFormat(), ie24RGB);
   const TRGB p = reinterpret_cast<const TRGB*>(load.Bitmap.Scanline(2))[4];
   EXPECT_EQ(p, (TRGB{Byte(Sample16(2, 4, 2) >> 8), Byte(Sample16(1, 4, 2) >> 8), Byte(Sample16(0, 4, 2) >> 8)}));
   ASSERT_TRUE(load.Bitmap.HasAlphaChannel());
-  EXPECT_EQ(load.Bitmap.AlphaChannel()->Scanline(1)[5], Byte(Sample16(3, 5, 1) >> 8));
+  EXPECT_EQ(load.Bitmap.AlphaChannel()->Scanline(1)[5], 0);
+  EXPECT_EQ(load.Bitmap.AlphaChannel()->Scanline(1)[4], 255);
 }
 
-TEST(PsdReader, ModesAndDepthsItDoesNotDecodeLeaveTheTargetAlone) {
+TEST(PsdReader, ModesAndDepthsItDoesNotDecodeFailAndLeaveTheTargetAlone) {
   InitializeEngine();
-  struct Case {
-    Word Mode, Depth;
-  } cases[] = {{7, 8}, {5, 8}, {3, 4}, {0, 8}, {2, 16}, {1, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " depth " << c.Depth);
+  // Every pair the mode table leaves out: multichannel at every depth, modes 5 and 6, depths
+  // other than 1, 8 and 16, and the pairs of the decoded modes that have no format.
+  std::vector<std::pair<Word, Word>> pairs;
+  for (Word mode = 0; mode <= 9; ++mode)
+    for (Word depth : {1, 2, 4, 8, 16})
+      if (PsdPixelFormat(depth, mode) == ieNoFormat) pairs.push_back({mode, depth});
+  ASSERT_EQ(pairs.size(), 38u);
+  for (const auto& [mode, depth] : pairs) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode << " depth " << depth);
     TPsdLoad load;
     load.Bitmap.Allocate(2, 2, ie8g);
-    load.Run(BuildPsd(Document(c.Mode, c.Depth, 1, 5, 5)).Bytes);
+    load.Bitmap.Fill(77);
+    load.Bitmap.GetAlphaChannel()->Fill(9);
+    load.Run(BuildPsd(Document(mode, depth, 1, 5, 5)).Bytes);
+    EXPECT_EQ(load.Aborting, 1);
     EXPECT_EQ(load.Bitmap.Width(), 2);
     EXPECT_EQ(load.Bitmap.PixelFormat(), ie8g);
+    EXPECT_EQ(load.Bitmap.Scanline(1)[1], 77);
+    ASSERT_TRUE(load.Bitmap.HasAlphaChannel());
+    EXPECT_EQ(load.Bitmap.GetAlpha(1, 1), 9);
     EXPECT_EQ(load.Params.Width, 5);
   }
+  // Without a bitmap there is nothing to decode: the metadata are read and nothing fails.
+  TPsdLoad metadata;
+  const std::vector<Byte> bytes = BuildPsd(Document(7, 16, 1, 5, 5)).Bytes;
+  TMXORVMemStream file(bytes.data(), Int64(bytes.size()));
+  TMXORVProgressRec progress;
+  progress.Aborting = &metadata.Aborting;
+  LoadPsd(file, nullptr, metadata.Params, nullptr, false, progress);
+  EXPECT_EQ(metadata.Aborting, 0);
+  EXPECT_EQ(metadata.Params.BitsPerSample, 16);
 }
 
 TEST(PsdReader, PackBitsHeadersAndBounds) {

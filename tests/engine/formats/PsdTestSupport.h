@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdReader.h"
+#include "engine/formats/psd/PsdWriter.h"
 #include "tests/engine/formats/PsdBuilder.h"
 
 struct TPsdLoad {
@@ -24,6 +27,29 @@ struct TPsdLoad {
     LoadPsd(stream, &Bitmap, Params, &Layers, LoadLayers, progress);
   }
 };
+
+// The document SavePsd writes of Merged and Layers; Aborting, when given, receives the flag.
+inline std::vector<Byte> WrittenPsd(TMXORVBitmap& Merged, TIOParamsVals& Params, const TPsdWriteLayers& Layers = {},
+                                    TAbortingByte* Aborting = nullptr) {
+  TMemoryStream stream;
+  TAbortingByte own{0};
+  TMXORVProgressRec progress;
+  progress.Aborting = Aborting ? Aborting : &own;
+  SavePsd(stream, Params, progress, Merged, Layers);
+  return std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size());
+}
+
+// Big-endian values of a written file.
+inline Word Be16(const std::vector<Byte>& B, std::size_t At) { return Word(B[At] << 8 | B[At + 1]); }
+inline Cardinal Be32(const std::vector<Byte>& B, std::size_t At) { return Cardinal(Be16(B, At)) << 16 | Be16(B, At + 2); }
+
+// A merged-image sample m, stored over white, with the white taken out at alpha a (0..255):
+// (m - 255 + a) x 255 / a, rounded and held in 0..255; a = 0 keeps m.
+inline Byte UnblendedFromWhite(unsigned m, unsigned a) {
+  if (a == 0) return Byte(m);
+  const int n = (int(m) - 255 + int(a)) * 255;
+  return Byte(n <= 0 ? 0 : std::min(255, (n + int(a) / 2) / int(a)));
+}
 
 // Test samples: distinct per channel and pixel.
 inline unsigned Sample8(Integer c, Integer x, Integer y) { return unsigned(x * 31 + y * 17 + c * 59 + 3) & 0xFF; }

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Decodes every NAME.psd of a folder with pxdecode and compares the picture with NAME.expected.png
 through Pillow: same size, every channel (alpha included, opaque where a picture has none) within 1 (CMYK files within 2),
-and no aborting flag."""
+and no aborting flag. Files listed in OPAQUE carry a channel after their colours that nothing in the file marks as
+transparency (no negative layer count, alpha identifier 0 or merged-transparency block); their expected pictures take
+it for alpha, as psd-tools does, but the viewer shows them opaque, as ImageMagick does: their colours are compared and
+their alpha must be 255 everywhere."""
 import os
 import subprocess
 import sys
@@ -10,9 +13,14 @@ import tempfile
 from PIL import Image
 
 
-def compare(expected, actual, tolerance):
+OPAQUE = {"pt-rgba"}
+
+
+def compare(expected, actual, tolerance, opaque):
     if expected.size != actual.size:
         return f"size {actual.size} instead of {expected.size}"
+    if opaque:
+        expected = expected.convert("RGB").convert("RGBA")
     # A picture without alpha is compared as fully opaque: an alpha channel of 255 shows the same.
     mode = "RGBA"
     e, a = expected.convert(mode).tobytes(), actual.convert(mode).tobytes()
@@ -36,7 +44,8 @@ def main():
                 failures.append(f"{name}: {run.stdout.strip()} {run.stderr.strip()}")
                 continue
             tolerance = 2 if "cmyk" in name else 1
-            problem = compare(Image.open(os.path.join(folder, name + ".expected.png")), Image.open(out), tolerance)
+            problem = compare(Image.open(os.path.join(folder, name + ".expected.png")), Image.open(out), tolerance,
+                              name in OPAQUE)
             if problem:
                 failures.append(f"{name}: {problem}")
     for f in failures:

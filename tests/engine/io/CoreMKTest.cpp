@@ -242,7 +242,7 @@ TEST(CoreMK, SavesWithoutAWriterSetAbortingWithoutAnEvent) {
   FillTestPicture(*io.Bitmap(), 4, 4);
   int finished = 0;
   io.OnFinishWork = [&](TObject*) { ++finished; };
-  for (const char* name : {"a.win", "a.xyz", "a.lyr", "a.png"}) {
+  for (const char* name : {"a.win", "a.xyz", "a.lyr", "a.gif"}) {
     io.SetAborting(0);
     io.SaveToFile(dir.File(name));
     EXPECT_EQ(io.Aborting(), 1) << name;
@@ -253,6 +253,31 @@ TEST(CoreMK, SavesWithoutAWriterSetAbortingWithoutAnEvent) {
   EXPECT_EQ(io.Aborting(), 0);
   EXPECT_EQ(finished, 1);
   EXPECT_TRUE(FileExists(dir.File("a.JPEG")));
+}
+
+TEST(CoreMK, PngAndPsdGoToTheirWritersByNameAndType) {
+  TempDir dir;
+  TMxOrvkCoreMK io(nullptr);
+  FillTestPicture(*io.Bitmap(), 4, 4);
+  const struct {
+    const char* Name;
+    TMXORVFileType Type;
+    std::vector<Byte> Start;
+  } cases[] = {{"a.Png", 8, {0x89, 'P', 'N', 'G'}}, {"a.PSD", 24, {'8', 'B', 'P', 'S'}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    io.SetAborting(1);
+    io.SaveToFile(dir.File(c.Name));
+    EXPECT_EQ(io.Aborting(), 0);
+    EXPECT_EQ(io.Params().FileType, c.Type);
+    const std::vector<Byte> file = ReadFileBytes(dir.File(c.Name));
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(std::vector<Byte>(file.begin(), file.begin() + 4), c.Start);
+    TMemoryStream stream;
+    io.SaveToStream(stream, c.Type);
+    EXPECT_EQ(io.Aborting(), 0);
+    EXPECT_EQ(std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size()), file);
+  }
 }
 
 TEST(CoreMK, AsyncModeRunsOnWorkerThreadsOnlyForAForeignTarget) {

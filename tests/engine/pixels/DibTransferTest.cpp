@@ -155,6 +155,7 @@ TEST(DibImport, HostileHeadersLeaveTheBitmapAsItWas) {
   struct Case {
     const char* what;
     std::vector<Byte> dib;
+    std::vector<Byte> pixels = {};  // handed in apart from the header when not empty
   } cases[] = {
       {"rows past the end", Dib(100, 100, 24, BI_RGB, {1, 2, 3})},
       {"a colour table past the end", Dib(4, 1, 8, BI_RGB, {0, 0, 0, 0}, 0x40000000)},
@@ -169,11 +170,15 @@ TEST(DibImport, HostileHeadersLeaveTheBitmapAsItWas) {
          return d;
        }()},
       {"a YUV layout without pixels", Dib(2, 2, 16, FourCC('Y', 'U', 'Y', '2'), {})},
+      // Data sizes of 3 x 2^62 bytes (past 63 bits), nearly 2^63 and 1.5 x 2^62 bytes.
+      {"a packed YUV layout of 2^31 x 2^31 pixels", Dib(MaxInt, MaxInt, 16, FourCC('I', 'Y', 'U', '2'), {}), {7}},
+      {"a YUV layout in pairs of 2^31 x 2^31 pixels", Dib(MaxInt, -MaxInt, 16, FourCC('Y', 'U', 'Y', '2'), {}), {7}},
+      {"a planar YUV layout of 2^31 x 2^31 pixels", Dib(MaxInt, MaxInt, 12, FourCC('I', '4', '2', '0'), {}), {7}},
   };
   for (const Case& c : cases) {
     TMXORVBitmap b(2, 2, ie8g);
     b.Fill(9);
-    CopyDIBToBitmap(c.dib.data(), c.dib.size(), b, nullptr, 0);
+    CopyDIBToBitmap(c.dib.data(), c.dib.size(), b, c.pixels.empty() ? nullptr : c.pixels.data(), c.pixels.size());
     EXPECT_EQ(b.PixelFormat(), ie8g) << c.what;
     EXPECT_EQ(b.GetPixelByte(1, 1), 9) << c.what;
     // Drawing takes 24 bits whatever the compression says; everything else is refused there too.
@@ -203,6 +208,25 @@ TEST(DibImport, DrawnIntoADibBitmap) {
   ASSERT_EQ(target.GetBitCount(), 24);
   EXPECT_EQ(target.GetScanline(0)[2], 255);  // pure red, whatever the widening
   EXPECT_EQ(target.GetScanline(0)[1], 0);
+}
+
+TEST(YUV, DataSizesAreExactOrRefused) {
+  struct Case {
+    const char* fourcc;
+    Integer width, height;
+    Int64 size;
+  } cases[] = {
+      {"IYU2", MaxInt, MaxInt, -1},                         // 3 x (2^31 - 1)^2 bytes
+      {"YUY2", MaxInt, MaxInt, (Int64(1) << 32) * MaxInt},  // 2^30 groups of 4 bytes a row
+      {"Y211", MaxInt, MaxInt, (Int64(1) << 31) * MaxInt},  // 2^29 groups of 4 bytes a row
+      {"IYU2", MaxInt, 1, Int64(MaxInt) * 3},
+      {"I420", MaxInt, MaxInt, Int64(MaxInt) * MaxInt + 2 * Int64(MaxInt / 2) * (MaxInt / 2)},
+      {"YUY2", 3, 2, 16},
+      {"abcd", 2, 2, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(YUVDataSize(FourCC(c.fourcc[0], c.fourcc[1], c.fourcc[2], c.fourcc[3]), c.width, c.height), c.size)
+        << c.fourcc << " " << c.width << " x " << c.height;
 }
 
 TEST(YUV, BlackAndWhiteAndRounding) {

@@ -1,5 +1,6 @@
 // The processing component: undo and redo, the format check, the simple operations, rotation
 // of the attached view's image with its alpha channel, and the view's component links.
+#include <cstring>
 #include <set>
 
 #include "engine/bitmap/Mask.h"
@@ -294,6 +295,68 @@ TEST_F(ProcessingTest, AnAngleOfZeroDoesNothingAndATinyOneStillReports) {
   EXPECT_EQ(PixelBytes(*b), start);
   EXPECT_EQ(p.UndoCount(), 1);
   EXPECT_EQ(ev.log.back(), "finish");
+}
+
+TEST_F(ProcessingTest, ResampleSizesUndoAndReports) {
+  const struct {
+    Integer NewWidth, NewHeight, Width, Height;
+  } sizes[] = {{-1, 100, 200, 100}, {150, -1, 150, 75}, {0, 0, 400, 200}, {-30, 7, 30, 7}, {1, -1, 1, 1}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(testing::Message() << c.NewWidth << "," << c.NewHeight);
+    auto b = NoisePicture(400, 200, ie24RGB, 2);
+    TMxOrvkCoreprosedur p(nullptr);
+    TEvents ev;
+    ev.Wire(p);
+    p.SetAttachedBitmap(b.get());
+    p.Resample(c.NewWidth, c.NewHeight, rfFastLinear);
+    EXPECT_EQ(b->Width(), c.Width);
+    EXPECT_EQ(b->Height(), c.Height);
+    EXPECT_EQ(b->PixelFormat(), ie24RGB);
+    EXPECT_EQ(p.UndoCaption(0), "Resample " + std::to_string(c.NewWidth) + "," + std::to_string(c.NewHeight));
+    // ResampleTo reports its end, then Resample its own.
+    EXPECT_EQ(ev.log, (std::vector<std::string>{"undo1", "progress100", "finish", "progress100", "finish"}));
+    p.Undo();
+    EXPECT_EQ(b->Width(), 400);
+  }
+  auto b = NoisePicture(40, 20, ie24RGB, 2);
+  TMxOrvkCoreprosedur p(nullptr);
+  TEvents ev;
+  ev.Wire(p);
+  p.SetAttachedBitmap(b.get());
+  p.Resample(-1, -1, rfNone);
+  TMXORVBitmap untouched(3, 3, ie8g);
+  p.ResampleTo(untouched, -5, -1, rfNone);
+  EXPECT_TRUE(ev.log.empty());
+  EXPECT_EQ(b->Width(), 40);
+  EXPECT_EQ(untouched.Width(), 3);
+}
+
+TEST_F(ProcessingTest, ResampleToLeavesTheSourceAndCarriesFormatPaletteAndAlpha) {
+  // rfNone takes source pixel Trunc(W / w x i): halving picks the even columns and rows.
+  for (TMXORVPixelFormat f : {ie8p, ie16g, ieCMYK, ieRGB48}) {
+    SCOPED_TRACE(PixelFormatName(f));
+    auto b = NoisePicture(8, 6, f, 7);
+    if (f == ie8p) b->SetPaletteEntry(3, MakeRGB(1, 2, 3));
+    b->GetAlphaChannel()->AssignImage(*NoisePicture(8, 6, ie8g, 8));
+    const std::vector<Byte> before = PixelBytes(*b);
+    TMxOrvkCoreprosedur p(nullptr);
+    p.SetAttachedBitmap(b.get());
+    TMXORVBitmap half;
+    p.ResampleTo(half, 4, 3, rfBicubic);  // only ie1g, ie24RGB and ie8g are filtered
+    EXPECT_EQ(PixelBytes(*b), before);
+    ASSERT_EQ(half.PixelFormat(), f);
+    ASSERT_EQ(half.Width(), 4);
+    const Integer bytes = PixelFormatBytes(f);
+    for (Integer y = 0; y < 3; ++y)
+      for (Integer x = 0; x < 4; ++x)
+        EXPECT_EQ(0, std::memcmp(half.Scanline(y) + x * bytes, b->Scanline(2 * y) + 2 * x * bytes, std::size_t(bytes)));
+    if (f == ie8p) {
+      EXPECT_EQ(half.Palette()[3], MakeRGB(1, 2, 3));
+    }
+    ASSERT_TRUE(half.HasAlphaChannel());
+    EXPECT_EQ(half.AlphaChannel()->Width(), 4);
+    EXPECT_EQ(half.AlphaChannel()->Height(), 3);
+  }
 }
 
 TEST_F(ViewTest, ProcessingComponentFollowsTheViewAndForgetsIt) {

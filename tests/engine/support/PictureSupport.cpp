@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string SourceDir() {
-  const char* env = std::getenv("PIXOLEN_SOURCE");
-  return env && *env ? std::string(env) + "/" : std::string();
-}
-
 std::vector<Byte> ReadFile(const std::string& Name) {
   std::ifstream in(Name, std::ios::binary);
   return std::vector<Byte>(std::istreambuf_iterator<char>(in), {});
@@ -79,6 +74,11 @@ std::vector<Byte> PixelBytes(TMXORVBitmap& Bitmap) {
     }
   }
   return out;
+}
+
+std::string SourceDir() {
+  const char* env = std::getenv("PIXOLEN_SOURCE");
+  return env && *env ? std::string(env) + "/" : std::string();
 }
 
 std::string RunPython(const std::string& Script, const std::vector<std::string>& Args) {

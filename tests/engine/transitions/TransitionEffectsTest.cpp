@@ -7,7 +7,6 @@
 #include "platform/graphics/Blit.h"
 #include "platform/rtl/Random.h"
 #include "tests/engine/transitions/TransitionTestSupport.h"
-#include "tests/support/GraphicsTestSupport.h"
 
 namespace {
 struct TFrameSize {
@@ -256,26 +255,3 @@ TEST_F(TransitionTest, RandomEffectsRepeatWithTheSeed) {
   }
 }
 
-TEST_F(TransitionTest, ContactSheetAtHalfway) {
-  constexpr Integer TileW = 96, TileH = 64, Columns = 14;
-  TBitmap sheet((TileW + 2) * Columns, (TileH + 2) * ((TransitionEffectCount + Columns - 1) / Columns), pf24bit);
-  FillPicture(sheet, TColor(0xFFFFFF));
-  for (Integer code = 1; code <= TransitionEffectCount; ++code) {
-    TMXORVTransitionEffects& p = Player(TileW, TileH);
-    // Dark blue bands going, light orange checks coming: easy to tell apart by eye.
-    FillPicture(*p.FromBitmap(), [](Integer x, Integer y) { return TColor(0x602000 + ((x / 8 + y / 8) % 2) * 0x200000); });
-    FillPicture(*p.ToBitmap(), [](Integer x, Integer y) { return TColor(((x / 12 + y / 12) % 2) ? 0x40A0FF : 0xC0E0FF); });
-    p.SetEffectCode(TransitionEffectCode(code));
-    p.Start(false);
-    SetRandSeed(3);
-    p.DrawFrame(0);
-    p.DrawFrame(256);
-    p.DrawFrame(512);
-    const Integer i = code - 1;
-    BitBlt(sheet.Canvas(), (i % Columns) * (TileW + 2), (i / Columns) * (TileH + 2), TileW, TileH,
-           p.FrameBitmap()->Canvas(), 0, 0, SRCCOPY);
-    p.Stop();
-    player_.reset();
-  }
-  WritePng(sheet, ArtifactPath("transitions_contact_sheet.png"));
-}

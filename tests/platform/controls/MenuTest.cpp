@@ -2,6 +2,8 @@
 
 #include "platform/controls/Form.h"
 #include "platform/controls/Hooks.h"
+#include "platform/controls/ImageList.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Threads.h"
 #include "platform/controls/MenuWindow.h"
 #include "platform/controls/Menus.h"
@@ -276,4 +278,54 @@ TEST(PopupMenu, TheKeyboardHookSeesTheKeysOfAnOpenMenu) {
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(keys, (std::vector<WPARAM>{VK_DOWN, VK_RETURN}));
   EXPECT_EQ(f.Chosen(), "&Open");
+}
+
+TEST(PopupMenu, MenuWindowsAnswerForTheirCanvasAndTheirItemsWithoutNamingTheWindow) {
+  TMenuFixture f;
+  auto& b = f.S().Backend();
+  auto& d = f.S().Driver();
+  HWND drawnOn = 0;
+  int drawn = 0;
+  f.Menu->SetOwnerDraw(true);
+  f.Menu->Items()->Items(0)->OnAdvancedDrawItem = [&](TObject*, TCanvas* canvas, TRect, TOwnerDrawState) {
+    drawnOn = WindowFromDC(canvas);
+    ++drawn;
+  };
+  TRect named, found, sub;
+  bool subFound = true;
+  b.WhenIdle([&] {
+    TMenuWindow* w = f.Open().front();
+    EXPECT_EQ(drawnOn, w->Handle()) << "an item's canvas is its menu window's";
+    ASSERT_TRUE(GetMenuItemRect(w->Handle(), f.Menu->Items(), 3, named));
+    ASSERT_TRUE(GetMenuItemRect(0, f.Menu->Items(), 3, found));
+    subFound = GetMenuItemRect(0, f.View, 0, sub);
+    d.Key(VK_ESCAPE);
+  });
+  f.Menu->Popup(150, 150);
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(found, named);
+  EXPECT_FALSE(subFound) << "no window shows the submenu";
+  TBitmap bitmap(4, 4, pf32bit);
+  EXPECT_EQ(WindowFromDC(bitmap.Canvas()), HWND(0));
+  EXPECT_EQ(WindowFromDC(f.Form->Canvas()), f.Form->Handle());
+}
+
+TEST(Menus, ItemsFindTheImagesOfTheNearestLevelAndForgetDeletedLists) {
+  TMenuFixture f;
+  auto* menuImages = new TImageList(f.Form);
+  auto* viewImages = new TImageList(f.Form);
+  f.Menu->SetImages(menuImages);
+  TMenuItem* open = f.Menu->Items()->Items(0);
+  TMenuItem* small = f.View->Items(0);
+  EXPECT_EQ(open->GetImageList(), menuImages);
+  EXPECT_EQ(small->GetImageList(), menuImages);
+  f.View->SetSubMenuImages(viewImages);
+  EXPECT_EQ(small->GetImageList(), viewImages);
+  EXPECT_EQ(f.View->GetImageList(), menuImages) << "a level's list is for its items, not for itself";
+  delete viewImages;
+  EXPECT_EQ(f.View->SubMenuImages(), nullptr);
+  EXPECT_EQ(small->GetImageList(), menuImages);
+  delete menuImages;
+  EXPECT_EQ(f.Menu->Images(), nullptr);
+  EXPECT_EQ(open->GetImageList(), nullptr);
 }

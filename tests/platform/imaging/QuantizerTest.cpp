@@ -72,6 +72,33 @@ TEST(Quantizer, GrayPicturesGetAGrayRamp) {
   for (Integer v = 0; v < 256; ++v) EXPECT_LE(std::abs(palette[std::size_t(q.RGBIndex(DWORD(v) * 0x010101)) * 3] - v), 8);
 }
 
+TEST(Quantizer, SaysWhenEveryPixelIsGray) {
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Pixels;  // blue, green, red
+    Integer Colors;
+    bool Gray;
+  };
+  std::vector<Byte> ramp, tinted;
+  for (Integer i = 0; i < 300; ++i) ramp.insert(ramp.end(), 3, Byte(i % 256));
+  tinted = ramp;
+  tinted[3 * 150 + 2] ^= 1;  // one pixel a step off grey among many levels
+  const Case cases[] = {
+      {"three levels, kept exactly", {0, 0, 0, 128, 128, 128, 255, 255, 255}, 256, true},
+      {"a colour among greys", {0, 0, 0, 128, 128, 129, 255, 255, 255}, 256, false},
+      {"more levels than colours: the ramp", ramp, 16, true},
+      {"more colours than asked, one not grey", tinted, 16, false},
+      {"a single colour asked for", ramp, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Integer w = Integer(c.Pixels.size() / 3);
+    TPicture p{w, 1, c.Pixels};
+    TMXORVQuantizer q(w, 1, p.Rows(), c.Colors, nullptr, 0);
+    EXPECT_EQ(q.Gray(), c.Gray);
+  }
+}
+
 TEST(Quantizer, PhotographLikeGradientMeanError) {
   const TPicture p = Photograph(600, 400);
   std::set<DWORD> distinct;

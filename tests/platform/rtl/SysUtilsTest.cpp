@@ -179,3 +179,22 @@ TEST(SysUtils, Utf8AndUtf16) {
   EXPECT_EQ(UTF8ToUTF16("\xc0\xaf"), (std::u16string{0xFFFD, 0xFFFD}));  // an overlong form
   EXPECT_EQ(UTF16ToUTF8(std::u16string{0xDC00, u'b'}), "\xef\xbf\xbd" "b");  // a lone surrogate
 }
+
+TEST(SysUtils, Latin1AndUtf8) {
+  EXPECT_EQ(Latin1ToUTF8("A\xe9\xff"), "A\xc3\xa9\xc3\xbf");
+  const struct {
+    const char* Utf8;
+    const char* Latin1;
+    bool Exact;
+  } cases[] = {
+      {"A\xc3\xa9\xc3\xbf", "A\xe9\xff", true},
+      {"\xe2\x82\xac" "5", "?5", false},          // the euro sign
+      {"x\xf0\x9f\x98\x80y", "x?y", false},     // one character outside the BMP is one '?'
+      {"\xff" "a", "?a", false},                 // malformed
+  };
+  for (const auto& c : cases) {
+    bool exact = !c.Exact;
+    EXPECT_EQ(UTF8ToLatin1(c.Utf8, &exact), c.Latin1) << c.Utf8;
+    EXPECT_EQ(exact, c.Exact) << c.Utf8;
+  }
+}

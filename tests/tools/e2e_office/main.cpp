@@ -1,29 +1,36 @@
 // The office kit's end-to-end program: the main window's bars with the
-// program's three glass buttons and its rich hint component, borderless at a
-// fixed place, the slideshow button enabled (as after the first image).
+// program's three glass buttons, its rich hint component and the zoom slider
+// on the zoom panel, borderless at a fixed place, the slideshow button
+// enabled (as after the first image).
 //
 //   e2e_office geometry          prints the screen size, the form's place and size,
-//                                and the screen points of btnext's and btfull's centres
+//                                the screen points of btnext's and btfull's centres,
+//                                and of the zoom slider's thumb and where its drag ends
 //   e2e_office reference FOLDER  plays the test's steps on the headless backend and
 //                                writes what the screen should show at each grab:
-//                                bars.png, hint.png (with hint.rect), full_down.png and
-//                                full_up.png; magenta where the desktop shows
+//                                bars.png, hint.png (with hint.rect), full_down.png,
+//                                full_up.png and zoom_dragged.png (with zoom.changes,
+//                                the slider's OnChange values); magenta where the
+//                                desktop shows
 //   e2e_office show              shows the form in a real GTK window
 //
 // Shown, it reads the commands of tests/tools/CommandLoop.h; "sync" answers
-// "synced full=D clicks=N hint=H rect=X,Y,W,H" (btfull down, its OnClicks, the
-// hint window's visibility and screen rectangle).
+// "synced full=D clicks=N hint=H rect=X,Y,W,H zoom=V changes=A,B,..." (btfull
+// down, its OnClicks, the hint window's visibility and screen rectangle, the
+// zoom slider's position and every value its OnChange reported).
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "officecontrols/buttons/GlassButton.h"
+#include "officecontrols/trackbar/TrackBar.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/HintWindow.h"
 #include "platform/controls/WinApi.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/officecontrols/ProgramButtons.h"
+#include "tests/officecontrols/ProgramSliders.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"
@@ -36,10 +43,15 @@ constexpr int kFormTop = 30;
 constexpr int kFormWidth = 608;
 constexpr int kFormHeight = 428;
 constexpr TColor kDesktop = 0xFF00FF;
+// The zoom slider's drag: from the thumb's middle, right past the slider's end in equal steps.
+constexpr int kDragSteps = 8;
+constexpr int kDragStep = 20;
 
 struct TOfficeForm {
   TProgramButtons Buttons;
+  TVorTrackBar* Zoom = nullptr;
   int Clicks = 0;
+  std::string Changes;
 };
 
 void BuildForm(TOfficeForm& f) {
@@ -50,41 +62,33 @@ void BuildForm(TOfficeForm& f) {
   form->SetBounds(kFormLeft, kFormTop, kFormWidth, kFormHeight);
   f.Buttons.Full->SetEnabled(true);
   f.Buttons.Full->OnClick = [&f](TObject*) { ++f.Clicks; };
+  f.Zoom = AddZoomSlider(f.Buttons.Bars);
+  f.Zoom->OnChange = [&f](TObject*) {
+    f.Changes += (f.Changes.empty() ? "" : ",") + std::to_string(f.Zoom->Position());
+  };
 }
 
 TPoint CentreOf(TControl* c) { return c->ClientToScreen(Point(c->Width() / 2, c->Height() / 2)); }
+
+// The screen point of the zoom slider's thumb, where the drag starts.
+TPoint ZoomThumb(TVorTrackBar* zoom) {
+  const TRect r = zoom->GetThumbRect();
+  return zoom->ClientToScreen(Point(r.Left + r.Width() / 2, r.Top + 5));
+}
 
 int Geometry() {
   THeadlessSession s;
   TOfficeForm f;
   BuildForm(f);
-  const TPoint next = CentreOf(f.Buttons.Next), full = CentreOf(f.Buttons.Full);
-  std::printf("%d %d %d %d %d %d %d %d %d %d\n", kScreenWidth, kScreenHeight, kFormLeft, kFormTop, kFormWidth,
-              kFormHeight, next.X, next.Y, full.X, full.Y);
+  const TPoint next = CentreOf(f.Buttons.Next), full = CentreOf(f.Buttons.Full), thumb = ZoomThumb(f.Zoom);
+  std::printf("%d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", kScreenWidth, kScreenHeight, kFormLeft, kFormTop,
+              kFormWidth, kFormHeight, next.X, next.Y, full.X, full.Y, thumb.X, thumb.Y, kDragSteps, kDragStep);
   return 0;
 }
 
-// The screen as the X server shows it: the desktop (unknown: magenta), the
-// form, and the hint window cut to its shape when it is visible.
+// The screen as the X server shows it, magenta where the desktop shows.
 void SaveScreen(THeadlessBackend& backend, const std::string& file) {
-  TBitmap screen(kScreenWidth, kScreenHeight, pf32bit);
-  screen.Canvas()->Brush()->SetColor(kDesktop);
-  screen.Canvas()->FillRect(Rect(0, 0, kScreenWidth, kScreenHeight));
-  for (TWindowId id : backend.WindowIds()) {
-    const THeadlessBackend::TWindow* w = backend.Window(id);
-    if (!w->Visible) continue;
-    for (int y = 0; y < w->Height; ++y) {
-      for (int x = 0; x < w->Width; ++x) {
-        bool inside = w->Shape.empty();
-        for (const TRect& r : w->Shape) inside = inside || PtInRect(r, Point(x, y));
-        const int sx = w->Client.Left + x, sy = w->Client.Top + y;
-        if (!inside || sx < 0 || sy < 0 || sx >= kScreenWidth || sy >= kScreenHeight) continue;
-        const std::uint32_t rgb = w->Pixels[std::size_t(y) * w->Width + x];
-        screen.Canvas()->SetPixels(sx, sy, RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
-      }
-    }
-  }
-  WritePng(screen, file);
+  WritePng(*ComposeScreen(backend, kScreenWidth, kScreenHeight, kDesktop), file);
 }
 
 int Reference(const std::string& folder) {
@@ -125,6 +129,22 @@ int Reference(const std::string& folder) {
     SaveScreen(s.Backend(), folder + "/" + name + ".png");
   }
   if (f.Clicks != 2 || f.Buttons.Full->Down()) throw std::runtime_error("the headless clicks went wrong");
+
+  TPoint at = toClient(ZoomThumb(f.Zoom));
+  d.MouseMove(h, at.X, at.Y);
+  d.MouseDown(h, at.X, at.Y);
+  for (int i = 0; i < kDragSteps; ++i) {
+    at.X += kDragStep;
+    d.MouseMove(h, at.X, at.Y);
+  }
+  d.MouseUp(h, at.X, at.Y);
+  d.MouseMove(h, park.X, park.Y);
+  d.Advance(50);
+  SaveScreen(s.Backend(), folder + "/zoom_dragged.png");
+  if (FILE* changes = std::fopen((folder + "/zoom.changes").c_str(), "w")) {
+    std::fprintf(changes, "%s\n", f.Changes.c_str());
+    std::fclose(changes);
+  }
   return 0;
 }
 
@@ -139,7 +159,8 @@ int Show() {
     const TRect r = shown ? hint->BoundsRect() : Rect(0, 0, 0, 0);
     return "full=" + std::to_string(f.Buttons.Full->Down() ? 1 : 0) + " clicks=" + std::to_string(f.Clicks) +
            " hint=" + std::to_string(shown ? 1 : 0) + " rect=" + std::to_string(r.Left) + "," +
-           std::to_string(r.Top) + "," + std::to_string(r.Width()) + "," + std::to_string(r.Height());
+           std::to_string(r.Top) + "," + std::to_string(r.Width()) + "," + std::to_string(r.Height()) +
+           " zoom=" + std::to_string(f.Zoom->Position()) + " changes=" + f.Changes;
   });
   Application->Run();
   return 0;

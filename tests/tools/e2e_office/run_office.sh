@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The office kit in a real GTK window on a private X server without a window
-# manager: the bars with the glass buttons as drawn headless; the pointer
-# resting on btnext shows the rich hint (cut corners, grey frame, white
-# fading to about RGB FE EC 70) as drawn headless; the processor time with
-# the pointer resting on a button (its 1 ms hover poll) and with the pointer
-# away; two clicks on btfull put it down and up again with two OnClicks.
+# manager: the bars with the glass buttons and the zoom slider as drawn
+# headless; the pointer resting on btnext shows the rich hint (cut corners,
+# grey frame, white fading to about RGB FE EC 70) as drawn headless; the
+# processor time with the pointer resting on a button (its 1 ms hover poll)
+# and with the pointer away; two clicks on btfull put it down and up again
+# with two OnClicks; dragging the zoom slider's thumb past the right end gives
+# 500, with an OnChange for every value the headless drag reported.
 # Usage: run_office.sh E2E_OFFICE OUTDIR (OUTDIR keeps the pictures and logs).
 set -euo pipefail
 program=$1
@@ -12,7 +14,8 @@ out=$2
 
 rm -rf "$out"
 mkdir -p "$out/reference" "$out/screen"
-read -r screen_w screen_h _ _ _ _ next_x next_y full_x full_y < <("$program" geometry)
+read -r screen_w screen_h _ _ _ _ next_x next_y full_x full_y thumb_x thumb_y drag_steps drag_step \
+  < <("$program" geometry)
 "$program" reference "$out/reference"
 
 e2e_name="e2e office"
@@ -24,24 +27,6 @@ park_y=130
 xdotool mousemove "$park_x" "$park_y"
 
 start_program "$program" show
-
-# The screen against the headless picture, wherever that picture knows what shows.
-compare_screen() {  # NAME
-  import -window root "$out/screen/$1.png"
-  /usr/bin/python3 - "$out/reference/$1.png" "$out/screen/$1.png" <<'PY' || fail "the screen differs from the headless rendering at $1"
-import sys
-from PIL import Image
-reference = Image.open(sys.argv[1]).convert("RGB")
-screen = Image.open(sys.argv[2]).convert("RGB")
-assert reference.size == screen.size, (reference.size, screen.size)
-desktop = (255, 0, 255)
-bad = [(x, y) for y in range(reference.height) for x in range(reference.width)
-       if reference.getpixel((x, y)) != desktop and reference.getpixel((x, y)) != screen.getpixel((x, y))]
-if bad:
-    print(f"{len(bad)} pixels differ, the first at {bad[0]}")
-    sys.exit(1)
-PY
-}
 
 wait_until "the window" xdotool search --onlyvisible --name '^Pixolen office$' >/dev/null
 sync_program
@@ -102,5 +87,25 @@ for name in full_down full_up; do
   compare_screen "$name"
 done
 
+# The zoom slider: press on the thumb, move right in steps past the end, release.
+x=$thumb_x
+xdotool mousemove "$x" "$thumb_y"
+sync_program
+xdotool mousedown 1
+sync_program
+for _ in $(seq "$drag_steps"); do
+  x=$((x + drag_step))
+  xdotool mousemove "$x" "$thumb_y"
+  sync_program
+done
+xdotool mouseup 1
+sync_program
+xdotool mousemove "$park_x" "$park_y"
+sync_program
+want_changes=$(cat "$out/reference/zoom.changes")
+last_synced | grep -q " zoom=500 changes=$want_changes\$" ||
+  fail "after the drag: $(last_synced), not zoom=500 changes=$want_changes"
+compare_screen zoom_dragged
+
 quit_program
-echo "e2e office: the glass buttons and the rich hint match the headless rendering"
+echo "e2e office: the glass buttons, the rich hint and the zoom slider match the headless rendering"

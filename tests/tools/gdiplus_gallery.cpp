@@ -1,6 +1,8 @@
-// Draws a page of what the office controls draw with the GDI+ layer and keeps
-// it as gdiplus_gallery.png beside the test program, to be looked at.
-#include <gtest/gtest.h>
+// gdiplus_gallery [FOLDER]: a page of what the office controls draw with the GDI+ layer
+// (gdiplus_gallery.png) and the window system's DrawText layouts painted piece by piece, as a
+// canvas does (drawtext_gallery.png), written into FOLDER (default: the current folder).
+#include <cstdio>
+#include <string>
 
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/graphics/text/DrawText.h"
@@ -57,9 +59,7 @@ void GlassButton(TGPGraphics& g, float x, float y, float w, float h, bool presse
   g.DrawLine(&arrow, x + (w - 1) / 6, y + (h - 1) / 2, x + (w - 1) - (w - 1) / 8, y + (h - 1) / 2);
 }
 
-}  // namespace
-
-TEST(GdiPlusGallery, DrawsThePage) {
+void DrawThePage(const std::string& Path) {
   TBufferTarget target(420, 300, MakeColor(255, 212, 208, 200));
   TGPGraphics g(&target);
   g.SetSmoothingMode(SmoothingModeAntiAlias);
@@ -148,13 +148,11 @@ TEST(GdiPlusGallery, DrawsThePage) {
   g.FillRectangle(&green, 290, 210, 80, 80);
   g.ResetClip();
 
-  EXPECT_EQ(g.GetLastStatus(), Ok);
-  EXPECT_TRUE(target.SavePng("gdiplus_gallery.png"));
+  if (g.GetLastStatus() != Ok) std::fprintf(stderr, "the GDI+ layer reported status %d\n", int(g.GetLastStatus()));
+  target.SavePng(Path);
 }
 
-// The window system's DrawText layouts painted piece by piece, as a canvas
-// will: kept as drawtext_gallery.png.
-TEST(GdiPlusGallery, DrawTextLayouts) {
+void DrawTextLayouts(const std::string& Path) {
   TBufferTarget target(360, 240);
   auto paint = [&](const TFontDesc& font, const TDrawTextLayout& layout, const TRect& frame) {
     TGPGraphics g(&target);
@@ -193,5 +191,15 @@ TEST(GdiPlusGallery, DrawTextLayouts) {
   TFontDesc arial{"Arial", -16, true};
   TRect e{10, 130, 350, 230};
   paint(arial, LayoutDrawText(arial, "Arial bold, two lines\r\nwith external leading", e, DT_EXTERNALLEADING), e);
-  EXPECT_TRUE(target.SavePng("drawtext_gallery.png"));
+  target.SavePng(Path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? std::string(argv[1]) + "/" : std::string();
+  DrawThePage(folder + "gdiplus_gallery.png");
+  DrawTextLayouts(folder + "drawtext_gallery.png");
+  std::printf("%sgdiplus_gallery.png\n%sdrawtext_gallery.png\n", folder.c_str(), folder.c_str());
+  return 0;
 }

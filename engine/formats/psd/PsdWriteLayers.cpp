@@ -1,0 +1,229 @@
+#include "engine/formats/psd/PsdWriteLayers.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
+#include "engine/formats/psd/PsdChannel.h"
+#include "engine/pixels/ColorReduction.h"
+#include "engine/pixels/Resample.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr std::size_t MaxNameLength = 255;
+constexpr Integer MaxLayers = 32767;
+constexpr SmallInt TransparencyId = -1, UserMaskId = -2;
+
+// The size a layer is written at: its shown size, nothing for a layer without pixels.
+Integer WrittenWidth(const TMXORVLayer& L) { return L.Bitmap()->IsEmpty() ? 0 : L.GetWidth(); }
+Integer WrittenHeight(const TMXORVLayer& L) { return L.Bitmap()->IsEmpty() ? 0 : L.GetHeight(); }
+
+bool SideFits(Int64 Position, Integer Side) {
+  return Side >= 0 && Side <= PsdMaxSide && Position + Side <= MaxInt && Position >= -Int64(MaxInt);
+}
+
+bool SameTable(TMXORVBitmap& Bitmap, const std::vector<TRGB>& Table) {
+  const Integer n = Bitmap.PaletteLength();
+  if (n > Integer(Table.size())) return false;
+  return std::equal(Bitmap.Palette(), Bitmap.Palette() + n, Table.begin());
+}
+
+// Nearest entries of the document's table, remembered for the colours met.
+class TTableMapper {
+ public:
+  explicit TTableMapper(const std::vector<TRGB>& Table) : table_(Table), keys_(CacheSize, 0), values_(CacheSize, 0) {}
+  Byte Index(TRGB C) {
+    const Cardinal key = Cardinal(TRGBToRGBValue(C)) + 1;
+    const std::size_t slot = (key * 2654435761u) >> 20;
+    if (keys_[slot] != key) {
+      keys_[slot] = key;
+      values_[slot] = Byte(NearestPaletteIndex(table_.data(), Integer(table_.size()), TRGBToRGBValue(C)));
+    }
+    return values_[slot];
+  }
+
+ private:
+  static constexpr std::size_t CacheSize = 4096;
+  const std::vector<TRGB>& table_;
+  std::vector<Cardinal> keys_;
+  std::vector<Byte> values_;
+};
+
+// Bitmap in ie8p over the document's colour table, each pixel its colour's nearest entry.
+void MapToTable(TMXORVBitmap& Bitmap, const std::vector<TRGB>& Table) {
+  if (Bitmap.PixelFormat() == ie8p && SameTable(Bitmap, Table)) return;
+  const Integer width = Bitmap.Width(), height = Bitmap.Height();
+  TTableMapper mapper(Table);
+  auto mapped = std::make_unique<TMXORVBitmap>(width, height, ie8p);
+  for (std::size_t i = 0; i < Table.size(); ++i) mapped->SetPaletteEntry(Integer(i), Table[i]);
+  if (Bitmap.PixelFormat() == ie8p) {
+    // One look-up per palette entry.
+    Byte remap[256] = {};
+    for (Integer i = 0; i < std::min<Integer>(Bitmap.PaletteLength(), 256); ++i) remap[i] = mapper.Index(Bitmap.Palette()[i]);
+    for (Integer y = 0; y < height; ++y) {
+      const Byte* s = Bitmap.Scanline(y);
+      Byte* d = mapped->Scanline(y);
+      for (Integer x = 0; x < width; ++x) d[x] = remap[s[x]];
+    }
+  } else {
+    Bitmap.SetPixelFormat(ie24RGB);
+    for (Integer y = 0; y < height; ++y) {
+      const TRGB* s = reinterpret_cast<const TRGB*>(Bitmap.Scanline(y));
+      Byte* d = mapped->Scanline(y);
+      for (Integer x = 0; x < width; ++x) d[x] = mapper.Index(s[x]);
+    }
+  }
+  if (TMXORVBitmap* alpha = Bitmap.AlphaChannel()) {
+    auto kept = std::make_unique<TMXORVBitmap>();
+    kept->Assign(alpha);
+    mapped->ReplaceAlphaChannel(std::move(kept));
+  }
+  Bitmap.Assign(mapped.get());
+}
+
+bool InDocumentFormat(const TPsdWriteState& S, TMXORVBitmap& Bitmap) {
+  return Bitmap.PixelFormat() == S.Format && (S.Mode != psdIndexed || SameTable(Bitmap, S.ColorTable));
+}
+
+void ToDocumentFormat(const TPsdWriteState& S, TMXORVBitmap& Bitmap) {
+  if (S.Mode == psdIndexed)
+    MapToTable(Bitmap, S.ColorTable);
+  else
+    Bitmap.SetPixelFormat(S.Format);
+}
+
+// The layer's pixels in the document's format at its shown size: a copy when they are not,
+// otherwise null (the layer's own bitmap is written).
+std::unique_ptr<TMXORVBitmap> NormalizedCopy(const TPsdWriteState& S, TMXORVLayer& L) {
+  TMXORVBitmap& source = *L.Bitmap();
+  const Integer width = WrittenWidth(L), height = WrittenHeight(L);
+  const bool resize = source.Width() != width || source.Height() != height;
+  if (source.IsEmpty() || (!resize && InDocumentFormat(S, source))) return nullptr;
+  auto copy = std::make_unique<TMXORVBitmap>();
+  copy->Assign(&source);
+  ToDocumentFormat(S, *copy);
+  if (resize) {
+    auto resized = std::make_unique<TMXORVBitmap>();
+    resized->Allocate(width, height, copy->PixelFormat());
+    ResampleBitmap(*copy, *resized, L.UseOwnFilter ? L.Filter : rfNone, nullptr, {});
+    copy = std::move(resized);
+    // Filters turn 1-bit pictures into 24-bit ones.
+    ToDocumentFormat(S, *copy);
+  }
+  return copy;
+}
+
+// A mask layer's values as ie8g rows: a grey copy when it is in another format.
+std::unique_ptr<TMXORVBitmap> GrayMaskCopy(TMXORVLayer& Mask) {
+  if (Mask.Bitmap()->PixelFormat() == ie8g || Mask.Bitmap()->IsEmpty()) return nullptr;
+  auto copy = std::make_unique<TMXORVBitmap>();
+  copy->Assign(Mask.Bitmap());
+  copy->SetPixelFormat(ie8g);
+  return copy;
+}
+
+bool HasTransparency(const TPsdWriteState& S, const TMXORVLayer& L) {
+  // Bitmap-mode documents have no transparency.
+  return S.Mode != psdBitmap && L.Bitmap()->HasAlphaChannel() && !L.Bitmap()->IsEmpty();
+}
+
+void WriteRect(TPsdOutput& Out, Integer Left, Integer Top, Integer Width, Integer Height) {
+  Out.WriteLong(Cardinal(Top));
+  Out.WriteLong(Cardinal(Left));
+  Out.WriteLong(Cardinal(Top + Height));
+  Out.WriteLong(Cardinal(Left + Width));
+}
+
+// One layer record; ChannelLengths receives where each channel's length is to be patched.
+void WriteRecord(TPsdWriteState& S, const TPsdLayerEntry& E, std::vector<Int64>& ChannelLengths) {
+  TPsdOutput& out = S.Out;
+  const TMXORVLayer& L = *E.Layer;
+  WriteRect(out, L.PosX, L.PosY, WrittenWidth(L), WrittenHeight(L));
+  std::vector<SmallInt> ids;
+  if (HasTransparency(S, L)) ids.push_back(TransparencyId);
+  for (Integer c = 0; c < PsdColorChannels(S.Mode); ++c) ids.push_back(SmallInt(c));
+  if (E.Mask) ids.push_back(UserMaskId);
+  out.WriteWord(Word(ids.size()));
+  for (SmallInt id : ids) {
+    out.WriteWord(Word(id));
+    ChannelLengths.push_back(out.Reserve(4));
+  }
+  out.WriteBytes("8BIMnorm", 8);
+  out.WriteByte(Byte(std::clamp<Integer>(L.Transparency, 0, 255)));
+  out.WriteByte(0);                    // clipping: base
+  out.WriteByte(L.Visible ? 0 : 2);    // flags: hidden
+  out.WriteByte(0);                    // filler
+  const Int64 extra = out.Reserve(4);
+  const Int64 start = out.Offset();
+  if (E.Mask) {
+    const TMXORVLayer& M = *E.Mask;
+    out.WriteLong(20);
+    WriteRect(out, M.PosX, M.PosY, M.Bitmap()->Width(), M.Bitmap()->Height());
+    out.WriteByte(0);  // default colour
+    out.WriteByte(0);  // flags
+    out.WriteWord(0);
+  } else {
+    out.WriteLong(0);
+  }
+  out.WriteLong(0);  // blending ranges
+  std::string name = UTF8ToLatin1(L.Name);
+  if (name.size() > MaxNameLength) name.resize(MaxNameLength);
+  out.WriteByte(Byte(name.size()));
+  out.WriteBytes(name.data(), name.size());
+  while ((out.Offset() - start) % 4 != 0) out.WriteByte(1);
+  out.PatchLong(extra, Cardinal(out.Offset() - start));
+}
+
+void WriteLayerChannels(TPsdWriteState& S, const TPsdLayerEntry& E, const std::vector<Int64>& ChannelLengths) {
+  std::size_t k = 0;
+  {
+    const auto copy = NormalizedCopy(S, *E.Layer);
+    TMXORVBitmap& pixels = copy ? *copy : *E.Layer->Bitmap();
+    if (HasTransparency(S, *E.Layer))
+      S.Out.PatchLong(ChannelLengths[k++], Cardinal(PsdWriteLayerChannel(S, pixels, {TPsdChannelKind::Alpha, 0})));
+    for (Integer c = 0; c < PsdColorChannels(S.Mode); ++c)
+      S.Out.PatchLong(ChannelLengths[k++], Cardinal(PsdWriteLayerChannel(S, pixels, {TPsdChannelKind::Color, c})));
+  }
+  if (E.Mask) {
+    const auto copy = GrayMaskCopy(*E.Mask);
+    TMXORVBitmap& mask = copy ? *copy : *E.Mask->Bitmap();
+    S.Out.PatchLong(ChannelLengths[k++], Cardinal(PsdWriteLayerChannel(S, mask, {TPsdChannelKind::Mask, 0})));
+  }
+}
+
+}  // namespace
+
+bool PsdPlanLayers(const TPsdWriteLayers& List, std::vector<TPsdLayerEntry>& Entries) {
+  Entries.clear();
+  for (std::size_t i = 0; i < List.size(); ++i) {
+    if (List[i]->IsMask) continue;
+    TPsdLayerEntry e{List[i], nullptr};
+    if (i + 1 < List.size() && List[i + 1]->IsMask) e.Mask = List[i + 1];
+    const TMXORVLayer& L = *e.Layer;
+    if (!SideFits(L.PosX, WrittenWidth(L)) || !SideFits(L.PosY, WrittenHeight(L))) return false;
+    if (e.Mask && (!SideFits(e.Mask->PosX, e.Mask->Bitmap()->Width()) ||
+                   !SideFits(e.Mask->PosY, e.Mask->Bitmap()->Height())))
+      return false;
+    Entries.push_back(e);
+  }
+  return Integer(Entries.size()) <= MaxLayers;
+}
+
+void PsdWriteLayerAndMask(TPsdWriteState& S, const std::vector<TPsdLayerEntry>& Entries) {
+  TPsdOutput& out = S.Out;
+  const Int64 section = out.Reserve(4);
+  const Int64 info = out.Reserve(4);
+  out.WriteWord(Word(Entries.size()));
+  std::vector<std::vector<Int64>> lengths(Entries.size());
+  for (std::size_t i = 0; i < Entries.size(); ++i) WriteRecord(S, Entries[i], lengths[i]);
+  for (std::size_t i = 0; i < Entries.size(); ++i) {
+    WriteLayerChannels(S, Entries[i], lengths[i]);
+    S.Progress.Report(Integer(Int64(i) * 100 / Int64(Entries.size())));
+  }
+  out.PatchLong(info, Cardinal(out.Offset() - info - 4));
+  out.WriteLong(0);  // global layer mask info
+  out.PatchLong(section, Cardinal(out.Offset() - section - 4));
+}

@@ -1,0 +1,207 @@
+#include "engine/formats/psd/PsdWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
+#include "engine/formats/jpeg/JpegAdapter.h"
+#include "engine/formats/jpeg/JpegWriter.h"
+#include "engine/formats/psd/PsdChannel.h"
+#include "engine/formats/psd/PsdWriteLayers.h"
+#include "engine/metadata/ICC.h"
+
+namespace {
+
+constexpr Word ResResolution = 1005, ResIptc = 1028, ResThumbnail = 1036, ResIcc = 1039,
+               ResTransparentIndex = 1047, ResXmp = 1060;
+constexpr Integer MaxDpi = 32767;
+
+// Mode and depth of a document whose merged image is in Format; false when none holds it.
+bool DocumentFormat(TMXORVPixelFormat Format, Word& Mode, Word& Depth) {
+  switch (Format) {
+    case ie1g: Mode = psdBitmap, Depth = 1; return true;
+    case ie8p: Mode = psdIndexed, Depth = 8; return true;
+    case ie8g: Mode = psdGrayscale, Depth = 8; return true;
+    case ie16g: Mode = psdGrayscale, Depth = 16; return true;
+    case ie24RGB: Mode = psdRGB, Depth = 8; return true;
+    case ieCMYK: Mode = psdCMYK, Depth = 8; return true;
+    case ieRGB48: Mode = psdRGB, Depth = 16; return true;
+    case ieCIELab: Mode = psdLab, Depth = 8; return true;
+    default: return false;
+  }
+}
+
+// Resource blocks begin at an even offset: a zero byte follows an odd one.
+void PadToEven(TPsdOutput& Out) {
+  if (Out.Offset() % 2 != 0) Out.WriteByte(0);
+}
+
+void PsdWriteResource(TPsdOutput& Out, Word Id, const void* Data, std::size_t Size) {
+  PadToEven(Out);
+  Out.WriteBytes("8BIM", 4);
+  Out.WriteWord(Id);
+  Out.WriteWord(0);  // an empty name
+  Out.WriteLong(Cardinal(Size));
+  Out.WriteBytes(Data, Size);
+}
+
+// The index whose pixels alone are fully transparent, the others fully opaque; -1 for none.
+Integer TransparentIndex(TMXORVBitmap& Merged) {
+  TMXORVBitmap* alpha = Merged.AlphaChannel();
+  if (!alpha) return -1;
+  bool opaque[256] = {}, clear[256] = {};
+  for (Integer y = 0; y < Merged.Height(); ++y) {
+    const Byte* index = Merged.Scanline(y);
+    const Byte* a = alpha->Scanline(y);
+    for (Integer x = 0; x < Merged.Width(); ++x) {
+      if (a[x] == 0)
+        clear[index[x]] = true;
+      else if (a[x] == 255)
+        opaque[index[x]] = true;
+      else
+        return -1;
+    }
+  }
+  Integer found = -1;
+  for (Integer i = 0; i < 256; ++i) {
+    if (!clear[i]) continue;
+    if (found >= 0 || opaque[i]) return -1;
+    found = i;
+  }
+  return found;
+}
+
+std::vector<Byte> ResolutionInfo(Integer DpiX, Integer DpiY) {
+  std::vector<Byte> d;
+  for (Integer dpi : {DpiX, DpiY}) {
+    const Cardinal fixed = Cardinal(std::clamp(dpi, 1, MaxDpi)) << 16;
+    for (int shift = 24; shift >= 0; shift -= 8) d.push_back(Byte(fixed >> shift));
+    d.insert(d.end(), {0, 1, 0, 1});  // pixels per inch; inches
+  }
+  return d;
+}
+
+// The JPEG of the thumbnail behind its 28-byte header; empty when the JPEG fails.
+std::vector<Byte> PsdBuildThumbnailResource(TMXORVBitmap& Thumbnail) {
+  TMemoryStream jpeg;
+  TIOParamsVals params(nullptr);
+  TAbortingByte aborting{0};
+  TMXORVProgressRec progress;
+  progress.Aborting = &aborting;
+  try {
+    SaveJpeg(jpeg, Thumbnail, params, progress);
+  } catch (const EIEJpegException&) {
+    return {};
+  }
+  if (aborting) return {};
+  const Cardinal w = Cardinal(Thumbnail.Width()), h = Cardinal(Thumbnail.Height()), size = Cardinal(jpeg.Size());
+  std::vector<Byte> d;
+  for (Cardinal v : {1u, w, h, w * 3, w * h * 3, size})
+    for (int shift = 24; shift >= 0; shift -= 8) d.push_back(Byte(v >> shift));
+  d.insert(d.end(), {0, 24, 0, 1});  // bits per pixel, planes
+  d.insert(d.end(), jpeg.Memory(), jpeg.Memory() + jpeg.Size());
+  return d;
+}
+
+void PsdWriteResources(TPsdWriteState& S) {
+  TPsdOutput& out = S.Out;
+  TIOParamsVals& p = S.Params;
+  const Int64 section = out.Reserve(4);
+  const std::vector<Byte> resolution = ResolutionInfo(p.DpiX, p.DpiY);
+  PsdWriteResource(out, ResResolution, resolution.data(), resolution.size());
+  if (S.Mode == psdIndexed) {
+    const Integer index = TransparentIndex(S.Merged);
+    const Byte data[2] = {Byte(index >> 8), Byte(index)};
+    if (index >= 0) PsdWriteResource(out, ResTransparentIndex, data, 2);
+  }
+  if (p.IptcInfo.Count() > 0) {
+    std::vector<Byte> iptc;
+    p.IptcInfo.SaveToBuffer(iptc, false);
+    PsdWriteResource(out, ResIptc, iptc.data(), iptc.size());
+  }
+  if (const TMXORVICC* icc = p.InputICC(); icc && icc->ProfileSize() > 0)
+    PsdWriteResource(out, ResIcc, icc->ProfileData(), std::size_t(icc->ProfileSize()));
+  if (p.ExifThumbnail && !p.ExifThumbnail->IsEmpty()) {
+    const std::vector<Byte> thumbnail = PsdBuildThumbnailResource(*p.ExifThumbnail);
+    if (!thumbnail.empty()) PsdWriteResource(out, ResThumbnail, thumbnail.data(), thumbnail.size());
+  }
+  if (!p.XmpPacket.empty()) PsdWriteResource(out, ResXmp, p.XmpPacket.c_str(), p.XmpPacket.size() + 1);
+  PadToEven(out);
+  out.PatchLong(section, Cardinal(out.Offset() - section - 4));
+}
+
+void PsdWriteColorModeData(TPsdWriteState& S) {
+  if (S.Mode != psdIndexed) {
+    S.Out.WriteLong(0);
+    return;
+  }
+  Byte table[768];
+  for (Integer i = 0; i < 256; ++i) {
+    table[i] = S.ColorTable[std::size_t(i)].r;
+    table[i + 256] = S.ColorTable[std::size_t(i)].g;
+    table[i + 512] = S.ColorTable[std::size_t(i)].b;
+  }
+  S.Out.WriteLong(768);
+  S.Out.WriteBytes(table, 768);
+}
+
+// One compression code and one table of row counts for every row of every channel.
+void PsdWriteMergedImage(TPsdWriteState& S, bool ReportChannels) {
+  TPsdOutput& out = S.Out;
+  TMXORVBitmap& merged = S.Merged;
+  const Integer channels = PsdColorChannels(S.Mode);
+  const std::size_t rows = std::size_t(merged.Height());
+  out.WriteWord(1);
+  std::vector<Byte> counts(std::size_t(channels) * rows * 2);
+  const Int64 table = out.Reserve(counts.size());
+  // A merged image with transparency is stored over white, as readers expect it.
+  const bool overWhite = merged.HasAlphaChannel() && S.Mode != psdBitmap && S.Mode != psdIndexed;
+  for (Integer c = 0; c < channels; ++c) {
+    PsdWriteChannelRows(out, merged, {TPsdChannelKind::Color, c, overWhite}, S.Depth,
+                        &counts[std::size_t(c) * rows * 2]);
+    if (ReportChannels) S.Progress.Report(Integer(Int64(c) * 100 / channels));
+  }
+  out.PatchBytes(table, counts.data(), counts.size());
+}
+
+}  // namespace
+
+void SavePsd(TStream& Stream, TIOParamsVals& Params, TMXORVProgressRec& Progress, TMXORVBitmap& Merged,
+             const TPsdWriteLayers& Layers) {
+  Word mode = 0, depth = 0;
+  const Integer width = Merged.Width(), height = Merged.Height();
+  if (!DocumentFormat(Merged.PixelFormat(), mode, depth) || width < 1 || height < 1 || width > PsdMaxSide ||
+      height > PsdMaxSide) {
+    Progress.SetAborting();
+    return;
+  }
+  // Without layers the merged image is the one layer, its alpha channel the transparency.
+  TMXORVLayer own(nullptr, nullptr);
+  own.SetExternalBitmap(&Merged);
+  std::vector<TPsdLayerEntry> entries;
+  if (!PsdPlanLayers(Layers.empty() ? TPsdWriteLayers{&own} : Layers, entries)) {
+    Progress.SetAborting();
+    return;
+  }
+  TPsdOutput out(Stream);
+  TPsdWriteState state{out, Params, Progress, Merged, mode, depth, PsdPixelFormat(depth, mode), {}};
+  if (mode == psdIndexed) {
+    state.ColorTable.assign(256, TRGB{});
+    std::copy_n(Merged.Palette(), std::min<Integer>(Merged.PaletteLength(), 256), state.ColorTable.begin());
+  }
+  out.WriteBytes("8BPS", 4);
+  out.WriteWord(1);
+  out.Reserve(6);
+  out.WriteWord(Word(PsdColorChannels(mode)));
+  out.WriteLong(Cardinal(height));
+  out.WriteLong(Cardinal(width));
+  out.WriteWord(depth);
+  out.WriteWord(mode);
+  PsdWriteColorModeData(state);
+  PsdWriteResources(state);
+  PsdWriteLayerAndMask(state, entries);
+  PsdWriteMergedImage(state, !Layers.empty());
+  out.Flush();
+}
