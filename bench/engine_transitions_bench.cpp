@@ -92,17 +92,22 @@ void BM_Frame(benchmark::State& state, TFrameSize Size, TransitionEffectCode cod
   p.Stop();
 }
 
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// Each frame and memcpy three times; the fastest of the three counts.
+void Settle(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(3)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly();
+}
+
 const bool registered = [] {
   for (const TFrameSize s : Sizes) {
     const std::string size = std::to_string(s.Width) + "x" + std::to_string(s.Height);
-    benchmark::RegisterBenchmark(("BM_Memcpy_Frame/" + size).c_str(), BM_Memcpy_Frame, s)
-        ->Unit(benchmark::kMicrosecond);
+    Settle(benchmark::RegisterBenchmark(("BM_Memcpy_Frame/" + size).c_str(), BM_Memcpy_Frame, s));
     for (int code = 1; code <= TransitionEffectCount; ++code) {
       std::string name = "BM_Frame/" + size + "/" + std::to_string(code) + "_" +
                          std::string(TransitionEffectTable[code].Name);
       std::replace(name.begin(), name.end(), ' ', '_');
-      benchmark::RegisterBenchmark(name.c_str(), BM_Frame, s, TransitionEffectCode(code))
-          ->Unit(benchmark::kMicrosecond);
+      Settle(benchmark::RegisterBenchmark(name.c_str(), BM_Frame, s, TransitionEffectCode(code)));
     }
   }
   return true;
