@@ -1,6 +1,7 @@
 #include "platform/graphics/Blit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -144,6 +145,21 @@ TRect SourceUnder(const TRect& source, int dw, int dh, const TRect& visible, boo
   return r;
 }
 
+// The order in which the destination rows Top .. Bottom - 1 (of a dh-row destination at Dest)
+// of an averaged stretch of the sh source rows from Source may be made in one bitmap, each row
+// from rows that are not written yet or is itself: 1 from the top (every row reads rows at or
+// below itself), -1 from the bottom (at or above), 0 in neither.
+int InPlaceRowOrder(int Source, int sh, int Dest, int dh, int Top, int Bottom) {
+  bool down = true, up = true;
+  for (int i = Top; i < Bottom; ++i) {
+    // The rows that destination row i averages (as THalftone's taps).
+    const int first = Source + int(std::int64_t(i) * sh / dh), last = Source + int((std::int64_t(i + 1) * sh - 1) / dh);
+    down = down && first >= Dest + i;
+    up = up && last <= Dest + i;
+  }
+  return down ? 1 : up ? -1 : 0;
+}
+
 // Pixel values of the destination for source values.
 class TConvert {
  public:
@@ -236,22 +252,30 @@ void RunStretch(TStretchJob& job) {
   // visible destination reads; coordinates stay those of the whole source, shifted.
   // When each destination row averages only its own row (a squeeze along the rows), the row
   // read is copied just before it is written instead: the source then is one row buffer that
-  // every row index reads (stride 0).
+  // every row index reads (stride 0). When the columns stay and every row reads only rows at
+  // or below itself (or only at or above), the rows are made in place from the top (or from
+  // the bottom), each before the rows it reads are written.
   TDetached detached;
   TPixelView shared;
   std::vector<Byte> sharedRow;
   TRect part;
+  int rowOrder = 1;
   if (src.Bits && src.Bits == dst.Bits && src.Stride == dst.Stride) {
     const TRect visible = Rect(clipBox.Left - job.DestRect.Left, clipBox.Top - job.DestRect.Top,
                                clipBox.Right - job.DestRect.Left, clipBox.Bottom - job.DestRect.Top);
     if (!IntersectRect(part, SourceUnder(srcRect, dw, dh, visible, job.FlipX, job.FlipY), valid)) return;
-    if (average && job.Rop == 0xCC && src.BitCount == 24 && dst.BitCount == 24 && sh == dh && !job.FlipY &&
-        srcRect.Top == job.DestRect.Top) {
+    const bool rows24 = average && job.Rop == 0xCC && src.BitCount == 24 && dst.BitCount == 24 && !job.FlipY;
+    if (rows24 && sw == dw && !job.FlipX && srcRect.Left == job.DestRect.Left)
+      rowOrder = InPlaceRowOrder(srcRect.Top, sh, job.DestRect.Top, dh, visible.Top, visible.Bottom);
+    if (rowOrder != 0 && rows24 && sw == dw && !job.FlipX && srcRect.Left == job.DestRect.Left) {
+      // The rows are read where they are.
+    } else if (rows24 && sh == dh && srcRect.Top == job.DestRect.Top) {
       shared = src;
       sharedRow.assign(std::size_t(BytesPerScanline(src.Width, 24)), 0);
       src.Bits = sharedRow.data();
       src.Stride = 0;
     } else {
+      rowOrder = 1;
       detached = Detach(src, part);
       src = detached.view;
       OffsetRect(srcRect, -part.Left, -part.Top);
@@ -307,7 +331,7 @@ void RunStretch(TStretchJob& job) {
 
   std::vector<std::uint32_t> buf, vals;
   std::vector<Byte> skip;
-  ForClippedRect(painter.Clip(), clipBox, [&](int y, int x0, int x1) {
+  auto run = [&](int y, int x0, int x1) {
     const int i0 = x0 - job.DestRect.Left, i1 = x1 - job.DestRect.Left;
     const int ry = y - job.DestRect.Top;
     const int sy = rows[std::size_t(ry)];
@@ -424,7 +448,14 @@ void RunStretch(TStretchJob& job) {
       }
       SetPixelValue(dst, x, y, out & mask);
     }
-  });
+  };
+  if (rowOrder > 0) {
+    ForClippedRect(painter.Clip(), clipBox, run);
+    return;
+  }
+  std::vector<std::array<int, 3>> runs;
+  ForClippedRect(painter.Clip(), clipBox, [&](int y, int x0, int x1) { runs.push_back({y, x0, x1}); });
+  for (auto r = runs.rbegin(); r != runs.rend(); ++r) run((*r)[0], (*r)[1], (*r)[2]);
 }
 
 // Builds a job from window-system arguments (logical destination, signed extents).

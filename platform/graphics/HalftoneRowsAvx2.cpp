@@ -60,21 +60,6 @@ PX_AVX2 int RowToBytesRun(const std::uint8_t* Source, const THalftoneTaps& t, in
   return j;
 }
 
-PX_AVX2 void RowToBytesAvx2(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, std::uint8_t* Out) {
-  const THalftoneKernels& plain = PlainHalftoneKernels();
-  const int first = std::clamp(t.VectorFirst, j0, j1), end = std::clamp(t.VectorEnd, first, j1);
-  plain.RowToBytes(Source, t, j0, first, Out);
-  std::uint8_t* out = Out + 3 * std::size_t(first - j0);
-  int j = first;
-  if (t.Pairs == 1)
-    j = RowToBytesRun<1>(Source, t, j, end, j1, out);
-  else if (t.Pairs == 2)
-    j = RowToBytesRun<2>(Source, t, j, end, j1, out);
-  else
-    j = RowToBytesRun<0>(Source, t, j, end, j1, out);
-  plain.RowToBytes(Source, t, j, j1, Out + 3 * std::size_t(j - j0));
-}
-
 template <int Pairs>
 PX_AVX2 int RowToWordsRun(const std::uint8_t* Source, const THalftoneTaps& t, int j, int end, std::uint16_t* Out) {
   const __m256i round = _mm256_set1_epi32(8);
@@ -90,19 +75,42 @@ PX_AVX2 int RowToWordsRun(const std::uint8_t* Source, const THalftoneTaps& t, in
   return j;
 }
 
-PX_AVX2 void RowToWordsAvx2(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, std::uint16_t* Out) {
+// Outputs j0 .. j1 - 1 of a row: those whose reads stay inside the row with the runs for the
+// pair count, the others by the plain kernels.
+template <bool Words, class T>
+PX_AVX2 void Row(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, T* Out) {
   const THalftoneKernels& plain = PlainHalftoneKernels();
+  const auto edge = [&](int From, int To, T* At) {
+    if constexpr (Words)
+      plain.RowToWords(Source, t, From, To, At);
+    else
+      plain.RowToBytes(Source, t, From, To, At);
+  };
+  const auto run = [&]<int Pairs>(int From, int End, T* At) {
+    if constexpr (Words)
+      return RowToWordsRun<Pairs>(Source, t, From, End, At);
+    else
+      return RowToBytesRun<Pairs>(Source, t, From, End, j1, At);
+  };
   const int first = std::clamp(t.VectorFirst, j0, j1), end = std::clamp(t.VectorEnd, first, j1);
-  plain.RowToWords(Source, t, j0, first, Out);
-  std::uint16_t* out = Out + 3 * std::size_t(first - j0);
+  edge(j0, first, Out);
+  T* out = Out + 3 * std::size_t(first - j0);
   int j = first;
   if (t.Pairs == 1)
-    j = RowToWordsRun<1>(Source, t, j, end, out);
+    j = run.template operator()<1>(j, end, out);
   else if (t.Pairs == 2)
-    j = RowToWordsRun<2>(Source, t, j, end, out);
+    j = run.template operator()<2>(j, end, out);
   else
-    j = RowToWordsRun<0>(Source, t, j, end, out);
-  plain.RowToWords(Source, t, j, j1, Out + 3 * std::size_t(j - j0));
+    j = run.template operator()<0>(j, end, out);
+  edge(j, j1, Out + 3 * std::size_t(j - j0));
+}
+
+PX_AVX2 void RowToBytesAvx2(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, std::uint8_t* Out) {
+  Row<false>(Source, t, j0, j1, Out);
+}
+
+PX_AVX2 void RowToWordsAvx2(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, std::uint16_t* Out) {
+  Row<true>(Source, t, j0, j1, Out);
 }
 
 // Weights m and m + 1 as the 16-bit pair of every dword (the second 0 past the last row).

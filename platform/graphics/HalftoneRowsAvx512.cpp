@@ -34,60 +34,50 @@ PX_AVX512 inline __m512i GroupSums(const std::uint8_t* Source, const THalftoneTa
   return sum;
 }
 
-// Groups g0 .. g1 - 1 into Out (at group g0's first output).
-template <int Window>
-PX_AVX512 void BytesOfGroups(const std::uint8_t* Source, const THalftoneTaps& t, int g0, int g1, std::uint8_t* Out) {
-  const __m512i round = _mm512_set1_epi32(2056);
+// Groups g0 .. g1 - 1 into Out (at group g0's first output): words with 8 fraction bits, or bytes.
+template <bool Words, int Window, class T>
+PX_AVX512 void Groups(const std::uint8_t* Source, const THalftoneTaps& t, int g0, int g1, T* Out) {
+  const __m512i round = _mm512_set1_epi32(Words ? 8 : 2056);
   for (int g = g0; g < g1; ++g, Out += 3 * HalftoneGroup) {
-    const __m512i s = _mm512_srli_epi32(_mm512_add_epi32(GroupSums<Window>(Source, t, g), round), 12);
-    _mm_mask_storeu_epi8(Out, 0x7FFF, _mm512_cvtepi32_epi8(s));
+    const __m512i s = _mm512_srli_epi32(_mm512_add_epi32(GroupSums<Window>(Source, t, g), round), Words ? 4 : 12);
+    if constexpr (Words)
+      _mm256_mask_storeu_epi16(Out, 0x7FFF, _mm512_cvtepi32_epi16(s));
+    else
+      _mm_mask_storeu_epi8(Out, 0x7FFF, _mm512_cvtepi32_epi8(s));
   }
 }
 
-template <int Window>
-PX_AVX512 void WordsOfGroups(const std::uint8_t* Source, const THalftoneTaps& t, int g0, int g1, std::uint16_t* Out) {
-  const __m512i round = _mm512_set1_epi32(8);
-  for (int g = g0; g < g1; ++g, Out += 3 * HalftoneGroup) {
-    const __m512i s = _mm512_srli_epi32(_mm512_add_epi32(GroupSums<Window>(Source, t, g), round), 4);
-    _mm256_mask_storeu_epi16(Out, 0x7FFF, _mm512_cvtepi32_epi16(s));
-  }
-}
-
-// The whole groups between j0 and j1 that read inside the row, g0 .. g1 - 1 (empty if none).
-void GroupsOf(const THalftoneTaps& t, int j0, int j1, int& g0, int& g1) {
-  g0 = std::max(t.GroupFirst, (j0 + HalftoneGroup - 1) / HalftoneGroup);
-  g1 = std::min(t.GroupEnd, j1 / HalftoneGroup);
-  if (t.Window == 0 || g0 >= g1) g0 = g1 = 0;
+// Outputs j0 .. j1 - 1 of a row: the whole groups that read inside the row, and the outputs
+// before and after them by the AVX2 kernels.
+template <bool Words, class T>
+PX_AVX512 void Row(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, T* Out) {
+  const THalftoneKernels& rest = *Avx2HalftoneKernels();
+  const auto edge = [&](int From, int To, T* At) {
+    if constexpr (Words)
+      rest.RowToWords(Source, t, From, To, At);
+    else
+      rest.RowToBytes(Source, t, From, To, At);
+  };
+  const int g0 = std::max(t.GroupFirst, (j0 + HalftoneGroup - 1) / HalftoneGroup);
+  const int g1 = std::min(t.GroupEnd, j1 / HalftoneGroup);
+  if (t.Window == 0 || g0 >= g1) return edge(j0, j1, Out);
+  const int a = g0 * HalftoneGroup, b = g1 * HalftoneGroup;
+  edge(j0, a, Out);
+  if (t.Window == 64)
+    Groups<Words, 64>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
+  else
+    Groups<Words, 32>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
+  edge(b, j1, Out + 3 * std::size_t(b - j0));
 }
 
 PX_AVX512 void RowToBytesAvx512(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1,
                                 std::uint8_t* Out) {
-  const THalftoneKernels& rest = *Avx2HalftoneKernels();
-  int g0, g1;
-  GroupsOf(t, j0, j1, g0, g1);
-  if (g0 == g1) return rest.RowToBytes(Source, t, j0, j1, Out);
-  const int a = g0 * HalftoneGroup, b = g1 * HalftoneGroup;
-  rest.RowToBytes(Source, t, j0, a, Out);
-  if (t.Window == 64)
-    BytesOfGroups<64>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
-  else
-    BytesOfGroups<32>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
-  rest.RowToBytes(Source, t, b, j1, Out + 3 * std::size_t(b - j0));
+  Row<false>(Source, t, j0, j1, Out);
 }
 
 PX_AVX512 void RowToWordsAvx512(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1,
                                 std::uint16_t* Out) {
-  const THalftoneKernels& rest = *Avx2HalftoneKernels();
-  int g0, g1;
-  GroupsOf(t, j0, j1, g0, g1);
-  if (g0 == g1) return rest.RowToWords(Source, t, j0, j1, Out);
-  const int a = g0 * HalftoneGroup, b = g1 * HalftoneGroup;
-  rest.RowToWords(Source, t, j0, a, Out);
-  if (t.Window == 64)
-    WordsOfGroups<64>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
-  else
-    WordsOfGroups<32>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
-  rest.RowToWords(Source, t, b, j1, Out + 3 * std::size_t(b - j0));
+  Row<true>(Source, t, j0, j1, Out);
 }
 
 PX_AVX512 inline __m512i WeightPair(const std::int16_t* Weights, int m, int Count) {

@@ -173,7 +173,8 @@ void THalftone::Row24(int y, int c0, int c1, std::uint8_t* out) {
     // The row average of single pixels is the pixel: (4096 v shl 8 + 2^19) shr 20 = v.
     const std::size_t at = 3 * std::size_t(sourceLeft_ + c0), bytes = 3 * std::size_t(c1 - c0);
     if (count == 1) {
-      std::memcpy(out, source_.Row(first) + at, bytes);
+      // A stretch made in place may copy a row onto itself.
+      std::memmove(out, source_.Row(first) + at, bytes);
       return;
     }
     byteRows_.resize(std::size_t(count));
