@@ -265,11 +265,12 @@ void RunStretch(TStretchJob& job) {
                                clipBox.Right - job.DestRect.Left, clipBox.Bottom - job.DestRect.Top);
     if (!IntersectRect(part, SourceUnder(srcRect, dw, dh, visible, job.FlipX, job.FlipY), valid)) return;
     const bool rows24 = average && job.Rop == 0xCC && src.BitCount == 24 && dst.BitCount == 24 && !job.FlipY;
-    if (rows24 && sw == dw && !job.FlipX && srcRect.Left == job.DestRect.Left)
-      rowOrder = InPlaceRowOrder(srcRect.Top, sh, job.DestRect.Top, dh, visible.Top, visible.Bottom);
-    if (rowOrder != 0 && rows24 && sw == dw && !job.FlipX && srcRect.Left == job.DestRect.Left) {
+    const bool columnsStay = rows24 && sw == dw && !job.FlipX && srcRect.Left == job.DestRect.Left;
+    const bool rowsStay = rows24 && sh == dh && srcRect.Top == job.DestRect.Top;
+    if (columnsStay) rowOrder = InPlaceRowOrder(srcRect.Top, sh, job.DestRect.Top, dh, visible.Top, visible.Bottom);
+    if (columnsStay && rowOrder != 0) {
       // The rows are read where they are.
-    } else if (rows24 && sh == dh && srcRect.Top == job.DestRect.Top) {
+    } else if (rowsStay) {
       shared = src;
       sharedRow.assign(std::size_t(BytesPerScanline(src.Width, 24)), 0);
       src.Bits = sharedRow.data();
