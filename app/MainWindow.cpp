@@ -5,16 +5,18 @@
 #include <iterator>
 #include <set>
 
-#include "app/ImageFiles.h"
+#include "app/KeyboardHook.h"
 #include "app/Settings.h"
 #include "app/ShellAssociations.h"
 #include "engine/io/CoreMK.h"
 #include "engine/view/View.h"
 #include "MxFormComps/MxLabel/MxLabel.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
+#include "officecontrols/buttons/GlassButton.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/FileListBox.h"
 #include "platform/controls/Shell.h"
+#include "platform/controls/Timers.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -59,6 +61,7 @@ void Tmainvwer::FormCreate(TObject*) {
       if (shown.insert(e.Message()).second) Application->HandleException(this, e);
     }
   };
+  step([this] { InstallKeyHook(); });
   step([this] { MakeSettingsFolder(); });
   step([] {
     if (!SettingsFolder.empty() && !FileExists(SettingsFolder + kSettingsFileName))
@@ -70,8 +73,17 @@ void Tmainvwer::FormCreate(TObject*) {
     ImageShown = false;
   });
   step([this] { DragAcceptFiles(Handle(), true); });
-  if (ParamCount() >= 1) step([this] { OpenCommandLineImage(ParamStr(1)); });
+  // A relative name is taken from the folder the program was started in.
+  if (ParamCount() >= 1) step([this] { OpenImage(ExpandFileName(ParamStr(1))); });
 }
+
+void Tmainvwer::InstallKeyHook() {
+  FHook = new TKeyboardHook(this);
+  FHook->OnPreExecute = [this](THook* hook, THookMsg& msg) { KeyHookPreExecute(hook, msg); };
+  FHook->SetActive(true);
+}
+
+void Tmainvwer::FormShow(TObject*) { FHook->SetActive(true); }
 
 void Tmainvwer::MakeSettingsFolder() {
   const std::string appData = GetFolderPath(0);
@@ -117,43 +129,19 @@ void Tmainvwer::ApplySettings() {
   if (writeError) std::rethrow_exception(writeError);
 }
 
-void Tmainvwer::OpenCommandLineImage(const std::string& argument) {
-  // A relative name is taken from the folder the program was started in.
-  const std::string path = ExpandFileName(argument);
-  CheckImageFile(path);
-  CurrentFolder = ExtractFilePath(path);
-  CurrentFileName = ExtractFileName(path);
-  pnloaded->SetCaption(CurrentFolder);
-  PailLis->SetDirectory(CurrentFolder);
-  SelectFileEntry(*PailLis, CurrentFileName);
-  tampil->SetAutoShrink(true);
-  tampil->CaptureTransitionStart();
-  tampil->SetEnabled(true);
-  try {
-    tampil->IOComponent()->LoadFromFile(CurrentFolder + PailLis->Items()->Strings(PailLis->ItemIndex()));
-  } catch (...) {
-    // Left on, every later update would snap the zoom back to the fitted one.
-    tampil->SetAutoShrink(false);
-    throw;
-  }
-  tampil->PlayTransition(DefaultTransitionEffect, 300);
-  UpdateZoomLabel();
-  ImageShown = true;
-  tampil->SetAutoShrink(false);
-  UpdateViewInfo();
+void Tmainvwer::FormResize(TObject*) {
+  if (ImageShown) Rezoom();
+  pnnav->SetLeft(pnbbar->Width() / 2 - pnnav->Width() / 2);
 }
 
-void Tmainvwer::FormResize(TObject*) {
-  if (ImageShown) {
-    if (btaczs->Visible()) {
-      tampil->FitToClient();
-    } else {
-      tampil->SetZoomPercent(100);
-    }
-    UpdateZoomLabel();
-    UpdateViewInfo();
+void Tmainvwer::Rezoom() {
+  if (btaczs->Visible()) {
+    tampil->FitToClient();
+  } else {
+    tampil->SetZoomPercent(100);
   }
-  pnnav->SetLeft(pnbbar->Width() / 2 - pnnav->Width() / 2);
+  UpdateZoomLabel();
+  UpdateViewInfo();
 }
 
 void Tmainvwer::pnbbarClick(TObject*) {
@@ -172,8 +160,10 @@ void Tmainvwer::pnjuumExit(TObject*) { pnjuum->Hide(); }
 
 void Tmainvwer::pnjuumMouseLeave(TObject*) { pnjuum->Hide(); }
 
-void Tmainvwer::UpdateViewInfo() {
-  const bool actualSize = tampil->Zoom() == 100.0;
+void Tmainvwer::UpdateViewInfo() { ShowViewInfo(tampil->Zoom()); }
+
+void Tmainvwer::ShowViewInfo(double zoom) {
+  const bool actualSize = zoom == 100.0;
   btfitzs->SetVisible(actualSize);
   btaczs->SetVisible(!actualSize);
   pnloaded->SetCaption(CurrentFolder + PailLis->Items()->Strings(PailLis->ItemIndex()));
@@ -185,3 +175,11 @@ std::string ZoomLabelText(double zoom) {
 }
 
 void UpdateZoomLabel() { mainvwer->zstat->SetCaption(ZoomLabelText(mainvwer->tampil->Zoom())); }
+
+void StopSlideshow() {
+  if (!mainvwer->tmre->Enabled()) return;
+  mainvwer->tmre->SetEnabled(false);
+  mainvwer->tampil->SetZoomFilter(rfFastLinear);
+  mainvwer->tampil->SetAutoShrink(false);
+  mainvwer->btfull->SetDown(false);
+}

@@ -1,7 +1,9 @@
 // The main window `Tmainvwer` (module main_u): its members by name, what it
 // does when it is created and resized, the settings it applies, and the
 // routines every viewer command uses to refresh the zoom read-out and the
-// file-name panel. The members are placed by MainWindowLayout.cpp.
+// file-name panel. The members are placed by MainWindowLayout.cpp; opening,
+// navigation and the slideshow are in MainWindowOpen.cpp, the commands and
+// the key map in MainWindowCommands.cpp.
 #pragma once
 
 #include <string>
@@ -10,6 +12,8 @@
 #include "platform/controls/Form.h"
 
 class TFileListBox;
+class THook;
+class TKeyboardHook;
 class TMxCCompRegWdwState;
 class TMxLabel;
 class TMxOrvkCore;
@@ -17,9 +21,13 @@ class TMxOrvkCoreMK;
 class TMxOrvkCoreprosedur;
 class TMxPNGBttn;
 class TMxPanel;
+class TMxVorGelasButton;
 class TOpenDialog;
+class TPopupMenu;
 class TSaveDialog;
 class TTimer;
+class TVorTrackBar;
+struct THookMsg;
 
 class Tmainvwer : public TForm {
  public:
@@ -48,12 +56,18 @@ class Tmainvwer : public TForm {
   TMxPNGBttn* btjpg = nullptr;
   TMxPNGBttn* btopt = nullptr;
   TMxPNGBttn* btinfo = nullptr;
+  TMxVorGelasButton* btprev = nullptr;
+  TMxVorGelasButton* btfull = nullptr;
+  TMxVorGelasButton* btnext = nullptr;
   TMxPNGBttn* btaczs = nullptr;
   TMxPNGBttn* btfitzs = nullptr;
   TMxPNGBttn* btzoom = nullptr;
   TMxPNGBttn* btrotleft = nullptr;
   TMxPNGBttn* btrotright = nullptr;
   TMxPanel* pnjuum = nullptr;
+  TVorTrackBar* trbjuum = nullptr;
+  // The view's context menu.
+  TPopupMenu* popu = nullptr;
   // Components without a place on the window.
   TMxCCompRegWdwState* MxRegWdwState = nullptr;
   TOpenDialog* dlgodi = nullptr;
@@ -62,7 +76,11 @@ class Tmainvwer : public TForm {
   TMxOrvkCoreMK* MxOrvkCoreMK1 = nullptr;
   TMxOrvkCoreprosedur* MxOrvkCoreprosedur1 = nullptr;
 
+  // Every key of the thread passes it first (KeyHookPreExecute); dialogs and boxes pause it.
+  TKeyboardHook* FHook = nullptr;
+
   void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
   void FormResize(TObject* Sender);
   void pnbbarClick(TObject* Sender);
   void pnbbarMouseLeave(TObject* Sender);
@@ -78,11 +96,73 @@ class Tmainvwer : public TForm {
   // the file-name panel shows the folder and the list's current entry.
   void UpdateViewInfo();
 
+  // --- Opening, navigation and the slideshow.
+  // Opens an absolute path. A file the viewer cannot show raises one error naming it and
+  // leaves folder, list, entry, panel and view as they were.
+  void OpenImage(const std::string& path);
+  void btNewClick(TObject* Sender);
+  void btnextClick(TObject* Sender);
+  void btprevClick(TObject* Sender);
+  void JumptoFirst1Click(TObject* Sender);
+  void JumptoLast1Click(TObject* Sender);
+  void btfullClick(TObject* Sender);
+  // A slide that cannot be shown stops the slideshow; its error is raised once.
+  void tmreTimer(TObject* Sender);
+  void SlideshowStep();
+
+  // --- Commands.
+  void Zoom201Click(TObject* Sender);
+  void Zoom501Click(TObject* Sender);
+  void Zoom751Click(TObject* Sender);
+  void Zoom1501Click(TObject* Sender);
+  void Zoom2001Click(TObject* Sender);
+  void Zoom4001Click(TObject* Sender);
+  void btaczsClick(TObject* Sender);
+  void btfitzsClick(TObject* Sender);
+  void btzoomClick(TObject* Sender);
+  // The slider's position becomes the zoom; nothing moves the slider to the zoom.
+  void trbjuumChange(TObject* Sender);
+  // The read-out and buttons show the zoom a wheel step proposes; a proposal the view will
+  // ignore (0 % or less) shows the zoom that stays.
+  void tampilZoomIn(TObject* Sender, double& NewZoom);
+  void tampilZoomOut(TObject* Sender, double& NewZoom);
+  void btrotleftClick(TObject* Sender);
+  void btrotrightClick(TObject* Sender);
+  void Exit1Click(TObject* Sender);
+  void goBttnClick(TObject* Sender);
+  // The maker's web page through the desktop's opener; its answer is not looked at.
+  void OpenHomePage();
+  // The key map: every first key-down is consumed and may run a command; auto-repeats and
+  // releases go on.
+  virtual void KeyHookPreExecute(THook* Hook, THookMsg& Msg);
+
+  void Dispatch(TMessage& message) override;
+
  private:
   void CreateMembers();
+  void CreateContextMenu();
   // FormCreate's steps.
   void MakeSettingsFolder();
-  void OpenCommandLineImage(const std::string& argument);
+  void InstallKeyHook();
+  // Files dropped on the window: the first one opens, or a box says it is not supported.
+  void WMDropFiles(TMessage& message);
+  // Loads a file into the view with AutoShrink on and the view enabled; a file that cannot be
+  // opened or of which nothing could be read raises, leaving the view as it was.
+  void LoadPicture(const std::string& path);
+  // The navigation step to list entry index, with its transition.
+  void ShowEntry(int index, TransitionEffectCode effect, int durationMs);
+  // A navigation step with the default transition, then the view's information.
+  void Step(int index);
+  int NextIndex() const;
+  void FocusView();
+  void SetZoom(double zoom);
+  // The picture fitted when its zoom is not 100 %, else kept at 100 %; then the read-out.
+  void Rezoom();
+  void Rotate(double angle);
+  void ToggleSlideshow();
+  // UpdateViewInfo for a zoom the view is about to take.
+  void ShowViewInfo(double zoom);
+  void ShowProposedZoom(double zoom);
 };
 
 // The main window's module state, one of each for the process; the window
@@ -99,6 +179,8 @@ extern Tmainvwer* mainvwer;
 
 // zstat shows the whole-number part of the view's zoom and "%", cut, not rounded.
 void UpdateZoomLabel();
+// Ends a running slideshow: the timer off, the plain zoom filter, AutoShrink off, btfull up.
+void StopSlideshow();
 // The zoom read-out's text: the digits before the decimal point of the zoom
 // written with up to 15 significant digits (66.67 reads "66%", 99.99999999999999 "100%").
 std::string ZoomLabelText(double zoom);

@@ -14,7 +14,6 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
@@ -22,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/PeerComparison.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
-#include "engine/EngineStartup.h"
 #include "engine/formats/jpeg/JpegReader.h"
 #include "engine/formats/jpeg/JpegWriter.h"
 #include "engine/formats/png/PngWriter.h"
@@ -240,28 +239,10 @@ void BareLibjpegDecompress(std::vector<Byte>& Out) {
   benchmark::DoNotOptimize(Out.data());
 }
 
-using TClock = std::chrono::steady_clock;
-
-// Runs the library's work and the engine's alternately and reports the fastest time of each and
-// their ratio.
+// Runs the library's work and the engine's alternately (PeerComparison.h).
 template <class Ours, class Bare>
 void Compare(benchmark::State& State, Ours RunOurs, Bare RunBare) {
-  InitializeEngine();
-  RunOurs();  // warm up: files, tables, allocations
-  RunBare();
-  double ours = 1e300, bare = 1e300;
-  for (auto _ : State) {
-    const auto t0 = TClock::now();
-    RunBare();
-    const auto t1 = TClock::now();
-    RunOurs();
-    const auto t2 = TClock::now();
-    bare = std::min(bare, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    ours = std::min(ours, std::chrono::duration<double, std::milli>(t2 - t1).count());
-  }
-  State.counters["engine_ms"] = ours;
-  State.counters["library_ms"] = bare;
-  State.counters["ratio"] = ours / bare;
+  CompareWithPeer(State, "library_ms", RunOurs, RunBare);
 }
 
 void LoadPng(benchmark::State& State) {

@@ -106,6 +106,7 @@ void TMXORVBitmap::FreeImage(bool FreeAlpha) {
 }
 
 void TMXORVBitmap::Allocate(Integer Width, Integer Height, TMXORVPixelFormat PixelFormat) {
+  ++allocationCount_;
   if (!reallocPending_ && Width == width_ && Height == height_ && PixelFormat == pixelFormat_) return;
   if (externalTBitmap_) {
     ResizeExternalTBitmap(Width, Height, PixelFormat);

@@ -98,6 +98,9 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   Integer RowAlignment() const { return rowAlignment_; }
   bool ReallocPending() const { return reallocPending_; }
   void SetReallocPending(bool v) { reallocPending_ = v; }
+  // Counts the calls that give the picture its storage (Allocate, Assign, AssignImage). Readers
+  // write no row before one, so a read that leaves the count as it was read nothing at all.
+  Cardinal AllocationCount() const { return allocationCount_; }
   Integer UndoTag() const { return undoTag_; }
   void SetUndoTag(Integer v) { undoTag_ = v; }
   TMXORVFileBuffer& FileBuffer() { return *fileBuffer_; }
@@ -305,6 +308,7 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   Integer contrast_ = 0;
   Integer rowAlignment_ = 32;
   bool reallocPending_ = true;
+  Cardinal allocationCount_ = 0;
   Integer undoTag_ = -1;
 };
 

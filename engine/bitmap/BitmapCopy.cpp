@@ -35,6 +35,7 @@ void TMXORVBitmap::CopyPaletteFrom(const TMXORVBitmap& Source) {
 }
 
 void TMXORVBitmap::Assign(TObject* Source) {
+  ++allocationCount_;
   reallocPending_ = true;
   auto* source = dynamic_cast<TMXORVBitmap*>(Source);
   if (!source || source == this) return;
@@ -68,6 +69,7 @@ void TMXORVBitmap::Assign(TObject* Source) {
 
 void TMXORVBitmap::AssignImage(TMXORVBitmap& Source) {
   if (Source.IsEmpty()) return;
+  ++allocationCount_;
   reallocPending_ = true;
   if (&Source == this) return;
   if (location_ == ieTBitmap) {

@@ -1,5 +1,4 @@
-// The IO component's JPEG loads and saves.
-#include <cstring>
+// The IO component's JPEG loads and saves, in the frame of CoreFrame.cpp.
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
@@ -8,12 +7,13 @@
 #include "engine/formats/jpeg/JpegWriter.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "engine/io/FormatFrame.h"
+#include "engine/io/StreamHeader.h"
 #include "engine/metadata/ExifBlock.h"
 
 namespace {
 
 constexpr Byte APP1 = 0xE1, APP13 = 0xED;
-constexpr Integer StreamHeaderSize = 12;
 
 // The first APP1 marker whose payload Is recognises; -1 when none.
 template <class Test>
@@ -23,57 +23,10 @@ Integer FindApp1(TMXORVMarkerList& Markers, Test Is) {
   return -1;
 }
 
-}  // namespace
-
-void TMxOrvkCoreMK::LoadFromFileJPEG(const std::string& FileName) {
-  if (StartAsync([this, FileName] { LoadFromFileJPEG(FileName); })) return;
-  aborting_ = 1;
-  WithFinish([&] {
-    if (!BitmapReady()) return;
-    params_->ResetForLoad();
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-    aborting_ = 0;
-    TMXORVProgressRec progress = NewProgressRec();
-    bitmap_->RemoveAlphaChannel(false, 0);
-    LoadJpeg(file, nullptr, bitmap_, *params_, progress, TJpegReadOptions{});
-    ApplyDefaultDPI();
-    params_->FileName = FileName;
-    params_->FileType = ioJPEG;
-    PassDpiToView();
-    Update();
-  });
-}
-
-void TMxOrvkCoreMK::LoadFromStreamJPEG(TStream& Stream) {
-  if (StartAsync([this, &Stream] { LoadFromStreamJPEG(Stream); })) return;
-  aborting_ = 0;
-  WithFinish([&] {
-    if (!BitmapReady()) return;
-    params_->ResetForLoad();
-    // Data saved with StreamHeaders carry "JFIF", a zero byte, 3 reserved bytes and the length.
-    const Int64 start = Stream.Position();
-    Byte header[StreamHeaderSize] = {};
-    const bool headed = Stream.Read(header, StreamHeaderSize) == StreamHeaderSize && std::memcmp(header, "JFIF", 5) == 0;
-    if (!headed) Stream.SetPosition(start);
-    TMXORVProgressRec progress = NewProgressRec();
-    bitmap_->RemoveAlphaChannel(false, 0);
-    LoadJpeg(Stream, nullptr, bitmap_, *params_, progress, TJpegReadOptions{});
-    if (headed) {
-      const Cardinal length = Cardinal(header[8]) | Cardinal(header[9]) << 8 | Cardinal(header[10]) << 16 |
-                              Cardinal(header[11]) << 24;
-      Stream.SetPosition(start + StreamHeaderSize + length);
-    }
-    ApplyDefaultDPI();
-    params_->FileName.clear();
-    params_->FileType = ioJPEG;
-    PassDpiToView();
-    Update();
-  });
-}
-
-void TMxOrvkCoreMK::PrepareJpegMarkers() {
-  TMXORVMarkerList& markers = params_->JpegMarkers;
-  TMXORVIPTCInfoList& iptc = params_->IptcInfo;
+// The marker list brought up to date with the IPTC records, EXIF block and XMP packet.
+void PrepareJpegMarkers(TIOParamsVals& Params, TMXORVBitmap& Bitmap) {
+  TMXORVMarkerList& markers = Params.JpegMarkers;
+  TMXORVIPTCInfoList& iptc = Params.IptcInfo;
   if (iptc.Changed || (iptc.Count() > 0 && markers.Count() == 0)) {
     std::vector<Byte> block;
     iptc.SaveToBuffer(block, true);
@@ -87,68 +40,61 @@ void TMxOrvkCoreMK::PrepareJpegMarkers() {
       markers.Delete(at);
     }
   }
-  if (params_->ExifPresent) {
+  if (Params.ExifPresent) {
     std::vector<Byte> block;
-    BuildExifBlock(*params_, bitmap_->Width(), bitmap_->Height(), block);
+    BuildExifBlock(Params, Bitmap.Width(), Bitmap.Height(), block);
     const Integer old = FindApp1(markers, [](const Byte* d, Integer n) { return IsExifHeader(d, n); });
     if (old >= 0) markers.Delete(old);
     markers.AddMarker(APP1, block.data(), Integer(block.size()));
   }
-  if (!params_->XmpPacket.empty()) {
+  if (!Params.XmpPacket.empty()) {
     std::vector<Byte> block;
-    BuildXmpMarker(*params_, block);
+    BuildXmpMarker(Params, block);
     const Integer old = FindApp1(markers, [](const Byte* d, Integer n) { return FindXmpPacket(d, n) != nullptr; });
     if (old >= 0) markers.Delete(old);
     markers.AddMarker(APP1, block.data(), Integer(block.size()));
   }
 }
 
-void TMxOrvkCoreMK::SaveToFileJPEG(const std::string& FileName) {
-  if (StartAsync([this, FileName] { SaveToFileJPEG(FileName); })) return;
-  aborting_ = 1;
-  WithFinish([&] {
-    if (!BitmapReady()) return;
-    const TMXORVPixelFormat format = bitmap_->PixelFormat();
-    if (format != ie24RGB && format != ie1g) bitmap_->SetPixelFormat(ie24RGB);
-    WriteReplacing(FileName, [this](TStream& File) {
-      aborting_ = 0;
-      TMXORVProgressRec progress = NewProgressRec();
-      PrepareJpegMarkers();
-      SaveJpeg(File, *bitmap_, *params_, progress);
-    });
-    params_->FileName = FileName;
-    params_->FileType = ioJPEG;
-  });
+void WriteJpeg(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress) {
+  PrepareJpegMarkers(Component.Params(), *Component.Bitmap());
+  SaveJpeg(Stream, *Component.Bitmap(), Component.Params(), Progress);
 }
 
-void TMxOrvkCoreMK::SaveToStreamJPEG(TStream& Stream) {
-  if (StartAsync([this, &Stream] { SaveToStreamJPEG(Stream); })) return;
-  aborting_ = 0;
-  WithFinish([&] {
-    if (!BitmapReady()) return;
-    const TMXORVPixelFormat format = bitmap_->PixelFormat();
-    if (format != ie24RGB && format != ie1g) bitmap_->SetPixelFormat(ie24RGB);
-    const Int64 start = Stream.Position();
-    if (streamHeaders_) {
-      const Byte placeholder[StreamHeaderSize] = {};
-      Stream.WriteBuffer(placeholder, StreamHeaderSize);
-    }
-    TMXORVProgressRec progress = NewProgressRec();
-    try {
-      PrepareJpegMarkers();
-      SaveJpeg(Stream, *bitmap_, *params_, progress);
-    } catch (...) {
-      aborting_ = 1;
-      throw;
-    }
-    if (streamHeaders_) {
-      const Int64 end = Stream.Position();
-      const Cardinal length = Cardinal(end - start - StreamHeaderSize);
-      const Byte header[StreamHeaderSize] = {'J', 'F', 'I', 'F', 0, 0, 0, 0, Byte(length), Byte(length >> 8),
-                                             Byte(length >> 16), Byte(length >> 24)};
-      Stream.SetPosition(start);
-      Stream.WriteBuffer(header, StreamHeaderSize);
-      Stream.SetPosition(end);
-    }
-  });
+Integer ReadJpeg(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress, std::unique_ptr<TMXORVMask>&) {
+  LoadJpeg(Stream, nullptr, Component.Bitmap(), Component.Params(), Progress, TJpegReadOptions{});
+  return 0;
 }
+
+// Streams may hold the stream header tagged "JFIF" (written with StreamHeaders); after the
+// read the stream stands at the end of the data it names.
+Integer ReadJpegStream(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress,
+                       std::unique_ptr<TMXORVMask>& Mask) {
+  const Int64 start = Stream.Position();
+  TStreamHeader header;
+  const bool headed = ReadStreamHeader(Stream, header) && header.Tag == "JFIF";
+  if (!headed) Stream.SetPosition(start);
+  ReadJpeg(Component, Stream, Progress, Mask);
+  if (headed) Stream.SetPosition(start + StreamHeaderSize + header.Length);
+  return 0;
+}
+
+void WriteJpegStream(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress) {
+  const bool headed = Component.StreamHeaders();
+  const Int64 start = headed ? BeginStreamHeader(Stream) : 0;
+  WriteJpeg(Component, Stream, Progress);
+  if (headed) EndStreamHeader(Stream, start, "JFIF");
+}
+
+const TFormatFrame JpegFormat{ioJPEG, ReadJpeg, WriteJpeg, true, true, TDpiToView::Always, true};
+const TFormatFrame JpegStreamFormat{ioJPEG, ReadJpegStream, WriteJpegStream, true, true, TDpiToView::Always, true};
+
+}  // namespace
+
+void TMxOrvkCoreMK::LoadFromFileJPEG(const std::string& FileName) { LoadFileSelfContained(FileName, JpegFormat); }
+
+void TMxOrvkCoreMK::LoadFromStreamJPEG(TStream& Stream) { LoadStreamFramed(Stream, JpegStreamFormat); }
+
+void TMxOrvkCoreMK::SaveToFileJPEG(const std::string& FileName) { SaveFileSelfContained(FileName, JpegFormat); }
+
+void TMxOrvkCoreMK::SaveToStreamJPEG(TStream& Stream) { SaveStreamFramed(Stream, JpegStreamFormat); }

@@ -6,6 +6,7 @@
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
 #include "engine/io/FormatDetection.h"
+#include "engine/io/FormatMethods.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -13,46 +14,43 @@ void TMxOrvkCoreMK::PassDpiToView() {
   if (view_) view_->SetDpi(params_->DpiX, params_->DpiY);
 }
 
+bool TMxOrvkCoreMK::ReadIntoTarget(const std::function<void()>& Read) {
+  const Cardinal allocations = bitmap_->AllocationCount();
+  const bool pending = bitmap_->ReallocPending();
+  bitmap_->SetReallocPending(true);
+  Read();
+  if (bitmap_->AllocationCount() != allocations) return true;
+  bitmap_->SetReallocPending(pending);
+  return false;
+}
+
 bool TMxOrvkCoreMK::LoadBuiltInFile(const std::string& FileName, TMXORVFileType FileType) {
-  switch (FileType) {
-    case ioJPEG:
-      LoadFromFileJPEG(FileName);
-      return true;
-    case ioPNG:
-      LoadFromFilePNG(FileName);
-      return true;
-    case ioPSD:
-      LoadFromFilePSD(FileName);
-      return true;
-    case ioIEV:
-    case ioLYR:
-    case ioALL:
-      LoadFromFileLayered(FileName, FileType);
-      return true;
-    default:
-      return false;
-  }
+  const TFormatMethods* methods = FormatMethodsOf(FileType);
+  if (!methods || !methods->LoadFile) return false;
+  methods->LoadFile(*this, FileName);
+  return true;
 }
 
 bool TMxOrvkCoreMK::LoadBuiltInStream(TStream& Stream, TMXORVFileType FileType) {
-  switch (FileType) {
-    case ioJPEG:
-      LoadFromStreamJPEG(Stream);
-      return true;
-    case ioPNG:
-      LoadFromStreamPNG(Stream);
-      return true;
-    case ioPSD:
-      LoadFromStreamPSD(Stream);
-      return true;
-    case ioIEV:
-    case ioLYR:
-    case ioALL:
-      LoadFromStreamLayered(Stream, FileType);
-      return true;
-    default:
-      return false;
+  const TFormatMethods* methods = FormatMethodsOf(FileType);
+  if (!methods || !methods->LoadStream) return false;
+  methods->LoadStream(*this, Stream);
+  return true;
+}
+
+void TMxOrvkCoreMK::LoadAviFile(const std::string& FileName) {
+  // Opening, reading and closing run as one operation, on one worker when asked: a worker
+  // reading a frame must not find the file closed under it.
+  if (StartAsync([this, FileName] { LoadAviFile(FileName); })) return;
+  OpenAVIFile(FileName);
+  if (aborting_) {
+    DoFinishWork();
+  } else {
+    LoadFromAVIFrame(params_->ImageIndex);
+    CloseAVIFile();
   }
+  params_->FileName = FileName;
+  params_->FileType = ioAVI;
 }
 
 void TMxOrvkCoreMK::LoadFromFile(const std::string& FileName) {
@@ -67,9 +65,12 @@ void TMxOrvkCoreMK::LoadFromFile(const std::string& FileName) {
     return;
   }
   const std::string ext = LowerCase(ExtractFileExt(FileName));
-  const TMXORVFileFormatInfo* row = ext == ".avi" ? nullptr : FindFileFormatByExtension(ext);
+  if (ext == ".avi") {
+    LoadAviFile(FileName);
+    return;
+  }
+  const TMXORVFileFormatInfo* row = FindFileFormatByExtension(ext);
   if (!row) {
-    // No reader for the extension (AVI frames are not read on this platform either).
     aborting_ = 1;
     DoFinishWork();
     return;
@@ -100,7 +101,10 @@ void TMxOrvkCoreMK::LoadFromFile(const std::string& FileName) {
     } catch (const std::exception&) {
       aborting_ = 1;
     }
-    if (!aborting_) PassDpiToView();
+    if (!aborting_) {
+      if (autoAdjustDPI_) AdjustDPI();
+      PassDpiToView();
+    }
     Update();
   }
   DoFinishWork();
@@ -140,6 +144,7 @@ void TMxOrvkCoreMK::LoadFromFileFormat(const std::string& FileName, TMXORVFileTy
     params_->FileName = FileName;
     params_->FileType = FileType;
     read(file, bitmap_, *params_, progress, false);
+    if (autoAdjustDPI_) AdjustDPI();
     PassDpiToView();
     Update();
   });
@@ -171,6 +176,7 @@ void TMxOrvkCoreMK::LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType
     TMXORVProgressRec progress = NewProgressRec();
     params_->FileType = FileType;
     read(Stream, bitmap_, *params_, progress, false);
+    if (autoAdjustDPI_) AdjustDPI();
     PassDpiToView();
     Update();
   });
@@ -183,7 +189,7 @@ bool TMxOrvkCoreMK::TryLoadFromStream(TStream& Stream) {
   const TMXORVFileType type = FindStreamFormat(Stream);
   const TMXORVFileFormatInfo* row = type == ioUnknown ? nullptr : FindFileFormatInfo(type);
   // Metafiles and AVI are recognised but load nothing from a stream.
-  if (!row || type == ioWMF || type == ioEMF || type == ioAVI) return false;
+  if (!row || !StreamLoadDesigned(type)) return false;
   Stream.SetPosition(start);
   LoadFromStreamFormat(Stream, type);
   return true;
@@ -193,6 +199,8 @@ void TMxOrvkCoreMK::LoadFromStreamFormat(TStream& Stream, TMXORVFileType FileTyp
   const TMXORVFileFormatInfo* row = FindFileFormatInfo(FileType);
   if (!row) return;
   if (row->Internal && LoadBuiltInStream(Stream, FileType)) return;
+  // Metafiles, PostScript and PDF have no stream reader: such a stream is left alone.
+  if (row->Internal && !StreamLoadDesigned(FileType)) return;
   LoadThroughRegistry(Stream, FileType, "");
 }
 

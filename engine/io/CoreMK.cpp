@@ -6,6 +6,7 @@
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/io/IOThread.h"
+#include "platform/avi/AviFile.h"
 #include "engine/viewbase/LayerLink.h"
 #include "platform/graphics/Bitmap.h"
 

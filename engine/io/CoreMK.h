@@ -19,9 +19,12 @@
 #include "platform/controls/Components.h"
 #include "platform/rtl/Streams.h"
 
+class TAviFile;
 class TBitmap;
 class TMXORVBitmap;
 class TMXORVIOThread;
+class TReplacingFileStream;
+struct TFormatFrame;
 
 class TMxOrvkCoreMK : public TViewBitmapClient {
  public:
@@ -42,6 +45,19 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void Update();
   // A resolution below 2 becomes the engine default.
   void ApplyDefaultDPI();
+  // Loads resample a picture whose horizontal and vertical resolutions differ (AdjustDPI).
+  bool AutoAdjustDPI() const { return autoAdjustDPI_; }
+  void SetAutoAdjustDPI(bool Value) { autoAdjustDPI_ = Value; }
+  // AdjustDPI resamples with a filter (24-bit) rather than by the nearest pixel.
+  bool FilteredAdjustDPI() const { return filteredAdjustDPI_; }
+  void SetFilteredAdjustDPI(bool Value) { filteredAdjustDPI_ = Value; }
+  // Makes the record's two resolutions equal by resizing the picture along the side that is
+  // not the longer one: Height x DpiX / DpiY when Height < Width, else Width x DpiY / DpiX
+  // (truncated, at least 1), and both resolutions become the other side's. Nothing when they
+  // are equal, either is 0 or less, or the target is empty; nor when the new size lies beyond
+  // the readers' limits. The alpha channel follows by the nearest pixel. The record's size and
+  // resolution are written without telling the view.
+  void AdjustDPI();
 
   TIOParamsVals& Params() { return *params_; }
   // Set by readers and writers, and by the component, when the operation failed or is to stop;
@@ -112,6 +128,40 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // 0's bitmap as the merged image; the layers themselves are not changed.
   void DoSavePSD(TStream& Stream);
 
+  // BMP (engine/formats/bmp): 32-bit pixels carry alpha in their fourth byte when the record's
+  // BmpUseAlpha is set, for reading and for writing. The workers do the work on a stream; the
+  // file methods open or create the file around them.
+  void LoadFromFileBMP(const std::string& FileName);
+  void LoadFromStreamBMP(TStream& Stream);
+  void DoLoadBMP(TStream& Stream);
+  void SaveToFileBMP(const std::string& FileName);
+  void SaveToStreamBMP(TStream& Stream);
+  void DoSaveBMP(TStream& Stream);
+  // Icons and cursors (engine/formats/ico): the image of the record's IcoImageIndex
+  // (CurImageIndex) with its transparency. An icon save writes the first n entries of IcoSizes
+  // and IcoBitCounts, n counting the leading entries whose width is above 0 (at most 16).
+  void LoadFromFileICO(const std::string& FileName);
+  void LoadFromStreamICO(TStream& Stream);
+  void SaveToFileICO(const std::string& FileName);
+  void SaveToStreamICO(TStream& Stream);
+  void LoadFromFileCUR(const std::string& FileName);
+  void LoadFromStreamCUR(TStream& Stream);
+  // Raw pixel data (engine/formats/raw) in the layout the record's Width, Height,
+  // BitsPerSample and SamplesPerPixel give; the file load does nothing for an empty name.
+  void LoadFromFileBMPRAW(const std::string& FileName);
+  void LoadFromStreamBMPRAW(TStream& Stream);
+  void DoLoadBMPRAW(TStream& Stream);
+  // AVI frames (platform/avi). OpenAVIFile opens the file's first video stream and answers its
+  // frame count (also in AviFrameCount), 0 with Aborting set when the file cannot be opened or
+  // its video not decoded. LoadFromAVIFrame loads frame Index of the open stream and sets
+  // AviFrameDelay (milliseconds a frame; 0 when the stream's rate or scale is 0); a closed file
+  // or an index past the last frame loads nothing, a frame that does not decode sets Aborting.
+  // OpenAVIFile and CloseAVIFile wait for the worker threads first: they change what a worker
+  // reading a frame uses.
+  Integer OpenAVIFile(const std::string& FileName);
+  void LoadFromAVIFrame(Integer Index);
+  void CloseAVIFile();
+
   // ---- worker threads ----
   // The operations handed to worker threads run one after another, in the order they were
   // started, each holding the attached view's image while it runs. With PsdLoadLayers on and
@@ -144,6 +194,10 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
     }
     DoFinishWork();
   }
+  // Runs Read, a reader into the target, on fresh storage (the old alpha channel goes with it).
+  // False when the reader refused the file before giving the target storage: the target is as it
+  // was, and the caller leaves it and the view alone.
+  bool ReadIntoTarget(const std::function<void()>& Read);
   TMXORVProgressRec NewProgressRec();
   // LoadFromStream; false when it left the stream alone (content it does not load).
   bool TryLoadFromStream(TStream& Stream);
@@ -151,12 +205,35 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // this engine does not have.
   bool LoadBuiltInFile(const std::string& FileName, TMXORVFileType FileType);
   bool LoadBuiltInStream(TStream& Stream, TMXORVFileType FileType);
+  // LoadFromFile of an ".avi" name: frame ImageIndex of the file, without resetting the record.
+  void LoadAviFile(const std::string& FileName);
   // The view hears the record's resolution.
   void PassDpiToView();
   // The frame of a load through a registered format's read routine.
   void LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName);
-  // The marker list brought up to date with the IPTC records, EXIF block and XMP packet.
-  void PrepareJpegMarkers();
+
+  // The frame of the per-format methods (CoreFrame.cpp; FormatFrame.h describes a format).
+  // Each starts with the asynchronous test and hands the same call to a worker when it holds
+  // (the Integer ones then answer -1). A load worker reads a stream into the target and ends
+  // with DoFinishWork; the wrapped file load opens the file around it (a file that cannot be
+  // opened raises without the event) and names it afterwards; the self-contained file load
+  // starts with Aborting 1 and opens the file inside its frame. The save worker writes the
+  // target to a stream; the wrapped file save creates the file around it, the self-contained
+  // one inside its frame; both replace an existing file only when the save succeeded.
+  Integer LoadWorker(TStream& Stream, const TFormatFrame& Format);
+  Integer LoadStreamFramed(TStream& Stream, const TFormatFrame& Format);
+  Integer LoadFileWrapped(const std::string& FileName, const TFormatFrame& Format);
+  void LoadFileSelfContained(const std::string& FileName, const TFormatFrame& Format);
+  // Steps of every load after the reader's record is reset: reading, resolution and alpha.
+  // Read says whether the target was given anything (see TFormatFrame::KeepTargetUntilRead).
+  Integer ReadInFrame(TStream& Stream, const TFormatFrame& Format, bool FileLoad, bool& Read);
+  void SaveWorker(TStream& Stream, const TFormatFrame& Format, TReplacingFileStream* File);
+  void SaveStreamFramed(TStream& Stream, const TFormatFrame& Format);
+  // AbortingFirst: Aborting is 1 until the worker begins (it stays 1 when the file cannot be made).
+  void SaveFileWrapped(const std::string& FileName, const TFormatFrame& Format, bool AbortingFirst);
+  void SaveFileSelfContained(const std::string& FileName, const TFormatFrame& Format);
+  // Formats that want it get an ie24RGB target unless it is ie24RGB or ie1g; it stays so.
+  void PrepareForWrite(const TFormatFrame& Format);
   // Runs Write on a temporary file beside FileName and puts it in FileName's place when Write
   // ends without Aborting; a failure sets Aborting and leaves an existing file as it was.
   void WriteReplacing(const std::string& FileName, const std::function<void(TStream&)>& Write);
@@ -165,6 +242,8 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   TMsgLanguage msgLanguage_ = msSystem;
   bool streamHeaders_ = false;
   bool asyncMode_ = false;
+  bool autoAdjustDPI_ = false;
+  bool filteredAdjustDPI_ = false;
   Byte bwConversionMode_ = 1;
   std::unique_ptr<TIOParamsVals> params_;
   TAbortingByte aborting_{0};
@@ -172,4 +251,6 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   std::vector<TMXORVIOThread*> threads_;
   std::mutex threadLock_;
   std::condition_variable threadsChanged_;
+  // The open AVI file's video stream, when there is one.
+  std::unique_ptr<TAviFile> avi_;
 };

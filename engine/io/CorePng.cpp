@@ -1,4 +1,4 @@
-// The IO component's PNG loads and saves.
+// The IO component's PNG loads and saves, in the frame of CoreFrame.cpp.
 #include <algorithm>
 
 #include "engine/bitmap/Bitmap.h"
@@ -7,6 +7,7 @@
 #include "engine/formats/png/PngWriter.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "engine/io/FormatFrame.h"
 
 namespace {
 
@@ -31,70 +32,35 @@ void SaveWithAlphaMask(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Par
   SavePng(Stream, Bitmap, Params, &mask, Progress);
 }
 
+// Every PNG load ends by making the file's background the component's; a file without bKGD
+// leaves it as the record held it before the read.
+Integer ReadPng(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress) {
+  LoadPng(Stream, Component.Bitmap(), Component.Params(), Progress, false);
+  Component.SetBackground(TRGBToColor(Component.Params().PngBackground));
+  return 0;
+}
+
+void WritePng(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress) {
+  SaveWithAlphaMask(Stream, *Component.Bitmap(), Component.Params(), Progress);
+}
+
+const TFormatFrame PngStreamFormat{ioPNG,
+                                   [](TMxOrvkCoreMK& C, TStream& S, TMXORVProgressRec& P, std::unique_ptr<TMXORVMask>&) {
+                                     return ReadPng(C, S, P);
+                                   },
+                                   WritePng, true, true, TDpiToView::Always, false, true};
+
+// A file load starts from the component's Background.
+const TFormatFrame PngFileFormat{ioPNG,
+                                 [](TMxOrvkCoreMK& C, TStream& S, TMXORVProgressRec& P, std::unique_ptr<TMXORVMask>&) {
+                                   C.Params().PngBackground = ColorToTRGB(C.GetBackground());
+                                   return ReadPng(C, S, P);
+                                 },
+                                 WritePng, true, true, TDpiToView::Always, false, true};
+
 }  // namespace
 
-void TMxOrvkCoreMK::LoadFromFilePNG(const std::string& FileName) {
-  if (StartAsync([this, FileName] { LoadFromFilePNG(FileName); })) return;
-  aborting_ = 1;
-  WithFinish([&] {
-    if (!BitmapReady()) return;
-    params_->ResetForLoad();
-    {
-      TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-      aborting_ = 0;
-      TMXORVProgressRec progress = NewProgressRec();
-      params_->PngBackground = ColorToTRGB(GetBackground());
-      bitmap_->RemoveAlphaChannel(false, 0);
-      LoadPng(file, bitmap_, *params_, progress, false);
-    }
-    ApplyDefaultDPI();
-    params_->FileName = FileName;
-    params_->FileType = ioPNG;
-    PassDpiToView();
-    SetBackground(TRGBToColor(params_->PngBackground));
-    Update();
-  });
-}
-
-void TMxOrvkCoreMK::LoadFromStreamPNG(TStream& Stream) {
-  if (StartAsync([this, &Stream] { LoadFromStreamPNG(Stream); })) return;
-  aborting_ = 0;
-  WithFinish([&] {
-    if (!BitmapReady()) return;
-    params_->ResetForLoad();
-    TMXORVProgressRec progress = NewProgressRec();
-    bitmap_->RemoveAlphaChannel(false, 0);
-    LoadPng(Stream, bitmap_, *params_, progress, false);
-    ApplyDefaultDPI();
-    params_->FileName.clear();
-    params_->FileType = ioPNG;
-    PassDpiToView();
-    SetBackground(TRGBToColor(params_->PngBackground));
-    Update();
-  });
-}
-
-void TMxOrvkCoreMK::SaveToFilePNG(const std::string& FileName) {
-  if (StartAsync([this, FileName] { SaveToFilePNG(FileName); })) return;
-  aborting_ = 1;
-  WithFinish([&] {
-    if (!BitmapReady()) return;
-    WriteReplacing(FileName, [this](TStream& File) {
-      aborting_ = 0;
-      TMXORVProgressRec progress = NewProgressRec();
-      SaveWithAlphaMask(File, *bitmap_, *params_, progress);
-    });
-    params_->FileName = FileName;
-    params_->FileType = ioPNG;
-  });
-}
-
-void TMxOrvkCoreMK::SaveToStreamPNG(TStream& Stream) {
-  if (StartAsync([this, &Stream] { SaveToStreamPNG(Stream); })) return;
-  aborting_ = 0;
-  WithFinish([&] {
-    if (!BitmapReady()) return;
-    TMXORVProgressRec progress = NewProgressRec();
-    SaveWithAlphaMask(Stream, *bitmap_, *params_, progress);
-  });
-}
+void TMxOrvkCoreMK::LoadFromFilePNG(const std::string& FileName) { LoadFileSelfContained(FileName, PngFileFormat); }
+void TMxOrvkCoreMK::LoadFromStreamPNG(TStream& Stream) { LoadStreamFramed(Stream, PngStreamFormat); }
+void TMxOrvkCoreMK::SaveToFilePNG(const std::string& FileName) { SaveFileSelfContained(FileName, PngFileFormat); }
+void TMxOrvkCoreMK::SaveToStreamPNG(TStream& Stream) { SaveStreamFramed(Stream, PngStreamFormat); }

@@ -70,10 +70,12 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     if (params_->PsdLoadLayers && params_->PsdReplaceLayers && view) view->ClearLayers();
     // The reader replaces the alpha channel with the merged image's own, or drops it.
     TPsdLayerList layers;
-    LoadPsd(Stream, bitmap_, *params_, &layers, params_->PsdLoadLayers, progress);
-    if (params_->PsdLoadLayers && view) {
+    const bool layersToView = params_->PsdLoadLayers && view;
+    const bool read =
+        ReadIntoTarget([&] { LoadPsd(Stream, bitmap_, *params_, &layers, params_->PsdLoadLayers, progress); });
+    if (layersToView) {
       CopyLayersToView(*view, layers, *params_);
-    } else if (layers.size() == 1) {
+    } else if (read && layers.size() == 1) {
       // A merged image without transparency of its own was stored over white as well.
       const bool ownAlpha = bitmap_->HasAlphaChannel();
       AlphaFromSingleLayer(*bitmap_, *layers[0]);
@@ -81,8 +83,10 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     }
     layers.clear();
     ApplyDefaultDPI();
+    if (autoAdjustDPI_) AdjustDPI();
     params_->FileName.clear();
     params_->FileType = ioPSD;
+    if (!read && !layersToView) return;
     PassDpiToView();
     Update();
   });

@@ -1,31 +1,12 @@
 // The IO component's generic saves: by file-name extension, and by file type to a stream; and
 // the replacing write every file save goes through.
-#include <algorithm>
-#include <iterator>
-#include <string_view>
-
 #include "engine/bitmap/Bitmap.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "engine/io/FormatMethods.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/SysUtils.h"
-
-namespace {
-
-// Extensions whose writers the component has as its own methods.
-constexpr std::string_view JpegExtensions[] = {".jpg", ".jpeg", ".jpe", ".jif"};
-constexpr std::string_view OwnWriterExtensions[] = {
-    ".jpg", ".jpeg", ".jpe", ".jif", ".jp2", ".j2k", ".jpc", ".j2c", ".pcx", ".dcx", ".gif", ".tif",
-    ".tiff", ".fax", ".g3f", ".g3n", ".png", ".bmp", ".dib", ".rle", ".tga", ".targa", ".vda", ".icb",
-    ".vst", ".win", ".pxm", ".pbm", ".pgm", ".ppm", ".ico", ".wbmp", ".ps", ".eps", ".pdf", ".psd"};
-
-template <std::size_t N>
-bool Among(const std::string_view (&List)[N], const std::string& Ext) {
-  return std::find(std::begin(List), std::end(List), Ext) != std::end(List);
-}
-
-}  // namespace
 
 void TMxOrvkCoreMK::WriteReplacing(const std::string& FileName, const std::function<void(TStream&)>& Write) {
   TReplacingFileStream file(FileName);
@@ -41,21 +22,16 @@ void TMxOrvkCoreMK::WriteReplacing(const std::string& FileName, const std::funct
 void TMxOrvkCoreMK::SaveToFile(const std::string& FileName) {
   if (FileName.empty()) return;
   const std::string ext = LowerCase(ExtractFileExt(FileName));
-  if (Among(JpegExtensions, ext)) {
-    SaveToFileJPEG(FileName);
+  // The component's own writers by extension; a format whose writer this engine does not have
+  // yet writes nothing, as registry rows without a real writer do.
+  if (const TFormatMethods* methods = FormatMethodsOfSaveExtension(ext)) {
+    if (methods->SaveFile)
+      methods->SaveFile(*this, FileName);
+    else
+      aborting_ = 1;
     return;
   }
-  if (ext == ".png") {
-    SaveToFilePNG(FileName);
-    return;
-  }
-  if (ext == ".psd") {
-    SaveToFilePSD(FileName);
-    return;
-  }
-  // Formats with a writer of the component's own whose writers this engine does not have yet,
-  // and registry rows without a real writer, write nothing.
-  const TMXORVFileFormatInfo* row = Among(OwnWriterExtensions, ext) ? nullptr : FindFileFormatByExtension(ext);
+  const TMXORVFileFormatInfo* row = FindFileFormatByExtension(ext);
   if (!row || row->Internal || !row->WriteFunction) {
     aborting_ = 1;
     return;
@@ -68,25 +44,23 @@ void TMxOrvkCoreMK::SaveToFile(const std::string& FileName) {
     if (!BitmapReady()) return;
     const TMXORVPixelFormat format = bitmap_->PixelFormat();
     if (format != ie24RGB && format != ie1g) bitmap_->SetPixelFormat(ie24RGB);
-    {
-      TFileStream file(FileName, fmCreate);
+    WriteReplacing(FileName, [&](TStream& File) {
       aborting_ = 0;
       TMXORVProgressRec progress = NewProgressRec();
       params_->FileName = FileName;
       params_->FileType = type;
-      write(file, bitmap_, *params_, progress);
-    }
+      write(File, bitmap_, *params_, progress);
+    });
     params_->FileName = FileName;
     params_->FileType = type;
   });
 }
 
 void TMxOrvkCoreMK::SaveToStream(TStream& Stream, TMXORVFileType FileType) {
-  switch (FileType) {
-    case ioJPEG: SaveToStreamJPEG(Stream); return;
-    case ioPNG: SaveToStreamPNG(Stream); return;
-    case ioPSD: SaveToStreamPSD(Stream); return;
-    default: break;
+  const TFormatMethods* methods = FormatMethodsOf(FileType);
+  if (methods && methods->SaveStream) {
+    methods->SaveStream(*this, Stream);
+    return;
   }
   if (StartAsync([this, &Stream, FileType] { SaveToStream(Stream, FileType); })) return;
   const TMXORVFileFormatInfo* row = FindFileFormatInfo(FileType);

@@ -132,7 +132,8 @@ bool TOpenDialog::DoExecute(bool save) {
   request.Title = title_;
   request.Filters = ParseDialogFilter(filter_);
   request.FilterIndex = filterIndex_;
-  request.InitialDir = initialDir_;
+  // Without a folder of its own the dialog opens in the current one, as the system's dialogs do.
+  request.InitialDir = initialDir_.empty() ? GetCurrentDir() : initialDir_;
   request.FileName = fileName_;
   request.MultiSelect = !save && options_.Contains(ofAllowMultiSelect);
   if (OnShow) OnShow(this);

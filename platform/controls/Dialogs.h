@@ -74,6 +74,7 @@ class TOpenDialog : public TCommonDialog {
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& v) { fileName_ = v; }
   const std::vector<std::string>& Files() const { return files_; }
+  // The folder the dialog opens in; empty: the current folder (a file name with a folder wins).
   const std::string& InitialDir() const { return initialDir_; }
   void SetInitialDir(const std::string& v) { initialDir_ = v; }
   // Added to a chosen name without extension ("jpg"; a leading "*." or "." is ignored).

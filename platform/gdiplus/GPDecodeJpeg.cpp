@@ -1,58 +1,26 @@
 // JPEG through libjpeg-turbo's v62 interface. Its errors leave by longjmp into
-// the two plain-C shims below; nothing with a destructor lives in their frames.
-#include <cstdio>
-
-#include <jpeglib.h>
-
+// the two plain-C shims below (JpegGuard.h); nothing with a destructor lives in their frames.
 #include <csetjmp>
 #include <cstring>
 
 #include "platform/gdiplus/GPDecoders.h"
+#include "platform/graphics/JpegGuard.h"
 
 namespace gdiplus_detail {
 namespace {
 
-constexpr int kMaxWarnings = 1000;
-constexpr int kMaxScans = 100;
-// Even a flat picture costs a few bits per 8 x 8 block; files that promise far
-// more pixels than their size can carry are refused before decoding.
-constexpr std::uint64_t kMaxPixelsPerByte = 4096;
-constexpr long kMaxWorkMemory = 256L << 20;
-
-struct TJpegError {
-  jpeg_error_mgr Mgr;
-  jmp_buf Jump;
-  int Warnings;
-};
-
-void OnErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<TJpegError*>(cinfo->err)->Jump, 1); }
-
-// Damaged data only warns; a flood of warnings ends the decode.
-void OnMessage(j_common_ptr cinfo, int level) {
-  TJpegError* err = reinterpret_cast<TJpegError*>(cinfo->err);
-  if (level < 0 && ++err->Warnings > kMaxWarnings) longjmp(err->Jump, 1);
-}
-
-void OnOutput(j_common_ptr) {}
-
-// Progressive files can hold endless scans; a real picture needs a few dozen.
-void OnProgress(j_common_ptr cinfo) {
-  j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->input_scan_number > kMaxScans) longjmp(reinterpret_cast<TJpegError*>(cinfo->err)->Jump, 1);
-}
-
-bool ReadHeader(jpeg_decompress_struct* cinfo, TJpegError* err, const std::uint8_t* data, std::size_t size) {
+bool ReadHeader(jpeg_decompress_struct* cinfo, TJpegGuard* err, const std::uint8_t* data, std::size_t size) {
   if (setjmp(err->Jump)) return false;
   jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(cinfo, TRUE);
   bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  cinfo->mem->max_memory_to_use = kMaxWorkMemory;
+  cinfo->mem->max_memory_to_use = kMaxJpegWorkMemory;
   jpeg_calc_output_dimensions(cinfo);
   return true;
 }
 
-bool ReadRows(jpeg_decompress_struct* cinfo, TJpegError* err, std::uint8_t* pixels, std::size_t stride) {
+bool ReadRows(jpeg_decompress_struct* cinfo, TJpegGuard* err, std::uint8_t* pixels, std::size_t stride) {
   if (setjmp(err->Jump)) return false;
   jpeg_start_decompress(cinfo);
   while (cinfo->output_scanline < cinfo->output_height) {
@@ -67,21 +35,14 @@ bool ReadRows(jpeg_decompress_struct* cinfo, TJpegError* err, std::uint8_t* pixe
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, TDecodedImage& out) {
   if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return false;
   jpeg_decompress_struct cinfo;
-  TJpegError err;
+  TJpegGuard err;
   std::memset(&cinfo, 0, sizeof cinfo);
-  std::memset(&err, 0, sizeof err);
-  cinfo.err = jpeg_std_error(&err.Mgr);
-  err.Mgr.error_exit = OnErrorExit;
-  err.Mgr.emit_message = OnMessage;
-  err.Mgr.output_message = OnOutput;
-  jpeg_progress_mgr progress;
-  std::memset(&progress, 0, sizeof progress);
-  progress.progress_monitor = OnProgress;
+  cinfo.err = InitJpegGuard(err);
   jpeg_create_decompress(&cinfo);
-  cinfo.progress = &progress;
+  WatchJpegScans(cinfo, err);
   bool ok = ReadHeader(&cinfo, &err, data, size) && cinfo.output_components == 4 &&
             SizeAllowed(cinfo.output_width, cinfo.output_height) &&
-            std::uint64_t(cinfo.output_width) * cinfo.output_height <= std::uint64_t(size) * kMaxPixelsPerByte;
+            std::uint64_t(cinfo.output_width) * cinfo.output_height <= std::uint64_t(size) * kMaxJpegPixelsPerByte;
   if (ok) {
     out.Width = int(cinfo.output_width);
     out.Height = int(cinfo.output_height);

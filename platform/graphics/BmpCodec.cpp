@@ -1,17 +1,18 @@
 #include "platform/graphics/BmpCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/DibFormat.h"
 
 namespace {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
 
 std::uint32_t U32(const Byte* p) { return std::uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-std::uint16_t U16(const Byte* p) { return std::uint16_t(p[0] | p[1] << 8); }
 void Put32(Byte* p, std::uint32_t v) {
   p[0] = Byte(v), p[1] = Byte(v >> 8), p[2] = Byte(v >> 16), p[3] = Byte(v >> 24);
 }
@@ -21,54 +22,28 @@ void ReadExact(TStream& s, void* buffer, std::int64_t count) {
   if (count > 0 && s.Read(buffer, count) != count) Invalid();
 }
 
-// A mask must be one run of set bits inside the pixel.
-bool ValidMask(std::uint32_t m, int bitCount) {
-  if (m == 0) return false;
-  if (bitCount < 32 && (m >> bitCount) != 0) return false;
-  std::uint32_t shifted = m >> std::countr_zero(m);
-  return (shifted & (shifted + 1)) == 0;
-}
-
-// Run-length data into bottom-up rows of 8-bit (or 4-bit) indexes.
-void DecodeRle(const Byte* data, std::size_t size, int bitCount, int width, int height, Byte* rows,
-               std::size_t stride) {
-  int x = 0, y = 0;  // y counts from the bottom row, as the rows are stored
-  auto put = [&](int v) {
-    if (x >= width || y >= height) return;
-    Byte* row = rows + std::size_t(y) * stride;
-    if (bitCount == 8) {
-      row[x] = Byte(v);
-    } else {
-      Byte& b = row[x >> 1];
-      b = (x & 1) ? Byte((b & 0xF0) | (v & 15)) : Byte((b & 0x0F) | (v & 15) << 4);
-    }
-    ++x;
-  };
-  std::size_t i = 0;
-  while (i + 1 < size && y < height) {
-    int n = data[i], c = data[i + 1];
-    i += 2;
-    if (n > 0) {
-      for (int k = 0; k < n; ++k) put(bitCount == 8 ? c : ((k & 1) ? c & 15 : c >> 4));
-      continue;
-    }
-    if (c == 0) {
-      x = 0;
-      ++y;
-    } else if (c == 1) {
-      return;
-    } else if (c == 2) {
-      if (i + 1 >= size) return;
-      x += data[i];
-      y += data[i + 1];
-      i += 2;
-    } else {
-      std::size_t bytes = bitCount == 8 ? std::size_t(c) : (std::size_t(c) + 1) / 2;
-      if (i + bytes > size) return;
-      for (int k = 0; k < c; ++k) put(bitCount == 8 ? data[i + k] : ((k & 1) ? data[i + k / 2] & 15 : data[i + k / 2] >> 4));
-      i += (bytes + 1) & ~std::size_t(1);
-    }
+// Run-length data into bottom-up rows of 8-bit or 4-bit indexes.
+void DecodeRle(const std::vector<Byte>& data, const TDibInfo& info, Byte* rows, std::size_t stride) {
+  if (info.BitCount == 8) {
+    DecodeDibRle(data.data(), data.size(), 8, info.Width, info.Height,
+                 [&](int y) { return rows + std::size_t(y) * stride; });
+    return;
   }
+  // Indexes one a byte into a row of its own, packed two a byte when the next row begins.
+  std::vector<Byte> line(std::size_t(info.Width));
+  int current = -1;
+  auto pack = [&] {
+    if (current < 0) return;
+    Byte* out = rows + std::size_t(current) * stride;
+    for (int x = 0; x < info.Width; ++x) out[x >> 1] |= Byte((x & 1) ? line[x] & 15 : line[x] << 4);
+  };
+  DecodeDibRle(data.data(), data.size(), 4, info.Width, info.Height, [&](int y) {
+    pack();
+    std::fill(line.begin(), line.end(), Byte(0));
+    current = y;
+    return line.data();
+  });
+  pack();
 }
 
 }  // namespace
@@ -89,94 +64,26 @@ void ReadBmp(TStream& stream, TBitmap& bitmap) {
   if (fileHeader[0] != 'B' || fileHeader[1] != 'M') Invalid();
   const std::uint32_t offBits = U32(fileHeader + 10);
 
-  Byte header[124] = {};
-  ReadExact(stream, header, 4);
-  const std::uint32_t headerSize = U32(header);
-  if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
-      headerSize != 108 && headerSize != 124) {
-    Invalid();
-  }
-  ReadExact(stream, header + 4, headerSize - 4);
+  // The header, its masks and colour table, as far as the file holds them.
+  std::vector<Byte> head(std::size_t(std::min<std::int64_t>(available - 14, std::int64_t(kMaxDibInfoSize))));
+  ReadExact(stream, head.data(), std::int64_t(head.size()));
+  TDibInfo info;
+  if (!ParseDibInfo(head.data(), head.size(), info)) Invalid();
+  const std::int64_t width = info.Width, height = info.Height;
+  const int bitCount = info.BitCount;
+  const std::uint32_t* masks = info.Masks;
+  const bool rle = info.Compression == BI_RLE8 || info.Compression == BI_RLE4;
 
-  std::int64_t width, height;
-  int planes, bitCount;
-  std::uint32_t compression = BI_RGB, clrUsed = 0;
-  if (headerSize == 12) {
-    width = U16(header + 4);
-    height = std::int16_t(U16(header + 6));
-    planes = U16(header + 8);
-    bitCount = U16(header + 10);
-  } else {
-    width = std::int32_t(U32(header + 4));
-    height = std::int32_t(U32(header + 8));
-    planes = U16(header + 12);
-    bitCount = U16(header + 14);
-    compression = U32(header + 16);
-    clrUsed = U32(header + 32);
-  }
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (planes != 1 || width <= 0 || height <= 0 || width > kMaxBmpDimension || height > kMaxBmpDimension) Invalid();
-  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) Invalid();
-  const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
-  if (compression == BI_RLE8 && bitCount != 8) Invalid();
-  if (compression == BI_RLE4 && bitCount != 4) Invalid();
-  if (compression == BI_BITFIELDS && bitCount != 16 && bitCount != 32) Invalid();
-  if (compression != BI_RGB && !rle && compression != BI_BITFIELDS) Invalid();
-  if (rle && (topDown || width * height > kMaxBmpRlePixels)) Invalid();
-
-  // Colour masks: in the larger headers, or after a 40-byte one.
-  std::uint32_t masks[4] = {0, 0, 0, 0};
-  std::int64_t pos = 14 + headerSize;
-  if (compression == BI_BITFIELDS) {
-    if (headerSize == 40) {
-      Byte m[12];
-      ReadExact(stream, m, 12);
-      pos += 12;
-      for (int i = 0; i < 3; ++i) masks[i] = U32(m + 4 * i);
-    } else if (headerSize >= 52) {
-      for (int i = 0; i < 3; ++i) masks[i] = U32(header + 40 + 4 * i);
-    } else {
-      Invalid();
-    }
-    if (headerSize >= 56) masks[3] = U32(header + 52);
-    for (int i = 0; i < 3; ++i) {
-      if (!ValidMask(masks[i], bitCount)) Invalid();
-      for (int j = 0; j < i; ++j) {
-        if (masks[i] & masks[j]) Invalid();
-      }
-    }
-    if (masks[3] && (!ValidMask(masks[3], bitCount) || (masks[3] & (masks[0] | masks[1] | masks[2])))) masks[3] = 0;
-  } else if (bitCount == 16) {
-    masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-  } else if (bitCount == 32) {
-    masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-  }
-
-  // Colour table.
-  std::vector<RGBQUAD> colors;
-  if (bitCount <= 8) {
-    const std::uint32_t maxColors = 1u << bitCount;
-    std::uint32_t count = clrUsed ? clrUsed : maxColors;
-    if (count > maxColors) Invalid();
-    const int entrySize = headerSize == 12 ? 3 : 4;
-    std::vector<Byte> table(std::size_t(count) * entrySize);
-    ReadExact(stream, table.data(), std::int64_t(table.size()));
-    pos += std::int64_t(table.size());
-    colors.assign(maxColors, RGBQUAD{});
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const Byte* e = table.data() + std::size_t(i) * entrySize;
-      colors[i] = RGBQUAD{e[0], e[1], e[2], 0};
-    }
-  }
-
-  // Pixel data: at bfOffBits when given, else right after the table.
-  std::int64_t dataStart = offBits ? std::int64_t(offBits) : pos;
-  if (dataStart < pos || dataStart > available) Invalid();
+  // Pixel data: at bfOffBits when given, else right after the table; never inside the header,
+  // its masks or a palette.
+  const std::int64_t masksEnd = 14 + info.HeaderSize + (info.HeaderSize == 40 && info.Compression == BI_BITFIELDS ? 12 : 0);
+  const std::int64_t minimum = bitCount <= 8 ? 14 + std::int64_t(info.PixelOffset) : masksEnd;
+  const std::int64_t dataStart = offBits ? std::int64_t(offBits) : 14 + std::int64_t(info.PixelOffset);
+  if (dataStart < minimum || dataStart > available) Invalid();
   const std::int64_t dataSize = available - dataStart;
   stream.SetPosition(start + dataStart);
 
-  const std::int64_t fileStride = BytesPerScanline(width, bitCount);
+  const std::int64_t fileStride = DibStride(info);
   TPixelFormat format;
   switch (bitCount) {
     case 1: format = pf1bit; break;
@@ -197,7 +104,7 @@ void ReadBmp(TStream& stream, TBitmap& bitmap) {
     std::vector<Byte> data(static_cast<std::size_t>(dataSize));
     ReadExact(stream, data.data(), dataSize);
     bits = AllocatePixelMemory(stride * height);
-    DecodeRle(data.data(), data.size(), bitCount, int(width), int(height), bits.get(), std::size_t(stride));
+    DecodeRle(data, info, bits.get(), std::size_t(stride));
   } else {
     if (fileStride * height > dataSize) Invalid();
     bits = AllocatePixelMemory(stride * height);
@@ -217,7 +124,7 @@ void ReadBmp(TStream& stream, TBitmap& bitmap) {
     TColorMatcher matcher(dst);
     for (std::int64_t r = 0; r < height; ++r) {
       ReadExact(stream, row.data(), fileStride);
-      std::int64_t target = topDown ? height - 1 - r : r;  // stored bottom-up
+      std::int64_t target = info.TopDown ? height - 1 - r : r;  // stored bottom-up
       Byte* out = bits.get() + target * stride;
       if (raw) {
         std::memcpy(out, row.data(), std::size_t(stride));
@@ -238,6 +145,7 @@ void ReadBmp(TStream& stream, TBitmap& bitmap) {
       WriteRowXrgb(dst, 0, 0, int(width), xrgb.data(), matcher);
     }
   }
+  std::vector<RGBQUAD> colors = std::move(info.Colors);
   bitmap.TakePixels(int(width), int(height), format, std::move(bits), std::move(colors));
 }
 

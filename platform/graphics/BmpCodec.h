@@ -1,15 +1,10 @@
 // BMP files: the reader checks every field of the file against the data and
-// sane limits before it allocates; the writer stores a bitmap as it is.
+// sane limits (DibFormat.h) before it allocates; the writer stores a bitmap as it is.
 #pragma once
 
 #include "platform/rtl/Streams.h"
 
 class TBitmap;
-
-// Largest width or height accepted from a file, and most pixels of an RLE
-// picture (whose data can be far smaller than its pixels).
-constexpr int kMaxBmpDimension = 65535;
-constexpr long long kMaxBmpRlePixels = 1LL << 26;
 
 // Reads a BMP file from the stream's position into bitmap. A bad file raises
 // EInvalidGraphic "Bitmap image is not valid" and leaves bitmap unchanged.

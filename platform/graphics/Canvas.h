@@ -109,7 +109,8 @@ class TCanvas : public TPersistent, public IGraphicsTarget {
   void TextRect(const TRect& rect, int x, int y, const std::string& text);
   TSize TextExtent(const std::string& text);
   int TextWidth(const std::string& text) { return TextExtent(text).cx; }
-  int TextHeight(const std::string& text) { return TextExtent(text).cy; }
+  // The cell height of the selected font, whatever the text.
+  int TextHeight(const std::string& text);
 
   // Keeps other threads from drawing on this canvas until Unlock.
   void Lock();

@@ -18,6 +18,8 @@ TFontDesc SelectedDesc(const TCanvas& canvas) {
 
 TSize TCanvas::TextExtent(const std::string& text) { return FontEngine::Extent(SelectedDesc(*this), text); }
 
+int TCanvas::TextHeight(const std::string&) { return FontEngine::Metrics(SelectedDesc(*this)).Height; }
+
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   Changing();
   if (state_.TextAlign & TA_UPDATECP) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/rtl/Exceptions.h"
+
 class TObject {
  public:
   virtual ~TObject() = default;
@@ -21,3 +23,12 @@ class TPersistent : public TObject {
  protected:
   virtual void AssignTo(TPersistent* dest) const;
 };
+
+// The platform's checked cast: nullptr stays nullptr; an object of another
+// class raises EInvalidCast "Invalid class typecast".
+template <class T, class U>
+T* CheckedCast(U* object) {
+  if (!object) return nullptr;
+  if (T* cast = dynamic_cast<T*>(object)) return cast;
+  throw EInvalidCast("Invalid class typecast");
+}

@@ -26,6 +26,7 @@ PX_DECLARE_EXCEPTION(EAbort, Exception);
 PX_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 PX_DECLARE_EXCEPTION(EInOutError, Exception);
 PX_DECLARE_EXCEPTION(EConvertError, Exception);
+PX_DECLARE_EXCEPTION(EInvalidCast, Exception);
 PX_DECLARE_EXCEPTION(EListError, Exception);
 PX_DECLARE_EXCEPTION(EStringListError, EListError);
 PX_DECLARE_EXCEPTION(EStreamError, Exception);

@@ -7,6 +7,7 @@
 #include "platform/controls/Application.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Files.h"
+#include "pngcontrols/MxPNGAdv.h"
 
 TViewerTest::TViewerTest() : startFolder_(GetCurrentDir()), session_(std::make_unique<THeadlessSession>()) {}
 
@@ -36,6 +37,26 @@ std::string TViewerTest::CopySample(const std::string& name, const std::string& 
   return sandbox_.Path(relative);
 }
 
+std::string TViewerTest::ThreePictures() const {
+  CopySample("a.png", "pictures/a.png");
+  CopySample("b.psd", "pictures/B.psd");
+  CopySample("c.png", "pictures/c.png");
+  return sandbox_.Path("pictures/");
+}
+
+int TViewerTest::ShownWidth() const { return mainvwer->tampil->ImageWidth(); }
+
+TPoint TViewerTest::FormPoint(const TControl* control, int x, int y) const {
+  const TPoint p = control->ClientToScreen(Point(x, y));
+  const TPoint origin = mainvwer->ClientToScreen(Point(0, 0));
+  return Point(p.X - origin.X, p.Y - origin.Y);
+}
+
+void TViewerTest::ClickOpen() {
+  const TPoint p = FormPoint(mainvwer->btNew, 17, 18);
+  Driver().Click(mainvwer->Handle(), p.X, p.Y);
+}
+
 std::string TViewerTest::SettingsFile() const {
   return sandbox_.Path("config/Marlox/Freeware/Pixolen 1.0/pxn1settings.ini");
 }
@@ -48,9 +69,8 @@ std::string TViewerTest::SettingsText() const {
 
 std::int64_t TViewerTest::ViewPixel(int x, int y) {
   session_->Driver().Pump();
-  const TPoint p = mainvwer->tampil->ClientToScreen(Point(x, y));
-  const TPoint origin = mainvwer->ClientToScreen(Point(0, 0));
-  return session_->Driver().Pixel(mainvwer->Handle(), p.X - origin.X, p.Y - origin.Y);
+  const TPoint p = FormPoint(mainvwer->tampil, x, y);
+  return session_->Driver().Pixel(mainvwer->Handle(), p.X, p.Y);
 }
 
 void TViewerTest::Settle() {

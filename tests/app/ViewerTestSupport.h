@@ -24,6 +24,16 @@ class TViewerTest : public ::testing::Test {
   void Start(const std::vector<std::string>& arguments = {}, bool settle = true);
   // Copies samples/NAME into the sandbox (relative path); returns the copy's path.
   std::string CopySample(const std::string& name, const std::string& relative) const;
+  // The sandbox's folder pictures/ with a.png, B.psd and c.png (listed in that order); its path
+  // ends in '/'.
+  std::string ThreePictures() const;
+  // The shown picture's width: 1600 for a.png, 800 for B.psd, 320 for c.png.
+  int ShownWidth() const;
+  // The main window's client point of a control's client point.
+  TPoint FormPoint(const TControl* control, int x, int y) const;
+  THeadlessDriver& Driver() { return session_->Driver(); }
+  // Clicks the Open button; what the command raises goes to the error box, as the loop does.
+  void ClickOpen();
   // The settings file's path and text.
   std::string SettingsFile() const;
   std::string SettingsText() const;

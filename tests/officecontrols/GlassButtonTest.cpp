@@ -85,7 +85,9 @@ TEST(GlassButton, PressMoveAndReleaseByKindOfButton) {
     EXPECT_EQ(b->Down(), c.DownAfter);
     EXPECT_EQ(b->State(), c.StateAfter);
     ASSERT_EQ(int(downAtClick.size()), c.Clicks);
-    if (c.Clicks) EXPECT_EQ(downAtClick[0], c.DownAfter) << "OnClick comes after the toggle";
+    if (c.Clicks) {
+      EXPECT_EQ(downAtClick[0], c.DownAfter) << "OnClick comes after the toggle";
+    }
   }
 }
 

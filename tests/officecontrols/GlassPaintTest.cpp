@@ -268,7 +268,9 @@ TEST(GlassPaint, PictureAndCaptionSitByTheLayout) {
         case kAbove: EXPECT_LT(pictureY, textY); break;
         case kBelow: EXPECT_GT(pictureY, textY); break;
       }
-      if (c.PictureSide == kAbove || c.PictureSide == kBelow) EXPECT_NEAR(pictureX, textX, 6) << "centred across";
+      if (c.PictureSide == kAbove || c.PictureSide == kBelow) {
+        EXPECT_NEAR(pictureX, textX, 6) << "centred across";
+      }
       // Without a caption the picture is centred whatever the layout.
       f.Button->SetShowCaption(false);
       EXPECT_EQ(BoxOf(*Shot(s, f.Button), Bluish), Bounds(41, 24, 8, 8));

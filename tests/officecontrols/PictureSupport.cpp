@@ -19,6 +19,17 @@ void LoadFixture(TGDIPPicture& picture, const std::string& name) {
   picture.LoadFromStream(data);
 }
 
+void ReadStored(TGraphic& graphic, const std::string& bytes) {
+  TStringStream s(bytes);
+  graphic.ReadData(s);
+}
+
+std::string Stored(const TGraphic& graphic) {
+  TStringStream s;
+  graphic.WriteData(s);
+  return s.DataString();
+}
+
 TDrawTarget::TDrawTarget(int width, int height, TColor background) : Bitmap(width, height, pf32bit) {
   Canvas = Bitmap.Canvas();
   Canvas->SetDeviceFrame(Point(0, 0), Rect(0, 0, width, height));

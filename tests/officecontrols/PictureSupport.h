@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Graphic.h"
 
 class THeadlessBackend;
 class TControl;
@@ -19,6 +20,10 @@ std::string Fixture(const std::string& name);
 class TGDIPPicture;
 // A fixture loaded into a picture as a program loads a file: its change event fires.
 void LoadFixture(TGDIPPicture& picture, const std::string& name);
+
+// A graphic's stored data (its "Data") read from bytes, and written back.
+void ReadStored(TGraphic& graphic, const std::string& bytes);
+std::string Stored(const TGraphic& graphic);
 
 // A 32-bit bitmap filled with one colour whose canvas has a device frame, as
 // a window's device context has.

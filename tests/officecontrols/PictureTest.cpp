@@ -17,17 +17,6 @@
 namespace {
 constexpr TColor kBack = 0x336699;
 
-void Read(TGDIPPicture& p, const std::string& bytes) {
-  TStringStream s(bytes);
-  p.ReadData(s);
-}
-
-std::string Stored(const TGDIPPicture& p) {
-  TStringStream s;
-  p.WriteData(s);
-  return s.DataString();
-}
-
 // Counts the picture's events in order.
 struct TEvents {
   explicit TEvents(TGDIPPicture& p) {
@@ -49,7 +38,7 @@ TEST(GDIPPicture, StoredBytesComeBackUnchangedAndMeasureLater) {
   const std::string png = Fixture("QUAD");
   TGDIPPicture p;
   TEvents events(p);
-  Read(p, png);
+  ReadStored(p, png);
   EXPECT_FALSE(p.Empty());
   EXPECT_EQ(events.Log, "") << "reading stored data raises nothing";
   EXPECT_EQ(p.Width(), 0) << "not measured yet";
@@ -72,7 +61,7 @@ TEST(GDIPPicture, AssignTakesEachKindOfSource) {
     const char* Events;
   };
   TGDIPPicture other;
-  Read(other, png);
+  ReadStored(other, png);
   TBitmap bitmap(5, 3, pf24bit);
   TPicture container;
   container.SetGraphic(&bitmap);
@@ -89,7 +78,7 @@ TEST(GDIPPicture, AssignTakesEachKindOfSource) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TGDIPPicture p;
-    Read(p, png);
+    ReadStored(p, png);
     p.UpdateImageSize();
     TEvents events(p);
     c.Assign(p);
@@ -109,7 +98,7 @@ TEST(GDIPPicture, AssignTakesEachKindOfSource) {
 TEST(GDIPPicture, APictureAssignedToItselfKeepsItsBytes) {
   const std::string png = Fixture("QUAD");
   TGDIPPicture p;
-  Read(p, png);
+  ReadStored(p, png);
   p.UpdateImageSize();
   p.Assign(&p);
   EXPECT_FALSE(p.Empty());
@@ -119,9 +108,9 @@ TEST(GDIPPicture, APictureAssignedToItselfKeepsItsBytes) {
 
 TEST(GDIPPicture, AssignCopiesSoTheSourceMayChangeAfterwards) {
   TGDIPPicture a, b;
-  Read(a, Fixture("QUAD"));
+  ReadStored(a, Fixture("QUAD"));
   b.Assign(&a);
-  Read(a, Fixture("KEYED"));
+  ReadStored(a, Fixture("KEYED"));
   EXPECT_EQ(Stored(b), Fixture("QUAD"));
 }
 
@@ -165,7 +154,7 @@ TEST(GDIPPicture, LoadingFromFilesAndStreams) {
 
 TEST(GDIPPicture, APngIsScaledIntoTheRectangle) {
   TGDIPPicture p;
-  Read(p, Fixture("QUAD"));
+  ReadStored(p, Fixture("QUAD"));
   TDrawTarget t(30, 30, kBack);
   p.Draw(t.Canvas, Rect(5, 5, 25, 25));
   EXPECT_EQ(p.Width(), 2) << "the draw measured it";
@@ -187,7 +176,7 @@ TEST(GDIPPicture, APngIsScaledIntoTheRectangle) {
 // first draw of a PNG shows nothing and measures it; the next one shows it.
 TEST(GDIPPicture, TheFirstCanvasDrawOfAnUnmeasuredPngShowsNothing) {
   TGDIPPicture p;
-  Read(p, Fixture("QUAD"));
+  ReadStored(p, Fixture("QUAD"));
   TDrawTarget t(10, 10, kBack);
   t.Canvas->Draw(3, 3, &p);
   EXPECT_EQ(t.At(3, 3), kBack);
@@ -202,7 +191,7 @@ TEST(GDIPPicture, TheFirstCanvasDrawOfAnUnmeasuredPngShowsNothing) {
 // colour of its bottom-left pixel transparent wherever it occurs.
 TEST(GDIPPicture, ABitmapIsDrawnUnscaledWithItsKeyColourTransparent) {
   TGDIPPicture p;
-  Read(p, Fixture("KEYED"));
+  ReadStored(p, Fixture("KEYED"));
   TDrawTarget t(12, 12, kBack);
   p.Draw(t.Canvas, Rect(4, 4, 12, 12));
   EXPECT_EQ(p.Width(), 0) << "a bitmap's draw does not measure";
@@ -220,7 +209,7 @@ TEST(GDIPPicture, BytesThatDoNotDecodeMeasureNothingAndDrawNothing) {
   for (const char* name : {"TRUNCATED", "HUGE"}) {
     SCOPED_TRACE(name);
     TGDIPPicture p;
-    Read(p, Fixture(name));
+    ReadStored(p, Fixture(name));
     EXPECT_NO_THROW(p.UpdateImageSize());
     EXPECT_EQ(p.Width(), 0);
     EXPECT_EQ(p.Height(), 0);
@@ -231,7 +220,7 @@ TEST(GDIPPicture, BytesThatDoNotDecodeMeasureNothingAndDrawNothing) {
   }
   // A bitmap header the platform bitmap refuses after the decoder took it draws nothing too.
   TGDIPPicture garbage;
-  Read(garbage, std::string("BM") + std::string(60, '\xff'));
+  ReadStored(garbage, std::string("BM") + std::string(60, '\xff'));
   TDrawTarget t(6, 6, kBack);
   EXPECT_NO_THROW(garbage.Draw(t.Canvas, Rect(0, 0, 6, 6)));
   EXPECT_EQ(t.At(0, 0), kBack);

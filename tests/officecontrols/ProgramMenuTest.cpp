@@ -131,8 +131,7 @@ TEST(ProgramMenu, ZoomOpenShowsTheStyledLookAndAChoiceRunsItsItem) {
 
   // The submenu: right of &Zoom where the window system puts it (its frame
   // over the first window's edge), then 14 pixels left; cut like the first;
-  // its frame 34 pixels in from the right, as the rules for a submenu that
-  // opened to the right have it.
+  // its frame where the cut ends, as on the first window, so it meets the items.
   ASSERT_FALSE(sub.Pixels.empty());
   const int w2 = sub.Bounds.Width(), h2 = sub.Bounds.Height();
   EXPECT_EQ(sub.Bounds.TopLeft(), Point(first.Bounds.Right - 3 - 14, first.Bounds.Top + zoom.Top - 3));
@@ -141,9 +140,9 @@ TEST(ProgramMenu, ZoomOpenShowsTheStyledLookAndAChoiceRunsItsItem) {
   EXPECT_EQ(sub.At(1, subRow), kBorder);
   EXPECT_EQ(sub.At(2, subRow), kBack);
   EXPECT_EQ(sub.At(3, subRow), clSilver);
-  EXPECT_EQ(sub.At(w2 - 37, subRow), kBack);
-  EXPECT_EQ(sub.At(w2 - 36, subRow), kBorder);
-  EXPECT_EQ(sub.At(w2 - 36, 1), kBorder);
+  EXPECT_EQ(sub.At(w2 - 20, subRow), kBack);
+  EXPECT_EQ(sub.At(w2 - 19, subRow), kBorder);
+  EXPECT_EQ(sub.At(w2 - 19, 1), kBorder);
   const TRect fifty = sub.Items[2];
   EXPECT_EQ(sub.At(3, fifty.Top + 10), TColor(0xB6B6B6));
   EXPECT_EQ(sub.At(fifty.Right - 18, fifty.Top + 10), TColor(0xB6B6B6));

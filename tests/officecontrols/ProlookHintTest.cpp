@@ -162,7 +162,7 @@ TEST(ProlookHint, APlainHintIsAtLeast22High) {
 // window, so setting it at every paint would paint for ever.
 TEST(ProlookHint, PaintingLeavesNothingToPaint) {
   THeadlessSession s;
-  THintForm f = Build();
+  [[maybe_unused]] const THintForm hinted = Build();  // the hint component makes the window below
   TMxVorProlookHintWindow* w = HintWindow();
   w->ActivateHint(Bounds(300, 300, 80, 15), "Current Zoom");
   for (int i = 0; i < 3; ++i) {

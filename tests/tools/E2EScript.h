@@ -10,14 +10,20 @@
 //   dblclick X Y
 //   wheel X Y up|down  one notch
 //   type TEXT          lowercase letters and digits
-//   key NAME           Return, Escape, Tab, BackSpace, F5, Num_Lock
-//   keypad DIGIT       the numeric keypad's key of that digit
+//   key NAME           Return, Escape, Tab, BackSpace, F5, Num_Lock, Right, Left,
+//                      Up, Down, space, a lowercase letter or a digit
+//   keypad KEY         the numeric keypad's key: a digit, add, subtract,
+//                      multiply or divide
+//   hold NAME MS       a key held down for MS milliseconds (auto-repeating)
 //   dialog KEY         a key that closes the native dialog that is open: the
 //                      headless backend has answered it already with its
 //                      default button
+//   choose NAME        types NAME into the open file chooser and confirms it:
+//                      the file NAME of the folder it shows
 //   leave              the pointer leaves for the desktop
 //   windowsize W H     the window's size set from outside (xdotool windowsize)
 //   settle             waits until the picture's transition has ended
+//   wait MS            lets MS milliseconds pass
 #pragma once
 
 #include <string>

@@ -64,6 +64,12 @@ sync_program() {
   wait_until "the program to handle what it was sent" synced_count
 }
 
+# dialog_closed: the program's answer says no modal loop runs (modal=0).
+dialog_closed() {
+  sync_program
+  last_synced | grep -q ' modal=0'
+}
+
 # quit_program: asks the program to end; fails unless it ends with status 0.
 quit_program() {
   send_command quit
@@ -77,6 +83,30 @@ quit_program() {
 # The program's processor time in clock ticks and its context switches (how often it woke) so far.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
 wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$program_pid/status"; }
+
+# play_input VERB [A B C]: an input verb of tests/tools/E2EScript.h through xdotool, in client
+# coordinates from the origin $left,$top, the pointer parked at $park_x,$park_y; false for a verb
+# that is not one of them. Keypad digits are the keys' NumLock-off names, as the X server starts.
+play_input() {
+  local verb=$1 a=${2:-} b=${3:-} c=${4:-}
+  local keypad_keys=(KP_Insert KP_End KP_Down KP_Next KP_Left KP_Begin KP_Right KP_Home KP_Up KP_Prior)
+  case $verb in
+    click) xdotool mousemove $((left + a)) $((top + b)) click 1 ;;
+    rclick) xdotool mousemove $((left + a)) $((top + b)) click 3 ;;
+    dblclick) xdotool mousemove $((left + a)) $((top + b)) click --repeat 2 --delay 60 1 ;;
+    wheel) xdotool mousemove $((left + a)) $((top + b)) click "$([ "$c" = up ] && echo 4 || echo 5)" ;;
+    type) xdotool type --delay 20 "$a" ;;
+    key) xdotool key "$a" ;;
+    keypad)
+      case $a in
+        [0-9]) xdotool key "${keypad_keys[$a]}" ;;
+        *) xdotool key "KP_${a^}" ;;
+      esac
+      ;;
+    leave) xdotool mousemove "$park_x" "$park_y" ;;
+    *) return 1 ;;
+  esac
+}
 
 # compare_screen NAME: grabs the screen into $out/screen/NAME.png and fails unless it equals
 # $out/reference/NAME.png wherever that picture knows what shows (not magenta, the desktop).

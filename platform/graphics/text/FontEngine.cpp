@@ -50,6 +50,16 @@ std::vector<int> AdvancesLocked(const TFace& face, std::string_view text) {
   return pos;
 }
 
+// Texts measured in one face are kept up to this many; then measuring starts afresh.
+constexpr std::size_t kMaxCachedAdvances = 256;
+
+const std::vector<int>& CachedAdvances(const TFace& face, std::string_view text) {
+  auto it = face.Advances.find(std::string(text));
+  if (it != face.Advances.end()) return it->second;
+  if (face.Advances.size() >= kMaxCachedAdvances) face.Advances.clear();
+  return face.Advances.emplace(std::string(text), AdvancesLocked(face, text)).first->second;
+}
+
 // The mask turned by the escapement about the text's reference point.
 TGlyphMask Rotate(const TGlyphMask& src, int escapement) {
   int tenths = ((escapement % 3600) + 3600) % 3600;
@@ -128,13 +138,13 @@ TFontLineMetrics LineMetrics(const TFontDesc& font) {
 
 std::vector<int> Advances(const TFontDesc& font, std::string_view text) {
   std::lock_guard<std::mutex> guard(Lock());
-  return AdvancesLocked(FaceFor(font), text);
+  return CachedAdvances(FaceFor(font), text);
 }
 
 TSize Extent(const TFontDesc& font, std::string_view text) {
   std::lock_guard<std::mutex> guard(Lock());
   const TFace& face = FaceFor(font);
-  return {AdvancesLocked(face, text).back(), face.Metrics.Height};
+  return {CachedAdvances(face, text).back(), face.Metrics.Height};
 }
 
 std::vector<std::string> FaceNames() {

@@ -51,6 +51,12 @@ TFontMetrics Metrics(const TFontDesc& font);
 TSize Extent(const TFontDesc& font, std::string_view text);
 // The text drawn at its reference point, rotated by the escapement, with underline and strike-out.
 TGlyphMask Render(const TFontDesc& font, std::string_view text);
+// The text that shows bytes of a symbol font's own code page (the "Symbol"
+// face's $B7 bullet, say) in the face the font matches: each byte becomes the
+// character whose glyph the face's byte table gives that byte (a symbol
+// character map, or the Macintosh one of a face that declares the Symbol
+// character set), or the byte read as Latin-1 when the face has no such glyph.
+std::string SymbolText(const TFontDesc& font, std::string_view bytes);
 // The face names a font can be asked for and drawn with an outline face of its
 // own: every installed family and the Windows names mapped to one of them.
 std::vector<std::string> FaceNames();

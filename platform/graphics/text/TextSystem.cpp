@@ -283,6 +283,8 @@ TCleanText CleanText(std::string_view text) {
   return out;
 }
 
+PangoFont* LoadFont(const TFace& face) { return pango_context_load_font(System().Context, face.Desc); }
+
 PangoLayout* MakeLayout(const TFace& face, const std::string& clean) {
   PangoLayout* layout = pango_layout_new(System().Context);
   pango_layout_set_single_paragraph_mode(layout, TRUE);

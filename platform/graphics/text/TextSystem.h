@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/text/FontEngine.h"
@@ -23,6 +24,9 @@ struct TFace {
   int UnderlineThickness = 1;
   int StrikeOffset = 3;        // above the baseline, to the top of the stroke
   int StrikeThickness = 1;
+  // The advances of texts measured lately, so repeated measures of a caption
+  // are not shaped again.
+  mutable std::unordered_map<std::string, std::vector<int>> Advances;
 };
 
 std::mutex& Lock();
@@ -39,6 +43,9 @@ struct TCleanText {
   std::vector<std::uint32_t> Source;
 };
 TCleanText CleanText(std::string_view text);
+
+// The font pango draws the face with (nullptr when none); the caller unrefs it.
+PangoFont* LoadFont(const TFace& face);
 
 // A one-line layout of clean text in the face; the caller unrefs it.
 PangoLayout* MakeLayout(const TFace& face, const std::string& clean);

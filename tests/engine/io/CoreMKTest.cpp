@@ -10,87 +10,8 @@
 #include "engine/io/CoreMK.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Files.h"
+#include "tests/engine/io/FakeView.h"
 #include "tests/engine/support/IOTestSupport.h"
-
-// What a view would be: a component with an engine bitmap, a resolution, a background and a
-// list of bitmap observers; messages posted from worker threads are recorded.
-class TFakeView : public TComponent, public IMxOrvkViewLink {
- public:
-  class Registration {};
-  explicit TFakeView(bool WithWindow = false) : TComponent(nullptr), window_(WithWindow) {}
-  ~TFakeView() override {
-    while (!observers_.empty()) {
-      auto [handle, observer] = std::move(observers_.front());
-      observers_.erase(observers_.begin());
-      observer(this, true);
-      delete reinterpret_cast<Registration*>(handle);
-    }
-  }
-
-  TComponent* ViewComponent() override { return this; }
-  TObserverRegistration* AddBitmapObserver(TBitmapObserver Observer) override {
-    auto* handle = reinterpret_cast<TObserverRegistration*>(new Registration);
-    observers_.push_back({handle, std::move(Observer)});
-    return handle;
-  }
-  void RemoveBitmapObserver(TObserverRegistration* Handle) override {
-    for (auto it = observers_.begin(); it != observers_.end(); ++it) {
-      if (it->first == Handle) {
-        delete reinterpret_cast<Registration*>(it->first);
-        observers_.erase(it);
-        return;
-      }
-    }
-  }
-  void NotifyObservers() {
-    for (auto& [handle, observer] : observers_) observer(this, false);
-  }
-  TBitmap* GetTBitmap() override { return platform_; }
-  TMXORVBitmap* GetEngineBitmap() override { return engine_; }
-  TColor Background() override { return background_; }
-  Integer GetDpiX() override { return DpiX; }
-  Integer GetDpiY() override { return DpiY; }
-  void SetBackground(TColor Color) override { background_ = Color; }
-  void SetDpiX(Integer Value) override {
-    if (Value) DpiX = Value;
-  }
-  void SetDpiY(Integer Value) override {
-    if (Value) DpiY = Value;
-  }
-  void SetDpi(Integer X, Integer Y) override {
-    SetDpiX(X);
-    SetDpiY(Y);
-  }
-  void Update() override { ++Updates; }
-  void DoImageChange() override { ++ImageChanges; }
-  bool LoadLayersStream(TStream&) override { return false; }
-  bool PostToWindow(Cardinal Msg, std::uintptr_t, std::intptr_t) override {
-    if (!window_) return false;
-    std::lock_guard<std::mutex> hold(lock_);
-    Posted.push_back(Msg);
-    return true;
-  }
-  void BeginImageWrite() override { ++ImageWrites; }
-  void EndImageWrite() override {}
-  std::vector<Cardinal> PostedMessages() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return Posted;
-  }
-  Integer ObserverCount() const { return Integer(observers_.size()); }
-
-  TMXORVBitmap* engine_ = nullptr;
-  TBitmap* platform_ = nullptr;
-  TColor background_ = 0x00808080;
-  Integer DpiX = 0, DpiY = 0;
-  int Updates = 0, ImageChanges = 0;
-  std::atomic<int> ImageWrites{0};
-  std::vector<Cardinal> Posted;
-
- private:
-  bool window_;
-  std::mutex lock_;
-  std::vector<std::pair<TObserverRegistration*, TBitmapObserver>> observers_;
-};
 
 namespace {
 
@@ -184,6 +105,51 @@ TEST(CoreMK, LoadFromFilePassesTheResultToTheView) {
   EXPECT_EQ(io.Params().FileName, path);
   EXPECT_EQ(io.Params().PngBackground, MakeRGB(0, 0, 255));
   EXPECT_EQ(view.background_, 0x00808080u);  // the view's background is its own
+}
+
+// A file the reader refuses before it reaches the pixels leaves the picture, its alpha channel
+// and the view alone (not even an update); one it refuses part way keeps the rows read.
+TEST(CoreMK, ALoadThatReadsNothingLeavesThePictureAndTheView) {
+  TempDir dir;
+  std::vector<Byte> png = ReadFileBytes(WritePngFile(dir, "good.png"));
+  std::vector<Byte> header = png;
+  header[19] ^= 0x40;  // the width in IHDR, its checksum no longer right
+  const std::vector<Byte> psdHeader = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3,
+                                       0,   0,   0,   4,   0, 0, 0, 6, 0, 8, 0, 3};
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    bool Read;
+  };
+  const Case cases[] = {
+      {"text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, false},
+      {"header.png", header, false},
+      {"sections.psd", psdHeader, false},  // a good header, then nothing
+      {"cut.png", std::vector<Byte>(png.begin(), png.end() - 12), true},  // no IEND
+  };
+  for (const Case& c : cases) {
+    TMXORVBitmap engine;
+    FillTestPicture(engine, 3, 5);
+    engine.GetAlphaChannel()->Fill(7);
+    const std::vector<Byte> row(engine.Scanline(2), engine.Scanline(2) + 9);
+    TFakeView view;
+    view.engine_ = &engine;
+    TMxOrvkCoreMK io(nullptr);
+    io.SetAttachedMxOrvkCore(&view);
+    int finished = 0;
+    io.OnFinishWork = [&](TObject*) { ++finished; };
+    WriteFileBytes(dir.File(c.Name), c.Bytes);
+    io.LoadFromFile(dir.File(c.Name));
+    EXPECT_EQ(io.Aborting(), 1) << c.Name;
+    EXPECT_EQ(finished, 1) << c.Name;
+    EXPECT_EQ(view.Updates, c.Read ? 1 : 0) << c.Name;
+    EXPECT_EQ(engine.Width(), c.Read ? 6 : 3) << c.Name;
+    EXPECT_EQ(engine.HasAlphaChannel(), !c.Read) << c.Name;
+    if (!c.Read) {
+      EXPECT_EQ(std::vector<Byte>(engine.Scanline(2), engine.Scanline(2) + 9), row) << c.Name;
+      EXPECT_EQ(engine.AlphaChannel()->Scanline(4)[2], 7) << c.Name;
+    }
+  }
 }
 
 TEST(CoreMK, DispatchByNameTable) {

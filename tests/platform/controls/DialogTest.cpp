@@ -103,6 +103,10 @@ TEST(OpenDialog, TheRequestCarriesTheFilterAndTheAnswerTheFilesAndDefaultExtensi
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.FileName(), dir.File("other.PSD"));
   EXPECT_EQ(GetCurrentDir(), "/");
+  // Without a folder of its own the dialog opens in the current one.
+  dialog.SetInitialDir("");
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(s.Backend().FileDialogs().back().InitialDir, "/");
 }
 
 TEST(OpenDialog, AMissingFileIsRefusedWithAMessageAndTheDialogAsksAgain) {

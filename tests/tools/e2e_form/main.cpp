@@ -11,20 +11,16 @@
 // number of modal loops running (a native dialog's among them).
 #include <cstdio>
 #include <fstream>
-#include <iostream>
-#include <stdexcept>
 #include <string>
 
 #include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Application.h"
-#include "platform/controls/Messages.h"
 #include "platform/controls/WinApi.h"
-#include "platform/controls/WindowSystem.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"
 #include "tests/tools/e2e_form/E2EForm.h"
 #include "tests/tools/E2EScript.h"
+#include "tests/tools/ReferencePlayer.h"
 
 namespace {
 
@@ -35,86 +31,6 @@ int Geometry() {
 }
 
 // --- The reference: the same actions on the headless backend ----------------
-
-class TReferencePlayer {
- public:
-  TReferencePlayer(THeadlessSession& s, TE2EForm* form, std::string outDir)
-      : s_(s), form_(form), outDir_(std::move(outDir)) {}
-
-  void Play(const std::vector<TE2EAction>& actions) {
-    for (const TE2EAction& a : actions) {
-      // What runs inside the modal loop the action opens waits for that loop to wait.
-      if (!a.Inside.empty()) s_.Backend().WhenIdle([this, inside = a.Inside] { Play(inside); });
-      Do(a);
-    }
-  }
-
- private:
-  int Arg(const TE2EAction& a, std::size_t i) const { return std::stoi(a.Args.at(i)); }
-
-  // The window's pixels as NAME.png and its client rectangle on the screen as NAME.rect.
-  void Save(TWindowId window, const std::string& name) {
-    if (!s_.Backend().SavePng(window, outDir_ + "/" + name + ".png")) throw std::runtime_error("cannot write " + name);
-    const TRect r = s_.Backend().Window(window)->Client;
-    std::ofstream(outDir_ + "/" + name + ".rect") << r.Left << " " << r.Top << " " << r.Width() << " " << r.Height()
-                                                  << "\n";
-  }
-
-  void Do(const TE2EAction& a) {
-    THeadlessDriver& d = s_.Driver();
-    const TWindowId form = form_->Handle();
-    const std::string& v = a.Verb;
-    if (v == "grab") {
-      Save(form, a.Args[0]);
-    } else if (v == "grabpopup") {
-      TWindowId popup = 0;
-      for (TWindowId id : s_.Backend().WindowIds()) {
-        const THeadlessBackend::TWindow* w = s_.Backend().Window(id);
-        if (w->Visible && w->Traits.Kind == TWindowKind::Popup) popup = id;
-      }
-      if (!popup) throw std::runtime_error("no popup window to grab");
-      Save(popup, a.Args[0]);
-    } else if (v == "click" || v == "rclick") {
-      d.Click(form, Arg(a, 0), Arg(a, 1), v == "click" ? TPointerButton::Left : TPointerButton::Right);
-    } else if (v == "dblclick") {
-      d.DoubleClick(form, Arg(a, 0), Arg(a, 1));
-    } else if (v == "wheel") {
-      d.Wheel(form, Arg(a, 0), Arg(a, 1), a.Args[2] == "up" ? WHEEL_DELTA : -WHEEL_DELTA);
-    } else if (v == "type") {
-      d.Type(a.Args[0]);
-    } else if (v == "key") {
-      Key(a.Args[0]);
-    } else if (v == "keypad") {
-      d.Keypad(std::uint16_t(VK_NUMPAD0 + Arg(a, 0)));
-    } else if (v == "leave") {
-      d.MouseLeave(form);
-    }
-    // "dialog": the headless backend answered the dialog when it opened.
-  }
-
-  void Key(const std::string& name) {
-    THeadlessDriver& d = s_.Driver();
-    if (name == "Num_Lock") {
-      // The X server turns the lock over as the key goes down.
-      d.SetNumLock(!d.NumLock());
-      d.Key(VK_NUMLOCK);
-      return;
-    }
-    static const std::pair<const char*, std::uint16_t> kKeys[] = {
-        {"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB}, {"BackSpace", VK_BACK}, {"F5", VK_F5}};
-    for (const auto& [n, vk] : kKeys) {
-      if (name == n) {
-        d.Key(vk);
-        return;
-      }
-    }
-    throw std::runtime_error("no key " + name);
-  }
-
-  THeadlessSession& s_;
-  TE2EForm* form_;
-  std::string outDir_;
-};
 
 int Reference(const std::string& actionsFile, const std::string& outDir) {
   std::vector<TE2EAction> actions = ReadE2EActions(actionsFile);
@@ -132,7 +48,7 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   form->Log = [&log](const std::string& line) { log.push_back(line); };
   form->Show();
   s.Driver().Pump();
-  TReferencePlayer(s, form, outDir).Play(actions);
+  TReferencePlayer(s, [form] { return form->Handle(); }, outDir).Play(actions);
   std::ofstream out(outDir + "/expected.log");
   for (const std::string& line : log) out << line << "\n";
   return out ? 0 : 1;

@@ -25,11 +25,6 @@ xdotool mousemove "$park_x" "$park_y"
 
 start_program "$program" show
 
-dialog_closed() {
-  sync_program
-  last_synced | grep -q 'modal=0'
-}
-
 wait_until "the window" xdotool search --onlyvisible --name '^Pixolen end-to-end$' >/dev/null
 sync_program
 for _ in $(seq 50); do
@@ -45,7 +40,6 @@ grab() {  # NAME X Y W H: the screen's rectangle as NAME.png
     fail "the window's pixels differ from the headless rendering"
 }
 
-keypad_keys=(KP_Insert KP_End KP_Down KP_Next KP_Left KP_Begin KP_Right KP_Home KP_Up KP_Prior)
 while IFS= read -r line; do
   line=${line%%#*}
   read -r verb a b c <<<"$line" || true
@@ -55,20 +49,12 @@ while IFS= read -r line; do
       read -r gx gy gw gh <"$out/reference/$a.rect"
       grab "$a" "$gx" "$gy" "$gw" "$gh"
       ;;
-    click) xdotool mousemove $((left + a)) $((top + b)) click 1 ;;
-    rclick) xdotool mousemove $((left + a)) $((top + b)) click 3 ;;
-    dblclick) xdotool mousemove $((left + a)) $((top + b)) click --repeat 2 --delay 60 1 ;;
-    wheel) xdotool mousemove $((left + a)) $((top + b)) click "$([ "$c" = up ] && echo 4 || echo 5)" ;;
-    type) xdotool type --delay 20 "$a" ;;
-    key) xdotool key "$a" ;;
     dialog)
       # The dialog closes when GTK has handled the key: until then it takes the pointer.
       xdotool key "$a"
       wait_until "the dialog to close" dialog_closed
       ;;
-    keypad) xdotool key "${keypad_keys[$a]}" ;;
-    leave) xdotool mousemove "$park_x" "$park_y" ;;
-    *) fail "unknown action $verb" ;;
+    *) play_input "$verb" "$a" "$b" "$c" || fail "unknown action $verb" ;;
   esac
   sync_program
 done <"$actions"

@@ -9,23 +9,29 @@
 //   e2e_viewer show ARGS                       starts the viewer with ARGS in a GTK window
 //
 // Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers with the shown file,
-// the zoom read-out, whether a transition runs, the client size and the modal loops running.
+// the zoom read-out, whether a transition runs, the client size, the modal loops running, whether
+// the keyboard hook is on, whether the slideshow runs and whether the window is active.
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/KeyboardHook.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
 #include "engine/view/View.h"
 #include "MxFormComps/MxLabel/MxLabel.h"
+#include "MxFormComps/MxPanel/MxPanel.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/Timers.h"
 #include "platform/rtl/CommandLine.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"
 #include "tests/tools/E2EScript.h"
+#include "tests/tools/ReferencePlayer.h"
 
 namespace {
 constexpr int kScreenWidth = 1024;
@@ -39,10 +45,11 @@ void SetArguments(int argc, char** argv, int first) {
 }
 
 std::string State() {
-  return "file=" + CurrentFolder + CurrentFileName + " zoom=" + mainvwer->zstat->Caption() +
+  return "file=" + mainvwer->pnloaded->Caption() + " zoom=" + mainvwer->zstat->Caption() +
          " transition=" + (mainvwer->tampil->TransitionPlayer().Running() ? "1" : "0") +
          " size=" + std::to_string(mainvwer->ClientWidth()) + "x" + std::to_string(mainvwer->ClientHeight()) +
-         " modal=" + std::to_string(Application->ModalLevel());
+         " modal=" + std::to_string(Application->ModalLevel()) + " hook=" + (mainvwer->FHook->Active() ? "1" : "0") +
+         " slideshow=" + (mainvwer->tmre->Enabled() ? "1" : "0") + " active=" + (mainvwer->Active() ? "1" : "0");
 }
 
 int Geometry() {
@@ -50,31 +57,72 @@ int Geometry() {
   return 0;
 }
 
-// The actions on the headless backend, the fake clock standing in for waiting.
+// The viewer's own verbs, the fake clock standing in for waiting; a grab and a wait also write
+// the viewer's state (NAME.state, waitN.state).
+class TViewerPlayer : public TReferencePlayer {
+ public:
+  using TReferencePlayer::TReferencePlayer;
+
+ protected:
+  void Other(const TE2EAction& a, const TE2EAction*) override {
+    THeadlessDriver& d = session_.Driver();
+    if (a.Verb == "windowsize") {
+      d.Resize(mainvwer->Handle(), std::stoi(a.Args[0]), std::stoi(a.Args[1]));
+    } else if (a.Verb == "settle") {
+      d.Advance(2000);
+    } else if (a.Verb == "wait") {
+      d.Advance(std::stoull(a.Args[0]));
+      d.Pump();
+      std::ofstream(outDir_ + "/wait" + std::to_string(++waits_) + ".state") << State() << "\n";
+    } else if (a.Verb == "hold") {
+      // The X server repeats a held key after 660 ms, every 40 ms.
+      const std::uint16_t key = VirtualKeyOf(a.Args[0]);
+      const int ms = std::stoi(a.Args[1]);
+      d.KeyDown(key);
+      int held = 660;
+      d.Advance(660);
+      for (; held + 40 <= ms; held += 40) {
+        d.KeyDown(key);
+        d.Advance(40);
+      }
+      d.Advance(std::uint64_t(ms - held));
+      d.KeyUp(key);
+    } else if (a.Verb != "choose") {
+      // "choose": answered when the script was read.
+      throw std::runtime_error("the viewer's reference does not play " + a.Verb);
+    }
+    d.Pump();
+  }
+  void Grabbed(const std::string& name) override { std::ofstream(outDir_ + "/" + name + ".state") << State() << "\n"; }
+
+ private:
+  int waits_ = 0;
+};
+
+// The file choosers the script opens, answered in its order: "choose NAME" picks NAME in the
+// folder the chooser shows, "dialog" cancels.
+void AnswerFileChoosers(THeadlessBackend& backend, const std::vector<TE2EAction>& actions) {
+  for (const TE2EAction& a : actions) {
+    if (a.Verb == "dialog") backend.AnswerFileDialog([](const TFileDialogRequest&, TFileDialogResult&) { return false; });
+    if (a.Verb != "choose") continue;
+    backend.AnswerFileDialog([name = a.Args[0]](const TFileDialogRequest& r, TFileDialogResult& result) {
+      result.Files = {r.InitialDir + "/" + name};
+      return true;
+    });
+  }
+}
+
+// The actions on the headless backend: the screen of the X server the test starts, NumLock off.
 int Reference(const std::string& actionsFile, const std::string& outDir) {
   const std::vector<TE2EAction> actions = ReadE2EActions(actionsFile);
   THeadlessSession s;
   s.UseBareScreen(kScreenWidth, kScreenHeight);
+  s.Driver().SetNumLock(false);
+  AnswerFileChoosers(s.Backend(), actions);
   StartProgram();
   mainvwer->Show();
   s.Driver().Pump();
-  for (const TE2EAction& a : actions) {
-    const TWindowId window = mainvwer->Handle();
-    if (a.Verb == "grab") {
-      const std::string base = outDir + "/" + a.Args[0];
-      if (!s.Backend().SavePng(window, base + ".png")) throw std::runtime_error("cannot write " + base + ".png");
-      const TRect r = s.Backend().Window(window)->Client;
-      std::ofstream(base + ".rect") << r.Left << " " << r.Top << " " << r.Width() << " " << r.Height() << "\n";
-      std::ofstream(base + ".state") << State() << "\n";
-    } else if (a.Verb == "windowsize") {
-      s.Driver().Resize(window, std::stoi(a.Args[0]), std::stoi(a.Args[1]));
-    } else if (a.Verb == "settle") {
-      s.Driver().Advance(2000);
-    } else {
-      throw std::runtime_error("the viewer's reference does not play " + a.Verb);
-    }
-    s.Driver().Pump();
-  }
+  TViewerPlayer(s, [] { return mainvwer->Handle(); }, outDir).Play(actions);
   return 0;
 }
 

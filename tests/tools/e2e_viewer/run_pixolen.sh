@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program itself on a private X server: started on IMAGE in a fresh home, its window is
 # found by its title and grabbed; the view's centre must show the picture's centre colour and
-# the view beside the picture the grey background.
+# the view beside the picture the grey background. The key x then ends it with status 0, and
+# the window's geometry is in the registry store.
 # Usage: run_pixolen.sh PIXOLEN IMAGE CENTRE_COLOUR OUTDIR (colour as R,G,B).
 set -euo pipefail
 program=$1
@@ -40,3 +41,24 @@ PY
 }
 wait_until "the picture's centre mid-view and the grey background beside it" shows_picture
 echo "e2e pixolen: the window shows $image"
+
+# X ends the program through the key map (the window under the pointer takes the keys); the
+# window's place and size are stored as it goes.
+xdotool mousemove --window "$window" 300 200
+xdotool key x
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "the program exited with status $status after the key x"
+registry="$HOME/.config/pixolen/registry/HKEY_CURRENT_USER.reg"
+[ -f "$registry" ] || fail "no registry store was written"
+/usr/bin/python3 - "$registry" <<'PY' || fail "the window's geometry was not stored: $(cat "$registry")"
+import re, sys
+text = open(sys.argv[1]).read()
+key = text.split("[Software\\Marlox\\Freeware\\Pixolen 1.0\\Main Window]\n", 1)[1].split("\n[", 1)[0]
+values = {name: int(v, 16) for name, v in re.findall(r'"(\w+)"=dword:([0-9a-f]{8})', key)}
+# The normal window with its frame: at least the designed client area of 608 x 428.
+sys.exit(0 if values.get("State") == 0 and values.get("Width", 0) >= 608 and values.get("Height", 0) >= 428
+         and "Left" in values and "Top" in values else 1)
+PY
+echo "e2e pixolen: the key x ended it with status 0 and its geometry is stored"

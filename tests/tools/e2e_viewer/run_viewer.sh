@@ -2,7 +2,8 @@
 # The viewer in a real GTK window on a private X server without a window manager, started on
 # IMAGE in a fresh home, driven with xdotool and grabbed with ImageMagick's import; every grab
 # must equal the headless run of the same actions pixel for pixel, and the viewer's state (file,
-# zoom read-out, transition, size, modal loops) must be the headless run's at each.
+# zoom read-out, transition, size, modal loops, hook, slideshow, active) must be the headless
+# run's at each.
 # Usage: run_viewer.sh E2E_VIEWER ACTIONS OUTDIR IMAGE (OUTDIR keeps the pictures and logs).
 set -euo pipefail
 program=$1
@@ -14,23 +15,28 @@ here="$(cd "$(dirname "$0")" && pwd)"
 rm -rf "$out"
 mkdir -p "$out/reference" "$out/screen"
 
-# A home and XDG folders of their own for each run, so each is a first start.
+# A home and XDG folders of their own for each run, so each is a first start; the system's data
+# folder stays last, where GTK's file chooser finds its icons and the MIME database.
 fresh_home() {
   export HOME="$out/$1"
   export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-  export XDG_CONFIG_DIRS="$HOME/etc" XDG_DATA_DIRS="$HOME/share"
+  export XDG_CONFIG_DIRS="$HOME/etc" XDG_DATA_DIRS="$HOME/share:/usr/share"
   unset XDG_CURRENT_DESKTOP
   mkdir -p "$HOME"
 }
 
 (fresh_home home-reference && "$program" reference "$actions" "$out/reference" "$image")
 read -r screen_w screen_h < <("$program" geometry)
+# Actions give the main window's client coordinates; the window does not move.
+read -r left top _ _ <"$out/reference/start.rect"
 
 e2e_name="e2e viewer"
 # shellcheck source=../e2e_x.sh
 . "$here/../e2e_x.sh"
 start_xvfb "$screen_w" "$screen_h"
-xdotool mousemove $((screen_w - 4)) $((screen_h - 4))
+park_x=$((screen_w - 4))
+park_y=$((screen_h - 4))
+xdotool mousemove "$park_x" "$park_y"
 fresh_home home-screen
 
 start_program "$program" show "$image"
@@ -39,17 +45,29 @@ state_has() {
   sync_program
   last_state | grep -q -- "$1"
 }
+file_of() { sed 's/.*file=\([^ ]*\).*/\1/'; }
+shows_file() {
+  sync_program
+  [ "$(last_state | file_of)" = "$1" ]
+}
+# GTK's file chooser is shown and drawn (more than a blank window): it takes keys now.
+chooser_ready() {
+  local chooser
+  chooser=$(xdotool search --onlyvisible --name '^Open PNG and PSD File$' | head -n1) || return 1
+  [ -n "$chooser" ] && [ "$(import -window "$chooser" png:- | identify -format %k -)" -gt 50 ]
+}
 
 wait_until "the window" xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' >/dev/null
 window=$(xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' | head -n1)
-sync_program
+wait_until "the window to be active" state_has "active=1"
 
+waits=0
 while IFS= read -r line; do
   line=${line%%#*}
-  read -r verb a b _ <<<"$line" || true
+  read -r verb a b c <<<"$line" || true
   [ -z "${verb:-}" ] && continue
   case $verb in
-    grab)
+    grab | grabpopup)
       read -r gx gy gw gh <"$out/reference/$a.rect"
       import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$out/screen/$a.png"
       /usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$a.png" "$out/screen/$a.png" \
@@ -62,7 +80,31 @@ while IFS= read -r line; do
       wait_until "the window to take its new size" state_has "size=${a}x${b} "
       ;;
     settle) wait_until "the transition to end" state_has "transition=0" ;;
-    *) fail "unknown action $verb" ;;
+    hold)
+      xdotool keydown "$a"
+      sleep "$(awk "BEGIN { print $b / 1000 }")"
+      xdotool keyup "$a"
+      ;;
+    wait)
+      # At least that long, and until the viewer shows what the headless run showed then.
+      sleep "$(awk "BEGIN { print $a / 1000 }")"
+      waits=$((waits + 1))
+      wanted=$(file_of <"$out/reference/wait$waits.state")
+      wait_until "the viewer to show $wanted" shows_file "$wanted"
+      ;;
+    choose | dialog)
+      wait_until "the file chooser" chooser_ready
+      if [ "$verb" = choose ]; then
+        # Typing into the list would search; Ctrl+L opens the location entry for a name.
+        xdotool key ctrl+l
+        xdotool type --delay 50 "$a"
+        xdotool key Return
+      else
+        xdotool key "$a"
+      fi
+      wait_until "the file chooser to close" dialog_closed
+      ;;
+    *) play_input "$verb" "$a" "$b" "$c" || fail "unknown action $verb" ;;
   esac
   sync_program
 done <"$actions"

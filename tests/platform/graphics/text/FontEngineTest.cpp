@@ -185,3 +185,24 @@ TEST(FontEngine, HardEdgesUnderlineAndHugeSizes) {
   TGlyphMask big = FontEngine::Render(huge, std::string(200, 'W'));
   EXPECT_LE(big.Coverage.size(), std::size_t(1) << 24);
 }
+
+// Bytes of the Symbol face's code page: $B7 is its bullet, a filled dot as
+// wide as it is high (Wine's face maps it to no character of that name, so
+// the face's byte table must be read); faces without the Symbol set take
+// bytes as Latin-1.
+TEST(FontEngine, SymbolBytesDrawTheSymbolFacesGlyphs) {
+  const TFontDesc symbol = Font("Symbol", -30);
+  const TGlyphMask bullet = FontEngine::Render(symbol, FontEngine::SymbolText(symbol, "\xB7"));
+  int left = bullet.Width, right = -1, top = bullet.Height, bottom = -1, inked = 0;
+  for (int y = 0; y < bullet.Height; ++y)
+    for (int x = 0; x < bullet.Width; ++x)
+      if (bullet.Coverage[std::size_t(y * bullet.Width + x)] > 128) {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        ++inked;
+      }
+  ASSERT_GE(right, left);
+  const int w = right - left + 1, h = bottom - top + 1;
+  EXPECT_LE(std::abs(w - h), 1);
+  EXPECT_GE(inked * 10, w * h * 7) << "filled";
+  EXPECT_EQ(FontEngine::SymbolText(Font("Tahoma", -11), "A\xB7"), "A\xC2\xB7");
+}

@@ -1,0 +1,3 @@
+#include "app/HomePage.h"
+
+std::string HomePageAddress() { return PIXOLEN_HOMEPAGE; }

@@ -1,0 +1,13 @@
+// How much a reader may allocate for the pixels of a picture whose data may be cut short: a
+// picture of up to 16 MB always, a larger one when the data left hold a sixteenth of its bytes
+// at least. A cut file so keeps the rows it holds, while a few bytes of a hostile file never
+// ask for much more memory than they are.
+#pragma once
+
+#include "platform/rtl/Types.h"
+
+constexpr Int64 FreePixelBytes = Int64(16) << 20;
+
+inline bool PixelDataAllowsAllocation(Int64 PixelBytes, Int64 Available) {
+  return PixelBytes <= FreePixelBytes || Available >= PixelBytes / 16;
+}

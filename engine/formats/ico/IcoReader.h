@@ -1,0 +1,26 @@
+// Windows icon (ICO) and cursor (CUR) files: a directory of images, each a DIB of 1 to 32 bits
+// followed by its 1-bit AND mask, or a whole PNG file.
+//
+// The image IcoImageIndex (CurImageIndex for a cursor) of the directory is read: a DIB into
+// the engine format that keeps it (DibReader.h) with its transparency as an 8-bit Mask (the
+// alpha bytes of a 32-bit image that has any, else the AND mask: a set bit is transparent); a
+// PNG entry through the PNG reader, which gives the bitmap its alpha channel itself. The
+// record gets the image's size, depth, palette and ImageCount (the directory's images); a
+// cursor's hot spot goes to CurHotX and CurHotY.
+//
+// A directory or entry that does not hold together, an index outside the directory or a
+// picture beyond the readers' limits sets the aborting byte before anything is allocated;
+// data that end early set it and keep the rows read.
+#pragma once
+
+#include <memory>
+
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Mask.h"
+#include "engine/metadata/IOParams.h"
+#include "platform/rtl/Streams.h"
+
+void LoadIco(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
+             std::unique_ptr<TMXORVMask>& Mask);
+void LoadCur(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
+             std::unique_ptr<TMXORVMask>& Mask);

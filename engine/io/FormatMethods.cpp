@@ -1,0 +1,148 @@
+#include "engine/io/FormatMethods.h"
+
+#include <string_view>
+
+#include "engine/io/CoreMK.h"
+#include "engine/io/FileFormats.h"
+
+namespace {
+
+using C = TMxOrvkCoreMK;
+
+template <auto Method>
+void ByName(C& Component, const std::string& FileName) {
+  (Component.*Method)(FileName);
+}
+
+template <auto Method>
+void ByStream(C& Component, TStream& Stream) {
+  (Component.*Method)(Stream);
+}
+
+template <TMXORVFileType Type>
+void LayeredFile(C& Component, const std::string& FileName) {
+  Component.LoadFromFileLayered(FileName, Type);
+}
+
+template <TMXORVFileType Type>
+void LayeredStream(C& Component, TStream& Stream) {
+  Component.LoadFromStreamLayered(Stream, Type);
+}
+
+// One row a type, grouped as the formats came: each group fills its own rows.
+const TFormatMethods Rows[] = {
+    // JPEG, PNG and PSD.
+    {ioJPEG, ".jpg;.jpeg;.jpe;.jif",
+     ByName<&C::LoadFromFileJPEG>, ByStream<&C::LoadFromStreamJPEG>,
+     ByName<&C::SaveToFileJPEG>, ByStream<&C::SaveToStreamJPEG>},
+    {ioPNG, ".png",
+     ByName<&C::LoadFromFilePNG>, ByStream<&C::LoadFromStreamPNG>,
+     ByName<&C::SaveToFilePNG>, ByStream<&C::SaveToStreamPNG>},
+    {ioPSD, ".psd",
+     ByName<&C::LoadFromFilePSD>, ByStream<&C::LoadFromStreamPSD>,
+     ByName<&C::SaveToFilePSD>, ByStream<&C::SaveToStreamPSD>},
+
+    // Vector objects, layers, layers and objects: only the layers file is read, into a view.
+    {ioIEV, "",
+     LayeredFile<ioIEV>, LayeredStream<ioIEV>,
+     nullptr, nullptr},
+    {ioLYR, "",
+     LayeredFile<ioLYR>, LayeredStream<ioLYR>,
+     nullptr, nullptr},
+    {ioALL, "",
+     LayeredFile<ioALL>, LayeredStream<ioALL>,
+     nullptr, nullptr},
+
+    // BMP, icons, cursors and raw pixel data.
+    {ioBMP, ".bmp;.dib;.rle",
+     ByName<&C::LoadFromFileBMP>, ByStream<&C::LoadFromStreamBMP>,
+     ByName<&C::SaveToFileBMP>, ByStream<&C::SaveToStreamBMP>},
+    {ioICO, ".ico",
+     ByName<&C::LoadFromFileICO>, ByStream<&C::LoadFromStreamICO>,
+     ByName<&C::SaveToFileICO>, ByStream<&C::SaveToStreamICO>},
+    {ioCUR, "",
+     ByName<&C::LoadFromFileCUR>, ByStream<&C::LoadFromStreamCUR>,
+     nullptr, nullptr},
+    {ioBMPRAW, "",
+     ByName<&C::LoadFromFileBMPRAW>, ByStream<&C::LoadFromStreamBMPRAW>,
+     nullptr, nullptr},
+
+    // PCX, DCX, TGA, PXM and WBMP.
+    {ioPCX, ".pcx",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioDCX, ".dcx",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioTGA, ".tga;.targa;.vda;.icb;.vst;.win",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioPXM, ".pxm;.pbm;.pgm;.ppm",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioWBMP, ".wbmp",
+     nullptr, nullptr,
+     nullptr, nullptr},
+
+    // TIFF and GIF.
+    {ioTIFF, ".tif;.tiff;.fax;.g3f;.g3n",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioGIF, ".gif",
+     nullptr, nullptr,
+     nullptr, nullptr},
+
+    // JPEG 2000, camera RAW, PostScript and PDF.
+    {ioJP2, ".jp2",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioJ2K, ".j2k;.jpc;.j2c",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioRAW, "",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioPS, ".ps;.eps",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioPDF, ".pdf",
+     nullptr, nullptr,
+     nullptr, nullptr},
+
+    // Metafiles, imported by file.
+    {ioWMF, "",
+     nullptr, nullptr,
+     nullptr, nullptr},
+    {ioEMF, "",
+     nullptr, nullptr,
+     nullptr, nullptr},
+};
+
+bool HasExtension(std::string_view List, std::string_view Extension) {
+  while (!List.empty()) {
+    const std::size_t semi = List.find(';');
+    if (List.substr(0, semi) == Extension) return true;
+    if (semi == std::string_view::npos) break;
+    List.remove_prefix(semi + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+const TFormatMethods* FormatMethodsOf(TMXORVFileType FileType) {
+  for (const TFormatMethods& row : Rows)
+    if (row.FileType == FileType) return &row;
+  return nullptr;
+}
+
+const TFormatMethods* FormatMethodsOfSaveExtension(const std::string& Extension) {
+  if (Extension.empty()) return nullptr;
+  for (const TFormatMethods& row : Rows)
+    if (HasExtension(row.SaveExtensions, Extension)) return &row;
+  return nullptr;
+}
+
+bool StreamLoadDesigned(TMXORVFileType FileType) {
+  return FileType != ioWMF && FileType != ioEMF && FileType != ioAVI && FileType != ioPS && FileType != ioPDF;
+}

@@ -1,0 +1,339 @@
+// Opening pictures from the Open dialog and by dropping them, stepping through the folder with
+// transitions, the slideshow, and what a picture that cannot be shown changes (nothing).
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/KeyboardHook.h"
+#include "engine/view/View.h"
+#include "MxFormComps/MxLabel/MxLabel.h"
+#include "MxFormComps/MxPanel/MxPanel.h"
+#include "officecontrols/buttons/GlassButton.h"
+#include "platform/backend/VirtualKeys.h"
+#include "platform/controls/FileListBox.h"
+#include "platform/controls/Timers.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Lists.h"
+#include "platform/rtl/Streams.h"
+#include "pngcontrols/MxPNGAdv.h"
+#include "tests/app/ViewerTestSupport.h"
+
+namespace {
+
+// Answers the Open dialog with a file, noting what it was asked and whether the hook was on.
+struct TOpenAnswer {
+  explicit TOpenAnswer(std::string file = "") : File(std::move(file)) {}
+  std::string File;  // empty: cancelled
+  bool HookOnInDialog = true;
+  std::string InitialDir;
+};
+
+void AnswerOpen(THeadlessBackend& backend, TOpenAnswer& answer) {
+  backend.AnswerFileDialog([&answer](const TFileDialogRequest& r, TFileDialogResult& result) {
+    answer.HookOnInDialog = mainvwer->FHook->Active();
+    answer.InitialDir = r.InitialDir;
+    if (answer.File.empty()) return false;
+    result.Files = {answer.File};
+    return true;
+  });
+}
+
+std::string EntryShown() { return mainvwer->PailLis->Items()->Strings(mainvwer->PailLis->ItemIndex()); }
+
+}  // namespace
+
+// Each step and its wrap round the ends, each with the default transition for 300 ms, the
+// panel naming the new file and the button for its zoom.
+TEST_F(TViewerTest, StepsWrapRoundTheEndsEachWithTheDefaultTransition) {
+  sandbox_.Write("config/Marlox/Freeware/Pixolen 1.0/pxn1settings.ini", "[Option]\nTransDefColor=10\n");
+  const std::string folder = ThreePictures();
+  Start({folder + "a.png"});
+  ASSERT_EQ(mainvwer->PailLis->Items()->CommaText(), "a.png,B.psd,c.png");
+  const struct {
+    std::uint16_t Key;
+    const char* Shown;
+    int Width;
+  } steps[] = {{VK_RIGHT, "B.psd", 800}, {VK_RIGHT, "c.png", 320}, {VK_SPACE, "a.png", 1600},
+               {VK_LEFT, "c.png", 320},  {VK_UP, "a.png", 1600},   {VK_DOWN, "c.png", 320},
+               {VK_DOWN, "c.png", 320},  {VK_LEFT, "B.psd", 800}};
+  for (const auto& s : steps) {
+    Driver().Key(s.Key);
+    const TMXORVTransitionEffects& player = mainvwer->tampil->TransitionPlayer();
+    EXPECT_TRUE(player.Running()) << s.Shown;
+    EXPECT_EQ(player.EffectCode(), 26) << s.Shown;
+    EXPECT_EQ(player.DurationMs(), 300) << s.Shown;
+    Settle();
+    EXPECT_EQ(ShownWidth(), s.Width) << s.Shown;
+    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + s.Shown);
+    EXPECT_EQ(mainvwer->btfitzs->Visible(), s.Width == 320) << s.Shown;
+    EXPECT_FALSE(mainvwer->tampil->AutoShrink());
+    EXPECT_TRUE(mainvwer->tampil->Focused());
+  }
+  // The buttons step as the keys do.
+  mainvwer->btnext->Click();
+  EXPECT_EQ(ShownWidth(), 320);
+  mainvwer->btprev->Click();
+  EXPECT_EQ(ShownWidth(), 800);
+  EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
+// A folder of one picture: every step loads it again with its transition; files made later are
+// not seen by stepping.
+TEST_F(TViewerTest, StepsReloadTheOnlyPictureAndNeverReadTheFolderAgain) {
+  const std::string picture = CopySample("c.png", "one/c.png");
+  Start({picture});
+  CopySample("a.png", "one/d.png");
+  for (std::uint16_t key : {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN}) {
+    Driver().Key(key);
+    EXPECT_TRUE(mainvwer->tampil->TransitionPlayer().Running());
+    Settle();
+    EXPECT_EQ(ShownWidth(), 320);
+  }
+  EXPECT_EQ(mainvwer->PailLis->Items()->CommaText(), "c.png");
+}
+
+TEST_F(TViewerTest, TheOpenDialogOpensInTheCurrentFolderWithTheHookOff) {
+  const std::string folder = ThreePictures();
+  CopySample("b.psd", "other/b.psd");
+  Start({folder + "a.png"});
+  TOpenAnswer answer{sandbox_.Path("other/b.psd")};
+  AnswerOpen(session_->Backend(), answer);
+  ClickOpen();
+  Settle();
+  EXPECT_FALSE(answer.HookOnInDialog);
+  EXPECT_EQ(answer.InitialDir, sandbox_.Path("pictures"));
+  const TFileDialogRequest& request = session_->Backend().FileDialogs().back();
+  EXPECT_EQ(request.Title, "Open PNG and PSD File");
+  ASSERT_EQ(request.Filters.size(), 1u);
+  EXPECT_EQ(request.Filters[0].Patterns, (std::vector<std::string>{"*.png", "*.psd"}));
+  EXPECT_TRUE(mainvwer->FHook->Active());
+  EXPECT_EQ(CurrentFolder, sandbox_.Path("other/"));
+  EXPECT_EQ(CurrentFileName, "b.psd");
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), sandbox_.Path("other/b.psd"));
+  EXPECT_EQ(GetCurrentDir(), sandbox_.Path("other"));
+  EXPECT_EQ(ShownWidth(), 800);
+
+  // Cancelled: nothing changes, and the hook is on again.
+  TOpenAnswer cancel;
+  AnswerOpen(session_->Backend(), cancel);
+  ClickOpen();
+  EXPECT_FALSE(cancel.HookOnInDialog);
+  EXPECT_TRUE(mainvwer->FHook->Active());
+  EXPECT_EQ(ShownWidth(), 800);
+  EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
+// A picture made in a folder already listed, opened by name, is found; the same folder opened
+// again keeps the name the program started with.
+TEST_F(TViewerTest, APictureMadeInTheListedFolderIsFound) {
+  const std::string folder = ThreePictures();
+  Start({folder + "c.png"});
+  CopySample("a.png", "pictures/New.png");
+  TOpenAnswer answer{folder + "New.png"};
+  AnswerOpen(session_->Backend(), answer);
+  ClickOpen();
+  EXPECT_TRUE(errors_.empty()) << Errors();
+  EXPECT_EQ(mainvwer->PailLis->Items()->CommaText(), "a.png,B.psd,c.png,New.png");
+  EXPECT_EQ(EntryShown(), "New.png");
+  EXPECT_EQ(CurrentFileName, "c.png");
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + "New.png");
+}
+
+// Only the first dropped file counts; its extension is compared in lower case; a folder is no
+// picture whatever its name; names have no length limit.
+TEST_F(TViewerTest, DropsOpenTheFirstFileOrSayItIsNotSupported) {
+  const std::string folder = ThreePictures();
+  CopySample("c.png", "drops/SHOUT.PNG");
+  sandbox_.Write("drops/notes.BMP", "not a picture");
+  ASSERT_TRUE(ForceDirectories(sandbox_.Path("drops/folder.png")));
+  const std::string deep = "drops/" + std::string(200, 'd') + "/" + std::string(200, 'e') + "/deep.psd";
+  CopySample("b.psd", deep);
+  Start({folder + "a.png"});
+  bool hookOnInBox = true;
+  session_->Backend().AnswerMessageBox([&](const TMessageBoxRequest&) {
+    hookOnInBox = mainvwer->FHook->Active();
+    return TMessageAnswer::Ok;
+  });
+  const struct {
+    std::vector<std::string> Files;
+    int Width;           // of the picture shown after the drop
+    const char* Box;     // the information box's text, or nullptr
+  } drops[] = {
+      {{sandbox_.Path("drops/SHOUT.PNG")}, 320, nullptr},
+      {{folder + "a.png", folder + "B.psd", folder + "c.png"}, 1600, nullptr},
+      {{sandbox_.Path("drops/notes.BMP"), folder + "c.png"}, 1600,
+       "The (.bmp) file format  is not supported by this viewer."},
+      {{sandbox_.Path("drops/folder.png")}, 1600, "The () file format  is not supported by this viewer."},
+      {{sandbox_.Path(deep)}, 800, nullptr},
+  };
+  std::size_t boxes = 0;
+  for (const auto& d : drops) {
+    Driver().Drop(mainvwer->Handle(), 300, 200, d.Files);
+    Settle();
+    EXPECT_EQ(ShownWidth(), d.Width) << d.Files[0];
+    if (d.Box) {
+      ASSERT_EQ(session_->Backend().MessageBoxes().size(), ++boxes);
+      const TMessageBoxRequest& box = session_->Backend().MessageBoxes().back();
+      EXPECT_EQ(box.Text, d.Box);
+      EXPECT_EQ(box.Buttons, TMessageButtons::Ok);
+      EXPECT_EQ(box.Icon, TMessageIcon::Information);
+    }
+    EXPECT_EQ(session_->Backend().MessageBoxes().size(), boxes) << d.Files[0];
+    EXPECT_TRUE(mainvwer->FHook->Active());
+  }
+  EXPECT_FALSE(hookOnInBox);
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), sandbox_.Path(deep));
+  EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
+struct TFailedOpen {
+  const char* What;
+  const char* File;   // below the sandbox, made by the test
+  const char* Error;  // the one error's text, %s standing for the file's path
+};
+
+void PrintTo(const TFailedOpen& f, std::ostream* os) { *os << f.What; }
+
+class TFailedOpenTest : public TViewerTest, public ::testing::WithParamInterface<TFailedOpen> {};
+
+// Whatever way it fails, one error and nothing changed: folder, list, entry, panel, the view's
+// picture, zoom and AutoShrink; the viewer still steps.
+TEST_P(TFailedOpenTest, LeavesEverythingAsItWas) {
+  const std::string folder = ThreePictures();
+  sandbox_.Write("elsewhere/text.png", "PNG in name only");
+  std::string png;
+  ASSERT_TRUE(ReadWholeFile(folder + "c.png", png));
+  png[19] ^= 0x40;  // the width in the header, its checksum no longer right
+  sandbox_.Write("elsewhere/header.png", png);
+  CopySample("c.png", "elsewhere/locked.png");
+  sandbox_.Write("elsewhere/keep.png", "");
+  Start({folder + "c.png"});
+  sandbox_.Write("pictures/cut.psd", "8BPS");
+  Driver().Key(VK_LEFT);
+  Settle();
+  mainvwer->Zoom1501Click(nullptr);
+  const std::string path = sandbox_.Path(GetParam().File);
+  const std::int64_t centre = ViewPixel(300, 170);
+  {
+    TFileStream lock(sandbox_.Path("elsewhere/locked.png"), fmOpenReadWrite | fmShareExclusive);
+    TOpenAnswer answer{path};
+    AnswerOpen(session_->Backend(), answer);
+    ClickOpen();
+  }
+  Settle();
+  ASSERT_EQ(errors_.size(), 1u) << Errors();
+  std::string expected = GetParam().Error;
+  expected.replace(expected.find("%s"), 2, path);
+  EXPECT_EQ(errors_[0], expected);
+  EXPECT_EQ(CurrentFolder, folder);
+  EXPECT_EQ(mainvwer->PailLis->Items()->CommaText(), "a.png,B.psd,c.png");
+  EXPECT_EQ(EntryShown(), "B.psd");
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + "B.psd");
+  EXPECT_EQ(ShownWidth(), 800);
+  EXPECT_EQ(mainvwer->tampil->Zoom(), 150.0);
+  EXPECT_EQ(mainvwer->zstat->Caption(), "150%");
+  EXPECT_FALSE(mainvwer->tampil->AutoShrink());
+  EXPECT_EQ(ViewPixel(300, 170), centre);
+  EXPECT_TRUE(mainvwer->FHook->Active());
+  Driver().Key(VK_RIGHT);
+  EXPECT_EQ(ShownWidth(), 320);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TFailedOpenTest,
+    ::testing::Values(
+        TFailedOpen{"missing", "elsewhere/gone.png", "Cannot open file \"%s\". No such file or directory"},
+        TFailedOpen{"text", "elsewhere/text.png", "Cannot show \"%s\": its content is not a PNG or PSD picture."},
+        TFailedOpen{"damaged header", "elsewhere/header.png",
+                    "Cannot show \"%s\": the PNG or PSD picture in it cannot be read."},
+        TFailedOpen{"too short, made in the listed folder", "pictures/cut.psd",
+                    "Cannot show \"%s\": its content is not a PNG or PSD picture."},
+        TFailedOpen{"locked", "elsewhere/locked.png", "Cannot open file \"%s\". The process cannot access the file because it is being used by another process"},
+        TFailedOpen{"empty", "elsewhere/keep.png", "Cannot show \"%s\": its content is not a PNG or PSD picture."}),
+    [](const ::testing::TestParamInfo<TFailedOpen>& info) {
+      std::string name;
+      for (char c : std::string(info.param.What)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST_F(TViewerTest, TheSlideshowShowsTheNextPictureEveryFourSeconds) {
+  // Slides play "Center In" (27) for 1000 ms.
+  sandbox_.Write("config/Marlox/Freeware/Pixolen 1.0/pxn1settings.ini",
+                 "[Option]\nTransSshColor=3\nTransDurColor=8\n");
+  const std::string folder = ThreePictures();
+  Start({folder + "B.psd"});
+  ASSERT_TRUE(mainvwer->btfull->Enabled());
+  Driver().Key(VK_RETURN);
+  EXPECT_TRUE(mainvwer->btfull->Down());
+  EXPECT_TRUE(mainvwer->tmre->Enabled());
+  EXPECT_EQ(mainvwer->tampil->ZoomFilter(), rfLinear);
+  Driver().Advance(3999);
+  EXPECT_EQ(ShownWidth(), 800);
+  Driver().Advance(1);
+  EXPECT_EQ(ShownWidth(), 320);
+  const TMXORVTransitionEffects& player = mainvwer->tampil->TransitionPlayer();
+  EXPECT_TRUE(player.Running());
+  EXPECT_EQ(player.EffectCode(), 27);
+  EXPECT_EQ(player.DurationMs(), 1000);
+  EXPECT_FALSE(mainvwer->tampil->AutoShrink());
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + "c.png");
+  Driver().Advance(4000);
+  EXPECT_EQ(ShownWidth(), 1600);
+  EXPECT_TRUE(mainvwer->btaczs->Visible());
+
+  // A drop from another folder does not stop it: the slides go on there.
+  CopySample("c.png", "other/x.png");
+  CopySample("b.psd", "other/y.psd");
+  Driver().Drop(mainvwer->Handle(), 300, 200, {sandbox_.Path("other/x.png")});
+  EXPECT_TRUE(mainvwer->tmre->Enabled());
+  Driver().Advance(4000);
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), sandbox_.Path("other/y.psd"));
+
+  // Enter again stops it.
+  Driver().Key(VK_RETURN);
+  EXPECT_FALSE(mainvwer->btfull->Down());
+  EXPECT_FALSE(mainvwer->tmre->Enabled());
+  EXPECT_EQ(mainvwer->tampil->ZoomFilter(), rfFastLinear);
+  Driver().Advance(8000);
+  EXPECT_EQ(ShownWidth(), 800);
+  EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
+TEST_F(TViewerTest, TheSlideshowButtonAndTheOpenDialogStopTheSlideshow) {
+  Start({ThreePictures() + "a.png"});
+  const TPoint full = FormPoint(mainvwer->btfull, 19, 19);
+  Driver().Click(mainvwer->Handle(), full.X, full.Y);
+  EXPECT_TRUE(mainvwer->btfull->Down());
+  EXPECT_TRUE(mainvwer->tmre->Enabled());
+  EXPECT_EQ(mainvwer->tampil->ZoomFilter(), rfLinear);
+  Driver().Advance(1000);  // not a double click
+  Driver().Click(mainvwer->Handle(), full.X, full.Y);
+  EXPECT_FALSE(mainvwer->tmre->Enabled());
+  EXPECT_EQ(mainvwer->tampil->ZoomFilter(), rfFastLinear);
+
+  Driver().Key(VK_RETURN);
+  ASSERT_TRUE(mainvwer->tmre->Enabled());
+  TOpenAnswer cancel;
+  AnswerOpen(session_->Backend(), cancel);
+  ClickOpen();
+  EXPECT_FALSE(mainvwer->tmre->Enabled());
+  EXPECT_FALSE(mainvwer->btfull->Down());
+  EXPECT_EQ(mainvwer->tampil->ZoomFilter(), rfFastLinear);
+}
+
+// A slide that cannot be shown stops the slideshow with one error, not one every four seconds.
+TEST_F(TViewerTest, AFailingSlideStopsTheSlideshowWithOneError) {
+  const std::string folder = ThreePictures();
+  Start({folder + "a.png"});
+  ASSERT_TRUE(DeleteFile(folder + "B.psd"));
+  Driver().Key(VK_RETURN);
+  Driver().Advance(12000);
+  ASSERT_EQ(errors_.size(), 1u) << Errors();
+  EXPECT_NE(errors_[0].find(folder + "B.psd"), std::string::npos) << errors_[0];
+  EXPECT_FALSE(mainvwer->tmre->Enabled());
+  EXPECT_FALSE(mainvwer->btfull->Down());
+  EXPECT_FALSE(mainvwer->tampil->AutoShrink());
+  EXPECT_EQ(ShownWidth(), 1600);
+}
