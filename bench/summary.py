@@ -1,7 +1,8 @@
 """The speed table: one line per row, from the JSON files the benchmarks of one run wrote.
 
 Usage: summary.py FOLDER
-Each line: work | ours | peer | ratio | target | ok or short. A benchmark that keeps repeats
+Each line: work | ours | peer | ratio | target | ok or short; lines marked (context) set a row
+beside the least its work needs in the same run. A benchmark that keeps repeats
 counts with its fastest repeat, as its peer does. Rows whose benchmarks did not run say so.
 """
 import json
@@ -62,6 +63,15 @@ def faster(times, work, ours, peer, peer_name, limit):
          r >= limit)
 
 
+def context(times, work, ours, peer, peer_name):
+    """A line without a target under a row: ours beside the least its work needs on this machine
+    now, which tells a loaded machine from a slow kernel."""
+    if ours in times and peer in times:
+        print('%-62s | %-13s | %-42s | %-7s | (context)' % ('  ' + work, fmt(times[ours]),
+                                                           '%s %s' % (peer_name, fmt(times[peer])),
+                                                           '%.2fx' % (times[ours] / times[peer])))
+
+
 def slowest(times, prefix):
     frames = [(ms, name) for name, ms in times.items() if name.startswith(prefix)]
     return max(frames) if frames else (None, None)
@@ -83,8 +93,12 @@ def main():
             times['slowest/' + size] = ms
         slower(times, 'transition frame %s, slowest code (%s)' % (size, code), 'slowest/' + size, peer, peer_name,
                limit)
+    context(times, 'the same against the memcpy of its frame', 'slowest/3840x2160', 'BM_Memcpy_Frame/3840x2160',
+            'memcpy of the frame')
     slower(times, 'fitted render 6000x4000 -> 1920x1080, fast-linear filter', 'BM_Render_Fitted_FastLinear',
            'BM_Cairo_Fitted_FilterBilinear', 'cairo bilinear', 1.0)
+    context(times, 'the same against reading every picture byte once', 'BM_Render_Fitted_FastLinear',
+            'BM_Read_Picture', 'a read of the picture')
     faster(times, 'PSD 6000x4000 RGB PackBits, whole process', 'BM_PsdProcess_pxdecode', 'BM_PsdProcess_ImageMagick',
            'convert FILE[0] ppm:/dev/null', 3.0)
     faster(times, 'PSD 6000x4000 RGB PackBits, whole process', 'BM_PsdProcess_pxdecode', 'BM_PsdProcess_Pillow',
