@@ -61,6 +61,8 @@ Integer TMxOrvkCoreMK::ReadParamsInFrame(TStream& Stream, const TFormatFrame& Fo
   std::unique_ptr<TMXORVMask> mask;
   Integer result = 0;
   ReadLocated(Stream, Format, [&](TStream& Data) { result = Format.Read(*this, Data, progress, mask); });
+  // The resolution a load would report.
+  if (Format.DefaultDpi) ApplyDefaultDPI();
   return result;
 }
 

@@ -351,7 +351,8 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // Runs Read on the stream, or, for a format with a stream header, on the data behind it; false
   // when the header refused them (Aborting 1, nothing read).
   bool ReadLocated(TStream& Stream, const TFormatFrame& Format, const std::function<void(TStream&)>& Read);
-  // The frame's step of a parameter-only read: the reader alone, on a stand-in target.
+  // The frame's step of a parameter-only read: the reader on a stand-in target, then the
+  // format's resolution default.
   Integer ReadParamsInFrame(TStream& Stream, const TFormatFrame& Format);
   // The frame of a load through a registered format's read routine.
   void LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName);

@@ -65,6 +65,7 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     // The header and resources alone: no bitmap, no layers.
     TMXORVProgressRec progress = NewProgressRec();
     LoadPsd(Stream, nullptr, *params_, nullptr, false, progress);
+    ApplyDefaultDPI();
     return;
   }
   aborting_ = 0;
