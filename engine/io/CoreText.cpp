@@ -1,5 +1,6 @@
 // The IO component's text export: an encoded picture as Pascal or C source or Base64 lines, or
 // the picture itself drawn in characters.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace {
 
 // Darkest first; white (index 9) takes the last character, a blank.
 constexpr char Ramp[] = "W@#*+:., ";
+constexpr Integer LastRampIndex = sizeof Ramp - 2;
 // A source line is written once its text passes this length.
 constexpr std::size_t LineLimit = 70;
 
@@ -76,7 +78,7 @@ void WritePicture(TStream& File, TMXORVBitmap& Bitmap) {
     line.clear();
     for (Integer x = 0; x < Bitmap.Width(); ++x, p += 3) {
       const Integer grey = (p[2] * GrayWeightRed + p[1] * GrayWeightGreen + p[0] * GrayWeightBlue) / 100;
-      line += Ramp[grey * 9 / 255];
+      line += Ramp[std::min<Integer>(grey * 9 / 255, LastRampIndex)];
     }
     line += '\n';
     WriteText(File, line);
