@@ -71,7 +71,9 @@ TEST(AcquireHooks, AnAcquiredPictureBecomesTheTargetUnlessAHandlerTakesIt) {
     EXPECT_EQ(io.Params().Width, c.Width);
     EXPECT_EQ(io.Params().Height, c.Height);
     EXPECT_EQ(io.Params().DpiY, c.AutoAdjust ? 300 : 150);
-    if (!c.AutoAdjust) EXPECT_EQ(Pixels(*io.Bitmap()), Pixels(acquired));
+    if (!c.AutoAdjust) {
+      EXPECT_EQ(Pixels(*io.Bitmap()), Pixels(acquired));
+    }
   }
 }
 

@@ -133,14 +133,7 @@ TEST(ParamsRead, EveryFormatGivesTheRecordOfAFullLoadAndTouchesNoPixel) {
       EXPECT_EQ(rig.Io.Aborting(), 0);
       EXPECT_EQ(p.FileType, type);
       EXPECT_EQ(p.FileName, fromFile ? path : "");
-      EXPECT_EQ(p.Width, full.Width);
-      EXPECT_EQ(p.Height, full.Height);
-      EXPECT_EQ(p.BitsPerSample, full.BitsPerSample);
-      EXPECT_EQ(p.SamplesPerPixel, full.SamplesPerPixel);
-      EXPECT_EQ(p.DpiX, full.DpiX);
-      EXPECT_EQ(p.DpiY, full.DpiY);
-      EXPECT_EQ(p.PaletteCount(), full.PaletteCount());
-      EXPECT_EQ(p.ImageCount, full.ImageCount);
+      ExpectSameImageParams(full, p);
       // The target, its size and pixels, and the events: the finish alone (with its 100 %).
       EXPECT_EQ(rig.Io.Bitmap()->Width(), 5);
       EXPECT_EQ(rig.Io.Bitmap()->Height(), 4);
@@ -249,7 +242,9 @@ TEST(ParamsRead, RegisteredFormatsReadThroughTheirRoutine) {
     rig.Io.ParamsFromStreamFormat(stream, Own);
     EXPECT_TRUE(paramsOnly);
     EXPECT_EQ(rig.Io.Params().FileType, raises ? ioUnknown : Own);
-    if (!raises) EXPECT_EQ(rig.Io.Params().Width, 321);
+    if (!raises) {
+      EXPECT_EQ(rig.Io.Params().Width, 321);
+    }
     EXPECT_EQ(rig.Finished, 1);
   }
   UnregisterFileFormat(Own);
