@@ -137,8 +137,9 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   virtual void SaveToStream(TStream& Stream, TMXORVFileType FileType);
   // Parameter-only reads: the record is filled from the file's header as a load would fill it
   // (its reset, the reader, the resolution default), and nothing else changes: not the target,
-  // its alpha channel, the view nor the Background; no progress event, one OnFinishWork at the
-  // end. FileType ends as the type read, or 0 when the reader set Aborting or raised (the
+  // its alpha channel, the view's picture nor the Background (the view hears the record's
+  // resolution setters, as on every read); no progress event, one OnFinishWork at the end.
+  // Workers still running are waited for first; the read itself stays on the calling thread. FileType ends as the type read, or 0 when the reader set Aborting or raised (the
   // exception is not passed on); a type with no reader here reads nothing. The file variants
   // set FileName unless the file could not be opened; the stream ones leave the stream where
   // the reader left it. ParamsFromFile finds the type by content and extension, which must

@@ -25,6 +25,8 @@ void TMxOrvkCoreMK::ReadParams(TStream& Stream, TMXORVFileType FileType, bool Fr
 }
 
 void TMxOrvkCoreMK::ParamsFromFileFormat(const std::string& FileName, TMXORVFileType FileType) {
+  // The read works on the record and the target pointer a worker may be using.
+  WaitForIOThreads(false);
   params_->FileType = FileType;
   params_->ResetForLoad();
   aborting_ = 1;
@@ -41,6 +43,8 @@ void TMxOrvkCoreMK::ParamsFromFileFormat(const std::string& FileName, TMXORVFile
 }
 
 void TMxOrvkCoreMK::ParamsFromStreamFormat(TStream& Stream, TMXORVFileType FileType) {
+  // The read works on the record and the target pointer a worker may be using.
+  WaitForIOThreads(false);
   params_->FileType = FileType;
   params_->ResetForLoad();
   aborting_ = 0;

@@ -178,6 +178,29 @@ TEST_F(IOThreads, OperationsStartedTogetherRunOneAfterAnotherInStartOrder) {
   EXPECT_EQ(io.Aborting(), 0);
 }
 
+// A parameter-only read works on the record and the target on the caller's thread: it waits
+// for the load a worker runs, which then ends as it would alone.
+TEST_F(IOThreads, AParameterReadWaitsForTheWorkers) {
+  TMXORVBitmap target;
+  TMxOrvkCoreMK io(nullptr);
+  io.UseBitmap(&target);
+  io.SetAsyncMode(true);
+  std::atomic<int> finished{0};
+  io.OnFinishWork = [&](TObject*) { ++finished; };
+  TSlowStream slow(NoisyPng(30, 20, 1), 64, 1);
+  io.LoadFromStreamFormat(slow, ioPNG);
+  const std::vector<Byte> other = NoisyPng(40, 10, 2);
+  TMemoryStream stream;
+  stream.WriteBuffer(other.data(), Int64(other.size()));
+  stream.SetPosition(0);
+  io.ParamsFromStreamFormat(stream, ioPNG);
+  EXPECT_EQ(finished, 2);
+  EXPECT_EQ(target.Width(), 30);
+  EXPECT_EQ(target.Height(), 20);
+  EXPECT_EQ(io.Params().Width, 40);
+  EXPECT_EQ(io.Params().FileType, ioPNG);
+}
+
 TEST_F(IOThreads, AViewThatGoesWaitsForTheWorkerWritingItsImage) {
   TViewForm f = BuildViewForm(200, 150);
   LoadPattern(*f.View, 50, 40);
