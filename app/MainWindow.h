@@ -22,10 +22,12 @@ class TMxOrvkCoreprosedur;
 class TMxPNGBttn;
 class TMxPanel;
 class TMxVorGelasButton;
+class TMxVorProlookHint;
 class TOpenDialog;
-class TPopupMenu;
 class TSaveDialog;
 class TTimer;
+class TVorMenuProlooksStyler;
+class TVorPopupMenu;
 class TVorTrackBar;
 struct THookMsg;
 
@@ -66,10 +68,13 @@ class Tmainvwer : public TForm {
   TMxPNGBttn* btrotright = nullptr;
   TMxPanel* pnjuum = nullptr;
   TVorTrackBar* trbjuum = nullptr;
-  // The view's context menu.
-  TPopupMenu* popu = nullptr;
+  // The view's context menu and the styler that draws it.
+  TVorPopupMenu* popu = nullptr;
+  TVorMenuProlooksStyler* menstay = nullptr;
   // Components without a place on the window.
   TMxCCompRegWdwState* MxRegWdwState = nullptr;
+  // Gives every hint of the program its look.
+  TMxVorProlookHint* MxVorProlookHint1 = nullptr;
   TOpenDialog* dlgodi = nullptr;
   TSaveDialog* dlgsadi = nullptr;
   TTimer* tmre = nullptr;
@@ -140,6 +145,10 @@ class Tmainvwer : public TForm {
 
  private:
   void CreateMembers();
+  void CreateTitleStrip();
+  void CreateBottomBar();
+  void CreateZoomSlider();
+  void CreateView();
   void CreateContextMenu();
   // FormCreate's steps.
   void MakeSettingsFolder();

@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include "app/AppResources.h"
 #include "app/MainWindow.h"
 #include "engine/EngineStartup.h"
 #include "platform/controls/Application.h"
@@ -9,6 +10,8 @@ void StartProgram() {
   Application->Initialize();
   Application->SetMainFormOnTaskBar(true);
   Application->SetTitle("Marlox Pixolen");
+  // The program's icon for every window it shows.
+  Application->SetIcon({AppIconImage("MAINICON")});
   Application->CreateForm(mainvwer);
 }
 

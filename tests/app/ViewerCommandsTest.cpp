@@ -16,6 +16,7 @@
 #include "MxFormComps/MxPanel/MxPanel.h"
 #include "officecontrols/trackbar/TrackBar.h"
 #include "platform/controls/Application.h"
+#include "officecontrols/menus/PopupMenu.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Files.h"

@@ -1,11 +1,15 @@
 #include "tests/tools/ReferencePlayer.h"
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Messages.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 TReferencePlayer::TReferencePlayer(THeadlessSession& session, std::function<TWindowId()> window,
                                    std::string outDir)
@@ -25,6 +29,20 @@ int TReferencePlayer::Arg(const TE2EAction& a, std::size_t i) const { return std
 void TReferencePlayer::Save(TWindowId window, const std::string& name) {
   if (!session_.Backend().SavePng(window, outDir_ + "/" + name + ".png"))
     throw std::runtime_error("cannot write " + name);
+  Saved(window, name);
+}
+
+void TReferencePlayer::SaveAsShown(TWindowId window, const std::string& name) {
+  const TRect r = session_.Backend().Window(window)->Client;
+  const TRect screen = session_.Backend().Monitors().at(0).Bounds;
+  const std::unique_ptr<TBitmap> shown = ComposeScreen(session_.Backend(), screen.Width(), screen.Height(), clBlack);
+  TBitmap area(r.Width(), r.Height(), pf32bit);
+  area.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), shown->Canvas(), r);
+  WritePng(area, outDir_ + "/" + name + ".png");
+  Saved(window, name);
+}
+
+void TReferencePlayer::Saved(TWindowId window, const std::string& name) {
   const TRect r = session_.Backend().Window(window)->Client;
   std::ofstream(outDir_ + "/" + name + ".rect") << r.Left << " " << r.Top << " " << r.Width() << " " << r.Height()
                                                 << "\n";
@@ -65,7 +83,7 @@ void TReferencePlayer::Do(const TE2EAction& a, const TE2EAction* next) {
       if (w->Visible && w->Traits.Kind == TWindowKind::Popup) popup = id;
     }
     if (!popup) throw std::runtime_error("no popup window to grab");
-    Save(popup, a.Args[0]);
+    SaveAsShown(popup, a.Args[0]);
   } else if (v == "click" || v == "rclick") {
     d.Click(form, Arg(a, 0), Arg(a, 1), v == "click" ? TPointerButton::Left : TPointerButton::Right);
   } else if (v == "dblclick") {
