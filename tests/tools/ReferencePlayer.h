@@ -15,6 +15,9 @@
 
 class TReferencePlayer {
  public:
+  // The moves of a drag, as e2e_x.sh makes them under X.
+  static constexpr int kDragSteps = 4;
+
   // window gives the form the actions address (asked for each action).
   TReferencePlayer(THeadlessSession& session, std::function<TWindowId()> window, std::string outDir);
   virtual ~TReferencePlayer() = default;
