@@ -135,6 +135,8 @@ class Tmainvwer : public TForm {
   void btrotrightClick(TObject* Sender);
   void Exit1Click(TObject* Sender);
   void goBttnClick(TObject* Sender);
+  // The info box, shown modally; a running slideshow goes on behind it.
+  void btinfoClick(TObject* Sender);
   // The maker's web page through the desktop's opener; its answer is not looked at.
   void OpenHomePage();
   // The key map: every first key-down is consumed and may run a command; auto-repeats and

@@ -3,6 +3,7 @@
 // Loaded as reading the form's data would. The context menu is
 // MainWindowMenu.cpp.
 #include "app/AppResources.h"
+#include "app/FormBuilding.h"
 #include "app/MainWindow.h"
 #include "engine/io/CoreMK.h"
 #include "engine/processing/Processing.h"
@@ -21,15 +22,6 @@
 #include "pngcontrols/MxPNGAdv.h"
 
 namespace {
-
-template <class T>
-T* Place(TComponent* owner, TWinControl* parent, TRect bounds) {
-  T* c = new T(owner);
-  c->BeginLoading();
-  c->SetParent(parent);
-  c->SetBoundsRect(bounds);
-  return c;
-}
 
 TMxPanel* Panel(TForm* form, TWinControl* parent, TAlign align, TRect bounds) {
   TMxPanel* p = Place<TMxPanel>(form, parent, bounds);
@@ -52,12 +44,6 @@ void Gradient(TMxPanel* p, TSides sides, TColor start) {
   p->SetGradientColorStyle(gcsCustom);
   p->SetGradientColorStart(start);
   p->SetGradientColorStop(clBlack);
-}
-
-void StoreFont(TFont* font, const char* name, int height, TColor color) {
-  font->SetName(name);
-  font->SetHeight(height);
-  font->SetColor(color);
 }
 
 // picture names the button's artwork: NAME when it is up, NAME_OVER under the pointer and pressed.
@@ -170,6 +156,7 @@ void Tmainvwer::CreateBottomBar() {
   btrotleft = ImageButton(this, pnnav, Bounds(403, 2, 32, 37), "Rotate View Counterclockwise", "BTROTLEFT");
   btrotright = ImageButton(this, pnnav, Bounds(430, 2, 32, 37), "Rotate View Clockwise", "BTROTRIGHT");
   btNew->OnClick = [this](TObject* s) { btNewClick(s); };
+  btinfo->OnClick = [this](TObject* s) { btinfoClick(s); };
   btaczs->OnClick = [this](TObject* s) { btaczsClick(s); };
   btfitzs->OnClick = [this](TObject* s) { btfitzsClick(s); };
   btzoom->OnClick = [this](TObject* s) { btzoomClick(s); };
@@ -297,7 +284,5 @@ void Tmainvwer::CreateMembers() {
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnResize = [this](TObject* s) { FormResize(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (Components(i)->ComponentState().Contains(csLoading)) Components(i)->Loaded();
-  Loaded();
+  FinishLoading(this);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/AppResources.h"
+#include "app/FormBuilding.h"
 #include "app/MainWindow.h"
 #include "officecontrols/menus/PopupMenu.h"
 #include "officecontrols/menus/ProlooksStyler.h"
@@ -11,12 +12,6 @@ using VorMenus::gdHorizontal;
 using VorMenus::gdVertical;
 
 namespace {
-
-void SetFont(TFont* font, const char* name, int height, TColor color) {
-  font->SetName(name);
-  font->SetHeight(height);
-  font->SetColor(color);
-}
 
 TMenuItem* MenuItem(TComponent* owner, TMenuItem* parent, const char* caption, TNotifyEvent onClick = nullptr) {
   auto* item = new TMenuItem(owner);
@@ -77,7 +72,7 @@ TVorMenuProlooksStyler* CreateMenstay(TComponent* owner) {
   r->SetColor(TColor(0xB8B8B6));
   r->SetColorTo(TColor(0xA0A09E));
   r->SetGradientDirection(gdVertical);
-  SetFont(r->Font(), "Segoe UI", -12, clMenuText);
+  StoreFont(r->Font(), "Segoe UI", -12, clMenuText);
   const TColor selected[] = {TColor(0x76AFF1), TColor(0x4190F3), TColor(0x0E72F1), TColor(0x4C9FFD)};
   const TColor hover[] = {TColor(0xEBFDFF), TColor(0xABEBFF), TColor(0x69D6FF), TColor(0x96E4FF)};
   for (int k = 0; k < 4; ++k) {
@@ -87,7 +82,7 @@ TVorMenuProlooksStyler* CreateMenstay(TComponent* owner) {
   r->SetSelectedBorderColor(TColor(0x45667B));
   r->SetHoverBorderColor(TColor(0x99CEDB));
   TSideBar* bar = s->SideBar();
-  SetFont(bar->Font(), "Tahoma", -19, clWhite);
+  StoreFont(bar->Font(), "Tahoma", -19, clWhite);
   bar->Font()->SetStyle(TFontStyles{fsBold, fsItalic});
   bar->Image()->SetPosition(bpCenter);
   bar->Background()->SetPosition(bpCenter);
@@ -95,8 +90,8 @@ TVorMenuProlooksStyler* CreateMenstay(TComponent* owner) {
   bar->SetBorderColor(TColor(0xD1D1D1));
   s->Separator()->SetColor(TColor(0xC5C5C5));
   s->Separator()->SetGradientType(gtBoth);
-  SetFont(s->Font(), "Tahoma", -12, clMenuText);
-  SetFont(s->NotesFont(), "Segoe UI", -9, clGray);
+  StoreFont(s->Font(), "Tahoma", -12, clMenuText);
+  StoreFont(s->NotesFont(), "Segoe UI", -9, clGray);
   s->SetMenuBorderColor(clSilver);
   StoreGlyphs(s->Glyphs());
   return s;

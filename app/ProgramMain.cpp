@@ -1,6 +1,7 @@
 #include "app/ProgramMain.h"
 
 #include "app/AppResources.h"
+#include "app/InfoBox.h"
 #include "app/MainWindow.h"
 #include "engine/EngineStartup.h"
 #include "platform/controls/Application.h"
@@ -13,6 +14,7 @@ void StartProgram() {
   // The program's icon for every window it shows.
   Application->SetIcon({AppIconImage("MAINICON")});
   Application->CreateForm(mainvwer);
+  Application->CreateForm(finfo);
 }
 
 void ProgramMain() {

@@ -59,7 +59,9 @@ TEST_F(TViewerTest, TheNavigationBarStaysCentred) {
     if (left < 0) continue;
     EXPECT_EQ(row(left, 390), buttons) << width;
     EXPECT_EQ(row(left, 397), captions) << width;
-    for (int x : {left - 1, left + 465})
-      if (x >= 0 && x < width) EXPECT_EQ(Driver().Pixel(h, x, 397), Driver().Pixel(h, 0, 397)) << width;
+    for (int x : {left - 1, left + 465}) {
+      if (x < 0 || x >= width) continue;
+      EXPECT_EQ(Driver().Pixel(h, x, 397), Driver().Pixel(h, 0, 397)) << width;
+    }
   }
 }
