@@ -231,6 +231,12 @@ TEST_F(TViewerTest, TheInfoBox) {
     EXPECT_EQ(finfo->Left(), mainvwer->Left() + (mainvwer->Width() - finfo->Width()) / 2);
     EXPECT_EQ(finfo->Top(), mainvwer->Top() + (mainvwer->Height() - finfo->Height()) / 2);
     EXPECT_EQ(finfo->Font()->Name(), "Tahoma");
+    // The program's icon, as on the main window.
+    const std::vector<TIconImage>& icon = session_->Backend().Window(finfo->Handle())->Icon;
+    EXPECT_EQ(icon.size(), 1u);
+    if (!icon.empty()) {
+      EXPECT_EQ(icon[0].Argb, session_->Backend().Window(mainvwer->Handle())->Icon.at(0).Argb);
+    }
     EXPECT_EQ(finfo->MxPanel2->BoundsRect(), Bounds(0, 0, 390, 121));
     EXPECT_EQ(finfo->MxPanel2->BorderOuter(), fsLowered);
     const struct {
