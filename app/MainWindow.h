@@ -188,6 +188,9 @@ extern int SlideshowTransitionMs;
 
 extern Tmainvwer* mainvwer;
 
+// The context menu's styler `menstay` with the window's stored settings and glyphs, still
+// loading: its owner's Loaded (or the caller's) ends that.
+TVorMenuProlooksStyler* CreateMenstay(TComponent* owner);
 // zstat shows the whole-number part of the view's zoom and "%", cut, not rounded.
 void UpdateZoomLabel();
 // Ends a running slideshow: the timer off, the plain zoom filter, AutoShrink off, btfull up.

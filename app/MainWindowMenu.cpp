@@ -31,6 +31,8 @@ void StoreGlyphs(TMenuGlyphs* glyphs) {
   glyphs->SetRadio(&picture);
 }
 
+}  // namespace
+
 TVorMenuProlooksStyler* CreateMenstay(TComponent* owner) {
   auto* s = new TVorMenuProlooksStyler(owner);
   s->BeginLoading();
@@ -96,8 +98,6 @@ TVorMenuProlooksStyler* CreateMenstay(TComponent* owner) {
   StoreGlyphs(s->Glyphs());
   return s;
 }
-
-}  // namespace
 
 void Tmainvwer::CreateContextMenu() {
   menstay = CreateMenstay(this);

@@ -112,6 +112,25 @@ const TListedKey kListedKeys[] = {
     {"(N)", 'N', false, 'M'},         {"(X)", 'X', false, 0},          {"(ESC)", VK_ESCAPE, false, 0},
 };
 
+class TInfoBoxTest : public TViewerTest {
+ protected:
+  // Clicks the Info button; the box runs its modal loop until it closes.
+  void ClickInfo() {
+    const TPoint info = FormPoint(mainvwer->btinfo, 17, 18);
+    Driver().Click(mainvwer->Handle(), info.X, info.Y);
+  }
+  // Inside the box: Enter on its focused Ok. Without the focus the test fails and the box is
+  // closed all the same, so the modal loop ends.
+  void PressOk() {
+    EXPECT_TRUE(finfo->btn1->Focused());
+    if (finfo->btn1->Focused()) {
+      Driver().Key(VK_RETURN);
+    } else {
+      finfo->Close();
+    }
+  }
+};
+
 }  // namespace
 
 // The lists hold the items as the box gives them, each key mark bold and dark red except the
@@ -215,7 +234,7 @@ TEST_F(TViewerTest, KeysTheListsDoNotNameDoNothing) {
 
 // The box as designed, shown over the window's centre with the hook off and Ok focused; Enter
 // on Ok closes it, the hook is on again and Right steps.
-TEST_F(TViewerTest, TheInfoBox) {
+TEST_F(TInfoBoxTest, TheInfoBox) {
   Start({ThreePictures() + "a.png"});
   ASSERT_NE(finfo, nullptr);
   EXPECT_FALSE(finfo->Visible());
@@ -261,15 +280,9 @@ TEST_F(TViewerTest, TheInfoBox) {
     // The hook is off: Right goes to the box, not to the viewer.
     Driver().Key(VK_RIGHT);
     EXPECT_EQ(ShownWidth(), 1600);
-    EXPECT_TRUE(finfo->btn1->Focused());
-    if (finfo->btn1->Focused()) {
-      Driver().Key(VK_RETURN);
-    } else {
-      finfo->Close();
-    }
+    PressOk();
   });
-  const TPoint info = FormPoint(mainvwer->btinfo, 17, 18);
-  Driver().Click(mainvwer->Handle(), info.X, info.Y);
+  ClickInfo();
   EXPECT_TRUE(looked);
   EXPECT_FALSE(finfo->Visible());
   EXPECT_TRUE(mainvwer->FHook->Active());
@@ -281,14 +294,14 @@ TEST_F(TViewerTest, TheInfoBox) {
     EXPECT_FALSE(mainvwer->FHook->Active());
     Driver().Click(finfo->Handle(), 292 + 37, 66 + 12);
   });
-  Driver().Click(mainvwer->Handle(), info.X, info.Y);
+  ClickInfo();
   EXPECT_FALSE(finfo->Visible());
   EXPECT_TRUE(mainvwer->FHook->Active());
   EXPECT_TRUE(errors_.empty()) << Errors();
 }
 
 // A running slideshow goes on behind the box; closing it, Enter stops the slideshow again.
-TEST_F(TViewerTest, SlidesGoOnBehindTheInfoBox) {
+TEST_F(TInfoBoxTest, SlidesGoOnBehindTheInfoBox) {
   Start({ThreePictures() + "a.png"});
   Driver().Key(VK_RETURN);
   ASSERT_TRUE(mainvwer->tmre->Enabled());
@@ -298,16 +311,10 @@ TEST_F(TViewerTest, SlidesGoOnBehindTheInfoBox) {
     Driver().Advance(4000);
     EXPECT_EQ(ShownWidth(), 320);
     EXPECT_TRUE(mainvwer->tmre->Enabled());
-    // The slides leave the keys with the box: Enter presses its Ok.
-    EXPECT_TRUE(finfo->btn1->Focused());
-    if (finfo->btn1->Focused()) {
-      Driver().Key(VK_RETURN);
-    } else {
-      finfo->Close();
-    }
+    // The slides leave the keys with the box.
+    PressOk();
   });
-  const TPoint info = FormPoint(mainvwer->btinfo, 17, 18);
-  Driver().Click(mainvwer->Handle(), info.X, info.Y);
+  ClickInfo();
   EXPECT_TRUE(mainvwer->tmre->Enabled());
   Driver().Key(VK_RETURN);
   EXPECT_FALSE(mainvwer->tmre->Enabled());
