@@ -4,6 +4,7 @@
 // MainWindowMenu.cpp.
 #include "app/AppResources.h"
 #include "app/FormBuilding.h"
+#include "app/SliderLook.h"
 #include "app/MainWindow.h"
 #include "engine/io/CoreMK.h"
 #include "engine/processing/Processing.h"
@@ -177,40 +178,11 @@ void Tmainvwer::CreateZoomSlider() {
   trbjuum->SetMin(10);
   trbjuum->SetPageSize(0);
   trbjuum->SetPosition(85);
-  trbjuum->SetDirection(VorTrackBar::gdHorizontal);
-  trbjuum->SetTrackHint(false);
-  // The track's own border and background stay clNone: no frame, the zoom panel shows through.
-  TTrackBarSlider* bar = trbjuum->Slider();
-  bar->SetBorderColor(clSilver);
-  bar->SetBorderColorDisabled(clBlack);
-  bar->SetColor(clWhite);
-  bar->SetColorTo(clBlack);
-  bar->SetColorDisabled(clBlack);
-  bar->SetColorDisabledTo(clBlack);
-  bar->SetDirection(VorTrackBar::gdHorizontal);
-  // The thumb's and the step buttons' state colours are the kit's; the form stores the rest.
-  TTrackBarThumb* thumb = trbjuum->Thumb();
-  thumb->SetBorderColor(0x8B4215);
-  thumb->SetShape(tsPointer);
-  thumb->SetGradient(ggVertical);
-  thumb->SetGradientMirror(ggRadial);
-  thumb->SetBorderColorDisabled(clBlack);
-  thumb->SetColorDisabled(clBlack);
-  thumb->SetColorDisabledTo(clBlack);
-  thumb->SetColorMirrorDisabled(clBlack);
-  thumb->SetColorMirrorDisabledTo(clBlack);
-  trbjuum->Buttons()->SetGradientMirror(ggVertical);
-  TTrackBarTick* ticks = trbjuum->TickMark();
-  ticks->SetColor(clSilver);
-  ticks->SetColorDisabled(0xEEDBC8);
-  ticks->SetStyle(tsNone);
-  ticks->Font()->SetName("Tahoma");
-  ticks->Font()->SetHeight(-11);
-  ticks->SetShowImageAtSteps(5);
-  TTrackBarLabel* label = trbjuum->TrackLabel();
-  StoreFont(label->Font(), "Tahoma", -11, clGray);
-  label->SetFormat("%d");
-  label->SetSpacing(10);
+  StoreSliderLook(trbjuum);
+  trbjuum->Slider()->SetBorderColor(clSilver);
+  trbjuum->TickMark()->SetColor(clSilver);
+  trbjuum->TickMark()->SetStyle(tsNone);
+  trbjuum->TrackLabel()->Font()->SetColor(clGray);
   trbjuum->OnChange = [this](TObject* s) { trbjuumChange(s); };
 }
 
