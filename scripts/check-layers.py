@@ -19,7 +19,7 @@ FILES = "FILES"
 # Lowest group first.
 LAYERS = {
     "": [["platform"], ["engine", "MxFormComps", "pngcontrols", "officecontrols"], ["app"]],
-    "platform": [["rtl"], ["graphics", "tiff", "imaging", "backend", "xdg"], ["gdiplus", "controls", "avi"], ["pictureloader"]],
+    "platform": [["rtl"], ["graphics", "tiff", "imaging", "backend", "xdg"], ["gdiplus", "controls", "avi"], ["pictureloader", "data"]],
     "platform/graphics": [["text"], [FILES]],
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],
@@ -27,7 +27,8 @@ LAYERS = {
     "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw"], ["psd", "ico"]],
     "MxFormComps": [["MxCommon"], ["FramePaintHelpers"], ["MxPanel", "MxLabel", "MxCmboBx"], [FILES]],
     "pngcontrols": [["MxPNGGrph"], [FILES]],
-    "officecontrols": [["base"], ["pictures", "htmlpictures"], ["hintinfo", "html"], ["buttons", "hints", "menus", "trackbar"]],
+    "officecontrols": [["base"], ["pictures", "htmlpictures", "groupbox"], ["hintinfo", "html"],
+                       ["buttons", "hints", "menus", "trackbar", "prolookbuttons"]],
 }
 SOURCES = [folder for group in LAYERS[""] for folder in group]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
