@@ -115,6 +115,25 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void LoadFromStreamJPEG(TStream& Stream);
   void SaveToFileJPEG(const std::string& FileName);
   void SaveToStreamJPEG(TStream& Stream);
+  // TIFF (engine/formats/tiff): the page TiffPageIndex; the loads answer the file's page count
+  // (0 without a target or with a wrong stream header, -1 when handed to a worker thread). With
+  // StreamHeaders the stream methods read and write the 12-byte header tagged "TIFF" before the
+  // data (engine/io/StreamHeader.h); a headed load leaves the stream just past the data it names.
+  Integer LoadFromFileTIFF(const std::string& FileName);
+  Integer LoadFromStreamTIFF(TStream& Stream);
+  Integer DoLoadTIFF(TStream& Stream, bool WithHeader);
+  void SaveToFileTIFF(const std::string& FileName);
+  void SaveToStreamTIFF(TStream& Stream);
+  // GIF (engine/formats/gif): frames 0 to GifFrameIndex composed on the logical screen (a
+  // negative index or one past the last frame: all of them); the loads answer the frame count
+  // (-1 when handed to a worker thread). The component's Background becomes the file's
+  // transparent colour, else its background colour (an attached view keeps its own). The file
+  // save starts with Aborting 0, also when the file cannot be made.
+  Integer LoadFromFileGIF(const std::string& FileName);
+  Integer LoadFromStreamGIF(TStream& Stream);
+  Integer DoLoadGIF(TStream& Stream);
+  void SaveToFileGIF(const std::string& FileName);
+  void SaveToStreamGIF(TStream& Stream);
   // The file is opened with writes by others denied; its name is set after the load.
   void LoadFromFilePSD(const std::string& FileName);
   void LoadFromStreamPSD(TStream& Stream);
@@ -137,6 +156,40 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void SaveToFileBMP(const std::string& FileName);
   void SaveToStreamBMP(TStream& Stream);
   void DoSaveBMP(TStream& Stream);
+  // PCX (engine/formats/pcx): with StreamHeaders the stream methods read and write the 12-byte
+  // stream header tagged "PCX2" (StreamHeader.h): a headed save fills it in only when the writer
+  // succeeded; a headed load leaves the stream just past the data, reads the older header of
+  // four bytes beginning "PCX" whose data run to the stream's end, and refuses any other tag or
+  // a length past the stream's end with Aborting 1 and nothing read.
+  void LoadFromFilePCX(const std::string& FileName);
+  void LoadFromStreamPCX(TStream& Stream);
+  void DoLoadPCX(TStream& Stream, bool WithHeader);
+  void SaveToFilePCX(const std::string& FileName);
+  void SaveToStreamPCX(TStream& Stream);
+  // DCX: page DcxPageIndex of the file; a save writes the picture as one page. The stream save
+  // first empties the stream, whose first byte the page offsets count from.
+  void LoadFromFileDCX(const std::string& FileName);
+  void LoadFromStreamDCX(TStream& Stream);
+  void DoLoadDCX(TStream& Stream);
+  void SaveToFileDCX(const std::string& FileName);
+  void SaveToStreamDCX(TStream& Stream);
+  void DoSaveDCX(TStream& Stream);
+  // TGA (engine/formats/tga): 32-bit pixels carry the alpha channel, read and written.
+  void LoadFromFileTGA(const std::string& FileName);
+  void LoadFromStreamTGA(TStream& Stream);
+  void SaveToFileTGA(const std::string& FileName);
+  void SaveToStreamTGA(TStream& Stream);
+  // PBM, PGM and PPM (engine/formats/pxm): the file save keeps a 48-bit picture at 16 bits a
+  // sample, the stream save writes it at 8.
+  void LoadFromFilePXM(const std::string& FileName);
+  void LoadFromStreamPXM(TStream& Stream);
+  void SaveToFilePXM(const std::string& FileName);
+  void SaveToStreamPXM(TStream& Stream);
+  // WBMP (engine/formats/wbmp): black and white.
+  void LoadFromFileWBMP(const std::string& FileName);
+  void LoadFromStreamWBMP(TStream& Stream);
+  void SaveToFileWBMP(const std::string& FileName);
+  void SaveToStreamWBMP(TStream& Stream);
   // Icons and cursors (engine/formats/ico): the image of the record's IcoImageIndex
   // (CurImageIndex) with its transparency. An icon save writes the first n entries of IcoSizes
   // and IcoBitCounts, n counting the leading entries whose width is above 0 (at most 16).
@@ -231,7 +284,8 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void SaveStreamFramed(TStream& Stream, const TFormatFrame& Format);
   // AbortingFirst: Aborting is 1 until the worker begins (it stays 1 when the file cannot be made).
   void SaveFileWrapped(const std::string& FileName, const TFormatFrame& Format, bool AbortingFirst);
-  void SaveFileSelfContained(const std::string& FileName, const TFormatFrame& Format);
+  // AbortingFirst: Aborting is 1 until the file is made (else 0 from the start).
+  void SaveFileSelfContained(const std::string& FileName, const TFormatFrame& Format, bool AbortingFirst = true);
   // Formats that want it get an ie24RGB target unless it is ie24RGB or ie1g; it stays so.
   void PrepareForWrite(const TFormatFrame& Format);
   // Runs Write on a temporary file beside FileName and puts it in FileName's place when Write

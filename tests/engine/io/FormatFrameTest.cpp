@@ -61,17 +61,58 @@ const std::vector<TMethod>& Methods() {
        [](C& c, const std::string& f, TStream&) { c.LoadFromFileBMPRAW(f); }},
       {"LoadFromStreamBMPRAW", TKind::LoadStream, false, ioBMPRAW,
        [](C& c, const std::string&, TStream& s) { c.LoadFromStreamBMPRAW(s); }},
+      {"LoadFromFilePCX", TKind::LoadFile, false, ioPCX, [](C& c, const std::string& f, TStream&) { c.LoadFromFilePCX(f); }},
+      {"LoadFromStreamPCX", TKind::LoadStream, false, ioPCX, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamPCX(s); }},
+      {"DoLoadPCX", TKind::Worker, false, ioPCX, [](C& c, const std::string&, TStream& s) { c.DoLoadPCX(s, false); }},
+      {"LoadFromFileDCX", TKind::LoadFile, false, ioDCX, [](C& c, const std::string& f, TStream&) { c.LoadFromFileDCX(f); }},
+      {"LoadFromStreamDCX", TKind::LoadStream, false, ioDCX, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamDCX(s); }},
+      {"DoLoadDCX", TKind::Worker, false, ioDCX, [](C& c, const std::string&, TStream& s) { c.DoLoadDCX(s); }},
+      {"LoadFromFileTGA", TKind::LoadFile, true, ioTGA, [](C& c, const std::string& f, TStream&) { c.LoadFromFileTGA(f); }},
+      {"LoadFromStreamTGA", TKind::LoadStream, true, ioTGA, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamTGA(s); }},
+      {"LoadFromFilePXM", TKind::LoadFile, true, ioPXM, [](C& c, const std::string& f, TStream&) { c.LoadFromFilePXM(f); }},
+      {"LoadFromStreamPXM", TKind::LoadStream, true, ioPXM, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamPXM(s); }},
+      {"LoadFromFileWBMP", TKind::LoadFile, true, ioWBMP, [](C& c, const std::string& f, TStream&) { c.LoadFromFileWBMP(f); }},
+      {"LoadFromStreamWBMP", TKind::LoadStream, true, ioWBMP,
+       [](C& c, const std::string&, TStream& s) { c.LoadFromStreamWBMP(s); }},
       {"SaveToFileBMP", TKind::SaveFile, false, ioBMP, [](C& c, const std::string& f, TStream&) { c.SaveToFileBMP(f); }},
       {"SaveToStreamBMP", TKind::SaveStream, false, ioBMP, [](C& c, const std::string&, TStream& s) { c.SaveToStreamBMP(s); }},
       {"DoSaveBMP", TKind::Worker, false, ioBMP, [](C& c, const std::string&, TStream& s) { c.DoSaveBMP(s); }},
       {"SaveToFileICO", TKind::SaveFile, true, ioICO, [](C& c, const std::string& f, TStream&) { c.SaveToFileICO(f); }},
       {"SaveToStreamICO", TKind::SaveStream, true, ioICO, [](C& c, const std::string&, TStream& s) { c.SaveToStreamICO(s); }},
+      {"LoadFromFileTIFF", TKind::LoadFile, false, ioTIFF, [](C& c, const std::string& f, TStream&) { c.LoadFromFileTIFF(f); }},
+      {"LoadFromStreamTIFF", TKind::LoadStream, false, ioTIFF, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamTIFF(s); }},
+      {"DoLoadTIFF", TKind::Worker, false, ioTIFF, [](C& c, const std::string&, TStream& s) { c.DoLoadTIFF(s, false); }},
+      {"SaveToFileTIFF", TKind::SaveFile, true, ioTIFF, [](C& c, const std::string& f, TStream&) { c.SaveToFileTIFF(f); }},
+      {"SaveToStreamTIFF", TKind::SaveStream, true, ioTIFF, [](C& c, const std::string&, TStream& s) { c.SaveToStreamTIFF(s); }},
+      {"LoadFromFileGIF", TKind::LoadFile, false, ioGIF, [](C& c, const std::string& f, TStream&) { c.LoadFromFileGIF(f); }},
+      {"LoadFromStreamGIF", TKind::LoadStream, false, ioGIF, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamGIF(s); }},
+      {"DoLoadGIF", TKind::Worker, false, ioGIF, [](C& c, const std::string&, TStream& s) { c.DoLoadGIF(s); }},
+      {"SaveToFileGIF", TKind::SaveFile, true, ioGIF, [](C& c, const std::string& f, TStream&) { c.SaveToFileGIF(f); }},
+      {"SaveToStreamGIF", TKind::SaveStream, true, ioGIF, [](C& c, const std::string&, TStream& s) { c.SaveToStreamGIF(s); }},
+      {"SaveToFilePCX", TKind::SaveFile, true, ioPCX, [](C& c, const std::string& f, TStream&) { c.SaveToFilePCX(f); }},
+      {"SaveToStreamPCX", TKind::SaveStream, true, ioPCX, [](C& c, const std::string&, TStream& s) { c.SaveToStreamPCX(s); }},
+      {"SaveToFileDCX", TKind::SaveFile, false, ioDCX, [](C& c, const std::string& f, TStream&) { c.SaveToFileDCX(f); }},
+      {"SaveToStreamDCX", TKind::SaveStream, false, ioDCX, [](C& c, const std::string&, TStream& s) { c.SaveToStreamDCX(s); }},
+      {"DoSaveDCX", TKind::Worker, false, ioDCX, [](C& c, const std::string&, TStream& s) { c.DoSaveDCX(s); }},
+      {"SaveToFileTGA", TKind::SaveFile, true, ioTGA, [](C& c, const std::string& f, TStream&) { c.SaveToFileTGA(f); }},
+      {"SaveToStreamTGA", TKind::SaveStream, true, ioTGA, [](C& c, const std::string&, TStream& s) { c.SaveToStreamTGA(s); }},
+      {"SaveToFilePXM", TKind::SaveFile, true, ioPXM, [](C& c, const std::string& f, TStream&) { c.SaveToFilePXM(f); }},
+      {"SaveToStreamPXM", TKind::SaveStream, true, ioPXM, [](C& c, const std::string&, TStream& s) { c.SaveToStreamPXM(s); }},
+      {"SaveToFileWBMP", TKind::SaveFile, true, ioWBMP, [](C& c, const std::string& f, TStream&) { c.SaveToFileWBMP(f); }},
+      {"SaveToStreamWBMP", TKind::SaveStream, true, ioWBMP,
+       [](C& c, const std::string&, TStream& s) { c.SaveToStreamWBMP(s); }},
   };
   return methods;
 }
 
 // The width of GoodData's picture: icons hold one image of the record's default 64 x 64.
 Integer GoodWidth(TMXORVFileType Type) { return Type == ioICO || Type == ioCUR ? 64 : 9; }
+
+// The GIF file save starts with Aborting 0: its writer makes the file itself.
+bool AbortingFirst(const TMethod& M) {
+  return M.SelfContained && (M.Kind == TKind::LoadFile || M.Kind == TKind::SaveFile) &&
+         std::string(M.Name) != "SaveToFileGIF";
+}
 
 bool IsLoad(const TMethod& M) { return M.Kind == TKind::LoadFile || M.Kind == TKind::LoadStream ||
                                        (M.Kind == TKind::Worker && std::string(M.Name).find("Load") != std::string::npos); }
@@ -142,7 +183,7 @@ TEST(FormatFrame, EveryMethodWithoutATarget) {
     rig.Io.SetAborting(7);
     m.Call(rig.Io, path, stream);
     // The value set on entry: 1 for the self-contained file methods, 0 for the others.
-    EXPECT_EQ(rig.Io.Aborting(), m.SelfContained && (m.Kind == TKind::LoadFile || m.Kind == TKind::SaveFile) ? 1 : 0);
+    EXPECT_EQ(rig.Io.Aborting(), AbortingFirst(m) ? 1 : 0);
     EXPECT_EQ(rig.Finished, 1);
     EXPECT_EQ(stream.Size(), 0);
     // Nothing was saved, so no file was made either.
@@ -165,7 +206,7 @@ TEST(FormatFrame, FilesThatCannotBeOpenedOrMade) {
     // Self-contained methods tell of the end first, with Aborting 1; wrapped loads do not and
     // leave the byte alone; the wrapped BMP save sets it before it makes the file.
     EXPECT_EQ(rig.Finished, m.SelfContained ? 1 : 0);
-    const Byte aborting = m.SelfContained || m.Kind == TKind::SaveFile ? 1 : 7;
+    const Byte aborting = AbortingFirst(m) || (!m.SelfContained && m.Kind == TKind::SaveFile) ? 1 : m.SelfContained ? 0 : 7;
     EXPECT_EQ(rig.Io.Aborting(), aborting);
     EXPECT_EQ(rig.Io.Params().FileName, "before");
   }
@@ -198,7 +239,7 @@ TEST(FormatFrame, BadDataEndsTheFrameWithAborting) {
     EXPECT_EQ(rig.Io.Params().FileName, m.Kind == TKind::LoadFile ? path : "");
   }
   // Saves whose writer fails leave the file that was there.
-  for (const char* name : {"old.bmp", "old.ico"}) {
+  for (const char* name : {"old.bmp", "old.ico", "old.tif", "old.gif"}) {
     SCOPED_TRACE(name);
     const std::string path = dir.File(name);
     WriteFileBytes(path, {1, 2, 3});
@@ -246,17 +287,20 @@ TEST(FormatFrame, EveryMethodStartsOnAWorkerForAForeignTarget) {
 }
 
 TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
-  // BMP loads tell the view; icon and cursor loads only from files; raw pixels never.
+  // BMP, TIFF, PCX and DCX loads tell the view; icon, cursor and TGA loads only from files; raw
+  // pixels, GIF, PXM and WBMP never.
   TempDir dir;
-  auto bmp = [] {
+  // A picture at 150 dpi written by one of the component's stream saves.
+  auto at150 = [](void (TMxOrvkCoreMK::*Save)(TStream&)) {
     TMxOrvkCoreMK writer(nullptr);
     FillTestPicture(*writer.Bitmap(), 4, 4);
     writer.Params().DpiX = 150;
     writer.Params().DpiY = 150;
     TMemoryStream out;
-    writer.SaveToStreamBMP(out);
+    (writer.*Save)(out);
     return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
-  }();
+  };
+  const std::vector<Byte> bmp = at150(&TMxOrvkCoreMK::SaveToStreamBMP), tiff = at150(&TMxOrvkCoreMK::SaveToStreamTIFF);
   const struct {
     const char* Name;
     std::vector<Byte> Data;
@@ -268,8 +312,23 @@ TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
       {"icon stream", GoodData(ioICO), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamICO(s); }, 0},
       {"icon file", GoodData(ioICO), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileICO(f); }, 300},
       {"cursor stream", GoodData(ioCUR), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamCUR(s); }, 0},
+      {"TIFF stream", tiff, [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamTIFF(s); }, 150},
+      {"GIF file", GoodData(ioGIF), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileGIF(f); }, 0},
       {"raw pixels", GoodData(ioBMPRAW),
        [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamBMPRAW(s); }, 0},
+      {"PCX stream", at150(&TMxOrvkCoreMK::SaveToStreamPCX),
+       [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamPCX(s); }, 150},
+      {"DCX file", at150(&TMxOrvkCoreMK::SaveToStreamDCX),
+       [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileDCX(f); }, 150},
+      // TGA holds no resolution: the default, and only from files.
+      {"TGA stream", at150(&TMxOrvkCoreMK::SaveToStreamTGA),
+       [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamTGA(s); }, 0},
+      {"TGA file", at150(&TMxOrvkCoreMK::SaveToStreamTGA),
+       [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileTGA(f); }, 300},
+      {"PXM file", at150(&TMxOrvkCoreMK::SaveToStreamPXM),
+       [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFilePXM(f); }, 0},
+      {"WBMP file", at150(&TMxOrvkCoreMK::SaveToStreamWBMP),
+       [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileWBMP(f); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -328,8 +387,8 @@ TEST(FormatFrame, GenericOperationsReachTheMethods) {
     EXPECT_EQ(byContent.Params().FileType, f.Type);
     EXPECT_EQ(byContent.Bitmap()->Width(), GoodWidth(f.Type));
   }
-  // Types without a registry row, or without a stream reader, are left alone; a format not
-  // read yet sets Aborting and ends with the event.
+  // Types without a registry row, or without a stream reader, are left alone; a reader that
+  // refuses the data sets Aborting and ends with the event.
   const struct {
     TMXORVFileType Type;
     Byte Aborting;
@@ -358,9 +417,9 @@ TEST(FormatFrame, GenericOperationsReachTheMethods) {
   EXPECT_EQ(ReadFileBytes(dir.File("s.ico")), ico);
   int finished = 0;
   io.OnFinishWork = [&](TObject*) { ++finished; };
-  io.SaveToFile(dir.File("s.pcx"));  // not written yet by this engine
+  io.SaveToFile(dir.File("s.cur"));  // cursors are not written
   EXPECT_EQ(io.Aborting(), 1);
-  EXPECT_FALSE(FileExists(dir.File("s.pcx")));
+  EXPECT_FALSE(FileExists(dir.File("s.cur")));
   TMemoryStream cursor;
   io.SaveToStream(cursor, ioCUR);  // cursors are not written
   EXPECT_EQ(io.Aborting(), 1);
