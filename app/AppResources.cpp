@@ -22,6 +22,11 @@ void LoadAppBitmap(TBitmap& bitmap, const std::string& name) {
   bitmap.Assign(&picture);
 }
 
+std::string AppText(const std::string& name) {
+  TResourceStream data(HInstance, name, RT_RCDATA);
+  return std::string(reinterpret_cast<const char*>(data.Memory()), std::size_t(data.Size()));
+}
+
 TIconImage AppIconImage(const std::string& name) {
   TResourceStream data(HInstance, name, RT_RCDATA);
   const TGPImage image(data);

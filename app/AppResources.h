@@ -17,5 +17,7 @@ void LoadAppPicture(TMXPNGObj& picture, const std::string& name);
 void LoadAppPicture(TGDIPPicture& picture, const std::string& name);
 // A one-bit picture as the bitmap the menu glyphs are.
 void LoadAppBitmap(TBitmap& bitmap, const std::string& name);
+// A text built in with the artwork (the info box's hotkey lists), byte for byte.
+std::string AppText(const std::string& name);
 // The picture's pixels as one size of a window's icon.
 TIconImage AppIconImage(const std::string& name);

@@ -1,4 +1,4 @@
-// The info box: its texts and places, the keyboard hook off while it shows and on after,
+// The info box: its texts and places, the home-page link, the keyboard hook off while it shows and on after,
 // slides going on behind it, and hotkey lists that name exactly the keys of the key map.
 #include <cstdint>
 #include <ostream>
@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/HomePage.h"
 #include "app/InfoBox.h"
 #include "app/KeyboardHook.h"
 #include "engine/view/View.h"
 #include "MxFormComps/MxLabel/MxLabel.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
+#include "officecontrols/reflection/ReflImage.h"
+#include "officecontrols/reflection/ReflLabel.h"
+#include "officecontrols/rtflabel/RTFLabel.h"
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/StdCtrls.h"
@@ -47,12 +51,23 @@ std::vector<std::vector<TRun>> ListItems(const std::string& rtf) {
       text.clear();
     };
     for (std::size_t i = at; i < end;) {
+      // A group of the list's numbering ({\* ...}) holds no text of the item.
+      if (rtf.compare(i, 3, "{\\*") == 0) {
+        int depth = 0;
+        do depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+        while (++i < end && depth > 0);
+        continue;
+      }
+      if (rtf[i] == '{' || rtf[i] == '}') {
+        ++i;
+        continue;
+      }
       if (rtf[i] != '\\') {
         text += rtf[i++];
         continue;
       }
       std::size_t j = i + 1;
-      while (j < end && rtf[j] != '\\' && rtf[j] != ' ') ++j;
+      while (j < end && rtf[j] != '\\' && rtf[j] != ' ' && rtf[j] != '{' && rtf[j] != '}') ++j;
       const std::string word = rtf.substr(i + 1, j - i - 1);
       flush();
       if (word == "cf1" || word == "cf0") red = word == "cf1";
@@ -154,11 +169,11 @@ TEST(InfoBoxLists, ItemsAndKeyMarks) {
       {Plain("Restore Viewer Window"), Mark("(N)")},
       {Plain("Close Viewer"), Mark("(X)"), Plain("or"), Mark("(ESC)")},
   };
-  EXPECT_EQ(ListItems(kHotkeyListRtf[0]), first);
-  EXPECT_EQ(ListItems(kHotkeyListRtf[1]), second);
+  EXPECT_EQ(ListItems(HotkeyListRtf(0)), first);
+  EXPECT_EQ(ListItems(HotkeyListRtf(1)), second);
   // Red is red 192, green 53, blue 37; the bullets are the Symbol face's; Arial 8 points.
-  for (const char* rtf : kHotkeyListRtf) {
-    const std::string text = rtf;
+  for (int list : {0, 1}) {
+    const std::string text = HotkeyListRtf(list);
     EXPECT_NE(text.find("{\\colortbl ;\\red192\\green53\\blue37;}"), std::string::npos);
     EXPECT_NE(text.find("{\\f1\\fnil\\fcharset2 Symbol;}"), std::string::npos);
     EXPECT_NE(text.find("\\fi-200\\li200\\f0\\fs16"), std::string::npos);
@@ -168,8 +183,8 @@ TEST(InfoBoxLists, ItemsAndKeyMarks) {
 // Every key mark of the lists is a key of the map, and the map has no other.
 TEST(InfoBoxLists, NameTheKeysOfTheKeyMap) {
   std::vector<std::string> marks;
-  for (const char* rtf : kHotkeyListRtf)
-    for (const auto& item : ListItems(rtf))
+  for (int list : {0, 1})
+    for (const auto& item : ListItems(HotkeyListRtf(list)))
       for (const TRun& run : item)
         if (run.Red) marks.push_back(run.Text);
   std::vector<std::string> listed;
@@ -273,6 +288,42 @@ TEST_F(TInfoBoxTest, TheInfoBox) {
       EXPECT_TRUE(c.Label->Transparent()) << c.Text;
     }
     EXPECT_EQ(finfo->MxLabel3->Font()->Color(), clGray);
+    const struct {
+      TMxVorReflLabel* Label;
+      TWinControl* Parent;
+      TRect Bounds;
+      std::string Html;
+      int Height;
+      TColor Color;
+      int Reflection;
+    } headings[] = {
+        {finfo->MxVorReflLabel1, finfo->MxPanel2, Bounds(58, 20, 185, 25), "Marlox Pixolen v1.0", -13, clWindowText, 150},
+        {finfo->MxVorReflLabel2, finfo->MxPanel2, Bounds(57, 73, 57, 25),
+         "<a href=\"" + HomePageAddress() + "\" title=\"Marlox Freeware\">Homepage</a>", -11, clWindowText, 500},
+        {finfo->MxVorReflLabel3, finfo, Bounds(18, 134, 185, 25), "Program's Hotkeys Info :", -13, 0xBD4B06, 150},
+    };
+    for (const auto& h : headings) {
+      SCOPED_TRACE(h.Html);
+      EXPECT_EQ(h.Label->Parent(), h.Parent);
+      EXPECT_EQ(h.Label->BoundsRect(), h.Bounds);
+      EXPECT_EQ(h.Label->GetHTMLText(), h.Html);
+      EXPECT_EQ(h.Label->Font()->Name(), "Tahoma");
+      EXPECT_EQ(h.Label->Font()->Height(), h.Height);
+      EXPECT_EQ(h.Label->Font()->Color(), h.Color);
+      EXPECT_EQ(h.Label->Reflection(), h.Reflection);
+      EXPECT_EQ(h.Label->ReflectionAxis(), -5);
+    }
+    EXPECT_EQ(finfo->MxVorReflLabel2->URLColor(), TColor(0xA00000));
+    EXPECT_EQ(finfo->MxVorReflLabel2->Hint(), "Marlox Freeware");
+    EXPECT_EQ(finfo->MxVorReflImage1->BoundsRect(), Bounds(18, 21, 32, 52));
+    EXPECT_EQ(finfo->MxVorReflImage1->ReflectionAxis(), -2);
+    EXPECT_EQ(finfo->MxVorReflImage1->Picture()->Width(), 32);
+    const TMxVorRTFLabel* lists[] = {finfo->MxVorRTFLabel1, finfo->MxVorRTFLabel2};
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(lists[i]->BoundsRect(), Bounds(i == 0 ? 18 : 209, 165, 185, 119));
+      EXPECT_EQ(lists[i]->RichText(), HotkeyListRtf(i));
+      EXPECT_FALSE(lists[i]->WordWrap());
+    }
     EXPECT_EQ(finfo->btn1->Caption(), "&Ok");
     EXPECT_EQ(finfo->btn1->BoundsRect(), Bounds(292, 66, 75, 25));
     EXPECT_EQ(finfo->ActiveControl(), finfo->btn1);
@@ -297,6 +348,23 @@ TEST_F(TInfoBoxTest, TheInfoBox) {
   ClickInfo();
   EXPECT_FALSE(finfo->Visible());
   EXPECT_TRUE(mainvwer->FHook->Active());
+  EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
+// "Homepage" runs the desktop's opener once, with the address as its one argument.
+TEST_F(TInfoBoxTest, TheHomepageLinkRunsTheOpenerWithTheAddress) {
+  FakeOpener();
+  Start();
+  session_->Backend().WhenIdle([&] {
+    TMxVorReflLabel* link = finfo->MxVorReflLabel2;
+    const TPoint p = link->ClientToScreen(Point(link->TextWidth() / 2, link->TextHeight() / 2));
+    const TPoint origin = finfo->ClientToScreen(Point(0, 0));
+    Driver().Click(finfo->Handle(), p.X - origin.X, p.Y - origin.Y);
+    EXPECT_EQ(Opened(), "1\n" + HomePageAddress() + "\n");
+    PressOk();
+  });
+  ClickInfo();
+  EXPECT_FALSE(finfo->Visible());
   EXPECT_TRUE(errors_.empty()) << Errors();
 }
 

@@ -1,13 +1,9 @@
 #include "tests/officecontrols/ProgramInfoBox.h"
 
+#include "app/InfoBox.h"
 #include "platform/controls/Application.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
-
-std::string HotkeyListRtf(int list) {
-  TResourceStream rtf(HInstance, list == 0 ? "HOTKEYS1" : "HOTKEYS2", RT_RCDATA);
-  return std::string(reinterpret_cast<const char*>(rtf.Memory()), std::size_t(rtf.Size()));
-}
 
 namespace {
 TMxVorReflLabel* NewLabel(TForm* form, TWinControl* parent, const char* name, TRect bounds, const std::string& html) {

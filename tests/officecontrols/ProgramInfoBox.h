@@ -26,12 +26,6 @@
 #include "officecontrols/rtflabel/RTFLabel.h"
 #include "platform/controls/Form.h"
 
-// Hotkey list 0 or 1 (data/hotkeys_1.rtf and _2.rtf, built in as the
-// resources "HOTKEYS1" and "HOTKEYS2"): bullets from the Symbol face, a
-// hanging indent of 200 twips, Arial 8 points, the key marks bold in red 192,
-// green 53, blue 37.
-std::string HotkeyListRtf(int list);
-
 struct TProgramInfoBox {
   TForm* Form;                      // finfo
   TMxPanel* Header;                 // MxPanel2

@@ -7,7 +7,8 @@
 //   grab NAME          the form's pixels, to compare as NAME.png (where: NAME.rect)
 //   grabpopup NAME     the newest popup window's pixels, as the screen shows it
 //   grabwindow NAME    the newest other form's pixels (a dialog)
-//   click X Y          left button; rclick X Y: right button
+//   click X Y          left button (on a modal dialog where it lies over the form);
+//                      rclick X Y: right button
 //   dblclick X Y
 //   move X Y           the pointer moves there
 //   drag X1 Y1 X2 Y2   left button pressed at X1 Y1, moved there in four equal
