@@ -157,6 +157,8 @@ void Tmainvwer::CreateBottomBar() {
   btrotleft = ImageButton(this, pnnav, Bounds(403, 2, 32, 37), "Rotate View Counterclockwise", "BTROTLEFT");
   btrotright = ImageButton(this, pnnav, Bounds(430, 2, 32, 37), "Rotate View Clockwise", "BTROTRIGHT");
   btNew->OnClick = [this](TObject* s) { btNewClick(s); };
+  btjpg->OnClick = [this](TObject* s) { btjpgClick(s); };
+  btopt->OnClick = [this](TObject* s) { btoptClick(s); };
   btinfo->OnClick = [this](TObject* s) { btinfoClick(s); };
   btaczs->OnClick = [this](TObject* s) { btaczsClick(s); };
   btfitzs->OnClick = [this](TObject* s) { btfitzsClick(s); };

@@ -124,7 +124,7 @@ void Tmainvwer::CreateContextMenu() {
   MenuItem(this, root, "Rotate View &Clockwise", handler(&Tmainvwer::btrotrightClick));
   MenuItem(this, root, "Rotate View Counterclock&wise", handler(&Tmainvwer::btrotleftClick));
   MenuItem(this, root, "-");
-  MenuItem(this, root, "Save As &JPG");
+  MenuItem(this, root, "Save As &JPG", handler(&Tmainvwer::btjpgClick));
   MenuItem(this, root, "-");
   MenuItem(this, root, "E&xit", handler(&Tmainvwer::Exit1Click));
 }

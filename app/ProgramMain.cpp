@@ -2,7 +2,9 @@
 
 #include "app/AppResources.h"
 #include "app/InfoBox.h"
+#include "app/JpegDialog.h"
 #include "app/MainWindow.h"
+#include "app/OptionsDialog.h"
 #include "engine/EngineStartup.h"
 #include "platform/controls/Application.h"
 
@@ -14,6 +16,8 @@ void StartProgram() {
   // The program's icon for every window it shows.
   Application->SetIcon({AppIconImage("MAINICON")});
   Application->CreateForm(mainvwer);
+  Application->CreateForm(fexptjpg);
+  Application->CreateForm(foptn);
   Application->CreateForm(finfo);
 }
 

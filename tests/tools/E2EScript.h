@@ -7,9 +7,10 @@
 //   grab NAME          the form's pixels, to compare as NAME.png (where: NAME.rect)
 //   grabpopup NAME     the newest popup window's pixels, as the screen shows it
 //   grabwindow NAME    the newest other form's pixels (a dialog)
-//   click X Y          left button (on a modal dialog where it lies over the form);
-//                      rclick X Y: right button
+//   click X Y          left button; rclick X Y: right button
 //   dblclick X Y
+//   clickwindow X Y    left button in the newest other form's client area (under X:
+//                      the window the last grabwindow grabbed)
 //   move X Y           the pointer moves there
 //   drag X1 Y1 X2 Y2   left button pressed at X1 Y1, moved there in four equal
 //                      steps, released
@@ -25,6 +26,8 @@
 //                      default button
 //   choose NAME        types NAME into the open file chooser and confirms it:
 //                      the file NAME of the folder it shows
+//   save NAME          types NAME into the open Save chooser's name and confirms
+//                      it; the headless run saves NAME in its output folder
 //   leave              the pointer leaves for the desktop
 //   windowsize W H     the window's size set from outside (xdotool windowsize)
 //   settle             waits until the picture's transition has ended

@@ -97,8 +97,7 @@ void TReferencePlayer::Do(const TE2EAction& a, const TE2EAction* next) {
   } else if (v == "drag") {
     d.Drag(form, Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3), kDragSteps);
   } else if (v == "click" || v == "rclick") {
-    const auto [window, at] = WindowAt(form, Arg(a, 0), Arg(a, 1));
-    d.Click(window, at.X, at.Y, v == "click" ? TPointerButton::Left : TPointerButton::Right);
+    d.Click(form, Arg(a, 0), Arg(a, 1), v == "click" ? TPointerButton::Left : TPointerButton::Right);
   } else if (v == "dblclick") {
     d.DoubleClick(form, Arg(a, 0), Arg(a, 1));
   } else if (v == "wheel") {
@@ -118,20 +117,6 @@ void TReferencePlayer::Do(const TE2EAction& a, const TE2EAction* next) {
     // "dialog": the headless backend answered the dialog when it opened.
     Other(a, next);
   }
-}
-
-std::pair<TWindowId, TPoint> TReferencePlayer::WindowAt(TWindowId form, int x, int y) const {
-  const THeadlessBackend& backend = session_.Backend();
-  const TRect client = backend.Window(form)->Client;
-  const TPoint screen = Point(client.Left + x, client.Top + y);
-  if (backend.Window(form)->Enabled) return {form, Point(x, y)};
-  // Behind a modal dialog the click lands on the dialog the screen shows there.
-  for (TWindowId id : backend.WindowIds()) {
-    const THeadlessBackend::TWindow* w = backend.Window(id);
-    if (w->Visible && w->Enabled && w->Traits.Kind == TWindowKind::Normal && PtInRect(w->Client, screen))
-      return {id, Point(screen.X - w->Client.Left, screen.Y - w->Client.Top)};
-  }
-  return {form, Point(x, y)};
 }
 
 void TReferencePlayer::Other(const TE2EAction& a, const TE2EAction*) {

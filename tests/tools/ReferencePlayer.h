@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/HeadlessSession.h"
@@ -47,8 +46,6 @@ class TReferencePlayer {
   // The window's place (NAME.rect), then Grabbed.
   void Saved(TWindowId window, const std::string& name);
   int Arg(const TE2EAction& action, std::size_t i) const;
-  // The window a click at the form's client point reaches, and the point in its client area.
-  std::pair<TWindowId, TPoint> WindowAt(TWindowId form, int x, int y) const;
 
   std::function<TWindowId()> window_;
 };
