@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the program's artwork into this folder with Pillow: the main window's image buttons
 (NAME.png normal, NAME_OVER.png for the pointer over it and pressed), the slideshow button's
-picture, the menu glyphs, the program's icon and the info box's header picture. Shapes are drawn
+picture, the menu glyphs and the info box's header picture. Shapes are drawn
 eight times larger and scaled down, so edges are smoothed; the files carry no time stamps, so
 running it again gives the same bytes.
 
@@ -236,7 +236,6 @@ def main():
             draw(d, w, h, look)
             finish(img, w, h, look).save(os.path.join(HERE, name + suffix + ".png"))
     slideshow(24, 24).save(os.path.join(HERE, "BTFULL.png"))
-    program_picture(48).save(os.path.join(HERE, "MAINICON.png"))
     program_picture(32).save(os.path.join(HERE, "INFOPICTURE.png"))
     glyph("MENUSUBMENU", ["#...", "##..", "###.", "####", "###.", "##..", "#..."])
     glyph("MENUCHECK", ["................",

@@ -267,10 +267,10 @@ TEST_F(TInfoBoxTest, TheInfoBox) {
     EXPECT_EQ(finfo->Font()->Name(), "Tahoma");
     // The program's icon, as on the main window.
     const std::vector<TIconImage>& icon = session_->Backend().Window(finfo->Handle())->Icon;
-    EXPECT_EQ(icon.size(), 1u);
-    if (!icon.empty()) {
-      EXPECT_EQ(icon[0].Argb, session_->Backend().Window(mainvwer->Handle())->Icon.at(0).Argb);
-    }
+    const std::vector<TIconImage>& main = session_->Backend().Window(mainvwer->Handle())->Icon;
+    EXPECT_FALSE(icon.empty());
+    EXPECT_EQ(icon.size(), main.size());
+    for (std::size_t i = 0; i < icon.size() && i < main.size(); ++i) EXPECT_EQ(icon[i].Argb, main[i].Argb) << i;
     EXPECT_EQ(finfo->MxPanel2->BoundsRect(), Bounds(0, 0, 390, 121));
     EXPECT_EQ(finfo->MxPanel2->BorderOuter(), fsLowered);
     const struct {

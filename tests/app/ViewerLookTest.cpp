@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,20 +177,28 @@ TEST_F(TViewerTest, TheWindowsPlaceSizeAndStateLastFromOneStartToTheNext) {
   EXPECT_EQ(w->Client, normal);
 }
 
-// The window's icon is the program's picture, decoded here by libpng.
+// The window's icon is the program's icon at every size of the hicolor theme, each picture as
+// libpng decodes it.
 TEST_F(TViewerTest, TheWindowShowsTheProgramsIcon) {
   Start();
-  std::string file;
-  ASSERT_TRUE(ReadWholeFile(std::string(std::getenv("PIXOLEN_SOURCE")) + "/app/res/MAINICON.png", file));
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<std::uint32_t> argb(std::size_t(image.width) * image.height);
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr));
   const std::vector<TIconImage>& icon = session_->Backend().Window(mainvwer->Handle())->Icon;
-  ASSERT_EQ(icon.size(), 1u);
-  EXPECT_EQ(icon[0].Width, 48);
-  EXPECT_EQ(icon[0].Height, 48);
-  EXPECT_EQ(icon[0].Argb, argb);
+  const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+  ASSERT_EQ(icon.size(), std::size(sizes));
+  for (std::size_t i = 0; i < icon.size(); ++i) {
+    const std::string size = std::to_string(sizes[i]);
+    SCOPED_TRACE(size);
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(std::string(std::getenv("PIXOLEN_SOURCE")) + "/app/icons/hicolor/" + size + "x" + size +
+                                  "/apps/pixolen.png",
+                              file));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> argb(std::size_t(image.width) * image.height);
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr));
+    EXPECT_EQ(icon[i].Width, sizes[i]);
+    EXPECT_EQ(icon[i].Height, sizes[i]);
+    EXPECT_EQ(icon[i].Argb, argb);
+  }
 }

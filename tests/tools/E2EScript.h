@@ -5,7 +5,8 @@
 // them and run while the modal loop it opens (a popup menu) is waiting.
 //
 //   grab NAME          the form's pixels, to compare as NAME.png (where: NAME.rect)
-//   grabpopup NAME     the newest popup window's pixels, as the screen shows it
+//   grabpopup NAME     the newest popup window's pixels, as the screen shows it (its own
+//                      pixels white in NAME.mask.png)
 //   grabwindow NAME    the newest other form's pixels (a dialog)
 //   click X Y          left button; rclick X Y: right button
 //   dblclick X Y

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Messages.h"
@@ -39,6 +40,14 @@ void TReferencePlayer::SaveAsShown(TWindowId window, const std::string& name) {
   TBitmap area(r.Width(), r.Height(), pf32bit);
   area.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), shown->Canvas(), r);
   WritePng(area, outDir_ + "/" + name + ".png");
+  // Its own pixels, white in NAME.mask.png: a compositing window manager may shade the others.
+  const std::vector<TRect>& shape = session_.Backend().Window(window)->Shape;
+  TBitmap mask(r.Width(), r.Height(), pf32bit);
+  mask.Canvas()->Brush()->SetColor(shape.empty() ? clWhite : clBlack);
+  mask.Canvas()->FillRect(Rect(0, 0, r.Width(), r.Height()));
+  mask.Canvas()->Brush()->SetColor(clWhite);
+  for (const TRect& part : shape) mask.Canvas()->FillRect(part);
+  WritePng(mask, outDir_ + "/" + name + ".mask.png");
   Saved(window, name);
 }
 
