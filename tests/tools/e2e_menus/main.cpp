@@ -29,6 +29,7 @@
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"
+#include "tests/tools/E2EMain.h"
 
 namespace {
 constexpr int kScreenWidth = 700;
@@ -120,14 +121,5 @@ int Show() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "reference" && argc == 3) return Reference(argv[2]);
-    if (mode == "show") return Show();
-    std::fprintf(stderr, "usage: e2e_menus reference FOLDER | show\n");
-    return 2;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "e2e_menus: %s\n", e.what());
-    return 1;
-  }
+  return RunE2EProgram("e2e_menus", argc, argv, {nullptr, Reference, Show});
 }
