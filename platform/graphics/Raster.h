@@ -40,6 +40,10 @@ void ConvexSpans(const TConvexRows& shape, std::vector<TSpan>& out);
 // Only rows firstRow to lastRow - 1 are produced.
 void PolygonSpans(const TPoint* points, int count, int fillMode, std::vector<TSpan>& out, int firstRow = INT_MIN,
                   int lastRow = INT_MAX);
+// The same for several polygons filled as one (as PolyPolygon fills them): counts[k] points of
+// ring k follow one another in points; rings of fewer than 3 points add nothing.
+void PolyPolygonSpans(const TPoint* points, const int* counts, int polygons, int fillMode, std::vector<TSpan>& out,
+                      int firstRow = INT_MIN, int lastRow = INT_MAX);
 struct TPointF {
   double X;
   double Y;
