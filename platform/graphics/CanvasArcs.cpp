@@ -98,10 +98,25 @@ void TCanvasPainter::ArcShape(const TRect& r, TPoint start, TPoint end, TArcClos
   const TPoint from = Rounded(g.OnEllipse(g.Start)), to = Rounded(g.OnEllipse(g.Start + g.Sweep));
   const TPoint centre = Rounded({g.Cx, g.Cy});
   if (width > 1) {
-    std::vector<TPoint> points;
-    if (close == TArcClose::Centre && !g.Full) points.push_back(centre);
-    g.Along([&](double t) { points.push_back(Rounded(g.OnEllipse(t))); });
-    PolyOutline(points, close != TArcClose::None && !g.Full);
+    // The ring Ellipse draws for this pen, cut to the sector; the closing lines are pen lines.
+    const bool insideFrame = canvas_.Pen()->Style() == psInsideFrame;
+    const int grow = insideFrame ? 0 : (width - 1) / 2;
+    TRect outer = r, inner = r;
+    InflateRect(outer, grow, grow);
+    InflateRect(inner, -(width - grow), -(width - grow));
+    std::vector<TSpan> spans;
+    ConvexSpans(EllipseRows(outer), spans);
+    TRegion ring = TRegion::FromSpans(spans);
+    spans.clear();
+    if (inner.Width() > 0 && inner.Height() > 0) ConvexSpans(EllipseRows(inner), spans);
+    ring = TRegion::Combine(ring, TRegion::FromSpans(std::move(spans)), RGN_DIFF);
+    if (!g.Full) ring = TRegion::Combine(ring, ClosedSide(g, TArcClose::Centre), RGN_AND);
+    FillRegion(ring, PenFill());
+    if (close == TArcClose::Centre) {
+      PolyOutline({from, centre, to}, false);
+    } else if (close == TArcClose::Chord && !g.Full) {
+      PolyOutline({from, to}, false);
+    }
     return;
   }
   // The outline pixels of Ellipse that lie on the sweep.

@@ -122,7 +122,11 @@ std::vector<Byte> TEmfBuilder::Bytes(int handles) const {
   const std::uint32_t total = std::uint32_t(88 + records_.size() + 20);
   PutLE32(out, 1);
   PutLE32(out, 88);
-  for (int v : {0, 0, 0, 0}) PutLE32(out, std::uint32_t(v));  // bounds
+  // The bounds: the frame in the reference device's pixels.
+  auto pixelsX = [&](int v) { return std::uint32_t(std::int64_t(v) * pixels_.cx / (100LL * millimeters_.cx)); };
+  auto pixelsY = [&](int v) { return std::uint32_t(std::int64_t(v) * pixels_.cy / (100LL * millimeters_.cy)); };
+  for (std::uint32_t v : {pixelsX(frame_.Left), pixelsY(frame_.Top), pixelsX(frame_.Right), pixelsY(frame_.Bottom)})
+    PutLE32(out, v);
   for (int v : {frame_.Left, frame_.Top, frame_.Right, frame_.Bottom}) PutLE32(out, std::uint32_t(v));
   PutLE32(out, 0x464D4520);
   PutLE32(out, 0x10000);
