@@ -93,7 +93,7 @@ void TMxOrvkCoreMK::ImportMetafile(TMetafile& Metafile, Integer Width, Integer H
       for (Integer x = 0; x < w; ++x, in += 3)
         out[x] = in[0] == keyBlue && in[1] == keyGreen && in[2] == keyRed ? 0 : 255;
     }
-    bitmap_->CheckAlphaFull();
+    alpha->CheckAlphaFull();
   }
   if (!whole) aborting_ = 1;
   Update();
