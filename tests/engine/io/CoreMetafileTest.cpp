@@ -2,7 +2,9 @@
 // channel from the key colour, the events, damaged and missing files, and the open path.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "engine/base/Definitions.h"
 #include "engine/bitmap/Bitmap.h"
@@ -11,6 +13,7 @@
 #include "engine/io/MetafileImport.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/engine/io/FakeView.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/support/MetafileBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -213,4 +216,29 @@ TEST(MetafileImport, FromAFileAndThroughTheOpenPath) {
   EXPECT_EQ(finished, 5);
   EXPECT_EQ(io.Aborting(), 1);
   EXPECT_EQ(io.Bitmap()->Width(), 400);
+}
+
+TEST(MetafileImport, TheFileImportRunsOnAWorkerInAsynchronousMode) {
+  TempDir dir;
+  WriteFileBytes(dir.File("half.wmf"), HalfRed());
+  TMXORVBitmap target;
+  TFakeView view;
+  view.engine_ = &target;
+  TMxOrvkCoreMK io(nullptr);
+  io.SetAttachedMxOrvkCore(&view);
+  io.SetAsyncMode(true);
+  std::atomic<int> finished{0};
+  std::thread::id where;
+  io.OnFinishWork = [&](TObject*) {
+    where = std::this_thread::get_id();
+    ++finished;
+  };
+  io.ImportMetafileFromFile(dir.File("half.wmf"), 40, 30, true);
+  io.WaitForIOThreads(false);
+  EXPECT_EQ(finished, 1);
+  EXPECT_NE(where, std::this_thread::get_id());
+  EXPECT_EQ(target.Width(), 40);
+  EXPECT_TRUE(target.HasAlphaChannel());
+  EXPECT_EQ(Pixel(target, 35, 15), clRed);
+  EXPECT_EQ(io.Params().FileName, dir.File("half.wmf"));
 }
