@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Metafile.h"
 #include "platform/rtl/SysUtils.h"
+
+std::unique_ptr<TMetafile> LoadMetafile(const std::vector<Byte>& bytes) {
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  s.SetPosition(0);
+  auto m = std::make_unique<TMetafile>();
+  m->LoadFromStream(s);
+  return m;
+}
 
 void PutLE16(std::vector<Byte>& out, int value) {
   out.push_back(Byte(value & 0xFF));

@@ -4,11 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Types.h"
+
+class TMetafile;
+
+// A metafile loaded from bytes (raising as its LoadFromStream does).
+std::unique_ptr<TMetafile> LoadMetafile(const std::vector<Byte>& Bytes);
 
 class TWmfBuilder {
  public:

@@ -28,15 +28,6 @@ TColor Pixel(TMXORVBitmap& b, Integer x, Integer y) {
 
 Byte Alpha(TMXORVBitmap& b, Integer x, Integer y) { return b.GetAlphaChannel()->Scanline(y)[x]; }
 
-std::unique_ptr<TMetafile> Load(const std::vector<Byte>& bytes) {
-  TMemoryStream s;
-  s.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
-  s.SetPosition(0);
-  auto m = std::make_unique<TMetafile>();
-  m->LoadFromStream(s);
-  return m;
-}
-
 // A 400 x 300 placeable WMF with its right half red (no pen).
 std::vector<Byte> HalfRed() {
   TWmfBuilder b(96, Rect(0, 0, 400, 300));
@@ -94,7 +85,7 @@ TEST(MetafileImport, DrawsOnTheBackgroundAtTheAskedSize) {
   int finished = 0;
   io.OnFinishWork = [&](TObject*) { ++finished; };
   io.SetAborting(1);
-  auto wmf = Load(HalfRed());
+  auto wmf = LoadMetafile(HalfRed());
   ASSERT_EQ(wmf->Width(), 400);
   io.ImportMetafile(*wmf, 800, -1, false);
   EXPECT_EQ(io.Aborting(), 0);
@@ -119,7 +110,7 @@ TEST(MetafileImport, DrawsOnTheBackgroundAtTheAskedSize) {
   EXPECT_EQ(p.DpiY, DefaultDpiY);
   EXPECT_EQ(p.PaletteCount(), 0);
 
-  auto emf = Load(CircleWithKeySquare());
+  auto emf = LoadMetafile(CircleWithKeySquare());
   io.ImportMetafile(*emf, -1, -1, false);
   EXPECT_EQ(io.Params().FileType, ioEMF);
   EXPECT_EQ(io.Bitmap()->Width(), 96);
@@ -127,7 +118,7 @@ TEST(MetafileImport, DrawsOnTheBackgroundAtTheAskedSize) {
 
 TEST(MetafileImport, WithAlphaTheKeyColourBecomesTransparent) {
   TMxOrvkCoreMK io(nullptr);
-  auto emf = Load(CircleWithKeySquare());
+  auto emf = LoadMetafile(CircleWithKeySquare());
   io.ImportMetafile(*emf, -1, -1, true);
   TMXORVBitmap& b = *io.Bitmap();
   ASSERT_TRUE(b.HasAlphaChannel());
@@ -148,7 +139,7 @@ TEST(MetafileImport, NothingHappensForAZeroSide) {
   TMxOrvkCoreMK io(nullptr);
   int finished = 0;
   io.OnFinishWork = [&](TObject*) { ++finished; };
-  auto wmf = Load(HalfRed());
+  auto wmf = LoadMetafile(HalfRed());
   io.ImportMetafile(*wmf, 10, 10, false);
   io.Params().FileName = "kept";
   io.SetAborting(1);
@@ -159,7 +150,7 @@ TEST(MetafileImport, NothingHappensForAZeroSide) {
     EXPECT_EQ(io.Bitmap()->Width(), 10);
   }
   // A size that comes out 0 (here a metafile of no size at its own size) is a failure.
-  auto empty = Load(TWmfBuilder().Add(0x041B, {4, 4, 1, 1}).Bytes());
+  auto empty = LoadMetafile(TWmfBuilder().Add(0x041B, {4, 4, 1, 1}).Bytes());
   for (auto [w, h] : {std::pair{-1, -1}, std::pair{-1, 50}, std::pair{50, -1}}) {
     io.ImportMetafile(*empty, w, h, true);
     EXPECT_EQ(io.Aborting(), 1);
@@ -173,7 +164,7 @@ TEST(MetafileImport, ADamagedRecordKeepsWhatWasDrawnAndAborts) {
   // The last record before the end record says it runs past the file.
   bytes[bytes.size() - 6 - 14 + 1] = 0x40;
   TMxOrvkCoreMK io(nullptr);
-  auto wmf = Load(bytes);
+  auto wmf = LoadMetafile(bytes);
   io.ImportMetafile(*wmf, -1, -1, false);
   EXPECT_EQ(io.Aborting(), 1);
   EXPECT_EQ(io.Bitmap()->Width(), 400);

@@ -113,15 +113,11 @@ void ExpectSameAreas(const TBitmap& ours, const std::vector<TColor>& reference, 
 }
 
 std::unique_ptr<TBitmap> Played(const std::vector<Byte>& bytes) {
-  TMemoryStream s;
-  s.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
-  s.SetPosition(0);
-  TMetafile m;
-  m.LoadFromStream(s);
+  const auto m = LoadMetafile(bytes);
   auto b = std::make_unique<TBitmap>(kW, kH, pf24bit);
-  EXPECT_EQ(m.Width(), kW);
-  EXPECT_EQ(m.Height(), kH);
-  const TMetafilePlayResult r = m.Play(*b->Canvas(), Rect(0, 0, kW, kH));
+  EXPECT_EQ(m->Width(), kW);
+  EXPECT_EQ(m->Height(), kH);
+  const TMetafilePlayResult r = m->Play(*b->Canvas(), Rect(0, 0, kW, kH));
   EXPECT_EQ(r.Skipped, 0);
   return b;
 }

@@ -21,15 +21,6 @@ const TColor kPenColor = clRed, kBrushColor = clBlue;
 
 std::unique_ptr<TBitmap> White(int w = kW, int h = kH) { return std::make_unique<TBitmap>(w, h, pf24bit); }
 
-std::unique_ptr<TMetafile> Load(const std::vector<Byte>& bytes) {
-  TMemoryStream s;
-  s.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
-  s.SetPosition(0);
-  auto m = std::make_unique<TMetafile>();
-  m->LoadFromStream(s);
-  return m;
-}
-
 struct TPlayed {
   std::unique_ptr<TBitmap> Bitmap;
   TMetafilePlayResult Result;
@@ -37,7 +28,7 @@ struct TPlayed {
 
 TPlayed Play(const std::vector<Byte>& bytes, int w = kW, int h = kH) {
   TPlayed p{White(w, h), {}};
-  p.Result = Load(bytes)->Play(*p.Bitmap->Canvas(), Rect(0, 0, w, h));
+  p.Result = LoadMetafile(bytes)->Play(*p.Bitmap->Canvas(), Rect(0, 0, w, h));
   return p;
 }
 
@@ -121,7 +112,7 @@ std::unique_ptr<TBitmap> SmallPictureBitmap() {
 struct TRecordCase {
   const char* Name;
   std::function<void(TWmfBuilder&)> Wmf;
-  std::function<void(TEmfBuilder&)> Emf;  // null where the WMF case stands for both
+  std::function<void(TEmfBuilder&)> Emf;
   std::function<void(TCanvas&)> Draw;
   int PenWidth;
 };
@@ -280,31 +271,22 @@ const std::vector<TRecordCase>& RecordCases() {
 
 }  // namespace
 
-TEST(Metafile, WmfRecordsDrawAsTheCanvasDrawsTheirPrimitives) {
+TEST(Metafile, RecordsDrawAsTheCanvasDrawsTheirPrimitives) {
   for (const TRecordCase& k : RecordCases()) {
-    SCOPED_TRACE(k.Name);
-    TWmfBuilder b = WmfWithTools(k.PenWidth);
-    k.Wmf(b);
-    const TPlayed played = Play(b.Bytes());
-    EXPECT_EQ(played.Result.Skipped, 0);
-    EXPECT_FALSE(played.Result.Stopped);
+    TWmfBuilder wmf = WmfWithTools(k.PenWidth);
+    k.Wmf(wmf);
+    TEmfBuilder emf = TEmfBuilder::OneToOne(kW, kH);
+    emf.Add(38, {1, PS_SOLID, k.PenWidth, 0, std::int32_t(kPenColor)}).Add(39, {2, BS_SOLID, std::int32_t(kBrushColor), 0});
+    emf.Add(37, {1}).Add(37, {2});
+    k.Emf(emf);
     const auto direct = Direct(k.Draw, k.PenWidth);
-    EXPECT_EQ(Differences(*played.Bitmap, *direct), std::vector<std::string>{});
-  }
-}
-
-TEST(Metafile, EmfRecordsDrawAsTheCanvasDrawsTheirPrimitives) {
-  for (const TRecordCase& k : RecordCases()) {
-    SCOPED_TRACE(k.Name);
-    TEmfBuilder b = TEmfBuilder::OneToOne(kW, kH);
-    b.Add(38, {1, PS_SOLID, k.PenWidth, 0, std::int32_t(kPenColor)}).Add(39, {2, BS_SOLID, std::int32_t(kBrushColor), 0});
-    b.Add(37, {1}).Add(37, {2});
-    k.Emf(b);
-    const TPlayed played = Play(b.Bytes());
-    EXPECT_EQ(played.Result.Skipped, 0);
-    EXPECT_FALSE(played.Result.Stopped);
-    const auto direct = Direct(k.Draw, k.PenWidth);
-    EXPECT_EQ(Differences(*played.Bitmap, *direct), std::vector<std::string>{});
+    for (const auto& [kind, file] : {std::pair{"WMF", wmf.Bytes()}, std::pair{"EMF", emf.Bytes()}}) {
+      SCOPED_TRACE(std::string(k.Name) + " " + kind);
+      const TPlayed played = Play(file);
+      EXPECT_EQ(played.Result.Skipped, 0);
+      EXPECT_FALSE(played.Result.Stopped);
+      EXPECT_EQ(Differences(*played.Bitmap, *direct), std::vector<std::string>{});
+    }
   }
 }
 
@@ -527,7 +509,7 @@ TEST(Metafile, SizeComesFromTheHeaders) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Name);
-    const auto m = Load(k.File);
+    const auto m = LoadMetafile(k.File);
     EXPECT_EQ(m->Width(), k.Width);
     EXPECT_EQ(m->Height(), k.Height);
     EXPECT_EQ(m->Enhanced(), k.Enhanced);
@@ -544,10 +526,10 @@ TEST(Metafile, BytesThatAreNoMetafileAreRefused) {
   std::vector<Byte> badVersion = wmf;
   badVersion[4] = 7;
   for (const auto& bytes : {std::vector<Byte>{}, badSignature, shortHeader, badVersion, std::vector<Byte>(17, 1)}) {
-    EXPECT_THROW(Load(bytes), EInvalidGraphic);
+    EXPECT_THROW(LoadMetafile(bytes), EInvalidGraphic);
   }
   // The picture keeps what it held.
-  const auto m = Load(wmf);
+  const auto m = LoadMetafile(wmf);
   TMemoryStream s;
   s.WriteBuffer(badSignature.data(), std::int64_t(badSignature.size()));
   s.SetPosition(0);
