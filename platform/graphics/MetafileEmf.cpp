@@ -103,7 +103,6 @@ LOGFONT Font(const TRecord& r, std::size_t at) {
 
 struct TEmfPlayer {
   TMetafilePlayer& P;
-  bool InPath = false;
 
   bool Poly(const TRecord& r, bool small) {
     std::vector<TPointF> pts;
@@ -284,12 +283,6 @@ struct TEmfPlayer {
 
   // Plays one record; false when its contents were refused or its kind is not played.
   bool Play(const TRecord& r) {
-    // Drawing inside a path bracket builds a path, which this player does not fill or stroke.
-    if (r.Type == 59) InPath = true;
-    if (InPath) {
-      if (r.Type == 60 || r.Type == 68) InPath = false;
-      return false;
-    }
     switch (r.Type) {
       case 1:    // the header, read before
       case 16:   // SETMAPPERFLAGS: fonts are matched by name
@@ -350,6 +343,15 @@ struct TEmfPlayer {
         return true;
       }
       case 54: return r.Has(8) && (P.LineTo(r.Point(0)), true);
+      case 59: P.BeginPath(); return true;
+      case 60: P.EndPath(); return true;
+      case 61: P.CloseFigure(); return true;
+      case 62: return P.DrawPath(true, false);
+      case 63: return P.DrawPath(true, true);
+      case 64: return P.DrawPath(false, true);
+      case 65: return true;  // FLATTENPATH: the path holds lines only already
+      case 67: return r.Has(4) && P.SelectClipPath(r.I(0));
+      case 68: P.AbortPath(); return true;
       case 57: return r.Has(4) && (P.SetArcDirection(r.I(0)), true);
       case 37:
       case 38:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/graphics/Blit.h"
 
@@ -452,6 +453,11 @@ bool TMetafilePlayer::SelectClipRegionObject(int slot) {
 // ---- drawing ----
 
 void TMetafilePlayer::LineTo(TPointF p) {
+  if (inPath_) {
+    AddFigure({s_.Current, p}, false, true);
+    s_.Current = p;
+    return;
+  }
   Apply(true, false);
   const TPoint a = Device(s_.Current);
   canvas_.MoveTo(a.X, a.Y);
@@ -462,6 +468,10 @@ void TMetafilePlayer::LineTo(TPointF p) {
 
 void TMetafilePlayer::Polyline(const std::vector<TPointF>& points) {
   if (points.size() < 2) return;
+  if (inPath_) {
+    AddFigure(points, false);
+    return;
+  }
   Apply(true, false);
   canvas_.Polyline(Device(points));
 }
@@ -470,7 +480,11 @@ void TMetafilePlayer::PolylineTo(const std::vector<TPointF>& points) {
   if (points.empty()) return;
   std::vector<TPointF> all{s_.Current};
   all.insert(all.end(), points.begin(), points.end());
-  Polyline(all);
+  if (inPath_) {
+    AddFigure(all, false, true);
+  } else {
+    Polyline(all);
+  }
   s_.Current = points.back();
 }
 
@@ -496,7 +510,11 @@ void TMetafilePlayer::PolyBezier(const std::vector<TPointF>& points, bool to) {
       line.push_back({b0 * p0.X + b1 * p1.X + b2 * p2.X + b3 * p3.X, b0 * p0.Y + b1 * p1.Y + b2 * p2.Y + b3 * p3.Y});
     }
   }
-  Polyline(line);
+  if (inPath_) {
+    AddFigure(line, false, to);
+  } else {
+    Polyline(line);
+  }
   if (to) s_.Current = control[(control.size() - 1) / 3 * 3];
 }
 
@@ -510,32 +528,64 @@ void TMetafilePlayer::PolyPolyline(const std::vector<TPointF>& points, const std
 }
 
 void TMetafilePlayer::PolyPolygon(const std::vector<TPointF>& points, const std::vector<int>& counts) {
+  if (inPath_) {
+    std::size_t at = 0;
+    for (int n : counts) {
+      if (n < 0 || std::size_t(n) > points.size() - at) return;
+      AddFigure(std::vector<TPointF>(points.begin() + long(at), points.begin() + long(at + std::size_t(n))), true);
+      at += std::size_t(n);
+    }
+    return;
+  }
   Apply(true, true);
   const std::vector<TPoint> device = Device(points);
   canvas_.PolyPolygon(device, counts);
 }
 
+std::vector<TPointF> TMetafilePlayer::BoxPoints(const TRect& box) {
+  return {{double(box.Left), double(box.Top)},
+          {double(box.Right), double(box.Top)},
+          {double(box.Right), double(box.Bottom)},
+          {double(box.Left), double(box.Bottom)}};
+}
+
 void TMetafilePlayer::Rectangle(const TRect& box) {
+  if (inPath_) {
+    AddFigure(BoxPoints(box), true);
+    return;
+  }
   Apply(true, true);
   if (Transform().AxisAligned()) {
     canvas_.Rectangle(DeviceBox(box));
     return;
   }
-  canvas_.Polygon(Device(std::vector<TPointF>{{double(box.Left), double(box.Top)},
-                                              {double(box.Right), double(box.Top)},
-                                              {double(box.Right), double(box.Bottom)},
-                                              {double(box.Left), double(box.Bottom)}}));
+  canvas_.Polygon(Device(BoxPoints(box)));
 }
 
 void TMetafilePlayer::RoundRect(const TRect& box, int cornerWidth, int cornerHeight) {
   const TAffine t = Transform();
-  if (!t.AxisAligned()) {
-    Rectangle(box);
+  if (inPath_ || !t.AxisAligned()) {
+    // Quarter ellipses of the corner size at the four corners.
+    const int l = std::min(box.Left, box.Right), r = std::max(box.Left, box.Right);
+    const int top = std::min(box.Top, box.Bottom), bottom = std::max(box.Top, box.Bottom);
+    const int w = std::min(std::abs(cornerWidth), r - l), h = std::min(std::abs(cornerHeight), bottom - top);
+    std::vector<TPointF> points;
+    EllipsePoints(Rect(r - w, top, r, top + h), 0, kPi / 2, points);
+    EllipsePoints(Rect(l, top, l + w, top + h), kPi / 2, kPi / 2, points);
+    EllipsePoints(Rect(l, bottom - h, l + w, bottom), kPi, kPi / 2, points);
+    EllipsePoints(Rect(r - w, bottom - h, r, bottom), 3 * kPi / 2, kPi / 2, points);
+    if (inPath_) {
+      AddFigure(points, true);
+      return;
+    }
+    Apply(true, true);
+    canvas_.Polygon(Device(points));
     return;
   }
   Apply(true, true);
-  canvas_.RoundRect(DeviceBox(box).Left, DeviceBox(box).Top, DeviceBox(box).Right, DeviceBox(box).Bottom,
-                    ClampRound(std::abs(cornerWidth * t.M11)), ClampRound(std::abs(cornerHeight * t.M22)));
+  const TRect d = DeviceBox(box);
+  canvas_.RoundRect(d.Left, d.Top, d.Right, d.Bottom, ClampRound(std::abs(cornerWidth * t.M11)),
+                    ClampRound(std::abs(cornerHeight * t.M22)));
 }
 
 void TMetafilePlayer::EllipsePoints(const TRect& box, double a0, double sweep, std::vector<TPointF>& out) {
@@ -552,23 +602,28 @@ void TMetafilePlayer::EllipsePoints(const TRect& box, double a0, double sweep, s
 }
 
 void TMetafilePlayer::Ellipse(const TRect& box) {
-  Apply(true, true);
-  if (Transform().AxisAligned()) {
+  if (!inPath_ && Transform().AxisAligned()) {
+    Apply(true, true);
     canvas_.Ellipse(DeviceBox(box));
     return;
   }
   std::vector<TPointF> points;
   EllipsePoints(box, 0, 2 * kPi, points);
+  if (inPath_) {
+    AddFigure(points, true);
+    return;
+  }
+  Apply(true, true);
   canvas_.Polygon(Device(points));
 }
 
 void TMetafilePlayer::ArcShape(TArcKind kind, const TRect& box, TPointF start, TPointF end) {
-  Apply(true, kind != TArcKind::Arc);
   const TAffine t = Transform();
-  // The picture's arcs run counter-clockwise in its own space unless it asks otherwise; a
-  // mirroring transform turns them round on the canvas.
-  const bool swap = (t.Determinant() < 0) != s_.ArcClockwise;
-  if (t.AxisAligned()) {
+  if (!inPath_ && t.AxisAligned()) {
+    Apply(true, kind != TArcKind::Arc);
+    // The picture's arcs run counter-clockwise in its own space unless it asks otherwise; a
+    // mirroring transform turns them round on the canvas.
+    const bool swap = (t.Determinant() < 0) != s_.ArcClockwise;
     const TRect r = DeviceBox(box);
     TPoint a = Device(start), b = Device(end);
     if (swap) std::swap(a, b);
@@ -587,6 +642,11 @@ void TMetafilePlayer::ArcShape(TArcKind kind, const TRect& box, TPointF start, T
   std::vector<TPointF> points;
   if (kind == TArcKind::Pie) points.push_back({cx, cy});
   EllipsePoints(box, a0, sweep, points);
+  if (inPath_) {
+    AddFigure(points, kind != TArcKind::Arc);
+    return;
+  }
+  Apply(true, kind != TArcKind::Arc);
   if (kind == TArcKind::Arc) {
     canvas_.Polyline(Device(points));
   } else {
@@ -594,13 +654,106 @@ void TMetafilePlayer::ArcShape(TArcKind kind, const TRect& box, TPointF start, T
   }
 }
 
+// ---- paths ----
+
+void TMetafilePlayer::BeginPath() {
+  path_.clear();
+  inPath_ = true;
+  pathDone_ = false;
+}
+
+void TMetafilePlayer::AbortPath() {
+  path_.clear();
+  inPath_ = false;
+  pathDone_ = false;
+}
+
+void TMetafilePlayer::CloseFigure() {
+  if (inPath_ && !path_.empty()) path_.back().Closed = true;
+}
+
+void TMetafilePlayer::AddFigure(const std::vector<TPointF>& logical, bool closed, bool extend) {
+  const TAffine t = Transform();
+  const TPointF from = t.Apply(s_.Current);
+  TFigure* figure = nullptr;
+  if (extend && !path_.empty() && !path_.back().Closed && !path_.back().Points.empty()) {
+    const TPointF last = path_.back().Points.back();
+    if (std::abs(last.X - from.X) < 1e-6 && std::abs(last.Y - from.Y) < 1e-6) figure = &path_.back();
+  }
+  if (!figure) {
+    path_.emplace_back();
+    figure = &path_.back();
+  }
+  for (std::size_t i = figure->Points.empty() ? 0 : 1; i < logical.size(); ++i) {
+    const TPointF d = t.Apply(logical[i]);
+    figure->Points.push_back({std::clamp(d.X, -kFar, kFar), std::clamp(d.Y, -kFar, kFar)});
+  }
+  figure->Closed = closed;
+}
+
+void TMetafilePlayer::PathRings(std::vector<TPoint>& points, std::vector<int>& counts, bool closeAll) const {
+  for (const TFigure& f : path_) {
+    if (f.Points.empty()) continue;
+    for (const TPointF& p : f.Points) points.push_back({ClampRound(p.X), ClampRound(p.Y)});
+    int n = int(f.Points.size());
+    if (f.Closed || closeAll) {
+      points.push_back(points[points.size() - std::size_t(n)]);
+      ++n;
+    }
+    counts.push_back(n);
+  }
+}
+
+bool TMetafilePlayer::DrawPath(bool fill, bool stroke) {
+  if (inPath_ || !pathDone_) return false;
+  if (fill) {
+    std::vector<TPoint> points;
+    std::vector<int> counts;
+    PathRings(points, counts, true);
+    // The inside alone: no pen (the next drawing sets it again).
+    Apply(false, true);
+    canvas_.Pen()->SetStyle(psClear);
+    Apply(false, false);
+    canvas_.PolyPolygon(points, counts);
+  }
+  if (stroke) {
+    std::vector<TPoint> points;
+    std::vector<int> counts;
+    PathRings(points, counts, false);
+    Apply(true, false);
+    std::size_t at = 0;
+    for (int n : counts) {
+      if (n >= 2) canvas_.Polyline(std::span<const TPoint>(points.data() + at, std::size_t(n)));
+      at += std::size_t(n);
+    }
+  }
+  path_.clear();
+  pathDone_ = false;
+  return true;
+}
+
+bool TMetafilePlayer::SelectClipPath(int mode) {
+  if (inPath_ || !pathDone_ || mode < RGN_AND || mode > RGN_COPY) return false;
+  std::vector<TSpan> spans;
+  std::vector<TPoint> points;
+  std::vector<int> counts;
+  PathRings(points, counts, true);
+  PolyPolygonSpans(points.data(), counts.data(), int(counts.size()), s_.PolyFillMode, spans);
+  CombineClip(TRegion::FromSpans(std::move(spans)), mode);
+  path_.clear();
+  pathDone_ = false;
+  return true;
+}
+
 void TMetafilePlayer::SetPixel(TPointF p, TColor color) {
+  if (inPath_) return Skip();
   Apply(false, false);
   const TPoint d = Device(p);
   canvas_.SetPixels(d.X, d.Y, Resolve(color));
 }
 
 void TMetafilePlayer::Text(TPointF p, const std::string& utf8, unsigned options, const TRect* rect) {
+  if (inPath_) return Skip();
   const TAffine t = Transform();
   Apply(false, false);
   const TRect box = rect ? DeviceBox(*rect) : TRect{};
@@ -640,6 +793,7 @@ void TMetafilePlayer::Text(TPointF p, const std::string& utf8, unsigned options,
 
 void TMetafilePlayer::Picture(double x, double y, double width, double height, const TBitmap& picture,
                               const TRect& source, DWORD rop) {
+  if (inPath_) return Skip();
   Apply(false, true);
   const TAffine t = Transform();
   TPointF a = t.Apply({x, y}), b = t.Apply({x + width, y + height});
@@ -664,6 +818,7 @@ void TMetafilePlayer::Picture(double x, double y, double width, double height, c
 }
 
 void TMetafilePlayer::PatternBlt(double x, double y, double width, double height, DWORD rop) {
+  if (inPath_) return Skip();
   Apply(false, true);
   const TPointF a = Transform().Apply({x, y}), b = Transform().Apply({x + width, y + height});
   const int dx = ClampRound(a.X), dy = ClampRound(a.Y);

@@ -164,6 +164,22 @@ class TMetafilePlayer {
                DWORD Rop);
   // A raster operation without a source: the brush, the destination or both.
   void PatternBlt(double X, double Y, double Width, double Height, DWORD Rop);
+  // ---- paths ----
+  // Between BeginPath and EndPath the drawing calls above add figures to the path instead of
+  // drawing (text and pictures are skipped there); the path is then filled, stroked or made
+  // the clip, which uses it up.
+  void BeginPath();
+  void EndPath() {
+    pathDone_ = inPath_;
+    inPath_ = false;
+  }
+  void AbortPath();
+  void CloseFigure();
+  bool InPath() const { return inPath_; }
+  // False when there is no finished path.
+  bool DrawPath(bool Fill, bool Stroke);
+  bool SelectClipPath(int Mode);
+
   // Region records: filled with a brush object, or with the selected brush for slot -1; false
   // when a slot does not hold what it should.
   bool FillRegion(const std::vector<TRect>& Logical, int BrushSlot);
@@ -198,6 +214,17 @@ class TMetafilePlayer {
     TPointF Current{0, 0};
   };
 
+  // A figure of the path, in canvas device coordinates (kept as the transform was when drawn).
+  struct TFigure {
+    std::vector<TPointF> Points;
+    bool Closed = false;
+  };
+  // Adds logical points to the path: a new figure, or (Continue) the open figure that ends
+  // at the current position.
+  void AddFigure(const std::vector<TPointF>& Logical, bool Closed, bool Continue = false);
+  // The path's figures as rings of canvas points, each closed one ending at its start.
+  void PathRings(std::vector<TPoint>& Points, std::vector<int>& Counts, bool CloseAll) const;
+
   bool SlotOk(int Slot) const { return Slot >= 0 && std::size_t(Slot) < objects_.size(); }
   bool Create(int Slot, TObject Object);
   // Logical to canvas device coordinates.
@@ -211,6 +238,7 @@ class TMetafilePlayer {
   // A logical rectangle in canvas pixels, when the transform keeps rectangles upright.
   TRect DeviceBox(const TRect& Box) const;
   void CombineClip(const TRegion& Area, int Mode);
+  static std::vector<TPointF> BoxPoints(const TRect& Box);
   // The points of an ellipse arc of Box in logical space, from angle A0 through Sweep.
   static void EllipsePoints(const TRect& Box, double A0, double Sweep, std::vector<TPointF>& Out);
 
@@ -220,6 +248,9 @@ class TMetafilePlayer {
   std::vector<TObject> objects_;
   TState s_;
   std::vector<TState> saved_;
+  bool inPath_ = false;
+  bool pathDone_ = false;
+  std::vector<TFigure> path_;
   std::optional<TRegion> outer_;  // the canvas's clip before playing
   int canvasState_ = 0;
   TPen oldPen_;

@@ -12,7 +12,8 @@
 namespace {
 
 void Draw(HDC dc, TLibEmfKind kind) {
-  HPEN pen = CreatePen(PS_SOLID, kind == TLibEmfKind::Lines || kind == TLibEmfKind::Bezier ? 1 : 3, RGB(255, 0, 0));
+  const bool thin = kind == TLibEmfKind::Lines || kind == TLibEmfKind::Bezier || kind >= TLibEmfKind::PathFill;
+  HPEN pen = CreatePen(PS_SOLID, thin ? 1 : 3, RGB(255, 0, 0));
   LOGBRUSH lb = {BS_SOLID, RGB(0, 0, 255), 0};
   HBRUSH brush = CreateBrushIndirect(&lb);
   SelectObject(dc, pen);
@@ -57,6 +58,24 @@ void Draw(HDC dc, TLibEmfKind kind) {
       TextOutA(dc, 4, 10, "Metafile", 8);
       break;
     }
+    case TLibEmfKind::PathFill:
+    case TLibEmfKind::PathStroke:
+    case TLibEmfKind::PathStrokeAndFill:
+      // The polygon of the Polygon kind as a closed figure, and an open one beside it.
+      BeginPath(dc);
+      MoveToEx(dc, 10, 4, nullptr);
+      LineTo(dc, 54, 20);
+      LineTo(dc, 30, 44);
+      LineTo(dc, 6, 30);
+      CloseFigure(dc);
+      MoveToEx(dc, 58, 30, nullptr);
+      LineTo(dc, 62, 44);
+      LineTo(dc, 50, 44);
+      EndPath(dc);
+      if (kind == TLibEmfKind::PathFill) FillPath(dc);
+      if (kind == TLibEmfKind::PathStroke) StrokePath(dc);
+      if (kind == TLibEmfKind::PathStrokeAndFill) StrokeAndFillPath(dc);
+      break;
     case TLibEmfKind::Bezier: {
       POINT pts[] = {{4, 40}, {10, 0}, {50, 0}, {58, 40}};
       PolyBezier(dc, pts, 4);

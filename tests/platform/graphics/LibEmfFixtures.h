@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-// The kinds of LibEmfFile, each drawn with a red pen 3 wide (1 for lines) and a blue brush as
+// The kinds of LibEmfFile, each drawn with a red pen 3 wide (1 for lines and paths) and a blue brush as
 // MetafileTest.cpp's direct drawing of the same kind describes.
-enum class TLibEmfKind { Rectangle, Ellipse, Arc, Polygon, PolyPolygon, Polyline, Lines, Pixel, Text, Bezier };
+enum class TLibEmfKind { Rectangle, Ellipse, Arc, Polygon, PolyPolygon, Polyline, Lines, Pixel, Text, Bezier, PathFill, PathStroke, PathStrokeAndFill };
 
 // A picture of Width x Height pixels (multiples of 4) of the reference device, whose frame
 // played into Width x Height pixels maps its pixels one to one.

@@ -330,6 +330,32 @@ TEST(Metafile, LibEmfFilesDrawAsTheCanvasDrawsTheirPrimitives) {
          c.TextOut(4, 10, "Metafile");
        },
        3},
+      // Paths: fills close every figure and leave out the pen; strokes close only closed ones.
+      {TLibEmfKind::PathFill, "PathFill",
+       [](TCanvas& c) {
+         c.Pen()->SetStyle(psClear);
+         const TPoint pts[] = {{10, 4}, {54, 20}, {30, 44}, {6, 30}, {58, 30}, {62, 44}, {50, 44}};
+         const int counts[] = {4, 3};
+         c.PolyPolygon(pts, counts);
+       },
+       1},
+      {TLibEmfKind::PathStroke, "PathStroke",
+       [](TCanvas& c) {
+         c.Polyline({{10, 4}, {54, 20}, {30, 44}, {6, 30}, {10, 4}});
+         c.Polyline({{58, 30}, {62, 44}, {50, 44}});
+       },
+       1},
+      {TLibEmfKind::PathStrokeAndFill, "PathStrokeAndFill",
+       [](TCanvas& c) {
+         c.Pen()->SetStyle(psClear);
+         const TPoint pts[] = {{10, 4}, {54, 20}, {30, 44}, {6, 30}, {58, 30}, {62, 44}, {50, 44}};
+         const int counts[] = {4, 3};
+         c.PolyPolygon(pts, counts);
+         c.Pen()->SetStyle(psSolid);
+         c.Polyline({{10, 4}, {54, 20}, {30, 44}, {6, 30}, {10, 4}});
+         c.Polyline({{58, 30}, {62, 44}, {50, 44}});
+       },
+       1},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -492,6 +518,27 @@ TEST(Metafile, EmfClipRegionsAreInDevicePixels) {
   expected->Canvas()->Brush()->SetColor(clBlack);
   expected->Canvas()->FillRect(Rect(4, 4, 20, 20));
   EXPECT_EQ(Differences(*played.Bitmap, *expected), std::vector<std::string>{});
+}
+
+TEST(Metafile, APathCanBecomeTheClip) {
+  // A triangle's path, made the clip, then a black rectangle over everything; text and
+  // pictures inside a path bracket are skipped.
+  TEmfBuilder b = TEmfBuilder::OneToOne(kW, kH);
+  b.Add(37, {std::int32_t(0x80000000u | 8)}).Add(37, {std::int32_t(0x80000000u | 4)});
+  b.Add(59, {}).Add(27, {10, 4}).Add(54, {54, 20}).Add(54, {30, 44}).Add(61, {});
+  b.Add(15, {1, 1, 0xFF});
+  b.Add(60, {}).Add(67, {RGN_COPY}).Add(43, {0, 0, kW + 1, kH + 1});
+  const TPlayed played = Play(b.Bytes());
+  EXPECT_EQ(played.Result.Skipped, 1);
+  auto expected = White();
+  expected->Canvas()->Pen()->SetStyle(psClear);
+  expected->Canvas()->Brush()->SetColor(clBlack);
+  expected->Canvas()->Polygon({{10, 4}, {54, 20}, {30, 44}});
+  EXPECT_EQ(Differences(*played.Bitmap, *expected), std::vector<std::string>{});
+  // Without a finished path, the path records are skipped.
+  TEmfBuilder none = TEmfBuilder::OneToOne(kW, kH);
+  none.Add(62, {}).Add(67, {RGN_COPY}).Add(59, {}).Add(64, {});
+  EXPECT_EQ(Play(none.Bytes()).Result.Skipped, 3);
 }
 
 TEST(Metafile, SizeComesFromTheHeaders) {
