@@ -179,8 +179,38 @@ struct TEmfPlayer {
         P.Picture(r.I(16), r.I(20), w, h, bitmap, Rect(sx, top, sx + sw, top + sh), stretch ? r.U(60) : SRCCOPY);
         return true;
       }
+      case 114:
+      case 116: {
+        if (!r.Has(100) || r.U(72) != DIB_RGB_COLORS || !DecodeDib(r, 76, bitmap, info)) return false;
+        const double x = r.I(16), y = r.I(20), w = r.I(24), h = r.I(28);
+        const int sx = r.I(36), sy = r.I(40);
+        const TRect source = Rect(sx, sy, sx + r.I(92), sy + r.I(96));
+        if (r.Type == 116) return P.TransparentPicture(x, y, w, h, bitmap, source, r.Color(32));
+        // The blend function: operation, flags, constant alpha, and whether the source has alpha.
+        const Byte* blend = r.P() + 32;
+        return blend[0] == 0 && P.AlphaPicture(x, y, w, h, bitmap, source, blend[2], blend[3] & 1);
+      }
       default: return false;
     }
+  }
+
+  bool Gradient(const TRecord& r) {
+    if (!r.Has(28)) return false;
+    const std::uint64_t vertices = r.U(16), rects = r.U(20);
+    const std::uint32_t mode = r.U(24);
+    if (mode > 1 || vertices > (r.Size - 8 - 28) / 16 || rects > (r.Size - 8 - 28 - vertices * 16) / 8) return false;
+    std::vector<TRIVERTEX> v;
+    for (std::uint64_t i = 0; i < vertices; ++i) {
+      const Byte* p = r.P() + 28 + i * 16;
+      v.push_back({I32(p), I32(p + 4), Word(p[8] | p[9] << 8), Word(p[10] | p[11] << 8), Word(p[12] | p[13] << 8),
+                   Word(p[14] | p[15] << 8)});
+    }
+    std::vector<GRADIENT_RECT> g;
+    for (std::uint64_t i = 0; i < rects; ++i) {
+      const Byte* p = r.P() + 28 + vertices * 16 + i * 8;
+      g.push_back({U32(p), U32(p + 4)});
+    }
+    return P.Gradient(std::move(v), g, mode == 1);
   }
 
   bool Text(const TRecord& r) {
@@ -370,7 +400,10 @@ struct TEmfPlayer {
       case 76:
       case 77:
       case 80:
-      case 81: return Bitmap(r);
+      case 81:
+      case 114:
+      case 116: return Bitmap(r);
+      case 118: return Gradient(r);
       case 83:
       case 84: return Text(r);
       default: return false;

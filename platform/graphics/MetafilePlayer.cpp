@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/graphics/Blit.h"
+#include "platform/graphics/Gdi.h"
 
 namespace {
 
@@ -791,30 +792,135 @@ void TMetafilePlayer::Text(TPointF p, const std::string& utf8, unsigned options,
   }
 }
 
-void TMetafilePlayer::Picture(double x, double y, double width, double height, const TBitmap& picture,
-                              const TRect& source, DWORD rop) {
-  if (inPath_) return Skip();
-  Apply(false, true);
+bool TMetafilePlayer::Place(double x, double y, double width, double height, const TBitmap& picture,
+                            const TRect& source, TPlacement& out) const {
   const TAffine t = Transform();
-  TPointF a = t.Apply({x, y}), b = t.Apply({x + width, y + height});
+  const TPointF a = t.Apply({x, y}), b = t.Apply({x + width, y + height});
   // Only the part of the source inside the picture is read; the destination shrinks with it.
   const int pw = picture.Width(), ph = picture.Height();
   const double sx0 = source.Left, sy0 = source.Top, sx1 = source.Right, sy1 = source.Bottom;
-  if (sx1 == sx0 || sy1 == sy0) return;
+  if (sx1 == sx0 || sy1 == sy0) return false;
   const double cx0 = std::clamp(std::min(sx0, sx1), 0.0, double(pw)), cx1 = std::clamp(std::max(sx0, sx1), 0.0, double(pw));
   const double cy0 = std::clamp(std::min(sy0, sy1), 0.0, double(ph)), cy1 = std::clamp(std::max(sy0, sy1), 0.0, double(ph));
-  if (cx1 <= cx0 || cy1 <= cy0) return;
+  if (cx1 <= cx0 || cy1 <= cy0) return false;
   auto along = [](double from, double to, double s0, double s1, double v) { return from + (to - from) * (v - s0) / (s1 - s0); };
-  const bool flipX = sx1 < sx0, flipY = sy1 < sy0;
-  const TPointF a2{along(a.X, b.X, sx0, sx1, flipX ? cx1 : cx0), along(a.Y, b.Y, sy0, sy1, flipY ? cy1 : cy0)};
-  const TPointF b2{along(a.X, b.X, sx0, sx1, flipX ? cx0 : cx1), along(a.Y, b.Y, sy0, sy1, flipY ? cy0 : cy1)};
-  const int dx = ClampRound(a2.X), dy = ClampRound(a2.Y);
-  const int dw = ClampRound(b2.X) - dx, dh = ClampRound(b2.Y) - dy;
-  if (dw == 0 || dh == 0) return;
+  out.FlipX = sx1 < sx0;
+  out.FlipY = sy1 < sy0;
+  const TPointF a2{along(a.X, b.X, sx0, sx1, out.FlipX ? cx1 : cx0), along(a.Y, b.Y, sy0, sy1, out.FlipY ? cy1 : cy0)};
+  const TPointF b2{along(a.X, b.X, sx0, sx1, out.FlipX ? cx0 : cx1), along(a.Y, b.Y, sy0, sy1, out.FlipY ? cy0 : cy1)};
+  out.X = ClampRound(a2.X);
+  out.Y = ClampRound(a2.Y);
+  out.Width = ClampRound(b2.X) - out.X;
+  out.Height = ClampRound(b2.Y) - out.Y;
+  out.Source = Rect(int(cx0), int(cy0), int(cx1), int(cy1));
+  return out.Width != 0 && out.Height != 0;
+}
+
+void TMetafilePlayer::Picture(double x, double y, double width, double height, const TBitmap& picture,
+                              const TRect& source, DWORD rop) {
+  if (inPath_) return Skip();
+  TPlacement at;
+  if (!Place(x, y, width, height, picture, source, at)) return;
+  Apply(false, true);
   TCanvas from(const_cast<TBitmap*>(&picture));
-  const int srcX = int(cx0), srcY = int(cy0), srcW = int(cx1) - srcX, srcH = int(cy1) - srcY;
-  StretchBlt(&canvas_, dx, dy, dw, dh, &from, flipX ? srcX + srcW - 1 : srcX, flipY ? srcY + srcH - 1 : srcY,
-             flipX ? -srcW : srcW, flipY ? -srcH : srcH, rop);
+  const TRect& s = at.Source;
+  StretchBlt(&canvas_, at.X, at.Y, at.Width, at.Height, &from, at.FlipX ? s.Right - 1 : s.Left,
+             at.FlipY ? s.Bottom - 1 : s.Top, at.FlipX ? -s.Width() : s.Width(), at.FlipY ? -s.Height() : s.Height(), rop);
+}
+
+bool TMetafilePlayer::TransparentPicture(double x, double y, double width, double height, TBitmap& picture,
+                                         const TRect& source, TColor transparent) {
+  if (inPath_) return false;
+  TPlacement at;
+  if (!Place(x, y, width, height, picture, source, at) || at.FlipX || at.FlipY) return false;
+  Apply(false, false);
+  // The source's part as a view of its own rows.
+  picture.SetPixelFormat(pf32bit);
+  TPixelView view = picture.View();
+  view.Bits = view.Row(at.Source.Top) + 4 * at.Source.Left;
+  view.Width = at.Source.Width();
+  view.Height = at.Source.Height();
+  const TColor key = Resolve(transparent);
+  DrawBitmapView(&canvas_, Bounds(at.X, at.Y, at.Width, at.Height), view, SRCCOPY, &key);
+  return true;
+}
+
+bool TMetafilePlayer::AlphaPicture(double x, double y, double width, double height, TBitmap& picture,
+                                   const TRect& source, int constantAlpha, bool perPixel) {
+  if (inPath_) return false;
+  TPlacement at;
+  if (!Place(x, y, width, height, picture, source, at) || at.Width < 0 || at.Height < 0 || at.FlipX || at.FlipY)
+    return false;
+  Apply(false, false);
+  // Only the part on the canvas is built: premultiplied rows, each destination pixel from the
+  // source pixel it falls on.
+  TRect visible;
+  if (!IntersectRect(visible, Bounds(at.X, at.Y, at.Width, at.Height), canvas_.ClipRect())) return true;
+  picture.SetPixelFormat(pf32bit);
+  const TPixelView view = picture.View();
+  const int w = visible.Width(), h = visible.Height();
+  std::vector<std::uint8_t> bgra(std::size_t(w) * std::size_t(h) * 4);
+  const TRect& s = at.Source;
+  for (int j = 0; j < h; ++j) {
+    const int sy = s.Top + int(std::int64_t(visible.Top + j - at.Y) * s.Height() / at.Height);
+    const Byte* row = view.Row(sy);
+    std::uint8_t* out = bgra.data() + std::size_t(j) * std::size_t(w) * 4;
+    for (int i = 0; i < w; ++i, out += 4) {
+      const int sx = s.Left + int(std::int64_t(visible.Left + i - at.X) * s.Width() / at.Width);
+      const Byte* p = row + 4 * sx;
+      const int alpha = perPixel ? p[3] : 255;
+      // Premultiplied or opaque, the colours scale with the constant alpha alike.
+      for (int c = 0; c < 3; ++c) out[c] = std::uint8_t(std::min(p[c], Byte(alpha)) * constantAlpha / 255);
+      out[3] = std::uint8_t(alpha * constantAlpha / 255);
+    }
+  }
+  canvas_.BlendPremultiplied(visible.Left, visible.Top, w, h, bgra.data(), w * 4);
+  return true;
+}
+
+bool TMetafilePlayer::Gradient(std::vector<TRIVERTEX> vertices, const std::vector<GRADIENT_RECT>& rects, bool vertical) {
+  if (inPath_ || !Transform().AxisAligned()) return false;
+  Apply(false, false);
+  for (const GRADIENT_RECT& r : rects)
+    if (r.UpperLeft >= vertices.size() || r.LowerRight >= vertices.size()) return false;
+  for (TRIVERTEX& v : vertices) {
+    const TPoint d = Device(TPointF{double(v.x), double(v.y)});
+    v.x = d.X;
+    v.y = d.Y;
+  }
+  // Each rectangle cut to the clip, its colours taken where the cut falls along the gradient,
+  // so that a huge rectangle costs only what shows.
+  const TRect clip = canvas_.ClipRect();
+  for (const GRADIENT_RECT& r : rects) {
+    TRIVERTEX a = vertices[r.UpperLeft], b = vertices[r.LowerRight];
+    if (vertical ? a.y > b.y : a.x > b.x) std::swap(a, b);
+    const std::int32_t lo = vertical ? a.y : a.x, hi = vertical ? b.y : b.x;
+    const std::int32_t from = std::max(lo, vertical ? clip.Top : clip.Left), to = std::min(hi, vertical ? clip.Bottom : clip.Right);
+    if (from >= to) continue;
+    auto at = [&](std::int32_t v) {
+      TRIVERTEX c = a;
+      const double f = hi > lo ? double(v - lo) / (hi - lo) : 0;
+      c.Red = Word(std::lround(a.Red + (b.Red - a.Red) * f));
+      c.Green = Word(std::lround(a.Green + (b.Green - a.Green) * f));
+      c.Blue = Word(std::lround(a.Blue + (b.Blue - a.Blue) * f));
+      c.Alpha = Word(std::lround(a.Alpha + (b.Alpha - a.Alpha) * f));
+      return c;
+    };
+    TRIVERTEX cut[2] = {at(from), at(to)};
+    (vertical ? cut[0].y : cut[0].x) = from;
+    (vertical ? cut[1].y : cut[1].x) = to;
+    // Across the gradient the rectangle only needs cutting to the clip.
+    std::int32_t across0 = std::min(vertical ? a.x : a.y, vertical ? b.x : b.y);
+    std::int32_t across1 = std::max(vertical ? a.x : a.y, vertical ? b.x : b.y);
+    across0 = std::max(across0, vertical ? clip.Left : clip.Top);
+    across1 = std::min(across1, vertical ? clip.Right : clip.Bottom);
+    if (across0 >= across1) continue;
+    (vertical ? cut[0].x : cut[0].y) = across0;
+    (vertical ? cut[1].x : cut[1].y) = across1;
+    const GRADIENT_RECT one{0, 1};
+    GradientFill(&canvas_, cut, 2, &one, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+  }
+  return true;
 }
 
 void TMetafilePlayer::PatternBlt(double x, double y, double width, double height, DWORD rop) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/GdiTypes.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/Raster.h"
@@ -162,6 +163,16 @@ class TMetafilePlayer {
   // Width x Height (negative extents mirror), with a raster operation.
   void Picture(double X, double Y, double Width, double Height, const TBitmap& Picture, const TRect& Source,
                DWORD Rop);
+  // The same without Transparent's pixels (the picture becomes 32-bit); false when refused.
+  bool TransparentPicture(double X, double Y, double Width, double Height, TBitmap& Picture, const TRect& Source,
+                          TColor Transparent);
+  // Blended: the source's colours scaled by ConstantAlpha (0 to 255) and, with PerPixel, its
+  // premultiplied alpha in the fourth byte; false when refused (mirrored extents).
+  bool AlphaPicture(double X, double Y, double Width, double Height, TBitmap& Picture, const TRect& Source,
+                    int ConstantAlpha, bool PerPixel);
+  // Rectangles of horizontal or vertical gradients between vertices in logical coordinates;
+  // false for a vertex index out of the table or a turning transform.
+  bool Gradient(std::vector<TRIVERTEX> Vertices, const std::vector<GRADIENT_RECT>& Rects, bool Vertical);
   // A raster operation without a source: the brush, the destination or both.
   void PatternBlt(double X, double Y, double Width, double Height, DWORD Rop);
   // ---- paths ----
@@ -238,6 +249,15 @@ class TMetafilePlayer {
   // A logical rectangle in canvas pixels, when the transform keeps rectangles upright.
   TRect DeviceBox(const TRect& Box) const;
   void CombineClip(const TRegion& Area, int Mode);
+  // Where a picture's Source lands on the canvas: the source cut to the picture, the
+  // destination (extents signed) cut with it; false when nothing is left.
+  struct TPlacement {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    TRect Source;
+    bool FlipX = false, FlipY = false;
+  };
+  bool Place(double X, double Y, double Width, double Height, const TBitmap& Picture, const TRect& Source,
+             TPlacement& Out) const;
   static std::vector<TPointF> BoxPoints(const TRect& Box);
   // The points of an ellipse arc of Box in logical space, from angle A0 through Sweep.
   static void EllipsePoints(const TRect& Box, double A0, double Sweep, std::vector<TPointF>& Out);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/Gdi.h"
@@ -539,6 +540,88 @@ TEST(Metafile, APathCanBecomeTheClip) {
   TEmfBuilder none = TEmfBuilder::OneToOne(kW, kH);
   none.Add(62, {}).Add(67, {RGN_COPY}).Add(59, {}).Add(64, {});
   EXPECT_EQ(Play(none.Bytes()).Result.Skipped, 3);
+}
+
+namespace {
+
+// An EMF blit record of the StretchBlt layout (AlphaBlend, TransparentBlt) of a packed DIB
+// with a 40-byte header: the destination, the operation field, the source rectangle.
+std::vector<Byte> BlitRecord(TRect dest, std::uint32_t operation, TRect source, const std::vector<Byte>& dib) {
+  std::vector<Byte> p;
+  for (int v : {0, 0, 0, 0, dest.Left, dest.Top, dest.Width(), dest.Height()}) PutLE32(p, std::uint32_t(v));
+  PutLE32(p, operation);
+  PutLE32(p, std::uint32_t(source.Left));
+  PutLE32(p, std::uint32_t(source.Top));
+  for (int i = 0; i < 6 + 2; ++i) PutLE32(p, 0);  // transform, background, usage
+  for (std::uint32_t v : {108u, 40u, 148u, std::uint32_t(dib.size() - 40)}) PutLE32(p, v);
+  PutLE32(p, std::uint32_t(source.Width()));
+  PutLE32(p, std::uint32_t(source.Height()));
+  p.insert(p.end(), dib.begin(), dib.end());
+  return p;
+}
+
+// A top-down 32-bit DIB of blue, green, red, alpha quadruples.
+std::vector<Byte> Dib32(int width, int height, const std::vector<Byte>& bgra) {
+  std::vector<Byte> out;
+  PutLE32(out, 40);
+  PutLE32(out, std::uint32_t(width));
+  PutLE32(out, std::uint32_t(-height));
+  PutLE16(out, 1);
+  PutLE16(out, 32);
+  for (int i = 0; i < 6; ++i) PutLE32(out, 0);
+  out.insert(out.end(), bgra.begin(), bgra.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(Metafile, GradientsAndBlendedAndTransparentPictures) {
+  // A horizontal gradient, red to blue, as GradientFill draws it on the canvas.
+  TEmfBuilder g = TEmfBuilder::OneToOne(kW, kH);
+  std::vector<Byte> gradient;
+  for (int v : {0, 0, 0, 0, 2, 1, 0}) PutLE32(gradient, std::uint32_t(v));
+  for (auto [x, y, r, b] : {std::tuple{4, 4, 0xFF00, 0}, std::tuple{60, 40, 0, 0xFF00}}) {
+    PutLE32(gradient, std::uint32_t(x));
+    PutLE32(gradient, std::uint32_t(y));
+    for (int c : {r, 0, b, 0}) PutLE16(gradient, c);
+  }
+  PutLE32(gradient, 0);
+  PutLE32(gradient, 1);
+  g.AddBytes(118, gradient);
+  auto expected = White();
+  const TRIVERTEX v[] = {{4, 4, 0xFF00, 0, 0, 0}, {60, 40, 0, 0, 0xFF00, 0}};
+  const GRADIENT_RECT one{0, 1};
+  GradientFill(expected->Canvas(), v, 2, &one, 1, GRADIENT_FILL_RECT_H);
+  EXPECT_EQ(Differences(*Play(g.Bytes()).Bitmap, *expected), std::vector<std::string>{});
+
+  // A gradient far wider than the canvas costs what shows: its middle is half way.
+  TEmfBuilder wide = TEmfBuilder::OneToOne(kW, kH);
+  std::vector<Byte> far;
+  // Bounds, 2 vertices, 1 rectangle, horizontal; black at the far left, purple at the far right.
+  for (int v : {0, 0, 0, 0, 2, 1, 0, -100000000 + 32, 0, 0, 0, 100000000 + 32, kH, 0xFF00, 0xFF00, 0, 1})
+    PutLE32(far, std::uint32_t(v));
+  wide.AddBytes(118, far);
+  const TColor middle = PixelColor(*Play(wide.Bytes()).Bitmap, 32, 10);
+  EXPECT_NEAR(middle & 0xFF, 0x80, 2);
+
+  // Half-transparent red (premultiplied) and a transparent pixel, stretched; then an opaque
+  // green picture at half the constant alpha; then red and green with green left out.
+  TEmfBuilder b = TEmfBuilder::OneToOne(kW, kH);
+  b.AddBytes(114, BlitRecord(Rect(10, 10, 30, 20), 0x01FF0000, Rect(0, 0, 2, 1), Dib32(2, 1, {0, 0, 128, 128, 0, 0, 0, 0})));
+  b.AddBytes(114, BlitRecord(Rect(10, 24, 30, 30), 0x00800000, Rect(0, 0, 1, 1), Dib32(1, 1, {0, 255, 0, 0})));
+  b.AddBytes(116, BlitRecord(Rect(10, 34, 30, 40), 0x00FF00, Rect(0, 0, 2, 1), PackedDib24(2, 1, {clRed, clLime})));
+  const TPlayed played = Play(b.Bytes());
+  EXPECT_EQ(played.Result.Skipped, 0);
+  const TColor halfRed = PixelColor(*played.Bitmap, 12, 12), halfGreen = PixelColor(*played.Bitmap, 20, 26);
+  EXPECT_EQ(halfRed & 0xFF, 0xFF);
+  EXPECT_NEAR((halfRed >> 8) & 0xFF, 127, 1);
+  EXPECT_NEAR((halfRed >> 16) & 0xFF, 127, 1);
+  EXPECT_EQ(PixelColor(*played.Bitmap, 25, 12), clWhite);
+  EXPECT_EQ(PixelColor(*played.Bitmap, 9, 12), clWhite);
+  EXPECT_NEAR(halfGreen & 0xFF, 127, 1);
+  EXPECT_EQ((halfGreen >> 8) & 0xFF, 0xFF);
+  EXPECT_EQ(PixelColor(*played.Bitmap, 12, 36), clRed);
+  EXPECT_EQ(PixelColor(*played.Bitmap, 25, 36), clWhite);
 }
 
 TEST(Metafile, SizeComesFromTheHeaders) {
