@@ -220,16 +220,14 @@ struct TEmfPlayer {
     const bool wide = r.Type == 84;
     const Byte* text = r.Block(r.U(40), std::uint32_t(std::min<std::uint64_t>(std::uint64_t(chars) * (wide ? 2 : 1), 0xFFFFFFFFu)));
     if (!text && chars) return false;
-    std::string utf8;
-    if (wide) {
-      std::u16string s;
-      for (std::uint32_t i = 0; i < chars; ++i) s.push_back(char16_t(text[2 * i] | text[2 * i + 1] << 8));
-      utf8 = UTF16ToUTF8(s);
-    } else {
-      utf8 = Latin1ToUTF8(std::string_view(reinterpret_cast<const char*>(text), chars));
-    }
     const TRect box = r.Box(48);
-    P.Text(r.Point(28), utf8, options, &box);
+    if (!wide) {
+      P.AnsiText(r.Point(28), std::string_view(reinterpret_cast<const char*>(text), chars), options, &box);
+      return true;
+    }
+    std::u16string s;
+    for (std::uint32_t i = 0; i < chars; ++i) s.push_back(char16_t(text[2 * i] | text[2 * i + 1] << 8));
+    P.Text(r.Point(28), UTF16ToUTF8(s), options, &box);
     return true;
   }
 

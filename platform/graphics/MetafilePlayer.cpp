@@ -6,6 +6,8 @@
 
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/text/FontEngine.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -790,6 +792,12 @@ void TMetafilePlayer::Text(TPointF p, const std::string& utf8, unsigned options,
     const double step = horizontal == TA_CENTER ? 0 : horizontal == TA_RIGHT ? -width : width;
     s_.Current.X += std::copysign(step, t.M11);
   }
+}
+
+void TMetafilePlayer::AnsiText(TPointF p, std::string_view bytes, unsigned options, const TRect* rect) {
+  const std::string text = s_.Font.lfCharSet == SYMBOL_CHARSET ? FontEngine::SymbolText(FontDescOf(s_.Font), bytes)
+                                                                : Latin1ToUTF8(bytes);
+  Text(p, text, options, rect);
 }
 
 bool TMetafilePlayer::Place(double x, double y, double width, double height, const TBitmap& picture,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
@@ -159,6 +160,8 @@ class TMetafilePlayer {
   void SetPixel(TPointF P, TColor Color);
   // Options: ETO_OPAQUE, ETO_CLIPPED with Rect.
   void Text(TPointF P, const std::string& Utf8, unsigned Options, const TRect* Rect);
+  // Text of 8-bit records: a symbol font's bytes in its own code page, others as Latin-1.
+  void AnsiText(TPointF P, std::string_view Bytes, unsigned Options, const TRect* Rect);
   // Rows of Picture (Source in its pixels, top-down) into the logical rectangle at X, Y of
   // Width x Height (negative extents mirror), with a raster operation.
   void Picture(double X, double Y, double Width, double Height, const TBitmap& Picture, const TRect& Source,

@@ -227,8 +227,7 @@ bool Play(const TRecord& r, TMetafilePlayer& p) {
       if (!r.Has(1)) return false;
       const std::size_t length = std::size_t(r.U(0)), words = (length + 1) / 2;
       if (!r.Has(1 + words + 2)) return false;
-      const std::string text(reinterpret_cast<const char*>(r.Bytes(1)), length);
-      p.Text(r.Point(1 + words), Latin1ToUTF8(text), 0, nullptr);
+      p.AnsiText(r.Point(1 + words), std::string_view(reinterpret_cast<const char*>(r.Bytes(1)), length), 0, nullptr);
       return true;
     }
     case 0x0A32: {
@@ -238,8 +237,8 @@ bool Play(const TRecord& r, TMetafilePlayer& p) {
       const std::size_t textAt = withRect ? 8 : 4, length = std::size_t(r.U(2));
       if (!r.Has(textAt + (length + 1) / 2)) return false;
       const TRect box = withRect ? Rect(r.S(4), r.S(5), r.S(6), r.S(7)) : TRect{};
-      const std::string text(reinterpret_cast<const char*>(r.Bytes(textAt)), length);
-      p.Text(r.Point(0), Latin1ToUTF8(text), options, withRect ? &box : nullptr);
+      p.AnsiText(r.Point(0), std::string_view(reinterpret_cast<const char*>(r.Bytes(textAt)), length), options,
+                 withRect ? &box : nullptr);
       return true;
     }
     case 0x061D:

@@ -10,6 +10,7 @@
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/text/FontEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/platform/graphics/LibEmfFixtures.h"
 #include "tests/support/GraphicsTestSupport.h"
@@ -622,6 +623,29 @@ TEST(Metafile, GradientsAndBlendedAndTransparentPictures) {
   EXPECT_EQ((halfGreen >> 8) & 0xFF, 0xFF);
   EXPECT_EQ(PixelColor(*played.Bitmap, 12, 36), clRed);
   EXPECT_EQ(PixelColor(*played.Bitmap, 25, 36), clWhite);
+}
+
+TEST(Metafile, SymbolFontBytesGoThroughTheFontsOwnCodePage) {
+  // Byte $B7 of a symbol font is not Latin-1's middle dot but what the face's byte table holds.
+  std::vector<Byte> font = WmfFont(-20, "Symbol");
+  font[13] = SYMBOL_CHARSET;
+  TWmfBuilder b = WmfWithTools();
+  b.AddBytes(0x02FB, font).Add(0x012D, {2}).Add(0x0102, {TRANSPARENT}).AddBytes(0x0521, TextParams("\xB7", 10, 4));
+  const TPlayed played = Play(b.Bytes());
+  LOGFONT lf;
+  lf.lfHeight = -20;
+  lf.lfFaceName = "Symbol";
+  lf.lfCharSet = SYMBOL_CHARSET;
+  auto drawn = [&](const std::string& text) {
+    return Direct([&](TCanvas& c) {
+      c.Font()->SetHandle(CreateFontIndirect(lf));
+      SetTextColor(&c, clBlack);
+      SetBkMode(&c, TRANSPARENT);
+      c.TextOut(4, 10, text);
+    });
+  };
+  EXPECT_EQ(Differences(*played.Bitmap, *drawn(FontEngine::SymbolText(FontDescOf(lf), "\xB7"))), std::vector<std::string>{});
+  EXPECT_NE(Differences(*played.Bitmap, *drawn("\u00B7")), std::vector<std::string>{});
 }
 
 TEST(Metafile, SizeComesFromTheHeaders) {
