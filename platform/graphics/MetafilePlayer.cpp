@@ -6,22 +6,19 @@
 
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/MetafileGeometry.h"
 #include "platform/graphics/text/FontEngine.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// Device coordinates are kept well inside int, so that the rasterizer's sums cannot overflow
-// whatever a hostile record asks for.
-constexpr double kFar = double(1 << 28);
+constexpr double kPi = kMetafilePi;
 // The widest pen the player draws with, in pixels.
 constexpr int kMaxPenWidth = 1 << 14;
+// The most pixels a line of text may cover.
+constexpr double kMaxTextPixels = double(1 << 26);
 
-int ClampRound(double v) {
-  if (!(v == v)) return 0;
-  return int(std::lround(std::clamp(v, -kFar, kFar)));
-}
+int ClampRound(double v) { return MetafileRound(v); }
 
 TPenStyle PenStyleOf(int style) {
   switch (style) {
@@ -100,8 +97,14 @@ TMetafilePlayer::~TMetafilePlayer() {
 // ---- objects ----
 
 int TMetafilePlayer::FreeSlot() const {
-  for (std::size_t i = 0; i < objects_.size(); ++i)
-    if (objects_[i].Kind == TObject::None) return int(i);
+  // No slot below the hint is free: a long file of objects costs no scan of the whole table each.
+  for (std::size_t i = freeHint_; i < objects_.size(); ++i) {
+    if (objects_[i].Kind == TObject::None) {
+      freeHint_ = i;
+      return int(i);
+    }
+  }
+  freeHint_ = objects_.size();
   return -1;
 }
 
@@ -189,6 +192,7 @@ bool TMetafilePlayer::SelectStockObject(int index) {
 bool TMetafilePlayer::DeleteObject(int slot) {
   if (!SlotOk(slot)) return false;
   objects_[std::size_t(slot)] = TObject{};
+  freeHint_ = std::min(freeHint_, std::size_t(slot));
   return true;
 }
 
@@ -413,7 +417,8 @@ void TMetafilePlayer::IntersectClipRect(const TRect& logical) {
     CombineClip(IsRectEmpty(box) ? TRegion() : TRegion(box), RGN_AND);
     return;
   }
-  PolygonSpansF(corners, 4, WINDING, spans);
+  const std::vector<TPointF> cut = ClipRing({corners, corners + 4}, Bound());
+  if (!cut.empty()) PolygonSpansF(cut.data(), int(cut.size()), WINDING, spans);
   CombineClip(TRegion::FromSpans(std::move(spans)), RGN_AND);
 }
 
@@ -455,299 +460,6 @@ bool TMetafilePlayer::SelectClipRegionObject(int slot) {
 
 // ---- drawing ----
 
-void TMetafilePlayer::LineTo(TPointF p) {
-  if (inPath_) {
-    AddFigure({s_.Current, p}, false, true);
-    s_.Current = p;
-    return;
-  }
-  Apply(true, false);
-  const TPoint a = Device(s_.Current);
-  canvas_.MoveTo(a.X, a.Y);
-  const TPoint b = Device(p);
-  canvas_.LineTo(b.X, b.Y);
-  s_.Current = p;
-}
-
-void TMetafilePlayer::Polyline(const std::vector<TPointF>& points) {
-  if (points.size() < 2) return;
-  if (inPath_) {
-    AddFigure(points, false);
-    return;
-  }
-  Apply(true, false);
-  canvas_.Polyline(Device(points));
-}
-
-void TMetafilePlayer::PolylineTo(const std::vector<TPointF>& points) {
-  if (points.empty()) return;
-  std::vector<TPointF> all{s_.Current};
-  all.insert(all.end(), points.begin(), points.end());
-  if (inPath_) {
-    AddFigure(all, false, true);
-  } else {
-    Polyline(all);
-  }
-  s_.Current = points.back();
-}
-
-void TMetafilePlayer::PolyBezier(const std::vector<TPointF>& points, bool to) {
-  std::vector<TPointF> control;
-  if (to) control.push_back(s_.Current);
-  control.insert(control.end(), points.begin(), points.end());
-  if (control.size() < 4) return;
-  // Each segment flattened into steps of at most about two device pixels.
-  const TAffine t = Transform();
-  std::vector<TPointF> line{control[0]};
-  for (std::size_t i = 0; i + 3 < control.size(); i += 3) {
-    const TPointF p0 = control[i], p1 = control[i + 1], p2 = control[i + 2], p3 = control[i + 3];
-    double length = 0;
-    for (int k = 0; k < 3; ++k) {
-      const TPointF a = t.Apply(control[i + k]), b = t.Apply(control[i + k + 1]);
-      length += std::hypot(b.X - a.X, b.Y - a.Y);
-    }
-    const int steps = std::clamp(int(length / 2), 4, 256);
-    for (int k = 1; k <= steps; ++k) {
-      const double u = double(k) / steps, v = 1 - u;
-      const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
-      line.push_back({b0 * p0.X + b1 * p1.X + b2 * p2.X + b3 * p3.X, b0 * p0.Y + b1 * p1.Y + b2 * p2.Y + b3 * p3.Y});
-    }
-  }
-  if (inPath_) {
-    AddFigure(line, false, to);
-  } else {
-    Polyline(line);
-  }
-  if (to) s_.Current = control[(control.size() - 1) / 3 * 3];
-}
-
-void TMetafilePlayer::PolyPolyline(const std::vector<TPointF>& points, const std::vector<int>& counts) {
-  std::size_t at = 0;
-  for (int n : counts) {
-    if (n < 0 || std::size_t(n) > points.size() - at) return;
-    Polyline(std::vector<TPointF>(points.begin() + long(at), points.begin() + long(at + std::size_t(n))));
-    at += std::size_t(n);
-  }
-}
-
-void TMetafilePlayer::PolyPolygon(const std::vector<TPointF>& points, const std::vector<int>& counts) {
-  if (inPath_) {
-    std::size_t at = 0;
-    for (int n : counts) {
-      if (n < 0 || std::size_t(n) > points.size() - at) return;
-      AddFigure(std::vector<TPointF>(points.begin() + long(at), points.begin() + long(at + std::size_t(n))), true);
-      at += std::size_t(n);
-    }
-    return;
-  }
-  Apply(true, true);
-  const std::vector<TPoint> device = Device(points);
-  canvas_.PolyPolygon(device, counts);
-}
-
-std::vector<TPointF> TMetafilePlayer::BoxPoints(const TRect& box) {
-  return {{double(box.Left), double(box.Top)},
-          {double(box.Right), double(box.Top)},
-          {double(box.Right), double(box.Bottom)},
-          {double(box.Left), double(box.Bottom)}};
-}
-
-void TMetafilePlayer::Rectangle(const TRect& box) {
-  if (inPath_) {
-    AddFigure(BoxPoints(box), true);
-    return;
-  }
-  Apply(true, true);
-  if (Transform().AxisAligned()) {
-    canvas_.Rectangle(DeviceBox(box));
-    return;
-  }
-  canvas_.Polygon(Device(BoxPoints(box)));
-}
-
-void TMetafilePlayer::RoundRect(const TRect& box, int cornerWidth, int cornerHeight) {
-  const TAffine t = Transform();
-  if (inPath_ || !t.AxisAligned()) {
-    // Quarter ellipses of the corner size at the four corners.
-    const int l = std::min(box.Left, box.Right), r = std::max(box.Left, box.Right);
-    const int top = std::min(box.Top, box.Bottom), bottom = std::max(box.Top, box.Bottom);
-    const int w = std::min(std::abs(cornerWidth), r - l), h = std::min(std::abs(cornerHeight), bottom - top);
-    std::vector<TPointF> points;
-    EllipsePoints(Rect(r - w, top, r, top + h), 0, kPi / 2, points);
-    EllipsePoints(Rect(l, top, l + w, top + h), kPi / 2, kPi / 2, points);
-    EllipsePoints(Rect(l, bottom - h, l + w, bottom), kPi, kPi / 2, points);
-    EllipsePoints(Rect(r - w, bottom - h, r, bottom), 3 * kPi / 2, kPi / 2, points);
-    if (inPath_) {
-      AddFigure(points, true);
-      return;
-    }
-    Apply(true, true);
-    canvas_.Polygon(Device(points));
-    return;
-  }
-  Apply(true, true);
-  const TRect d = DeviceBox(box);
-  canvas_.RoundRect(d.Left, d.Top, d.Right, d.Bottom, ClampRound(std::abs(cornerWidth * t.M11)),
-                    ClampRound(std::abs(cornerHeight * t.M22)));
-}
-
-void TMetafilePlayer::EllipsePoints(const TRect& box, double a0, double sweep, std::vector<TPointF>& out) {
-  const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
-  const double a = (box.Right - box.Left) / 2.0, b = (box.Bottom - box.Top) / 2.0;
-  const int steps = std::max(8, int(std::ceil(std::abs(sweep) / (3 * kPi / 180))));
-  for (int i = 0; i <= steps; ++i) {
-    const double t = a0 + sweep * i / steps;
-    // Where the radial at angle t meets the ellipse.
-    const double c = std::cos(t), s = std::sin(t), d = std::hypot(b * c, a * s);
-    const double r = d > 0 ? std::abs(a * b) / d : 0;
-    out.push_back({cx + r * c, cy - r * s});
-  }
-}
-
-void TMetafilePlayer::Ellipse(const TRect& box) {
-  if (!inPath_ && Transform().AxisAligned()) {
-    Apply(true, true);
-    canvas_.Ellipse(DeviceBox(box));
-    return;
-  }
-  std::vector<TPointF> points;
-  EllipsePoints(box, 0, 2 * kPi, points);
-  if (inPath_) {
-    AddFigure(points, true);
-    return;
-  }
-  Apply(true, true);
-  canvas_.Polygon(Device(points));
-}
-
-void TMetafilePlayer::ArcShape(TArcKind kind, const TRect& box, TPointF start, TPointF end) {
-  const TAffine t = Transform();
-  if (!inPath_ && t.AxisAligned()) {
-    Apply(true, kind != TArcKind::Arc);
-    // The picture's arcs run counter-clockwise in its own space unless it asks otherwise; a
-    // mirroring transform turns them round on the canvas.
-    const bool swap = (t.Determinant() < 0) != s_.ArcClockwise;
-    const TRect r = DeviceBox(box);
-    TPoint a = Device(start), b = Device(end);
-    if (swap) std::swap(a, b);
-    switch (kind) {
-      case TArcKind::Arc: canvas_.Arc(r.Left, r.Top, r.Right, r.Bottom, a.X, a.Y, b.X, b.Y); break;
-      case TArcKind::Pie: canvas_.Pie(r.Left, r.Top, r.Right, r.Bottom, a.X, a.Y, b.X, b.Y); break;
-      case TArcKind::Chord: canvas_.Chord(r.Left, r.Top, r.Right, r.Bottom, a.X, a.Y, b.X, b.Y); break;
-    }
-    return;
-  }
-  const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
-  const double a0 = std::atan2(cy - start.Y, start.X - cx), a1 = std::atan2(cy - end.Y, end.X - cx);
-  double sweep = std::fmod(a1 - a0, 2 * kPi);
-  if (sweep <= 0) sweep += 2 * kPi;
-  if (s_.ArcClockwise) sweep -= 2 * kPi;
-  std::vector<TPointF> points;
-  if (kind == TArcKind::Pie) points.push_back({cx, cy});
-  EllipsePoints(box, a0, sweep, points);
-  if (inPath_) {
-    AddFigure(points, kind != TArcKind::Arc);
-    return;
-  }
-  Apply(true, kind != TArcKind::Arc);
-  if (kind == TArcKind::Arc) {
-    canvas_.Polyline(Device(points));
-  } else {
-    canvas_.Polygon(Device(points));
-  }
-}
-
-// ---- paths ----
-
-void TMetafilePlayer::BeginPath() {
-  path_.clear();
-  inPath_ = true;
-  pathDone_ = false;
-}
-
-void TMetafilePlayer::AbortPath() {
-  path_.clear();
-  inPath_ = false;
-  pathDone_ = false;
-}
-
-void TMetafilePlayer::CloseFigure() {
-  if (inPath_ && !path_.empty()) path_.back().Closed = true;
-}
-
-void TMetafilePlayer::AddFigure(const std::vector<TPointF>& logical, bool closed, bool extend) {
-  const TAffine t = Transform();
-  const TPointF from = t.Apply(s_.Current);
-  TFigure* figure = nullptr;
-  if (extend && !path_.empty() && !path_.back().Closed && !path_.back().Points.empty()) {
-    const TPointF last = path_.back().Points.back();
-    if (std::abs(last.X - from.X) < 1e-6 && std::abs(last.Y - from.Y) < 1e-6) figure = &path_.back();
-  }
-  if (!figure) {
-    path_.emplace_back();
-    figure = &path_.back();
-  }
-  for (std::size_t i = figure->Points.empty() ? 0 : 1; i < logical.size(); ++i) {
-    const TPointF d = t.Apply(logical[i]);
-    figure->Points.push_back({std::clamp(d.X, -kFar, kFar), std::clamp(d.Y, -kFar, kFar)});
-  }
-  figure->Closed = closed;
-}
-
-void TMetafilePlayer::PathRings(std::vector<TPoint>& points, std::vector<int>& counts, bool closeAll) const {
-  for (const TFigure& f : path_) {
-    if (f.Points.empty()) continue;
-    for (const TPointF& p : f.Points) points.push_back({ClampRound(p.X), ClampRound(p.Y)});
-    int n = int(f.Points.size());
-    if (f.Closed || closeAll) {
-      points.push_back(points[points.size() - std::size_t(n)]);
-      ++n;
-    }
-    counts.push_back(n);
-  }
-}
-
-bool TMetafilePlayer::DrawPath(bool fill, bool stroke) {
-  if (inPath_ || !pathDone_) return false;
-  if (fill) {
-    std::vector<TPoint> points;
-    std::vector<int> counts;
-    PathRings(points, counts, true);
-    // The inside alone: no pen (the next drawing sets it again).
-    Apply(false, true);
-    canvas_.Pen()->SetStyle(psClear);
-    Apply(false, false);
-    canvas_.PolyPolygon(points, counts);
-  }
-  if (stroke) {
-    std::vector<TPoint> points;
-    std::vector<int> counts;
-    PathRings(points, counts, false);
-    Apply(true, false);
-    std::size_t at = 0;
-    for (int n : counts) {
-      if (n >= 2) canvas_.Polyline(std::span<const TPoint>(points.data() + at, std::size_t(n)));
-      at += std::size_t(n);
-    }
-  }
-  path_.clear();
-  pathDone_ = false;
-  return true;
-}
-
-bool TMetafilePlayer::SelectClipPath(int mode) {
-  if (inPath_ || !pathDone_ || mode < RGN_AND || mode > RGN_COPY) return false;
-  std::vector<TSpan> spans;
-  std::vector<TPoint> points;
-  std::vector<int> counts;
-  PathRings(points, counts, true);
-  PolyPolygonSpans(points.data(), counts.data(), int(counts.size()), s_.PolyFillMode, spans);
-  CombineClip(TRegion::FromSpans(std::move(spans)), mode);
-  path_.clear();
-  pathDone_ = false;
-  return true;
-}
-
 void TMetafilePlayer::SetPixel(TPointF p, TColor color) {
   if (inPath_) return Skip();
   Apply(false, false);
@@ -782,6 +494,9 @@ void TMetafilePlayer::Text(TPointF p, const std::string& utf8, unsigned options,
     clip = clip ? TRegion::Combine(*clip, area, RGN_AND) : area;
     ApplyClip(clip);
   }
+  // The line is rendered whole before it is placed: one larger than a big picture is refused.
+  const TSize extent = canvas_.TextExtent(utf8);
+  if (double(extent.cx) * extent.cy > kMaxTextPixels) return Skip();
   const bool updateCp = s_.TextAlign & TA_UPDATECP;
   const TPoint at = Device(updateCp ? s_.Current : p);
   canvas_.TextOut(at.X, at.Y, utf8);

@@ -236,8 +236,22 @@ class TMetafilePlayer {
   // Adds logical points to the path: a new figure, or (Continue) the open figure that ends
   // at the current position.
   void AddFigure(const std::vector<TPointF>& Logical, bool Closed, bool Continue = false);
-  // The path's figures as rings of canvas points, each closed one ending at its start.
-  void PathRings(std::vector<TPoint>& Points, std::vector<int>& Counts, bool CloseAll) const;
+  std::vector<std::vector<TPointF>> PathRings() const;
+
+  // Drawing in canvas device coordinates (MetafileShapes.cpp): what reaches beyond Bound, a
+  // wide margin around the canvas's clip, is cut to it first.
+  TRect Bound() const;
+  std::vector<TPointF> DevicePoints(const std::vector<TPointF>& Logical) const;
+  // Lines through the points with the canvas's pen.
+  void StrokeDevice(const std::vector<TPointF>& Points, bool Closed);
+  // The rings filled as one shape with the canvas's brush and outlined with its pen.
+  void FillDevice(const std::vector<std::vector<TPointF>>& Rings);
+  // True when the shape in the logical box goes to the canvas's own primitive: an upright
+  // transform and a box inside Bound.
+  bool Exact(const TRect& Box) const;
+  // How many steps an arc of the box through Sweep is drawn in when it is not exact.
+  int ArcSteps(const TRect& Box, double Sweep) const;
+  static int ClampRoundCorner(double Value);
 
   bool SlotOk(int Slot) const { return Slot >= 0 && std::size_t(Slot) < objects_.size(); }
   bool Create(int Slot, TObject Object);
@@ -262,13 +276,14 @@ class TMetafilePlayer {
   bool Place(double X, double Y, double Width, double Height, const TBitmap& Picture, const TRect& Source,
              TPlacement& Out) const;
   static std::vector<TPointF> BoxPoints(const TRect& Box);
-  // The points of an ellipse arc of Box in logical space, from angle A0 through Sweep.
-  static void EllipsePoints(const TRect& Box, double A0, double Sweep, std::vector<TPointF>& Out);
+  // The points of an ellipse arc of Box in logical space, from angle A0 through Sweep in Steps.
+  static void EllipsePoints(const TRect& Box, double A0, double Sweep, int Steps, std::vector<TPointF>& Out);
 
   TCanvas& canvas_;
   TSetup setup_;
   TMetafilePlayResult result_;
   std::vector<TObject> objects_;
+  mutable std::size_t freeHint_ = 0;
   TState s_;
   std::vector<TState> saved_;
   bool inPath_ = false;

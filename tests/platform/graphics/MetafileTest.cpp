@@ -648,6 +648,46 @@ TEST(Metafile, SymbolFontBytesGoThroughTheFontsOwnCodePage) {
   EXPECT_NE(Differences(*played.Bitmap, *drawn("\u00B7")), std::vector<std::string>{});
 }
 
+TEST(Metafile, ShapesFarLargerThanTheCanvasDrawWhatShows) {
+  constexpr int far = 100000000;
+  const struct {
+    const char* Name;
+    std::function<void(TEmfBuilder&)> Record;
+    TPoint At;
+    TColor Color;
+  } cases[] = {
+      {"rectangle", [](TEmfBuilder& b) { b.Add(43, {-far, -far, far, far}); }, {20, 20}, kBrushColor},
+      {"ellipse", [](TEmfBuilder& b) { b.Add(42, {32 - far, 24 - far, 32 + far, 24 + far}); }, {5, 5}, kBrushColor},
+      {"pie", [](TEmfBuilder& b) { b.Add(47, {32 - far, 24 - far, 32 + far, 24 + far, far, 24, 32, -far}); }, {50, 10}, kBrushColor},
+      {"line", [](TEmfBuilder& b) { b.Add(27, {-far, -far}).Add(54, {far, far}); }, {20, 20}, kPenColor},
+      {"polygon", [](TEmfBuilder& b) { b.Add(3, {0, 0, 0, 0, 3, -far, -far, far, -far, 0, far}); }, {32, 30}, kBrushColor},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TEmfBuilder b = TEmfBuilder::OneToOne(kW, kH);
+    b.Add(38, {1, PS_SOLID, 5, 0, std::int32_t(kPenColor)}).Add(39, {2, BS_SOLID, std::int32_t(kBrushColor), 0});
+    b.Add(37, {1}).Add(37, {2});
+    k.Record(b);
+    const TPlayed played = Play(b.Bytes());
+    EXPECT_EQ(played.Result.Skipped, 0);
+    EXPECT_EQ(PixelColor(*played.Bitmap, k.At.X, k.At.Y), k.Color);
+  }
+  // A line of text far larger than any picture is refused rather than rendered.
+  TEmfBuilder text = TEmfBuilder::OneToOne(kW, kH);
+  std::vector<Byte> font;
+  PutLE32(font, 3);
+  for (int v : {-4000, 0, 0, 0, 400}) PutLE32(font, std::uint32_t(v));
+  for (int v : {0, 0, 0, 1, 0, 0, 0, 0}) font.push_back(Byte(v));
+  font.resize(4 + 92, 0);
+  text.AddBytes(82, font).Add(37, {3});
+  std::vector<Byte> record;
+  for (int v : {0, 0, 0, 0, 1, 0, 0, 4, 10, 20000, 76, 0, 0, 0, 0, 0, 0}) PutLE32(record, std::uint32_t(v));
+  const std::vector<Byte> chars = Utf16Bytes(std::string(20000, 'W'));
+  record.insert(record.end(), chars.begin(), chars.end());
+  text.AddBytes(84, record);
+  EXPECT_EQ(Play(text.Bytes()).Result.Skipped, 1);
+}
+
 TEST(Metafile, SizeComesFromTheHeaders) {
   const struct {
     const char* Name;
