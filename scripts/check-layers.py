@@ -19,15 +19,16 @@ FILES = "FILES"
 # Lowest group first.
 LAYERS = {
     "": [["platform"], ["engine", "MxFormComps", "pngcontrols", "officecontrols"], ["app"]],
-    "platform": [["rtl"], ["graphics", "tiff", "imaging", "backend", "xdg"], ["gdiplus", "controls", "avi"], ["pictureloader"]],
+    "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg"], ["gdiplus", "controls", "avi"], ["pictureloader", "data"]],
     "platform/graphics": [["text"], [FILES]],
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],
                ["io"], ["processing"], ["transitions"], ["view"], [FILES]],
-    "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw"], ["psd", "ico"]],
+    "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw", "tiff", "gif"], ["psd", "ico"]],
     "MxFormComps": [["MxCommon"], ["FramePaintHelpers"], ["MxPanel", "MxLabel", "MxCmboBx"], [FILES]],
     "pngcontrols": [["MxPNGGrph"], [FILES]],
-    "officecontrols": [["base"], ["pictures", "htmlpictures"], ["hintinfo", "html"], ["buttons", "hints", "menus", "trackbar"]],
+    "officecontrols": [["base"], ["pictures", "htmlpictures", "groupbox"], ["hintinfo", "html"],
+                       ["buttons", "hints", "menus", "trackbar", "prolookbuttons"]],
 }
 SOURCES = [folder for group in LAYERS[""] for folder in group]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -115,9 +115,10 @@ void TMxOrvkCoreMK::SaveFileWrapped(const std::string& FileName, const TFormatFr
   params_->FileType = Format.FileType;
 }
 
-void TMxOrvkCoreMK::SaveFileSelfContained(const std::string& FileName, const TFormatFrame& Format) {
-  if (StartAsync([this, FileName, &Format] { SaveFileSelfContained(FileName, Format); })) return;
-  aborting_ = 1;
+void TMxOrvkCoreMK::SaveFileSelfContained(const std::string& FileName, const TFormatFrame& Format, bool AbortingFirst) {
+  if (StartAsync([this, FileName, &Format, AbortingFirst] { SaveFileSelfContained(FileName, Format, AbortingFirst); }))
+    return;
+  aborting_ = AbortingFirst ? 1 : 0;
   WithFinish([&] {
     if (!BitmapReady()) return;
     PrepareForWrite(Format);

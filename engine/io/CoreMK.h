@@ -116,6 +116,25 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void LoadFromStreamJPEG(TStream& Stream);
   void SaveToFileJPEG(const std::string& FileName);
   void SaveToStreamJPEG(TStream& Stream);
+  // TIFF (engine/formats/tiff): the page TiffPageIndex; the loads answer the file's page count
+  // (0 without a target or with a wrong stream header, -1 when handed to a worker thread). With
+  // StreamHeaders the stream methods read and write the 12-byte header tagged "TIFF" before the
+  // data (engine/io/StreamHeader.h); a headed load leaves the stream just past the data it names.
+  Integer LoadFromFileTIFF(const std::string& FileName);
+  Integer LoadFromStreamTIFF(TStream& Stream);
+  Integer DoLoadTIFF(TStream& Stream, bool WithHeader);
+  void SaveToFileTIFF(const std::string& FileName);
+  void SaveToStreamTIFF(TStream& Stream);
+  // GIF (engine/formats/gif): frames 0 to GifFrameIndex composed on the logical screen (a
+  // negative index or one past the last frame: all of them); the loads answer the frame count
+  // (-1 when handed to a worker thread). The component's Background becomes the file's
+  // transparent colour, else its background colour (an attached view keeps its own). The file
+  // save starts with Aborting 0, also when the file cannot be made.
+  Integer LoadFromFileGIF(const std::string& FileName);
+  Integer LoadFromStreamGIF(TStream& Stream);
+  Integer DoLoadGIF(TStream& Stream);
+  void SaveToFileGIF(const std::string& FileName);
+  void SaveToStreamGIF(TStream& Stream);
   // The file is opened with writes by others denied; its name is set after the load.
   void LoadFromFilePSD(const std::string& FileName);
   void LoadFromStreamPSD(TStream& Stream);
@@ -241,7 +260,8 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void SaveStreamFramed(TStream& Stream, const TFormatFrame& Format);
   // AbortingFirst: Aborting is 1 until the worker begins (it stays 1 when the file cannot be made).
   void SaveFileWrapped(const std::string& FileName, const TFormatFrame& Format, bool AbortingFirst);
-  void SaveFileSelfContained(const std::string& FileName, const TFormatFrame& Format);
+  // AbortingFirst: Aborting is 1 until the file is made (else 0 from the start).
+  void SaveFileSelfContained(const std::string& FileName, const TFormatFrame& Format, bool AbortingFirst = true);
   // Formats that want it get an ie24RGB target unless it is ie24RGB or ie1g; it stays so.
   void PrepareForWrite(const TFormatFrame& Format);
   // Runs Write on a temporary file beside FileName and puts it in FileName's place when Write

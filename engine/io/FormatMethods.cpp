@@ -90,11 +90,11 @@ const TFormatMethods Rows[] = {
 
     // TIFF and GIF.
     {ioTIFF, ".tif;.tiff;.fax;.g3f;.g3n",
-     nullptr, nullptr,
-     nullptr, nullptr},
+     ByName<&C::LoadFromFileTIFF>, ByStream<&C::LoadFromStreamTIFF>,
+     ByName<&C::SaveToFileTIFF>, ByStream<&C::SaveToStreamTIFF>},
     {ioGIF, ".gif",
-     nullptr, nullptr,
-     nullptr, nullptr},
+     ByName<&C::LoadFromFileGIF>, ByStream<&C::LoadFromStreamGIF>,
+     ByName<&C::SaveToFileGIF>, ByStream<&C::SaveToStreamGIF>},
 
     // JPEG 2000, camera RAW, PostScript and PDF.
     {ioJP2, ".jp2",

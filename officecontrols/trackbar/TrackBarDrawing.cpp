@@ -117,21 +117,6 @@ void DrawSliderBorder3D(TCanvas* canvas, const TRect& r, TColor dark, TColor lig
   DrawLine(canvas, r.Left + 1, r.Top + 1, r.Right - 2, r.Top + 1);
 }
 
-void DrawDottedFocusRect(TCanvas* canvas, const TRect& r, TColor color) {
-  // The canvas's pen keeps the colour; the dotted one is only borrowed.
-  TPen kept;
-  kept.Assign(canvas->Pen());
-  kept.SetColor(color);
-  canvas->Pen()->SetColor(color);
-  canvas->Pen()->SetWidth(1);
-  canvas->Pen()->SetStyle(psAlternate);
-  DrawLine(canvas, r.Left, r.Top, r.Right, r.Top);
-  DrawLine(canvas, r.Right, r.Top, r.Right, r.Bottom);
-  DrawLine(canvas, r.Right, r.Bottom, r.Left, r.Bottom);
-  DrawLine(canvas, r.Left, r.Top, r.Left, r.Bottom);
-  canvas->Pen()->Assign(&kept);
-}
-
 void FillGradientShape(TGPGraphics& graphics, const TRect& rect, TColor a, TColor b, TGDIPGradient mode,
                        bool upper) {
   const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;

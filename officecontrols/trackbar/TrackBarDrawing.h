@@ -42,8 +42,6 @@ VorTrackBar::TGradientDirection GradientDirectionOf(TGDIPGradient gradient);
 // A raised bar border: dark left and top, and a dark inner right and bottom
 // line two pixels in, light outside them.
 void DrawSliderBorder3D(TCanvas* canvas, const TRect& rect, TColor dark, TColor light);
-// A one-pixel dotted frame through the rectangle's four corners.
-void DrawDottedFocusRect(TCanvas* canvas, const TRect& rect, TColor color);
 
 // Fills rect from a to b: ggRadial fills solid (a when upper, else b) and
 // lays an elliptical gradient over it, centred on the top edge (upper: b in

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "officecontrols/base/FocusFrame.h"
 #include "officecontrols/trackbar/TrackBar.h"
 #include "officecontrols/trackbar/TrackBarDrawing.h"
 #include "platform/controls/ParentBackground.h"
@@ -51,7 +52,7 @@ void TCustomVorTrackBar::Paint() {
   PaintButtons();
   if (Focused() && showFocus_) {
     const TRect r = ClientRect();
-    DrawDottedFocusRect(c, Rect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), clBlack);
+    DrawFocusFrameDotted(c, Rect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), clBlack);
   }
 }
 

@@ -44,6 +44,23 @@ bool TBasicAction::Execute() {
   return true;
 }
 
+bool TBasicAction::HandlesTarget(TObject*) { return false; }
+void TBasicAction::ExecuteTarget(TObject*) {}
+void TBasicAction::UpdateTarget(TObject*) {}
+
+// TComponent's side of targeted actions lives here, beside the actions it asks.
+bool TComponent::ExecuteAction(TBasicAction* action) {
+  if (!action || !action->HandlesTarget(this)) return false;
+  action->ExecuteTarget(this);
+  return true;
+}
+
+bool TComponent::UpdateAction(TBasicAction* action) {
+  if (!action || !action->HandlesTarget(this)) return false;
+  action->UpdateTarget(this);
+  return true;
+}
+
 TCustomAction::~TCustomAction() {
   if (actionList_) actionList_->RemoveAction(this);
 }

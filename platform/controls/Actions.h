@@ -45,6 +45,11 @@ class TBasicAction : public TComponent {
 
   // Raises OnExecute; true when there was a handler.
   virtual bool Execute();
+  // Whether the action works on target (see TComponent::ExecuteAction). The
+  // actions here work on no target of their own: they are run through links.
+  virtual bool HandlesTarget(TObject* target);
+  virtual void ExecuteTarget(TObject* target);
+  virtual void UpdateTarget(TObject* target);
   // The client that asked for the current execution (or nullptr).
   TComponent* ActionComponent() const { return actionComponent_; }
   void SetActionComponent(TComponent* value) { actionComponent_ = value; }

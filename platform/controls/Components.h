@@ -13,6 +13,8 @@
 
 PX_DECLARE_EXCEPTION(EComponentError, Exception);
 
+class TBasicAction;
+
 enum TComponentStateItem {
   csLoading,
   csReading,
@@ -73,6 +75,12 @@ class TComponent : public TPersistent {
   virtual void BeforeDestruction() { Destroying(); }
   // BeforeDestruction, then delete.
   void Free();
+
+  // Runs (or updates) an action that works on this component: true when the
+  // action handles it. Classes that hand actions on to parts of theirs (a
+  // data-aware control to its data source) add those parts' answers.
+  virtual bool ExecuteAction(TBasicAction* action);
+  virtual bool UpdateAction(TBasicAction* action);
 
   virtual TComponent* GetParentComponent() const { return nullptr; }
   virtual void SetParentComponent(TComponent*) {}

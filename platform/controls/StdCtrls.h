@@ -1,10 +1,13 @@
 // The platform's standard controls: the push button (default, cancel and
-// modal-result buttons), the label, the panel and the group box.
+// modal-result buttons), the label, the panel and the group box; and the
+// three states of a check box.
 #pragma once
 
 #include <string>
 
 #include "platform/controls/CustomControl.h"
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // True when ch is the accelerator ('&' letter) of caption, case ignored.
 bool IsAccel(std::uint32_t ch, const std::string& caption);

@@ -1,59 +1,18 @@
 #include "platform/pictureloader/GifReader.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <iterator>
+#include <vector>
+
+#include "platform/gif/GifIO.h"
 
 namespace {
 
-// An LZW code of at least 3 bits stands for at most 4096 pixels, so a byte of
-// image data can describe no more than this many.
-constexpr std::int64_t kMaxPixelsPerByte = 4096 * 8 / 3;
-
-struct TMemoryInput {
-  const std::uint8_t* Data;
-  std::size_t Size;
-  std::size_t Position = 0;
-  std::size_t Left() const { return Size - Position; }
-};
-
-int ReadMemory(GifFileType* gif, GifByteType* buffer, int count) {
-  auto* in = static_cast<TMemoryInput*>(gif->UserData);
-  std::size_t n = std::min(std::size_t(std::max(count, 0)), in->Left());
-  std::memcpy(buffer, in->Data + in->Position, n);
-  in->Position += n;
-  return int(n);
-}
-
-struct TGifCloser {
-  void operator()(GifFileType* gif) const {
-    int error = 0;
-    DGifCloseFile(gif, &error);
-  }
-};
-
-// Rows in the order an interlaced image sends them: every 8th from 0, every
-// 8th from 4, every 4th from 2, every 2nd from 1.
-std::vector<int> RowOrder(int height, bool interlaced) {
-  std::vector<int> rows;
-  rows.reserve(std::size_t(height));
-  if (!interlaced) {
-    for (int y = 0; y < height; ++y) rows.push_back(y);
-    return rows;
-  }
-  static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-  for (int pass = 0; pass < 4; ++pass)
-    for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
-  return rows;
-}
-
-bool ReadImage(GifFileType* gif, const TMemoryInput& input, int transparent, TPictureBits& out) {
+bool ReadImage(GifFileType* gif, const TGifInput& input, int transparent, TPictureBits& out) {
   if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
   const GifImageDesc& desc = gif->Image;
   const std::int64_t width = desc.Width, height = desc.Height;
-  if (!PictureSizeAllowed(width, height) || width * height > std::int64_t(input.Left()) * kMaxPixelsPerByte)
+  if (!PictureSizeAllowed(width, height) || width * height > input.Left() * GifMaxPixelsPerByte)
     return false;
 
   std::uint32_t colors[256];
@@ -70,8 +29,9 @@ bool ReadImage(GifFileType* gif, const TMemoryInput& input, int transparent, TPi
   bits.Height = int(height);
   bits.Pixels.resize(std::size_t(width * height));
   std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-  for (int y : RowOrder(bits.Height, desc.Interlace)) {
+  for (int l = 0; l < bits.Height; ++l) {
     if (DGifGetLine(gif, line.data(), bits.Width) == GIF_ERROR) return false;
+    const int y = GifRowOfLine(l, bits.Height, desc.Interlace);
     std::uint32_t* row = &bits.Pixels[std::size_t(y) * std::size_t(width)];
     for (std::size_t x = 0; x < line.size(); ++x) row[x] = colors[line[x]];
   }
@@ -82,9 +42,8 @@ bool ReadImage(GifFileType* gif, const TMemoryInput& input, int transparent, TPi
 }  // namespace
 
 bool ReadGifFirstImage(const std::uint8_t* data, std::size_t size, TPictureBits& out) {
-  TMemoryInput input{data, size};
-  int error = 0;
-  std::unique_ptr<GifFileType, TGifCloser> gif(DGifOpen(&input, ReadMemory, &error));
+  TGifInput input(data, size);
+  TGifReadFile gif = OpenGifReader(input);
   if (!gif) return false;
   int transparent = -1;
   for (;;) {

@@ -397,27 +397,8 @@ TEST_F(BmpFiles, OtherProgramsReadWhatTheWriterWrites) {
 }
 
 TEST(BmpWriter, WritesNothingOfAnEmptyPictureOrPastAShortWrite) {
-  TIOParamsVals params(nullptr);
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  TMXORVBitmap empty;
-  TMemoryStream out;
-  SaveBmp(out, empty, params, progress, false);
-  EXPECT_EQ(aborting, 1);
-  EXPECT_EQ(out.Size(), 0);
-
-  // A stream that takes 100 bytes and no more.
-  class TFullStream : public TMemoryStream {
-   public:
-    Int64 Write(const void* Buffer, Int64 Count) override {
-      const Int64 room = std::max<Int64>(0, 100 - Size());
-      return TMemoryStream::Write(Buffer, std::min(Count, room));
-    }
-  } full;
-  auto picture = NoisePicture(40, 40, ie24RGB);
-  aborting = 0;
-  SaveBmp(full, *picture, params, progress, false);
-  EXPECT_EQ(aborting, 1);
-  EXPECT_EQ(full.Size(), 100);
+  ExpectEmptyAndShortSavesFail([](TStream& Stream, TMXORVBitmap& Picture, TMXORVProgressRec& Progress) {
+    TIOParamsVals params(nullptr);
+    SaveBmp(Stream, Picture, params, Progress, false);
+  });
 }

@@ -121,6 +121,16 @@ TRefImage NetpbmPicture(const std::vector<std::string>& Command) {
   return image;
 }
 
+TRefImage RgbaPicture(TMXORVBitmap& Bitmap) {
+  TRefImage image{Bitmap.Width(), Bitmap.Height(), 4, {}};
+  for (Integer y = 0; y < Bitmap.Height(); ++y)
+    for (Integer x = 0; x < Bitmap.Width(); ++x) {
+      const auto p = PixelRGBA(Bitmap, x, y);
+      image.Pixels.insert(image.Pixels.end(), p.begin(), p.end());
+    }
+  return image;
+}
+
 int MaxRgbaDifference(TMXORVBitmap& Bitmap, const TRefImage& Reference, bool CompareAlpha) {
   if (Reference.Width != Bitmap.Width() || Reference.Height != Bitmap.Height() || Reference.Channels != 4) return 999;
   int worst = 0;

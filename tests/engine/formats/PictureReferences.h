@@ -28,6 +28,9 @@ TRefImage NetpbmPicture(const std::vector<std::string>& Command);
 // ImageMagick's convert with Args; its standard output.
 std::string MagickOutput(const std::vector<std::string>& Args);
 
+// The bitmap's pixels (any format PixelRGBA reads) as RGBA rows.
+TRefImage RgbaPicture(TMXORVBitmap& Bitmap);
+
 // The largest channel difference between the bitmap (its alpha channel too) and an RGBA
 // reference of its size; with CompareAlpha the alpha counts, and pixels transparent in both
 // are compared by their alpha alone. 999 when the sizes differ.

@@ -66,12 +66,28 @@ const std::vector<TMethod>& Methods() {
       {"DoSaveBMP", TKind::Worker, false, ioBMP, [](C& c, const std::string&, TStream& s) { c.DoSaveBMP(s); }},
       {"SaveToFileICO", TKind::SaveFile, true, ioICO, [](C& c, const std::string& f, TStream&) { c.SaveToFileICO(f); }},
       {"SaveToStreamICO", TKind::SaveStream, true, ioICO, [](C& c, const std::string&, TStream& s) { c.SaveToStreamICO(s); }},
+      {"LoadFromFileTIFF", TKind::LoadFile, false, ioTIFF, [](C& c, const std::string& f, TStream&) { c.LoadFromFileTIFF(f); }},
+      {"LoadFromStreamTIFF", TKind::LoadStream, false, ioTIFF, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamTIFF(s); }},
+      {"DoLoadTIFF", TKind::Worker, false, ioTIFF, [](C& c, const std::string&, TStream& s) { c.DoLoadTIFF(s, false); }},
+      {"SaveToFileTIFF", TKind::SaveFile, true, ioTIFF, [](C& c, const std::string& f, TStream&) { c.SaveToFileTIFF(f); }},
+      {"SaveToStreamTIFF", TKind::SaveStream, true, ioTIFF, [](C& c, const std::string&, TStream& s) { c.SaveToStreamTIFF(s); }},
+      {"LoadFromFileGIF", TKind::LoadFile, false, ioGIF, [](C& c, const std::string& f, TStream&) { c.LoadFromFileGIF(f); }},
+      {"LoadFromStreamGIF", TKind::LoadStream, false, ioGIF, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamGIF(s); }},
+      {"DoLoadGIF", TKind::Worker, false, ioGIF, [](C& c, const std::string&, TStream& s) { c.DoLoadGIF(s); }},
+      {"SaveToFileGIF", TKind::SaveFile, true, ioGIF, [](C& c, const std::string& f, TStream&) { c.SaveToFileGIF(f); }},
+      {"SaveToStreamGIF", TKind::SaveStream, true, ioGIF, [](C& c, const std::string&, TStream& s) { c.SaveToStreamGIF(s); }},
   };
   return methods;
 }
 
 // The width of GoodData's picture: icons hold one image of the record's default 64 x 64.
 Integer GoodWidth(TMXORVFileType Type) { return Type == ioICO || Type == ioCUR ? 64 : 9; }
+
+// The GIF file save starts with Aborting 0: its writer makes the file itself.
+bool AbortingFirst(const TMethod& M) {
+  return M.SelfContained && (M.Kind == TKind::LoadFile || M.Kind == TKind::SaveFile) &&
+         std::string(M.Name) != "SaveToFileGIF";
+}
 
 bool IsLoad(const TMethod& M) { return M.Kind == TKind::LoadFile || M.Kind == TKind::LoadStream ||
                                        (M.Kind == TKind::Worker && std::string(M.Name).find("Load") != std::string::npos); }
@@ -142,7 +158,7 @@ TEST(FormatFrame, EveryMethodWithoutATarget) {
     rig.Io.SetAborting(7);
     m.Call(rig.Io, path, stream);
     // The value set on entry: 1 for the self-contained file methods, 0 for the others.
-    EXPECT_EQ(rig.Io.Aborting(), m.SelfContained && (m.Kind == TKind::LoadFile || m.Kind == TKind::SaveFile) ? 1 : 0);
+    EXPECT_EQ(rig.Io.Aborting(), AbortingFirst(m) ? 1 : 0);
     EXPECT_EQ(rig.Finished, 1);
     EXPECT_EQ(stream.Size(), 0);
     // Nothing was saved, so no file was made either.
@@ -165,7 +181,7 @@ TEST(FormatFrame, FilesThatCannotBeOpenedOrMade) {
     // Self-contained methods tell of the end first, with Aborting 1; wrapped loads do not and
     // leave the byte alone; the wrapped BMP save sets it before it makes the file.
     EXPECT_EQ(rig.Finished, m.SelfContained ? 1 : 0);
-    const Byte aborting = m.SelfContained || m.Kind == TKind::SaveFile ? 1 : 7;
+    const Byte aborting = AbortingFirst(m) || (!m.SelfContained && m.Kind == TKind::SaveFile) ? 1 : m.SelfContained ? 0 : 7;
     EXPECT_EQ(rig.Io.Aborting(), aborting);
     EXPECT_EQ(rig.Io.Params().FileName, "before");
   }
@@ -198,7 +214,7 @@ TEST(FormatFrame, BadDataEndsTheFrameWithAborting) {
     EXPECT_EQ(rig.Io.Params().FileName, m.Kind == TKind::LoadFile ? path : "");
   }
   // Saves whose writer fails leave the file that was there.
-  for (const char* name : {"old.bmp", "old.ico"}) {
+  for (const char* name : {"old.bmp", "old.ico", "old.tif", "old.gif"}) {
     SCOPED_TRACE(name);
     const std::string path = dir.File(name);
     WriteFileBytes(path, {1, 2, 3});
@@ -246,17 +262,20 @@ TEST(FormatFrame, EveryMethodStartsOnAWorkerForAForeignTarget) {
 }
 
 TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
-  // BMP loads tell the view; icon and cursor loads only from files; raw pixels never.
+  // BMP and TIFF loads tell the view; icon and cursor loads only from files; raw pixels and
+  // GIF never.
   TempDir dir;
-  auto bmp = [] {
+  // A picture at 150 dpi written by one of the component's stream saves.
+  auto at150 = [](void (TMxOrvkCoreMK::*Save)(TStream&)) {
     TMxOrvkCoreMK writer(nullptr);
     FillTestPicture(*writer.Bitmap(), 4, 4);
     writer.Params().DpiX = 150;
     writer.Params().DpiY = 150;
     TMemoryStream out;
-    writer.SaveToStreamBMP(out);
+    (writer.*Save)(out);
     return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
-  }();
+  };
+  const std::vector<Byte> bmp = at150(&TMxOrvkCoreMK::SaveToStreamBMP), tiff = at150(&TMxOrvkCoreMK::SaveToStreamTIFF);
   const struct {
     const char* Name;
     std::vector<Byte> Data;
@@ -268,6 +287,8 @@ TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
       {"icon stream", GoodData(ioICO), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamICO(s); }, 0},
       {"icon file", GoodData(ioICO), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileICO(f); }, 300},
       {"cursor stream", GoodData(ioCUR), [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamCUR(s); }, 0},
+      {"TIFF stream", tiff, [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamTIFF(s); }, 150},
+      {"GIF file", GoodData(ioGIF), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileGIF(f); }, 0},
       {"raw pixels", GoodData(ioBMPRAW),
        [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamBMPRAW(s); }, 0},
   };
@@ -328,8 +349,8 @@ TEST(FormatFrame, GenericOperationsReachTheMethods) {
     EXPECT_EQ(byContent.Params().FileType, f.Type);
     EXPECT_EQ(byContent.Bitmap()->Width(), GoodWidth(f.Type));
   }
-  // Types without a registry row, or without a stream reader, are left alone; a format not
-  // read yet sets Aborting and ends with the event.
+  // Types without a registry row, or without a stream reader, are left alone; a reader that
+  // refuses the data sets Aborting and ends with the event.
   const struct {
     TMXORVFileType Type;
     Byte Aborting;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/bitmap/ColorSpaces.h"
+#include "tests/engine/support/PictureSupport.h"
 
 TReadTarget::TReadTarget() {
   Progress.Aborting = &Aborting;
@@ -102,4 +103,28 @@ std::string ExiftoolValidation(const std::vector<Byte>& ExifBlock, Integer Width
   const std::string file = dir.File("exif.jpg");
   WriteFileBytes(file, RefEncodeJpeg(recipe));
   return ExiftoolValidation(file);
+}
+
+void ExpectEmptyAndShortSavesFail(const TWriterCall& Save) {
+  TAbortingByte aborting{0};
+  TMXORVProgressRec progress;
+  progress.Aborting = &aborting;
+  TMXORVBitmap empty;
+  TMemoryStream out;
+  Save(out, empty, progress);
+  EXPECT_EQ(aborting, 1);
+  EXPECT_EQ(out.Size(), 0);
+
+  class TFullStream : public TMemoryStream {
+   public:
+    Int64 Write(const void* Buffer, Int64 Count) override {
+      const Int64 room = std::max<Int64>(0, 100 - Size());
+      return TMemoryStream::Write(Buffer, std::min(Count, room));
+    }
+  } full;
+  auto picture = NoisePicture(40, 40, ie24RGB);
+  aborting = 0;
+  Save(full, *picture, progress);
+  EXPECT_EQ(aborting, 1);
+  EXPECT_EQ(full.Size(), 100);
 }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/metadata/IOParams.h"
+#include "platform/rtl/Streams.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,3 +42,9 @@ std::string ExiftoolValidation(const std::vector<Byte>& ExifBlock, Integer Width
 void FillTestPicture(TMXORVBitmap& Bitmap, Integer Width, Integer Height);
 // The same picture as RGB rows (red first) for libjpeg.
 std::vector<Byte> TestPictureRGB(Integer Width, Integer Height);
+
+// A writer's answers to what it cannot write: an empty picture writes nothing, and a stream
+// that takes 100 bytes and no more ends the save; both set Aborting. Save writes the picture
+// to the stream with a record of its own.
+using TWriterCall = std::function<void(TStream& Stream, TMXORVBitmap& Picture, TMXORVProgressRec& Progress)>;
+void ExpectEmptyAndShortSavesFail(const TWriterCall& Save);

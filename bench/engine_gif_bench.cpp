@@ -1,0 +1,86 @@
+// Composing every frame of a 100-frame 640 x 480 GIF animation (LoadFromStreamGIF with the frame
+// index past the end) beside ImageMagick's -coalesce of the same file run as a program, which
+// reads, decodes and composes them all, alternately in one loop; "ratio" is ours over
+// ImageMagick's fastest time. The animation: a full first frame, then 99 frames of 320 x 240
+// moving over it with a transparent index and disposals 1, 2 and 3 in turn.
+#include <benchmark/benchmark.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/PeerComparison.h"
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
+#include "engine/io/CoreMK.h"
+
+namespace {
+
+constexpr int Width = 640, Height = 480, Frames = 100, FrameWidth = 320, FrameHeight = 240;
+
+int WriteBytes(GifFileType* File, const GifByteType* Buffer, int Count) {
+  auto* out = static_cast<std::vector<Byte>*>(File->UserData);
+  out->insert(out->end(), Buffer, Buffer + Count);
+  return Count;
+}
+
+const std::vector<Byte>& Animation() {
+  static const std::vector<Byte> file = [] {
+    std::vector<Byte> bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, WriteBytes, &error);
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = GifColorType{Byte(i), Byte(255 - i), Byte(i * 7)};
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, Width, Height, 8, 0, map);
+    std::vector<GifPixelType> line(Width);
+    for (int f = 0; f < Frames; ++f) {
+      const bool first = f == 0;
+      const int w = first ? Width : FrameWidth, h = first ? Height : FrameHeight;
+      const int left = first ? 0 : (f * 37) % (Width - w), top = first ? 0 : (f * 23) % (Height - h);
+      GraphicsControlBlock control{first ? 1 : 1 + f % 3, false, 4, first ? NO_TRANSPARENT_COLOR : 0};
+      GifByteType extension[4];
+      EGifGCBToExtension(&control, extension);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
+      EGifPutImageDesc(gif, left, top, w, h, false, nullptr);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) line[std::size_t(x)] = GifPixelType((x / 4 + y / 3 + f * 5) % 256);
+        EGifPutLine(gif, line.data(), w);
+      }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return bytes;
+  }();
+  return file;
+}
+
+void ComposeAllFrames(benchmark::State& State) {
+  const std::vector<Byte>& file = Animation();
+  char path[] = "/tmp/pixolen-gif-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0 || write(fd, file.data(), file.size()) != ssize_t(file.size())) std::abort();
+  close(fd);
+  const std::string command = std::string("/usr/bin/convert ") + path + " -coalesce null:";
+  TMxOrvkCoreMK io(nullptr);
+  CompareWithPeer(
+      State, "magick_coalesce_ms",
+      [&] {
+        io.Params().GifFrameIndex = -1;
+        TMXORVMemStream stream(file.data(), Int64(file.size()));
+        if (io.LoadFromStreamGIF(stream) != Frames || io.Aborting() || io.Bitmap()->Width() != Width) std::abort();
+      },
+      [&] {
+        if (std::system(command.c_str()) != 0) std::abort();
+      });
+  std::remove(path);
+}
+
+}  // namespace
+
+BENCHMARK(ComposeAllFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_MAIN();
