@@ -18,6 +18,8 @@ constexpr unsigned ETO_GLYPH_INDEX = 0x10;
 
 std::uint32_t U32(const Byte* p) { return std::uint32_t(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24); }
 std::int32_t I32(const Byte* p) { return std::int32_t(U32(p)); }
+// An object slot or count as an int (beyond every table the player keeps when large).
+int Slot(std::uint32_t v) { return int(std::min<std::uint32_t>(v, 1u << 30)); }
 
 // One record: its type and the bytes after its type and size.
 struct TRecord {
@@ -128,7 +130,7 @@ struct TEmfPlayer {
     std::vector<int> counts;
     std::uint64_t sum = 0;
     for (std::uint64_t i = 0; i < polys; ++i) {
-      counts.push_back(int(std::min<std::uint32_t>(r.U(24 + i * 4), 1u << 30)));
+      counts.push_back(Slot(r.U(24 + i * 4)));
       sum += std::uint64_t(counts.back());
     }
     std::vector<TPointF> pts;
@@ -144,11 +146,11 @@ struct TEmfPlayer {
   bool Pen(const TRecord& r, bool extended) {
     const std::uint32_t slot = r.U(0);
     if (slot == 0) return false;
-    if (!extended) return P.CreatePen(int(std::min<std::uint32_t>(slot, 1u << 30)), {int(r.U(4) & 0xF), double(r.I(8)), false, r.Color(16)});
+    if (!extended) return P.CreatePen(Slot(slot), {int(r.U(4) & 0xF), double(r.I(8)), false, r.Color(16)});
     const std::uint32_t style = r.U(20);
     TMetafilePlayer::TLogPen pen{int(style & 0xF), double(r.U(24)), (style & 0x10000) == 0, r.Color(32)};
     if (r.U(28) == BS_NULL) pen.Style = PS_NULL;
-    return P.CreatePen(int(std::min<std::uint32_t>(slot, 1u << 30)), pen);
+    return P.CreatePen(Slot(slot), pen);
   }
 
   bool Bitmap(const TRecord& r) {
@@ -233,27 +235,23 @@ struct TEmfPlayer {
 
   bool Objects(const TRecord& r) {
     switch (r.Type) {
-      case 37: {
-        if (!r.Has(4)) return false;
-        const std::uint32_t h = r.U(0);
-        return h & kStockObject ? P.SelectStockObject(int(h & ~kStockObject)) : P.SelectObject(int(std::min<std::uint32_t>(h, 1u << 30)));
-      }
+      case 37:
       case 48: {
         if (!r.Has(4)) return false;
         const std::uint32_t h = r.U(0);
-        return h & kStockObject ? P.SelectStockObject(int(h & ~kStockObject)) : P.SelectObject(int(std::min<std::uint32_t>(h, 1u << 30)));
+        return h & kStockObject ? P.SelectStockObject(int(h & ~kStockObject)) : P.SelectObject(Slot(h));
       }
       case 38: return r.Has(20) && Pen(r, false);
       case 95: return r.Has(44) && Pen(r, true);
       case 39:
         return r.Has(16) && r.U(0) != 0 &&
-               P.CreateBrush(int(std::min<std::uint32_t>(r.U(0), 1u << 30)), {int(r.U(4)), r.Color(8), int(r.U(12))});
+               P.CreateBrush(Slot(r.U(0)), {int(r.U(4)), r.Color(8), int(r.U(12))});
       case 93:
       case 94: {
         if (!r.Has(24) || r.U(0) == 0) return false;
         TBitmap pattern;
         TDibInfo info;
-        const int slot = int(std::min<std::uint32_t>(r.U(0), 1u << 30));
+        const int slot = Slot(r.U(0));
         // A pattern brush paints in its picture's average colour.
         if (r.U(4) != DIB_RGB_COLORS || !DecodeDib(r, 8, pattern, info)) {
           P.CreatePlaceholder(slot);
@@ -262,8 +260,8 @@ struct TEmfPlayer {
         return P.CreateBrush(slot, {BS_SOLID, TMetafilePlayer::PatternColor(pattern), 0});
       }
       case 82:
-        return r.Has(4 + 92) && r.U(0) != 0 && P.CreateFont(int(std::min<std::uint32_t>(r.U(0), 1u << 30)), Font(r, 4));
-      case 40: return r.Has(4) && P.DeleteObject(int(std::min<std::uint32_t>(r.U(0), 1u << 30)));
+        return r.Has(4 + 92) && r.U(0) != 0 && P.CreateFont(Slot(r.U(0)), Font(r, 4));
+      case 40: return r.Has(4) && P.DeleteObject(Slot(r.U(0)));
       case 49:
       case 50: {
         const bool create = r.Type == 49;
@@ -276,9 +274,9 @@ struct TEmfPlayer {
           const Byte* e = r.P() + at + i * 4;
           entries.push_back({e[0], e[1], e[2], e[3]});
         }
-        const int slot = int(std::min<std::uint32_t>(r.U(0), 1u << 30));
+        const int slot = Slot(r.U(0));
         if (create) return slot != 0 && P.CreatePalette(slot, std::move(entries));
-        return P.SetPaletteEntries(slot, int(std::min<std::uint32_t>(r.U(4), 1u << 30)), entries);
+        return P.SetPaletteEntries(slot, Slot(r.U(4)), entries);
       }
       default: return false;
     }
@@ -301,7 +299,7 @@ struct TEmfPlayer {
       }
       case 71:
         return r.Has(24) && r.U(16) <= r.Size - 8 - 24 && RegionRects(r.P() + 24, r.U(16), rects) &&
-               P.FillRegion(rects, int(std::min<std::uint32_t>(r.U(20), 1u << 30)));
+               P.FillRegion(rects, Slot(r.U(20)));
       case 74:
         return r.Has(20) && r.U(16) <= r.Size - 8 - 20 && RegionRects(r.P() + 20, r.U(16), rects) &&
                P.FillRegion(rects, -1);
