@@ -539,12 +539,50 @@ bool TMetafilePlayer::Place(double x, double y, double width, double height, con
   return out.Width != 0 && out.Height != 0;
 }
 
+TRect TMetafilePlayer::TPlacement::Dest() const {
+  return Rect(std::min(X, X + Width), std::min(Y, Y + Height), std::max(X, X + Width), std::max(Y, Y + Height));
+}
+
+bool TMetafilePlayer::Near(const TPlacement& at) const {
+  TRect inside;
+  return IntersectRect(inside, at.Dest(), Bound()) && inside == at.Dest();
+}
+
+bool TMetafilePlayer::VisiblePart(const TBitmap& picture, const TPlacement& at, TBitmap& part, TRect& visible) const {
+  if (!IntersectRect(visible, at.Dest(), canvas_.ClipRect())) return false;
+  part.SetPixelFormat(pf32bit);
+  part.SetSize(visible.Width(), visible.Height());
+  const TPixelView from = picture.View(), to = part.View();
+  const TRect& s = at.Source;
+  std::vector<std::uint32_t> row(std::size_t(from.Width));
+  // Each pixel from the source pixel its centre falls on.
+  auto pick = [](int v, int start, int extent, int first, int count, bool flip) {
+    const int k = std::clamp(int(std::floor((v + 0.5 - start) / extent * count)), 0, count - 1);
+    return flip ? first + count - 1 - k : first + k;
+  };
+  for (int j = 0; j < visible.Height(); ++j) {
+    ReadRowXrgb(from, pick(visible.Top + j, at.Y, at.Height, s.Top, s.Height(), at.FlipY), 0, from.Width, row.data());
+    auto* out = reinterpret_cast<std::uint32_t*>(to.Row(j));
+    for (int i = 0; i < visible.Width(); ++i)
+      out[i] = row[std::size_t(pick(visible.Left + i, at.X, at.Width, s.Left, s.Width(), at.FlipX))];
+  }
+  return true;
+}
+
 void TMetafilePlayer::Picture(double x, double y, double width, double height, const TBitmap& picture,
                               const TRect& source, DWORD rop) {
   if (inPath_) return Skip();
   TPlacement at;
   if (!Place(x, y, width, height, picture, source, at)) return;
   Apply(false, true);
+  if (!Near(at)) {
+    // Stretched far beyond the canvas: only the part that shows is made, pixel for pixel.
+    TBitmap part;
+    TRect visible;
+    if (!VisiblePart(picture, at, part, visible)) return;
+    BitBlt(&canvas_, visible.Left, visible.Top, visible.Width(), visible.Height(), part.Canvas(), 0, 0, rop);
+    return;
+  }
   TCanvas from(const_cast<TBitmap*>(&picture));
   const TRect& s = at.Source;
   StretchBlt(&canvas_, at.X, at.Y, at.Width, at.Height, &from, at.FlipX ? s.Right - 1 : s.Left,
@@ -557,13 +595,19 @@ bool TMetafilePlayer::TransparentPicture(double x, double y, double width, doubl
   TPlacement at;
   if (!Place(x, y, width, height, picture, source, at) || at.FlipX || at.FlipY) return false;
   Apply(false, false);
+  const TColor key = Resolve(transparent);
+  if (!Near(at)) {
+    TBitmap part;
+    TRect visible;
+    if (VisiblePart(picture, at, part, visible)) DrawBitmapView(&canvas_, visible, part.View(), SRCCOPY, &key);
+    return true;
+  }
   // The source's part as a view of its own rows.
   picture.SetPixelFormat(pf32bit);
   TPixelView view = picture.View();
   view.Bits = view.Row(at.Source.Top) + 4 * at.Source.Left;
   view.Width = at.Source.Width();
   view.Height = at.Source.Height();
-  const TColor key = Resolve(transparent);
   DrawBitmapView(&canvas_, Bounds(at.X, at.Y, at.Width, at.Height), view, SRCCOPY, &key);
   return true;
 }

@@ -272,7 +272,13 @@ class TMetafilePlayer {
     int X = 0, Y = 0, Width = 0, Height = 0;
     TRect Source;
     bool FlipX = false, FlipY = false;
+    TRect Dest() const;  // the destination with its corners in order
   };
+  // True when the destination lies within Bound, so the canvas's stretch can take it whole.
+  bool Near(const TPlacement& At) const;
+  // The part of the placed picture on the canvas (Visible), each pixel from the source pixel
+  // its centre falls on, as a 32-bit bitmap; false when none of it shows.
+  bool VisiblePart(const TBitmap& Picture, const TPlacement& At, TBitmap& Part, TRect& Visible) const;
   bool Place(double X, double Y, double Width, double Height, const TBitmap& Picture, const TRect& Source,
              TPlacement& Out) const;
   static std::vector<TPointF> BoxPoints(const TRect& Box);

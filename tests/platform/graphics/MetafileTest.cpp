@@ -672,6 +672,28 @@ TEST(Metafile, ShapesFarLargerThanTheCanvasDrawWhatShows) {
     EXPECT_EQ(played.Result.Skipped, 0);
     EXPECT_EQ(PixelColor(*played.Bitmap, k.At.X, k.At.Y), k.Color);
   }
+  // A picture stretched across a hundred million pixels shows its middle; one half off the
+  // canvas's left edge shows its right half.
+  auto stretched = [](TRect dest) {
+    const std::vector<Byte> dib = PackedDib24(2, 1, {clRed, clLime});
+    TEmfBuilder b = TEmfBuilder::OneToOne(kW, kH);
+    std::vector<Byte> p;
+    for (int v : {0, 0, 0, 0, dest.Left, dest.Top, 0, 0, 2, 1}) PutLE32(p, std::uint32_t(v));
+    for (std::uint32_t v : {80u, 40u, 120u, std::uint32_t(dib.size() - 40), 0u, std::uint32_t(SRCCOPY)}) PutLE32(p, v);
+    PutLE32(p, std::uint32_t(dest.Width()));
+    PutLE32(p, std::uint32_t(dest.Height()));
+    p.insert(p.end(), dib.begin(), dib.end());
+    b.AddBytes(81, p);
+    return Play(b.Bytes());
+  };
+  const TPlayed wide = stretched(Rect(32 - far, 0, 32 + far, kH));
+  EXPECT_EQ(PixelColor(*wide.Bitmap, 31, 20), clRed);
+  EXPECT_EQ(PixelColor(*wide.Bitmap, 32, 20), clLime);
+  const TPlayed left = stretched(Rect(-10, 0, 10, kH));
+  EXPECT_EQ(PixelColor(*left.Bitmap, 0, 20), clLime);
+  EXPECT_EQ(PixelColor(*left.Bitmap, 9, 20), clLime);
+  EXPECT_EQ(PixelColor(*left.Bitmap, 10, 20), clWhite);
+
   // A line of text far larger than any picture is refused rather than rendered.
   TEmfBuilder text = TEmfBuilder::OneToOne(kW, kH);
   std::vector<Byte> font;
