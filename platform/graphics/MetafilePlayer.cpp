@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kPi = kMetafilePi;
 // The widest pen the player draws with, in pixels.
-constexpr int kMaxPenWidth = 1 << 14;
+constexpr int kMaxPenWidth = 1 << 12;
 // The most pixels a line of text may cover.
 constexpr double kMaxTextPixels = double(1 << 26);
 

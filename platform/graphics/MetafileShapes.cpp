@@ -12,7 +12,7 @@
 namespace {
 
 // Beyond the clip by more than half the widest pen: what lies out there never shows.
-constexpr int kMargin = 1 << 14;
+constexpr int kMargin = 1 << 12;
 
 bool Inside(TPointF p, const TRect& box) {
   return p.X >= box.Left && p.X <= box.Right && p.Y >= box.Top && p.Y <= box.Bottom;

@@ -181,13 +181,16 @@ void PolyPolygonSpans(const TPoint* points, const int* counts, int polygons, int
   }
 }
 
-void PolygonSpansF(const TPointF* points, int count, int fillMode, std::vector<TSpan>& out) {
+void PolygonSpansF(const TPointF* points, int count, int fillMode, std::vector<TSpan>& out, int firstRow,
+                   int lastRow) {
   if (count < 3) return;
   double top = points[0].Y, bottom = points[0].Y;
   for (int i = 1; i < count; ++i) {
     top = std::min(top, points[i].Y);
     bottom = std::max(bottom, points[i].Y);
   }
+  top = std::max(top, double(firstRow));
+  bottom = std::min(bottom, double(lastRow));
   std::vector<TCrossing> xs;
   for (int y = int(std::ceil(top)); y < bottom; ++y) {
     xs.clear();
@@ -204,8 +207,10 @@ void PolygonSpansF(const TPointF* points, int count, int fillMode, std::vector<T
   }
 }
 
-void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out) {
+void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out, int firstRow, int lastRow) {
   const double r = width / 2.0 + 1e-7;
+  // A segment wholly above or below the rows wanted adds nothing.
+  if (std::max(a.Y, b.Y) + r < firstRow || std::min(a.Y, b.Y) - r >= lastRow) return;
   const double off = (width % 2 == 0) ? -0.5 : 0.0;
   const double px = a.X + off, py = a.Y + off, qx = b.X + off, qy = b.Y + off;
   constexpr int kArc = 12;
@@ -229,7 +234,7 @@ void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out) {
       poly.push_back({px + r * std::cos(t), py + r * std::sin(t)});
     }
   }
-  PolygonSpansF(poly.data(), int(poly.size()), WINDING, out);
+  PolygonSpansF(poly.data(), int(poly.size()), WINDING, out, firstRow, lastRow);
 }
 
 void NormalizeSpans(std::vector<TSpan>& spans) {
