@@ -129,6 +129,14 @@ class Tmainvwer : public TForm {
   void btrotleftClick(TObject* Sender);
   void btrotrightClick(TObject* Sender);
   void Exit1Click(TObject* Sender);
+  // Save as JPG: the Save dialog, then the JPEG options dialog, whose Ok saves (JpegExport.cpp).
+  void btjpgClick(TObject* Sender);
+  // Saves the shown picture to the Save dialog's file with these options (colour space by
+  // cbbCS's index: 0 RGB, 1 grey, 2 CMYK; another index keeps the one set before). A save that
+  // fails raises, leaving no file and an existing one as it was.
+  void ExportJpeg(int quality, int colourSpaceIndex, bool progressive);
+  // The options dialog (OptionsDialog.cpp).
+  void btoptClick(TObject* Sender);
   void goBttnClick(TObject* Sender);
   // The maker's web page through the desktop's opener; its answer is not looked at.
   void OpenHomePage();

@@ -3,6 +3,7 @@
 // the form's data would.
 #include <initializer_list>
 
+#include "app/FormBuilding.h"
 #include "app/MainWindow.h"
 #include "engine/io/CoreMK.h"
 #include "engine/processing/Processing.h"
@@ -20,15 +21,6 @@
 #include "pngcontrols/MxPNGAdv.h"
 
 namespace {
-
-template <class T>
-T* Place(TComponent* owner, TWinControl* parent, TRect bounds) {
-  T* c = new T(owner);
-  c->BeginLoading();
-  c->SetParent(parent);
-  c->SetBoundsRect(bounds);
-  return c;
-}
 
 TMxPanel* Panel(TForm* form, TWinControl* parent, TAlign align, TRect bounds) {
   TMxPanel* p = Place<TMxPanel>(form, parent, bounds);
@@ -114,7 +106,7 @@ void Tmainvwer::CreateContextMenu() {
   MenuItem(this, root, "Rotate View &Clockwise", handler(&Tmainvwer::btrotrightClick));
   MenuItem(this, root, "Rotate View Counterclock&wise", handler(&Tmainvwer::btrotleftClick));
   MenuItem(this, root, "-");
-  MenuItem(this, root, "Save As &JPG");
+  MenuItem(this, root, "Save As &JPG", handler(&Tmainvwer::btjpgClick));
   MenuItem(this, root, "-");
   MenuItem(this, root, "E&xit", handler(&Tmainvwer::Exit1Click));
 }
@@ -200,6 +192,8 @@ void Tmainvwer::CreateMembers() {
   btrotleft = ImageButton(this, pnnav, Bounds(403, 2, 32, 37), "Rotate View Counterclockwise");
   btrotright = ImageButton(this, pnnav, Bounds(430, 2, 32, 37), "Rotate View Clockwise");
   btNew->OnClick = [this](TObject* s) { btNewClick(s); };
+  btjpg->OnClick = [this](TObject* s) { btjpgClick(s); };
+  btopt->OnClick = [this](TObject* s) { btoptClick(s); };
   btaczs->OnClick = [this](TObject* s) { btaczsClick(s); };
   btfitzs->OnClick = [this](TObject* s) { btfitzsClick(s); };
   btzoom->OnClick = [this](TObject* s) { btzoomClick(s); };
@@ -271,7 +265,5 @@ void Tmainvwer::CreateMembers() {
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnResize = [this](TObject* s) { FormResize(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (Components(i)->ComponentState().Contains(csLoading)) Components(i)->Loaded();
-  Loaded();
+  FinishLoading(this);
 }

@@ -1,6 +1,8 @@
 #include "app/ProgramMain.h"
 
+#include "app/JpegDialog.h"
 #include "app/MainWindow.h"
+#include "app/OptionsDialog.h"
 #include "engine/EngineStartup.h"
 #include "platform/controls/Application.h"
 
@@ -10,6 +12,8 @@ void StartProgram() {
   Application->SetMainFormOnTaskBar(true);
   Application->SetTitle("Marlox Pixolen");
   Application->CreateForm(mainvwer);
+  Application->CreateForm(fexptjpg);
+  Application->CreateForm(foptn);
 }
 
 void ProgramMain() {

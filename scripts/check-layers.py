@@ -19,16 +19,16 @@ FILES = "FILES"
 # Lowest group first.
 LAYERS = {
     "": [["platform"], ["engine", "MxFormComps", "pngcontrols", "officecontrols"], ["app"]],
-    "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg"], ["gdiplus", "controls", "avi"], ["pictureloader", "data"]],
+    "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg"], ["gdiplus", "controls", "avi", "richtext"], ["pictureloader", "data"]],
     "platform/graphics": [["text"], [FILES]],
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],
                ["io"], ["processing"], ["transitions"], ["view"], [FILES]],
-    "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw", "tiff", "gif"], ["psd", "ico"]],
+    "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw", "tiff", "gif", "pcx", "tga", "pxm", "wbmp"], ["psd", "ico"]],
     "MxFormComps": [["MxCommon"], ["FramePaintHelpers"], ["MxPanel", "MxLabel", "MxCmboBx"], [FILES]],
     "pngcontrols": [["MxPNGGrph"], [FILES]],
     "officecontrols": [["base"], ["pictures", "htmlpictures", "groupbox"], ["hintinfo", "html"],
-                       ["buttons", "hints", "menus", "trackbar", "prolookbuttons"]],
+                       ["buttons", "hints", "menus", "trackbar", "prolookbuttons", "reflection", "rtflabel"]],
 }
 SOURCES = [folder for group in LAYERS[""] for folder in group]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -4,10 +4,17 @@
 // ask for much more memory than they are.
 #pragma once
 
+#include "platform/rtl/SizeArith.h"
 #include "platform/rtl/Types.h"
 
 constexpr Int64 FreePixelBytes = Int64(16) << 20;
 
 inline bool PixelDataAllowsAllocation(Int64 PixelBytes, Int64 Available) {
   return PixelBytes <= FreePixelBytes || Available >= PixelBytes / 16;
+}
+
+// The same for pixels coded in runs, one byte of which gives at most Expansion bytes of pixels.
+inline bool RunDataAllowsAllocation(Int64 PixelBytes, Int64 Available, Int64 Expansion) {
+  const Int64 most = SizeMul(Available, Expansion);
+  return most < 0 || PixelDataAllowsAllocation(PixelBytes, most);
 }

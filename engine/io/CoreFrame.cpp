@@ -4,6 +4,7 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FormatFrame.h"
+#include "engine/io/StreamHeader.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ReplacingFileStream.h"
 
@@ -35,7 +36,18 @@ Integer TMxOrvkCoreMK::LoadWorker(TStream& Stream, const TFormatFrame& Format) {
     if (!BitmapReady()) return;
     params_->ResetForLoad();
     bool read = false;
-    result = ReadInFrame(Stream, Format, false, read);
+    if (Format.LocateData) {
+      TStreamData data;
+      if (!Format.LocateData(Stream, data)) {
+        aborting_ = 1;
+        return;
+      }
+      TStreamWindow window(Stream, data.End);
+      result = ReadInFrame(window, Format, false, read);
+      if (data.AtEndAfterRead) Stream.SetPosition(data.End);
+    } else {
+      result = ReadInFrame(Stream, Format, false, read);
+    }
     params_->FileName.clear();
     params_->FileType = Format.FileType;
     if (read) Update();

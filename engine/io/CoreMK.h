@@ -157,6 +157,40 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void SaveToFileBMP(const std::string& FileName);
   void SaveToStreamBMP(TStream& Stream);
   void DoSaveBMP(TStream& Stream);
+  // PCX (engine/formats/pcx): with StreamHeaders the stream methods read and write the 12-byte
+  // stream header tagged "PCX2" (StreamHeader.h): a headed save fills it in only when the writer
+  // succeeded; a headed load leaves the stream just past the data, reads the older header of
+  // four bytes beginning "PCX" whose data run to the stream's end, and refuses any other tag or
+  // a length past the stream's end with Aborting 1 and nothing read.
+  void LoadFromFilePCX(const std::string& FileName);
+  void LoadFromStreamPCX(TStream& Stream);
+  void DoLoadPCX(TStream& Stream, bool WithHeader);
+  void SaveToFilePCX(const std::string& FileName);
+  void SaveToStreamPCX(TStream& Stream);
+  // DCX: page DcxPageIndex of the file; a save writes the picture as one page. The stream save
+  // first empties the stream, whose first byte the page offsets count from.
+  void LoadFromFileDCX(const std::string& FileName);
+  void LoadFromStreamDCX(TStream& Stream);
+  void DoLoadDCX(TStream& Stream);
+  void SaveToFileDCX(const std::string& FileName);
+  void SaveToStreamDCX(TStream& Stream);
+  void DoSaveDCX(TStream& Stream);
+  // TGA (engine/formats/tga): 32-bit pixels carry the alpha channel, read and written.
+  void LoadFromFileTGA(const std::string& FileName);
+  void LoadFromStreamTGA(TStream& Stream);
+  void SaveToFileTGA(const std::string& FileName);
+  void SaveToStreamTGA(TStream& Stream);
+  // PBM, PGM and PPM (engine/formats/pxm): the file save keeps a 48-bit picture at 16 bits a
+  // sample, the stream save writes it at 8.
+  void LoadFromFilePXM(const std::string& FileName);
+  void LoadFromStreamPXM(TStream& Stream);
+  void SaveToFilePXM(const std::string& FileName);
+  void SaveToStreamPXM(TStream& Stream);
+  // WBMP (engine/formats/wbmp): black and white.
+  void LoadFromFileWBMP(const std::string& FileName);
+  void LoadFromStreamWBMP(TStream& Stream);
+  void SaveToFileWBMP(const std::string& FileName);
+  void SaveToStreamWBMP(TStream& Stream);
   // Icons and cursors (engine/formats/ico): the image of the record's IcoImageIndex
   // (CurImageIndex) with its transparency. An icon save writes the first n entries of IcoSizes
   // and IcoBitCounts, n counting the leading entries whose width is above 0 (at most 16).

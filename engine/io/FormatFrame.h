@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/bitmap/Mask.h"
+#include "engine/io/StreamHeader.h"
 #include "engine/metadata/IOParams.h"
 #include "platform/rtl/Streams.h"
 
@@ -30,4 +31,9 @@ struct TFormatFrame {
   // A read that gives the target no storage (a file refused from its header on) leaves the
   // target, its alpha channel and the view as they were: nothing is updated.
   bool KeepTargetUntilRead = false;
+  // Headed stream loads (PCX, TIFF with StreamHeaders): finds the picture behind the 12-byte
+  // stream header at the stream's position, right after the record's reset. False ends the load
+  // at once with Aborting 1 and the finish event: nothing read, nothing changed. The reader then
+  // sees the stream end where the data end.
+  bool (*LocateData)(TStream& Stream, TStreamData& Data) = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "engine/io/StreamHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool ReadStreamHeader(TStream& Stream, TStreamHeader& Header) {
@@ -26,4 +27,23 @@ void EndStreamHeader(TStream& Stream, Int64 Start, const char* Tag) {
   Stream.SetPosition(Start);
   Stream.WriteBuffer(header, StreamHeaderSize);
   Stream.SetPosition(end);
+}
+
+bool LocateTaggedData(TStream& Stream, const char* Tag, TStreamData& Data) {
+  const Int64 start = Stream.Position();
+  TStreamHeader header;
+  if (!ReadStreamHeader(Stream, header) || header.Tag != Tag) return false;
+  Data.End = start + StreamHeaderSize + Int64(header.Length);
+  Data.AtEndAfterRead = true;
+  return Data.End <= Stream.Size();
+}
+
+Int64 TStreamWindow::Read(void* Buffer, Int64 Count) {
+  const Int64 left = end_ - stream_.Position();
+  return left > 0 ? stream_.Read(Buffer, std::min(Count, left)) : 0;
+}
+
+Int64 TStreamWindow::Seek(Int64 Offset, TSeekOrigin Origin) {
+  if (Origin == soEnd) return stream_.Seek(end_ + Offset, soBeginning);
+  return stream_.Seek(Offset, Origin);
 }

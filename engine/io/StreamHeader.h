@@ -24,3 +24,29 @@ Int64 BeginStreamHeader(TStream& Stream);
 // Writes the header at Start with Tag and the length of what was written after it, and goes
 // back to the end.
 void EndStreamHeader(TStream& Stream, Int64 Start, const char* Tag);
+
+// Where the picture of a headed stream lies: from the stream's position after the header up to
+// End, with the stream put at End after the read when AtEndAfterRead.
+struct TStreamData {
+  Int64 End = 0;
+  bool AtEndAfterRead = false;
+};
+// The header at the stream's position with Tag: false for another tag, fewer than 12 bytes or a
+// length past the stream's end. Leaves the stream 12 bytes on.
+bool LocateTaggedData(TStream& Stream, const char* Tag, TStreamData& Data);
+
+// The stream up to End: reads stop there and Size answers it; positions are the stream's own.
+// Readers so take the data a stream header names as if the stream ended with them.
+class TStreamWindow : public TStream {
+ public:
+  TStreamWindow(TStream& Stream, Int64 End) : stream_(Stream), end_(End) {}
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Write(const void*, Int64) override { return 0; }
+  // From the end, Offset counts from End.
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  Int64 Size() override { return end_; }
+
+ private:
+  TStream& stream_;
+  Int64 end_;
+};

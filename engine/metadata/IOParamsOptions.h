@@ -83,11 +83,12 @@ struct TIOParamsOptions {
   Byte JpegAutoRotate = 0;
   Byte JpegExifThumbnailOnly = 0;
 
-  // PCX and BMP options.
-  Byte PcxVersion = 1;
+  // PCX and BMP options. PcxPlanes: the planes of the PCX file read; PcxVersion: the version
+  // byte of the PCX header read, and written.
+  Byte PcxPlanes = 1;
   double BmpXYRatio = 1.0;
   Byte BmpCompressed = 0;
-  Integer PcxPlanes = 5;
+  Integer PcxVersion = 5;
   Byte BmpVersion = 1;
   Byte PcxEncoding = 1;
   Byte BmpTopDown = 0;

@@ -33,4 +33,16 @@ std::string SaveWindowPicture(const THeadlessBackend& backend, TWindowId window,
   return path;
 }
 
+std::unique_ptr<TBitmap> EnlargedWindowPicture(const THeadlessBackend& backend, TWindowId window, const TRect& r,
+                                               int scale) {
+  auto shot = WindowPicture(backend, window);
+  auto big = std::make_unique<TBitmap>(r.Width() * scale, r.Height() * scale, pf32bit);
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x) {
+      big->Canvas()->Brush()->SetColor(PixelColor(*shot, r.Left + x, r.Top + y));
+      big->Canvas()->FillRect(Rect(x * scale, y * scale, (x + 1) * scale, (y + 1) * scale));
+    }
+  return big;
+}
+
 TTempSettings::TTempSettings() : env_("XDG_CONFIG_HOME", dir_.Path()) {}

@@ -25,6 +25,9 @@ struct TPaintBitmap {
 // under the artifacts folder for a look.
 std::unique_ptr<TBitmap> WindowPicture(const THeadlessBackend& backend, TWindowId window);
 std::string SaveWindowPicture(const THeadlessBackend& backend, TWindowId window, const std::string& name);
+// The rectangle r of a window's presented pixels, each pixel grown to a square of scale.
+std::unique_ptr<TBitmap> EnlargedWindowPicture(const THeadlessBackend& backend, TWindowId window, const TRect& r,
+                                               int scale);
 
 // The user's settings folder (and so the registry store) in a fresh temporary folder.
 class TTempSettings {

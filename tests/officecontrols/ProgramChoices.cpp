@@ -1,25 +1,22 @@
 #include "tests/officecontrols/ProgramChoices.h"
 
+#include "app/JpegDialog.h"
+#include "app/OptionsDialog.h"
 #include "platform/controls/Application.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "tests/officecontrols/ProgramSliders.h"
 
 TProgressiveCheck BuildProgressiveCheck() {
   TForm* form = BuildQualitySlider().Form;
-  return {form, AddProgressiveCheck(form)};
+  // Placed as the dialog's data places it: before the form shows.
+  form->Hide();
+  TProgressiveCheck p{form, AddProgressiveCheck(form)};
+  form->Show();
+  return p;
 }
 
 TMxVorProlookCheckBox* AddProgressiveCheck(TForm* form) {
-  auto* c = new TMxVorProlookCheckBox(form);
-  c->SetParent(form);
-  c->BeginLoading();
-  c->SetName("cbProp");
-  c->SetBounds(76, 142, 117, 20);
-  c->SetAlignment(taLeftJustify);
-  c->SetCaption("Progressive JPEG");
-  c->Font()->SetColor(clBlack);
-  c->SetReturnIsTab(false);
-  c->SetChecked(false);
+  TMxVorProlookCheckBox* c = NewProgressiveCheck(form);
   c->Loaded();
   return c;
 }
@@ -35,23 +32,13 @@ TAssociationGroups BuildAssociationGroups() {
   f->Font()->SetName("Tahoma");
   f->Font()->SetHeight(-11);
   f->Loaded();
-  TAssociationGroups g{f, AddAssociationGroup(f, "asoPng", 104, 179), AddAssociationGroup(f, "asoPsd", 104, 212)};
+  TAssociationGroups g{f, AddAssociationGroup(f, "asoPng", 179), AddAssociationGroup(f, "asoPsd", 212)};
   f->Show();
   return g;
 }
 
-TDBMxVorProlookRadioGroup* AddAssociationGroup(TForm* form, const char* name, int left, int top) {
-  auto* g = new TDBMxVorProlookRadioGroup(form);
-  g->SetParent(form);
-  g->BeginLoading();
-  g->SetName(name);
-  g->SetBounds(left, top, 145, 38);
-  g->SetBorderStyle(MxVorGroupBox::bsNone);
-  g->SetCaption("");
-  g->SetColumns(2);
-  g->SetEllipsis(false);
-  g->Items()->Add("Yes");
-  g->Items()->Add("No");
+TDBMxVorProlookRadioGroup* AddAssociationGroup(TForm* form, const char* name, int top) {
+  TDBMxVorProlookRadioGroup* g = NewAssociationGroup(form, name, top);
   g->Loaded();
   return g;
 }

@@ -6,7 +6,8 @@
 //                    (104, 179) and (104, 212) on a form like the options
 //                    dialog (client 310 x 315, button face, Tahoma -11); no
 //                    frame, no caption, two columns "Yes" and "No", no ellipsis.
-// Both forms are shown; the dialog sets and reads ItemIndex and Checked.
+// Both forms are shown; the dialog sets and reads ItemIndex and Checked. The controls are the
+// viewer's own (app/JpegDialog.h, app/OptionsDialog.h).
 #pragma once
 
 #include "officecontrols/prolookbuttons/CheckBox.h"
@@ -28,4 +29,4 @@ struct TAssociationGroups {
 };
 TAssociationGroups BuildAssociationGroups();
 // One of the two groups on a form already built.
-TDBMxVorProlookRadioGroup* AddAssociationGroup(TForm* form, const char* name, int left, int top);
+TDBMxVorProlookRadioGroup* AddAssociationGroup(TForm* form, const char* name, int top);

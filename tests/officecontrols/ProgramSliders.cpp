@@ -1,44 +1,16 @@
 #include "tests/officecontrols/ProgramSliders.h"
 
+#include "app/SliderLook.h"
 #include "platform/controls/Application.h"
 
 namespace {
-// What both sliders store: colours, the thumb, fonts and the label's format.
+// The range, then the look both sliders share.
 void StoreCommon(TVorTrackBar* s, int max, int pageSize) {
   s->SetMax(max);
   s->SetMin(10);
   s->SetPageSize(pageSize);
   s->SetPosition(85);
-  s->SetDirection(VorTrackBar::gdHorizontal);
-  s->SetTrackHint(false);
-  TTrackBarSlider* bar = s->Slider();
-  bar->SetBorderColorDisabled(clBlack);
-  bar->SetColor(clWhite);
-  bar->SetColorTo(clBlack);
-  bar->SetColorDisabled(clBlack);
-  bar->SetColorDisabledTo(clBlack);
-  bar->SetDirection(VorTrackBar::gdHorizontal);
-  TTrackBarThumb* thumb = s->Thumb();
-  thumb->SetBorderColor(0x8B4215);
-  thumb->SetShape(tsPointer);
-  thumb->SetGradient(ggVertical);
-  thumb->SetGradientMirror(ggRadial);
-  thumb->SetBorderColorDisabled(clBlack);
-  thumb->SetColorDisabled(clBlack);
-  thumb->SetColorDisabledTo(clBlack);
-  thumb->SetColorMirrorDisabled(clBlack);
-  thumb->SetColorMirrorDisabledTo(clBlack);
-  s->Buttons()->SetGradientMirror(ggVertical);
-  TTrackBarTick* ticks = s->TickMark();
-  ticks->SetColorDisabled(0xEEDBC8);
-  ticks->Font()->SetName("Tahoma");
-  ticks->Font()->SetHeight(-11);
-  ticks->SetShowImageAtSteps(5);
-  TTrackBarLabel* label = s->TrackLabel();
-  label->Font()->SetName("Tahoma");
-  label->Font()->SetHeight(-11);
-  label->SetFormat("%d");
-  label->SetSpacing(10);
+  StoreSliderLook(s);
 }
 }  // namespace
 

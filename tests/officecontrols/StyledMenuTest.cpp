@@ -264,16 +264,19 @@ TEST(StyledMenu, TheSideBarRunsDownTheFirstLevelWithItsCaptionAndSplitter) {
     const std::uint32_t p = r->Pixels[std::size_t(y) * r->Width + x];
     return RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
   };
-  int whiteInBar = 0, navyInBar = 0;
+  int whiteInBar = 0, navyInBar = 0, rows = 0, rowsWithNavy = 0;
   TColor splitter = clNone, afterSplitter = clNone, subStart = clNone;
   f.B().WhenIdle([&] {
     TMenuWindow* w = f.Open().at(0);
     // The band covers the items' left 21 pixels (20 and the splitter) from top to bottom.
     for (int y = 3; y < w->Height() - 3; ++y) {
+      const int navyBefore = navyInBar;
       for (int x = 3; x < 23; ++x) {
         whiteInBar += pixel(w, x, y) == clWhite;
         navyInBar += pixel(w, x, y) == clNavy;
       }
+      ++rows;
+      rowsWithNavy += navyInBar > navyBefore;
     }
     splitter = pixel(w, 23, w->Height() / 2);
     afterSplitter = pixel(w, 24, w->Height() / 2);
@@ -284,7 +287,9 @@ TEST(StyledMenu, TheSideBarRunsDownTheFirstLevelWithItsCaptionAndSplitter) {
     f.D().Key(VK_ESCAPE);
   });
   f.Menu->Popup(200, 150);
-  EXPECT_GT(navyInBar, 20 * 30);
+  EXPECT_GT(rows, 30);
+  EXPECT_EQ(rowsWithNavy, rows) << "the band runs from top to bottom";
+  EXPECT_GT(navyInBar * 2, rows * 20) << "navy behind the caption";
   EXPECT_GT(whiteInBar, 20) << "the caption";
   EXPECT_EQ(splitter, clRed);
   EXPECT_EQ(afterSplitter, f.Menu->ActiveMenuStyler()->IconBar()->Color()) << "the icon column follows";

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,19 @@ std::string ArtifactPath(const std::string& name) {
 TColor PixelColor(const TBitmap& bitmap, int x, int y) {
   TPixelView v = bitmap.View();
   return XrgbToColor(PixelToXrgb(v, GetPixelValue(v, x, y)) & 0xFFFFFF);
+}
+
+TRect PixelBox(const TBitmap& bitmap, const TRect& r, bool (*test)(TColor)) {
+  TRect box = Rect(r.Right, r.Bottom, r.Left - 1, r.Top - 1);
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      if (test(PixelColor(bitmap, x, y))) {
+        box.Left = std::min(box.Left, x);
+        box.Top = std::min(box.Top, y);
+        box.Right = std::max(box.Right, x + 1);
+        box.Bottom = std::max(box.Bottom, y + 1);
+      }
+  return box;
 }
 
 std::vector<std::string> Mask(const TBitmap& bitmap, TColor c, char on) {

@@ -18,3 +18,6 @@ TColor PixelColor(const TBitmap& bitmap, int x, int y);
 // The rows of the bitmap as text: one character per pixel, `on` where the
 // pixel has colour c, '.' elsewhere.
 std::vector<std::string> Mask(const TBitmap& bitmap, TColor c, char on = '#');
+// The bounding box of the pixels inside r whose colour passes the test;
+// Left > Right when none does.
+TRect PixelBox(const TBitmap& bitmap, const TRect& r, bool (*test)(TColor));

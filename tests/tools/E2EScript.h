@@ -6,8 +6,11 @@
 //
 //   grab NAME          the form's pixels, to compare as NAME.png (where: NAME.rect)
 //   grabpopup NAME     the newest popup window's pixels
+//   grabwindow NAME    the newest other form's pixels (a dialog)
 //   click X Y          left button; rclick X Y: right button
 //   dblclick X Y
+//   clickwindow X Y    left button in the newest other form's client area (under X:
+//                      the window the last grabwindow grabbed)
 //   wheel X Y up|down  one notch
 //   type TEXT          lowercase letters and digits
 //   key NAME           Return, Escape, Tab, BackSpace, F5, Num_Lock, Right, Left,
@@ -20,6 +23,8 @@
 //                      default button
 //   choose NAME        types NAME into the open file chooser and confirms it:
 //                      the file NAME of the folder it shows
+//   save NAME          types NAME into the open Save chooser's name and confirms
+//                      it; the headless run saves NAME in its output folder
 //   leave              the pointer leaves for the desktop
 //   windowsize W H     the window's size set from outside (xdotool windowsize)
 //   settle             waits until the picture's transition has ended

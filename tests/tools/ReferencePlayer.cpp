@@ -66,6 +66,14 @@ void TReferencePlayer::Do(const TE2EAction& a, const TE2EAction* next) {
     }
     if (!popup) throw std::runtime_error("no popup window to grab");
     Save(popup, a.Args[0]);
+  } else if (v == "grabwindow") {
+    TWindowId dialog = 0;
+    for (TWindowId id : session_.Backend().WindowIds()) {
+      const THeadlessBackend::TWindow* w = session_.Backend().Window(id);
+      if (w->Visible && w->Traits.Kind == TWindowKind::Normal && id != form) dialog = id;
+    }
+    if (!dialog) throw std::runtime_error("no other window to grab");
+    Save(dialog, a.Args[0]);
   } else if (v == "click" || v == "rclick") {
     d.Click(form, Arg(a, 0), Arg(a, 1), v == "click" ? TPointerButton::Left : TPointerButton::Right);
   } else if (v == "dblclick") {

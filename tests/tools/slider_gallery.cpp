@@ -18,18 +18,6 @@
 #include "tests/support/HeadlessSession.h"
 
 namespace {
-// The rectangle of a window's pixels, each pixel grown to a square of scale.
-std::unique_ptr<TBitmap> Enlarged(THeadlessBackend& backend, HWND window, const TRect& r, int scale) {
-  auto shot = WindowPicture(backend, window);
-  auto big = std::make_unique<TBitmap>(r.Width() * scale, r.Height() * scale, pf32bit);
-  for (int y = 0; y < r.Height(); ++y)
-    for (int x = 0; x < r.Width(); ++x) {
-      big->Canvas()->Brush()->SetColor(PixelColor(*shot, r.Left + x, r.Top + y));
-      big->Canvas()->FillRect(Rect(x * scale, y * scale, (x + 1) * scale, (y + 1) * scale));
-    }
-  return big;
-}
-
 // Four states of the zoom slider's thumb side by side, each enlarged four times.
 void ZoomSlider(THeadlessSession& s, const std::string& folder) {
   TZoomSlider z = BuildZoomSlider();
@@ -53,7 +41,7 @@ void ZoomSlider(THeadlessSession& s, const std::string& folder) {
       t->SetEnabled(false);
     }
     s.Driver().Pump();
-    auto big = Enlarged(s.Backend(), h, area, 4);
+    auto big = EnlargedWindowPicture(s.Backend(), h, area, 4);
     sheet.Canvas()->Draw(0, state * area.Height() * 4, big.get());
   }
   WritePng(sheet, folder + "/zoom_slider.png");
@@ -62,7 +50,7 @@ void ZoomSlider(THeadlessSession& s, const std::string& folder) {
 void QualitySlider(THeadlessSession& s, const std::string& folder) {
   TQualitySlider q = BuildQualitySlider();
   s.Driver().Pump();
-  auto big = Enlarged(s.Backend(), q.Form->Handle(), Rect(20, 5, 245, 75), 4);
+  auto big = EnlargedWindowPicture(s.Backend(), q.Form->Handle(), Rect(20, 5, 245, 75), 4);
   WritePng(*big, folder + "/quality_slider.png");
 }
 

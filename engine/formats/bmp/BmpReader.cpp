@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/formats/ByteOrder.h"
 #include "engine/formats/PixelBudget.h"
 #include "engine/formats/bmp/DibReader.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 
 namespace {
-
-Cardinal LE32(const Byte* p) { return Cardinal(p[0]) | Cardinal(p[1]) << 8 | Cardinal(p[2]) << 16 | Cardinal(p[3]) << 24; }
 
 void FillParams(const TDibInfo& Info, TIOParamsVals& Params) {
   Params.Width = Info.Width;
@@ -63,7 +62,7 @@ void LoadBmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
   // its masks or a palette.
   const Int64 masksEnd = 14 + Int64(info.HeaderSize) + (info.HeaderSize == 40 && info.Compression == BI_BITFIELDS ? 12 : 0);
   const Int64 minimum = info.BitCount <= 8 ? 14 + Int64(info.PixelOffset) : masksEnd;
-  const Cardinal offBits = LE32(fileHeader + 10);
+  const Cardinal offBits = GetLE32(fileHeader + 10);
   const Int64 dataStart = offBits ? Int64(offBits) : 14 + Int64(info.PixelOffset);
   if (dataStart < minimum || dataStart > available) {
     Progress.SetAborting();

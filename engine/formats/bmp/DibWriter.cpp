@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/formats/ByteOrder.h"
+
 namespace {
 
 bool Indexed(TMXORVPixelFormat Format) { return Format == ie1g || Format == ie8p || Format == ie8g; }
@@ -21,12 +23,6 @@ Integer HighestIndex(TMXORVBitmap& Bitmap) {
 RGBQUAD Quad(TRGB c) { return RGBQUAD{c.b, c.g, c.r, 0}; }
 
 }  // namespace
-
-void PutLE32(Byte* Out, std::uint32_t Value) {
-  Out[0] = Byte(Value), Out[1] = Byte(Value >> 8), Out[2] = Byte(Value >> 16), Out[3] = Byte(Value >> 24);
-}
-
-void PutLE16(Byte* Out, std::uint16_t Value) { Out[0] = Byte(Value), Out[1] = Byte(Value >> 8); }
 
 void PutDibHeader(Byte* Out, Integer Width, Integer Height, int Depth, std::uint32_t Compression,
                   std::uint32_t ImageSize, Int64 XPelsPerMeter, Int64 YPelsPerMeter, std::uint32_t ColorsUsed) {

@@ -43,5 +43,3 @@ class TDibRows {
 // A 40-byte BITMAPINFOHEADER at Out.
 void PutDibHeader(Byte* Out, Integer Width, Integer Height, int Depth, std::uint32_t Compression,
                   std::uint32_t ImageSize, Int64 XPelsPerMeter, Int64 YPelsPerMeter, std::uint32_t ColorsUsed);
-void PutLE32(Byte* Out, std::uint32_t Value);
-void PutLE16(Byte* Out, std::uint16_t Value);

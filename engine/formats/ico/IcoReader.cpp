@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/EngineStreams.h"
+#include "engine/formats/ByteOrder.h"
 #include "engine/formats/bmp/DibReader.h"
 #include "engine/formats/png/PngReader.h"
 #include "platform/graphics/ReaderLimits.h"
@@ -12,9 +13,6 @@
 namespace {
 
 constexpr Word IconType = 1, CursorType = 2;
-
-Word LE16(const Byte* p) { return Word(p[0] | p[1] << 8); }
-Cardinal LE32(const Byte* p) { return Cardinal(LE16(p)) | Cardinal(LE16(p + 2)) << 16; }
 
 void FillParams(const TDibInfo& Info, bool Alpha, TIOParamsVals& Params) {
   Params.Width = Info.Width;
@@ -93,11 +91,11 @@ void LoadIconFile(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, 
   const Int64 start = Stream.Position();
   const Int64 available = Stream.Size() - start;
   Byte head[6];
-  if (available < 6 || Stream.Read(head, 6) != 6 || LE16(head) != 0 || LE16(head + 2) != Type || LE16(head + 4) == 0) {
+  if (available < 6 || Stream.Read(head, 6) != 6 || GetLE16(head) != 0 || GetLE16(head + 2) != Type || GetLE16(head + 4) == 0) {
     Progress.SetAborting();
     return;
   }
-  const Integer count = LE16(head + 4);
+  const Integer count = GetLE16(head + 4);
   const Integer index = Type == IconType ? Params.IcoImageIndex : Params.CurImageIndex;
   if (available < 6 + 16 * Int64(count) || index < 0 || index >= count) {
     Progress.SetAborting();
@@ -107,14 +105,14 @@ void LoadIconFile(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, 
   Byte entry[16];
   Stream.SetPosition(start + 6 + 16 * Int64(index));
   Stream.ReadBuffer(entry, 16);
-  const Int64 size = LE32(entry + 8), offset = LE32(entry + 12);
+  const Int64 size = GetLE32(entry + 8), offset = GetLE32(entry + 12);
   if (size < 8 || offset < 6 + 16 * Int64(count) || offset > available - size) {
     Progress.SetAborting();
     return;
   }
   if (Type == CursorType) {
-    Params.CurHotX = LE16(entry + 4);
-    Params.CurHotY = LE16(entry + 6);
+    Params.CurHotX = GetLE16(entry + 4);
+    Params.CurHotY = GetLE16(entry + 6);
   }
   std::vector<Byte> data(static_cast<std::size_t>(size));
   Stream.SetPosition(start + offset);

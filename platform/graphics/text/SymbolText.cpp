@@ -17,6 +17,7 @@ using namespace text_detail;
 namespace {
 
 constexpr hb_codepoint_t kSymbolArea = 0xF000;  // where symbol character maps keep their bytes
+constexpr std::size_t kMaxTables = 64;
 
 using TByteTable = std::array<hb_codepoint_t, 256>;
 
@@ -92,7 +93,11 @@ std::string SymbolText(const TFontDesc& font, std::string_view bytes) {
   std::lock_guard<std::mutex> guard(Lock());
   const std::string key = LowerCase(font.Name);
   auto it = tables->find(key);
-  if (it == tables->end()) it = tables->emplace(key, BuildSymbolCharacters(FaceFor(font))).first;
+  if (it == tables->end()) {
+    // Names come from documents too: the tables are kept for so many faces, then built afresh.
+    if (tables->size() >= kMaxTables) tables->clear();
+    it = tables->emplace(key, BuildSymbolCharacters(FaceFor(font))).first;
+  }
   std::u16string text;
   for (char c : bytes) text += char16_t(it->second[std::uint8_t(c)]);
   return UTF16ToUTF8(text);

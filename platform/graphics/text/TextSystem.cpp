@@ -22,6 +22,29 @@ constexpr const char* kFallbackFamily = "DejaVu Sans";
 constexpr int kMaxPixelHeight = 10000;
 constexpr std::size_t kMaxCachedFaces = 512;
 
+// Wine's bold Tahoma is the regular face's outlines with bold advances, and
+// bold letters only in its embedded bitmaps of 9 to 12 pixels to the em (those
+// of 13, 15 and 16 are the regular face's again). Every other size is drawn
+// from the outlines, made bold.
+constexpr const char* kFaceFixes = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <test name="family"><string>Tahoma</string></test>
+    <test name="weight" compare="more_eq"><const>bold</const></test>
+    <test name="pixelsize" compare="more"><double>12.5</double></test>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>Tahoma</string></test>
+    <test name="weight" compare="more_eq"><const>bold</const></test>
+    <test name="pixelsize" compare="less"><double>8.5</double></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  </match>
+</fontconfig>
+)";
+
 // Faces the program asks for by their Windows names, and installed faces that
 // match their metrics or at least their look.
 struct TAlias {
@@ -60,6 +83,7 @@ struct TSystem {
 
   TSystem() {
     Config = FcInitLoadConfigAndFonts();
+    FcConfigParseAndLoadFromMemory(Config, reinterpret_cast<const FcChar8*>(kFaceFixes), FcFalse);
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(kWineFontDir, ec)) {
       std::string ext = LowerCase(e.path().extension().string());

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Pillow's view of a BMP, ICO or CUR file, for the readers' and writers' tests.
+"""Pillow's view of a picture file, for the readers' and writers' tests.
 
 image_reference.py FILE OUT [WIDTH HEIGHT] writes the pixels as Pillow decodes them into OUT
-(red, green, blue, alpha per pixel, rows top first; for an icon the image of that size) and
-prints one line per property:
+(red, green, blue, alpha per pixel, rows top first; for an icon the image of that size; FILE[N]
+the picture of page or frame N) and prints one line per property:
   image MODE WIDTH HEIGHT      (Pillow's mode before the conversion to RGBA)
   dpi X Y                      (rounded, when the file gives one)
   sizes WxH WxH ...            (the sizes of an icon's images, sorted)
@@ -15,7 +15,13 @@ from PIL import Image
 
 def main():
     path, out = sys.argv[1], sys.argv[2]
+    page = 0
+    if path.endswith("]") and "[" in path:
+        path, number = path[:-1].rsplit("[", 1)
+        page = int(number)
     image = Image.open(path)
+    if page:
+        image.seek(page)
     if len(sys.argv) > 4:
         image.size = (int(sys.argv[3]), int(sys.argv[4]))
     image.load()

@@ -208,7 +208,7 @@ TEST(CoreMK, SavesWithoutAWriterSetAbortingWithoutAnEvent) {
   FillTestPicture(*io.Bitmap(), 4, 4);
   int finished = 0;
   io.OnFinishWork = [&](TObject*) { ++finished; };
-  for (const char* name : {"a.win", "a.xyz", "a.lyr", "a.cur"}) {
+  for (const char* name : {"a.xyz", "a.lyr", "a.cur"}) {
     io.SetAborting(0);
     io.SaveToFile(dir.File(name));
     EXPECT_EQ(io.Aborting(), 1) << name;

@@ -61,6 +61,19 @@ const std::vector<TMethod>& Methods() {
        [](C& c, const std::string& f, TStream&) { c.LoadFromFileBMPRAW(f); }},
       {"LoadFromStreamBMPRAW", TKind::LoadStream, false, ioBMPRAW,
        [](C& c, const std::string&, TStream& s) { c.LoadFromStreamBMPRAW(s); }},
+      {"LoadFromFilePCX", TKind::LoadFile, false, ioPCX, [](C& c, const std::string& f, TStream&) { c.LoadFromFilePCX(f); }},
+      {"LoadFromStreamPCX", TKind::LoadStream, false, ioPCX, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamPCX(s); }},
+      {"DoLoadPCX", TKind::Worker, false, ioPCX, [](C& c, const std::string&, TStream& s) { c.DoLoadPCX(s, false); }},
+      {"LoadFromFileDCX", TKind::LoadFile, false, ioDCX, [](C& c, const std::string& f, TStream&) { c.LoadFromFileDCX(f); }},
+      {"LoadFromStreamDCX", TKind::LoadStream, false, ioDCX, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamDCX(s); }},
+      {"DoLoadDCX", TKind::Worker, false, ioDCX, [](C& c, const std::string&, TStream& s) { c.DoLoadDCX(s); }},
+      {"LoadFromFileTGA", TKind::LoadFile, true, ioTGA, [](C& c, const std::string& f, TStream&) { c.LoadFromFileTGA(f); }},
+      {"LoadFromStreamTGA", TKind::LoadStream, true, ioTGA, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamTGA(s); }},
+      {"LoadFromFilePXM", TKind::LoadFile, true, ioPXM, [](C& c, const std::string& f, TStream&) { c.LoadFromFilePXM(f); }},
+      {"LoadFromStreamPXM", TKind::LoadStream, true, ioPXM, [](C& c, const std::string&, TStream& s) { c.LoadFromStreamPXM(s); }},
+      {"LoadFromFileWBMP", TKind::LoadFile, true, ioWBMP, [](C& c, const std::string& f, TStream&) { c.LoadFromFileWBMP(f); }},
+      {"LoadFromStreamWBMP", TKind::LoadStream, true, ioWBMP,
+       [](C& c, const std::string&, TStream& s) { c.LoadFromStreamWBMP(s); }},
       {"SaveToFileBMP", TKind::SaveFile, false, ioBMP, [](C& c, const std::string& f, TStream&) { c.SaveToFileBMP(f); }},
       {"SaveToStreamBMP", TKind::SaveStream, false, ioBMP, [](C& c, const std::string&, TStream& s) { c.SaveToStreamBMP(s); }},
       {"DoSaveBMP", TKind::Worker, false, ioBMP, [](C& c, const std::string&, TStream& s) { c.DoSaveBMP(s); }},
@@ -76,6 +89,18 @@ const std::vector<TMethod>& Methods() {
       {"DoLoadGIF", TKind::Worker, false, ioGIF, [](C& c, const std::string&, TStream& s) { c.DoLoadGIF(s); }},
       {"SaveToFileGIF", TKind::SaveFile, true, ioGIF, [](C& c, const std::string& f, TStream&) { c.SaveToFileGIF(f); }},
       {"SaveToStreamGIF", TKind::SaveStream, true, ioGIF, [](C& c, const std::string&, TStream& s) { c.SaveToStreamGIF(s); }},
+      {"SaveToFilePCX", TKind::SaveFile, true, ioPCX, [](C& c, const std::string& f, TStream&) { c.SaveToFilePCX(f); }},
+      {"SaveToStreamPCX", TKind::SaveStream, true, ioPCX, [](C& c, const std::string&, TStream& s) { c.SaveToStreamPCX(s); }},
+      {"SaveToFileDCX", TKind::SaveFile, false, ioDCX, [](C& c, const std::string& f, TStream&) { c.SaveToFileDCX(f); }},
+      {"SaveToStreamDCX", TKind::SaveStream, false, ioDCX, [](C& c, const std::string&, TStream& s) { c.SaveToStreamDCX(s); }},
+      {"DoSaveDCX", TKind::Worker, false, ioDCX, [](C& c, const std::string&, TStream& s) { c.DoSaveDCX(s); }},
+      {"SaveToFileTGA", TKind::SaveFile, true, ioTGA, [](C& c, const std::string& f, TStream&) { c.SaveToFileTGA(f); }},
+      {"SaveToStreamTGA", TKind::SaveStream, true, ioTGA, [](C& c, const std::string&, TStream& s) { c.SaveToStreamTGA(s); }},
+      {"SaveToFilePXM", TKind::SaveFile, true, ioPXM, [](C& c, const std::string& f, TStream&) { c.SaveToFilePXM(f); }},
+      {"SaveToStreamPXM", TKind::SaveStream, true, ioPXM, [](C& c, const std::string&, TStream& s) { c.SaveToStreamPXM(s); }},
+      {"SaveToFileWBMP", TKind::SaveFile, true, ioWBMP, [](C& c, const std::string& f, TStream&) { c.SaveToFileWBMP(f); }},
+      {"SaveToStreamWBMP", TKind::SaveStream, true, ioWBMP,
+       [](C& c, const std::string&, TStream& s) { c.SaveToStreamWBMP(s); }},
   };
   return methods;
 }
@@ -262,8 +287,8 @@ TEST(FormatFrame, EveryMethodStartsOnAWorkerForAForeignTarget) {
 }
 
 TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
-  // BMP and TIFF loads tell the view; icon and cursor loads only from files; raw pixels and
-  // GIF never.
+  // BMP, TIFF, PCX and DCX loads tell the view; icon, cursor and TGA loads only from files; raw
+  // pixels, GIF, PXM and WBMP never.
   TempDir dir;
   // A picture at 150 dpi written by one of the component's stream saves.
   auto at150 = [](void (TMxOrvkCoreMK::*Save)(TStream&)) {
@@ -291,6 +316,19 @@ TEST(FormatFrame, TheResolutionReachesTheViewByTheFormatsRules) {
       {"GIF file", GoodData(ioGIF), [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileGIF(f); }, 0},
       {"raw pixels", GoodData(ioBMPRAW),
        [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamBMPRAW(s); }, 0},
+      {"PCX stream", at150(&TMxOrvkCoreMK::SaveToStreamPCX),
+       [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamPCX(s); }, 150},
+      {"DCX file", at150(&TMxOrvkCoreMK::SaveToStreamDCX),
+       [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileDCX(f); }, 150},
+      // TGA holds no resolution: the default, and only from files.
+      {"TGA stream", at150(&TMxOrvkCoreMK::SaveToStreamTGA),
+       [](TMxOrvkCoreMK& c, const std::string&, TStream& s) { c.LoadFromStreamTGA(s); }, 0},
+      {"TGA file", at150(&TMxOrvkCoreMK::SaveToStreamTGA),
+       [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileTGA(f); }, 300},
+      {"PXM file", at150(&TMxOrvkCoreMK::SaveToStreamPXM),
+       [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFilePXM(f); }, 0},
+      {"WBMP file", at150(&TMxOrvkCoreMK::SaveToStreamWBMP),
+       [](TMxOrvkCoreMK& c, const std::string& f, TStream&) { c.LoadFromFileWBMP(f); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -379,9 +417,9 @@ TEST(FormatFrame, GenericOperationsReachTheMethods) {
   EXPECT_EQ(ReadFileBytes(dir.File("s.ico")), ico);
   int finished = 0;
   io.OnFinishWork = [&](TObject*) { ++finished; };
-  io.SaveToFile(dir.File("s.pcx"));  // not written yet by this engine
+  io.SaveToFile(dir.File("s.cur"));  // cursors are not written
   EXPECT_EQ(io.Aborting(), 1);
-  EXPECT_FALSE(FileExists(dir.File("s.pcx")));
+  EXPECT_FALSE(FileExists(dir.File("s.cur")));
   TMemoryStream cursor;
   io.SaveToStream(cursor, ioCUR);  // cursors are not written
   EXPECT_EQ(io.Aborting(), 1);

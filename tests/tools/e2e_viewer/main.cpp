@@ -66,7 +66,15 @@ class TViewerPlayer : public TReferencePlayer {
  protected:
   void Other(const TE2EAction& a, const TE2EAction*) override {
     THeadlessDriver& d = session_.Driver();
-    if (a.Verb == "windowsize") {
+    if (a.Verb == "clickwindow") {
+      TWindowId dialog = 0;
+      for (TWindowId id : session_.Backend().WindowIds()) {
+        const THeadlessBackend::TWindow* w = session_.Backend().Window(id);
+        if (w->Visible && w->Traits.Kind == TWindowKind::Normal && id != mainvwer->Handle()) dialog = id;
+      }
+      if (!dialog) throw std::runtime_error("no other window to click");
+      d.Click(dialog, std::stoi(a.Args[0]), std::stoi(a.Args[1]));
+    } else if (a.Verb == "windowsize") {
       d.Resize(mainvwer->Handle(), std::stoi(a.Args[0]), std::stoi(a.Args[1]));
     } else if (a.Verb == "settle") {
       d.Advance(2000);
@@ -87,8 +95,8 @@ class TViewerPlayer : public TReferencePlayer {
       }
       d.Advance(std::uint64_t(ms - held));
       d.KeyUp(key);
-    } else if (a.Verb != "choose") {
-      // "choose": answered when the script was read.
+    } else if (a.Verb != "choose" && a.Verb != "save") {
+      // "choose" and "save": answered when the script was read.
       throw std::runtime_error("the viewer's reference does not play " + a.Verb);
     }
     d.Pump();
@@ -99,16 +107,20 @@ class TViewerPlayer : public TReferencePlayer {
   int waits_ = 0;
 };
 
-// The file choosers the script opens, answered in its order: "choose NAME" picks NAME in the
-// folder the chooser shows, "dialog" cancels.
-void AnswerFileChoosers(THeadlessBackend& backend, const std::vector<TE2EAction>& actions) {
+// The file choosers the script opens (also inside a modal loop), answered in its order:
+// "choose NAME" picks NAME in the folder the chooser shows, "save NAME" names NAME in outDir,
+// "dialog" cancels.
+void AnswerFileChoosers(THeadlessBackend& backend, const std::vector<TE2EAction>& actions, const std::string& outDir) {
   for (const TE2EAction& a : actions) {
     if (a.Verb == "dialog") backend.AnswerFileDialog([](const TFileDialogRequest&, TFileDialogResult&) { return false; });
-    if (a.Verb != "choose") continue;
-    backend.AnswerFileDialog([name = a.Args[0]](const TFileDialogRequest& r, TFileDialogResult& result) {
-      result.Files = {r.InitialDir + "/" + name};
-      return true;
-    });
+    if (a.Verb == "choose" || a.Verb == "save") {
+      const std::string folder = a.Verb == "save" ? outDir : "";
+      backend.AnswerFileDialog([name = a.Args[0], folder](const TFileDialogRequest& r, TFileDialogResult& result) {
+        result.Files = {(folder.empty() ? r.InitialDir : folder) + "/" + name};
+        return true;
+      });
+    }
+    AnswerFileChoosers(backend, a.Inside, outDir);
   }
 }
 
@@ -118,7 +130,7 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   THeadlessSession s;
   s.UseBareScreen(kScreenWidth, kScreenHeight);
   s.Driver().SetNumLock(false);
-  AnswerFileChoosers(s.Backend(), actions);
+  AnswerFileChoosers(s.Backend(), actions, outDir);
   StartProgram();
   mainvwer->Show();
   s.Driver().Pump();

@@ -50,12 +50,14 @@ shows_file() {
   sync_program
   [ "$(last_state | file_of)" = "$1" ]
 }
-# GTK's file chooser is shown and drawn (more than a blank window): it takes keys now.
+# GTK's file chooser (the Open one, or the one titled $1) is shown and drawn (more than a blank
+# window): it takes keys now.
 chooser_ready() {
   local chooser
-  chooser=$(xdotool search --onlyvisible --name '^Open PNG and PSD File$' | head -n1) || return 1
+  chooser=$(xdotool search --onlyvisible --name "${1:-^Open PNG and PSD File\$}" | head -n1) || return 1
   [ -n "$chooser" ] && [ "$(import -window "$chooser" png:- | identify -format %k -)" -gt 50 ]
 }
+chooser_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
 
 wait_until "the window" xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' >/dev/null
 window=$(xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' | head -n1)
@@ -67,8 +69,10 @@ while IFS= read -r line; do
   read -r verb a b c <<<"$line" || true
   [ -z "${verb:-}" ] && continue
   case $verb in
-    grab | grabpopup)
+    grab | grabpopup | grabwindow)
       read -r gx gy gw gh <"$out/reference/$a.rect"
+      # clickwindow's clicks land in the window grabbed last.
+      [ "$verb" = grabwindow ] && { window_left=$gx; window_top=$gy; }
       import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$out/screen/$a.png"
       /usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$a.png" "$out/screen/$a.png" \
         "$out/screen/$a-diff.png" || fail "the window's pixels differ from the headless rendering at $a"
@@ -91,6 +95,16 @@ while IFS= read -r line; do
       waits=$((waits + 1))
       wanted=$(file_of <"$out/reference/wait$waits.state")
       wait_until "the viewer to show $wanted" shows_file "$wanted"
+      ;;
+    clickwindow) xdotool mousemove $((window_left + a)) $((window_top + b)) click 1 ;;
+    save)
+      wait_until "the Save chooser" chooser_ready '^Save as JPEG Image$'
+      # The chooser opens with its name entry focused.
+      xdotool type --delay 50 "$a"
+      # The entry looks the typed name up in idle time; a Return at once is lost to that.
+      sleep 1
+      xdotool key Return
+      wait_until "the Save chooser to close" chooser_gone '^Save as JPEG Image$'
       ;;
     choose | dialog)
       wait_until "the file chooser" chooser_ready

@@ -206,3 +206,19 @@ TEST(FontEngine, SymbolBytesDrawTheSymbolFacesGlyphs) {
   EXPECT_GE(inked * 10, w * h * 7) << "filled";
   EXPECT_EQ(FontEngine::SymbolText(Font("Tahoma", -11), "A\xB7"), "A\xC2\xB7");
 }
+
+// Bold letters carry clearly more ink than regular ones at every size: Wine's
+// bold Tahoma has the regular face's outlines, and bold letters only in its
+// bitmaps of 9 to 12 pixels to the em.
+TEST(FontEngine, BoldTahomaIsHeavierAtEverySize) {
+  const auto ink = [](const TGlyphMask& m) {
+    long sum = 0;
+    for (std::uint8_t c : m.Coverage) sum += c;
+    return sum;
+  };
+  for (int h = 7; h <= 18; ++h) {
+    const long regular = ink(FontEngine::Render(Font("Tahoma", -h), "Marlox Pixolen v1.0"));
+    const long bold = ink(FontEngine::Render(Font("Tahoma", -h, true), "Marlox Pixolen v1.0"));
+    EXPECT_GT(bold * 10, regular * 12) << "height " << -h << ": " << bold << " against " << regular;
+  }
+}

@@ -1,0 +1,19 @@
+// The picture a format writer works from: the bitmap itself when the writer takes its pixel
+// format, else a copy converted to the one it writes, so that a save never changes its source.
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+
+#include "engine/bitmap/Bitmap.h"
+
+// Bitmap when its format is among Taken; else a copy in Format, which Copy then owns.
+inline TMXORVBitmap& PictureToWrite(TMXORVBitmap& Bitmap, std::initializer_list<TMXORVPixelFormat> Taken,
+                                    TMXORVPixelFormat Format, std::unique_ptr<TMXORVBitmap>& Copy) {
+  if (std::find(Taken.begin(), Taken.end(), Bitmap.PixelFormat()) != Taken.end()) return Bitmap;
+  Copy = std::make_unique<TMXORVBitmap>();
+  Copy->Assign(&Bitmap);
+  Copy->SetPixelFormat(Format);
+  return *Copy;
+}

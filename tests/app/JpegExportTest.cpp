@@ -1,0 +1,345 @@
+// Save as JPG: the Save dialog, the JPEG options dialog and the file written, read back with
+// libjpeg and exiftool.
+#include <signal.h>
+#include <stdio.h>
+#include <sys/resource.h>
+
+#include <cstddef>
+
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/JpegDialog.h"
+#include "app/KeyboardHook.h"
+#include "engine/io/CoreMK.h"
+#include "engine/metadata/IOParams.h"
+#include "engine/view/View.h"
+#include "officecontrols/prolookbuttons/CheckBox.h"
+#include "officecontrols/trackbar/TrackBar.h"
+#include "officecontrols/buttons/GlassButton.h"
+#include "platform/backend/VirtualKeys.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/Timers.h"
+#include "platform/rtl/Files.h"
+#include "pngcontrols/MxPNGAdv.h"
+#include "tests/app/ViewerTestSupport.h"
+#include "tests/engine/support/CodecReference.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct TJpegChoices {
+  int Quality = 85;
+  int ColourSpace = 0;  // cbbCS: 0 RGB, 1 grey, 2 CMYK
+  bool Progressive = false;
+};
+
+// libjpeg's own first quantisation table at a quality, as jpeg_set_quality makes it.
+std::vector<std::uint16_t> LibjpegTable(int quality) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  c.in_color_space = JCS_RGB;
+  c.input_components = 3;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  std::vector<std::uint16_t> table(c.quant_tbl_ptrs[0]->quantval, c.quant_tbl_ptrs[0]->quantval + 64);
+  jpeg_destroy_compress(&c);
+  return table;
+}
+
+// The Software field exiftool reads in each file, one a line in the files' order.
+std::string ExiftoolSoftware(const std::vector<std::string>& files) {
+  std::vector<std::string> argv = {"exiftool", "-T", "-Software"};
+  argv.insert(argv.end(), files.begin(), files.end());
+  std::string out;
+  EXPECT_EQ(RunProgram(argv, &out), 0);
+  return out;
+}
+
+class TJpegExportTest : public TViewerTest {
+ protected:
+  // Clicks Save as JPG; the Save dialog answers answer (nothing: cancelled), and the JPEG
+  // options dialog's loop runs the steps, one each time it waits.
+  void ClickSave(const std::string& answer, const std::vector<std::function<void()>>& steps) {
+    session_->Backend().AnswerFileDialog([answer](const TFileDialogRequest&, TFileDialogResult& result) {
+      if (answer.empty()) return false;
+      result.Files = {answer};
+      return true;
+    });
+    for (const auto& step : steps) session_->Backend().WhenIdle(step);
+    const TPoint p = FormPoint(mainvwer->btjpg, 17, 18);
+    Driver().Click(mainvwer->Handle(), p.X, p.Y);
+  }
+  void Choose(const TJpegChoices& c) {
+    fexptjpg->trbQj->SetPosition(c.Quality);
+    fexptjpg->cbbCS->SetItemIndex(c.ColourSpace);
+    fexptjpg->cbProp->SetChecked(c.Progressive);
+  }
+  void ClickOk() { Driver().Click(fexptjpg->Handle(), 96 + 40, 184 + 12); }
+  void Export(const std::string& file, const TJpegChoices& c) {
+    ClickSave(file, {[this, c] {
+                hookInDialog_ = mainvwer->FHook->Active();
+                Choose(c);
+                ClickOk();
+              }});
+  }
+  static void Decode(const std::string& file, TRefImage& image, TRefJpegInfo& info) {
+    ASSERT_TRUE(RefDecodeJpeg(ReadFileBytes(file), image, info)) << file;
+  }
+
+  bool hookInDialog_ = true;
+};
+
+// Near a colour 0xRRGGBB, by at most tolerance in each channel.
+::testing::AssertionResult Near(const Byte* rgb, std::uint32_t want, int tolerance) {
+  const int w[3] = {int(want >> 16 & 0xFF), int(want >> 8 & 0xFF), int(want & 0xFF)};
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(rgb[i] - w[i]) > tolerance)
+      return ::testing::AssertionFailure() << "colour " << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(TJpegExportTest, TheChoicesMakeTheFileAndItNamesTheProgram) {
+  Start({CopySample("c.png", "pictures/c.png")});
+  struct TCase {
+    TJpegChoices Choices;
+    int Components;
+    J_COLOR_SPACE Space;
+  };
+  std::vector<TCase> cases;
+  for (int quality : {10, 85, 100})
+    for (bool progressive : {false, true}) {
+      cases.push_back({{quality, 0, progressive}, 3, JCS_RGB});
+      cases.push_back({{quality, 1, progressive}, 1, JCS_GRAYSCALE});
+      cases.push_back({{quality, 2, progressive}, 4, JCS_CMYK});
+    }
+  std::vector<std::string> files;
+  for (const TCase& c : cases) {
+    const std::string file = sandbox_.Path("out/q" + std::to_string(c.Choices.Quality) + "-" +
+                                           std::to_string(c.Choices.ColourSpace) + (c.Choices.Progressive ? "p" : "") +
+                                           ".jpg");
+    ForceDirectories(ExtractFileDir(file));
+    Export(file, c.Choices);
+    SCOPED_TRACE(file);
+    EXPECT_FALSE(hookInDialog_);
+    EXPECT_TRUE(mainvwer->FHook->Active());
+    EXPECT_FALSE(fexptjpg->Visible());
+    TRefImage image;
+    TRefJpegInfo info;
+    Decode(file, image, info);
+    EXPECT_EQ(image.Width, 320);
+    EXPECT_EQ(image.Height, 200);
+    EXPECT_EQ(info.Components, c.Components);
+    EXPECT_EQ(info.ColorSpace, c.Space);
+    EXPECT_EQ(info.Progressive, c.Choices.Progressive);
+    EXPECT_EQ(info.QuantTable0, LibjpegTable(c.Choices.Quality));
+    // The yellow block at the centre, as exactly as the quality allows.
+    if (c.Choices.Quality == 100 && c.Choices.ColourSpace == 0) {
+      EXPECT_TRUE(Near(image.Pixel(160, 100), 0xFFD700, 3));
+    } else if (c.Choices.Quality == 100 && c.Choices.ColourSpace == 1) {
+      EXPECT_TRUE(Near(image.Pixel(160, 100), 0xCCCCCC, 5));
+    }
+    files.push_back(file);
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < files.size(); ++i) expected += "Marlox Pixolen 1.0\n";
+  EXPECT_EQ(ExiftoolSoftware(files), expected);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(TJpegExportTest, TheDialogKeepsTheLastChoicesAndStartsAt85RgbBaseline) {
+  Start({CopySample("c.png", "pictures/c.png")});
+  EXPECT_EQ(fexptjpg->trbQj->Position(), 85);
+  EXPECT_EQ(fexptjpg->cbbCS->ItemIndex(), 0);
+  EXPECT_FALSE(fexptjpg->cbProp->Checked());
+  Export(sandbox_.Path("pictures/first.jpg"), {40, 1, true});
+  TJpegChoices shown;
+  ClickSave(sandbox_.Path("pictures/second.jpg"), {[&] {
+              shown = {fexptjpg->trbQj->Position(), fexptjpg->cbbCS->ItemIndex(), fexptjpg->cbProp->Checked()};
+              ClickOk();
+            }});
+  EXPECT_EQ(shown.Quality, 40);
+  EXPECT_EQ(shown.ColourSpace, 1);
+  EXPECT_TRUE(shown.Progressive);
+  TRefImage image;
+  TRefJpegInfo info;
+  Decode(sandbox_.Path("pictures/second.jpg"), image, info);
+  EXPECT_EQ(info.Components, 1);
+  EXPECT_TRUE(info.Progressive);
+}
+
+TEST_F(TJpegExportTest, TheSaveDialogAsksForAJpegFileAndANameWithoutExtensionGetsJpg) {
+  Start({CopySample("c.png", "pictures/c.png")});
+  Export(sandbox_.Path("pictures/photo"), {});
+  ASSERT_EQ(session_->Backend().FileDialogs().size(), 1u);
+  const TFileDialogRequest& r = session_->Backend().FileDialogs()[0];
+  EXPECT_TRUE(r.Save);
+  EXPECT_EQ(r.Title, "Save as JPEG Image");
+  ASSERT_EQ(r.Filters.size(), 1u);
+  EXPECT_EQ(r.Filters[0].Description, "JPEG Image (*.jpg)");
+  EXPECT_EQ(r.Filters[0].Patterns, std::vector<std::string>{"*.jpg"});
+  EXPECT_TRUE(FileExists(sandbox_.Path("pictures/photo.jpg")));
+  EXPECT_FALSE(FileExists(sandbox_.Path("pictures/photo")));
+}
+
+TEST_F(TJpegExportTest, ARotatedPictureIsSavedAsShownAndAPsdAsItsMergedImage) {
+  const std::string folder = ThreePictures();
+  Start({folder + "a.png"});
+  Driver().Key('R');  // clockwise
+  Export(sandbox_.Path("rotated.jpg"), {100, 0, false});
+  TRefImage image;
+  TRefJpegInfo info;
+  Decode(sandbox_.Path("rotated.jpg"), image, info);
+  ASSERT_EQ(image.Width, 1000);
+  ASSERT_EQ(image.Height, 1600);
+  // Turned clockwise, (x, y) goes to (999 - y, x): the light block at the top left now stands at
+  // the top right, the green one at the bottom right now at the bottom left.
+  EXPECT_TRUE(Near(image.Pixel(999 - 275, 400), 0xD8D0B0, 4));
+  EXPECT_TRUE(Near(image.Pixel(999 - 725, 1200), 0x4E8F3A, 4));
+
+  Driver().Key(VK_RIGHT);  // B.psd
+  Settle();
+  Export(sandbox_.Path("merged.jpg"), {100, 0, false});
+  Decode(sandbox_.Path("merged.jpg"), image, info);
+  ASSERT_EQ(image.Width, 800);
+  ASSERT_EQ(image.Height, 600);
+  EXPECT_TRUE(Near(image.Pixel(400, 300), 0x1FA0A0, 4));
+  EXPECT_TRUE(Near(image.Pixel(100, 100), 0xF0E68C, 4));
+  EXPECT_TRUE(Near(image.Pixel(700, 500), 0x6A3D9A, 4));
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(TJpegExportTest, SavingStopsTheSlideshowForGood) {
+  const std::string folder = ThreePictures();
+  Start({folder + "a.png"});
+  Driver().Key(VK_RETURN);
+  ASSERT_TRUE(mainvwer->tmre->Enabled());
+  ASSERT_TRUE(mainvwer->btfull->Down());
+  Export(sandbox_.Path("slide.jpg"), {});
+  EXPECT_TRUE(FileExists(sandbox_.Path("slide.jpg")));
+  EXPECT_FALSE(mainvwer->tmre->Enabled());
+  EXPECT_FALSE(mainvwer->btfull->Down());
+  Driver().Advance(9000);
+  EXPECT_EQ(ShownWidth(), 1600);
+  // Cancelled in the Save dialog: no options dialog, the slideshow still stopped, the keys back.
+  Driver().Key(VK_RETURN);
+  ClickSave("", {[] { ADD_FAILURE() << "the options dialog showed"; }});
+  EXPECT_FALSE(mainvwer->tmre->Enabled());
+  EXPECT_TRUE(mainvwer->FHook->Active());
+}
+
+TEST_F(TJpegExportTest, WithoutAPictureNothingShowsAndTheKeysStillWork) {
+  Start();
+  ClickSave(sandbox_.Path("nothing.jpg"), {[] { ADD_FAILURE() << "the options dialog showed"; }});
+  EXPECT_TRUE(session_->Backend().FileDialogs().empty());
+  EXPECT_TRUE(mainvwer->FHook->Active());
+  Driver().Key('M');
+  EXPECT_EQ(mainvwer->WindowState(), wsMaximized);
+  // The context menu's item runs the same command.
+  mainvwer->btjpgClick(mainvwer);
+  EXPECT_TRUE(session_->Backend().FileDialogs().empty());
+}
+
+// Only Ok closes the dialog, and Ok saves. A save that fails shows its error and leaves no file;
+// then Esc and the window's close may end the dialog without saving.
+TEST_F(TJpegExportTest, OnlyOkClosesTheDialogUntilASaveFails) {
+  Start({CopySample("c.png", "pictures/c.png")});
+  sandbox_.Write("blocked", "a file where a folder should be");
+  const std::string target = sandbox_.Path("blocked/out.jpg");
+  struct {
+    bool AfterEsc = false, AfterClose = false, AfterFailure = false, HookAfterFailure = true;
+    std::size_t Errors = 0;
+  } seen;
+  ClickSave(target, {[this] { Driver().Key(VK_ESCAPE); },
+                     [&] {
+                       seen.AfterEsc = fexptjpg->Visible();
+                       Driver().Close(fexptjpg->Handle());
+                     },
+                     [&] {
+                       seen.AfterClose = fexptjpg->Visible();
+                       ClickOk();
+                     },
+                     [&] {
+                       seen.AfterFailure = fexptjpg->Visible();
+                       seen.HookAfterFailure = mainvwer->FHook->Active();
+                       seen.Errors = errors_.size();
+                       Driver().Key(VK_ESCAPE);
+                     }});
+  EXPECT_TRUE(seen.AfterEsc);
+  EXPECT_TRUE(seen.AfterClose);
+  EXPECT_TRUE(seen.AfterFailure);
+  EXPECT_FALSE(seen.HookAfterFailure);
+  EXPECT_EQ(seen.Errors, 1u);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find(target), std::string::npos) << errors_[0];
+  EXPECT_FALSE(fexptjpg->Visible());
+  EXPECT_TRUE(mainvwer->FHook->Active());
+  EXPECT_FALSE(FileExists(target));
+
+  // After a failure the window's close ends the dialog too (ClickSave returns only once it has
+  // closed); and Ok after a failure tries again.
+  ClickSave(target, {[this] { ClickOk(); }, [this] { Driver().Close(fexptjpg->Handle()); }});
+  EXPECT_FALSE(fexptjpg->Visible());
+  EXPECT_EQ(errors_.size(), 2u);
+  ClickSave(target, {[this] { ClickOk(); },
+                     [this] {
+                       DeleteFile(sandbox_.Path("blocked"));
+                       ForceDirectories(sandbox_.Path("blocked"));
+                       ClickOk();
+                     }});
+  EXPECT_FALSE(fexptjpg->Visible());
+  EXPECT_EQ(errors_.size(), 3u);
+  EXPECT_TRUE(FileExists(target));
+}
+
+// A write that runs out of room fails without an exception of its own: the error shows all the
+// same, no part of the new file is left, and the file it was to replace is untouched.
+TEST_F(TJpegExportTest, AWriteThatRunsOutOfRoomLeavesNoFileAndTheOldOneAsItWas) {
+  Start({ThreePictures() + "a.png"});
+  const std::string old = sandbox_.Path("pictures/old.jpg");
+  sandbox_.Write("pictures/old.jpg", "the earlier file");
+  const std::string fresh = sandbox_.Path("pictures/new.jpg");
+  const auto listing = [this] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Path("pictures")))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = listing();
+  // Files may grow to 4 KB only; the writer hears EFBIG instead of a signal.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  for (const std::string& target : {old, fresh}) {
+    bool openAfterFailure = false;
+    ClickSave(target, {[this] { ClickOk(); },
+                       [&] {
+                         openAfterFailure = fexptjpg->Visible();
+                         Driver().Key(VK_ESCAPE);
+                       }});
+    EXPECT_TRUE(openAfterFailure) << target;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(errors_.size(), 2u) << Errors();
+  EXPECT_NE(errors_[0].find(old), std::string::npos) << errors_[0];
+  EXPECT_EQ(errors_[1], "Cannot save \"" + fresh + "\": the JPEG file could not be written.");
+  EXPECT_EQ(sandbox_.Read("pictures/old.jpg"), "the earlier file");
+  EXPECT_EQ(listing(), before);
+}

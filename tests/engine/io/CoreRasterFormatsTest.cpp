@@ -1,0 +1,271 @@
+// The IO component's PCX, DCX, TGA, PXM and WBMP methods beyond the frame's table: the 12-byte
+// stream header of PCX data (headed images back to back, a foreign tag, the older header, a
+// length past the end, an aborted save), the DCX stream save over a stream holding data, the
+// PXM file save's 48 bits, the TGA alpha channel, saves that fail leaving the old file, and the
+// generic operations' extensions and content.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
+#include "engine/formats/ByteOrder.h"
+#include "engine/io/CoreMK.h"
+#include "engine/io/FileFormats.h"
+#include "tests/engine/formats/PictureReferences.h"
+#include "tests/engine/formats/RasterFormatsSupport.h"
+#include "tests/engine/support/IOTestSupport.h"
+#include "tests/engine/support/PictureSupport.h"
+
+namespace {
+
+// A component with a picture to save and a count of its finish events.
+struct TRig {
+  TMxOrvkCoreMK Io{nullptr};
+  int Finished = 0;
+  explicit TRig(Integer Width = 9, Integer Height = 7) {
+    Io.OnFinishWork = [this](TObject*) { ++Finished; };
+    if (Width) FillTestPicture(*Io.Bitmap(), Width, Height);
+  }
+};
+
+std::vector<Byte> Contents(TMemoryStream& Stream) { return std::vector<Byte>(Stream.Memory(), Stream.Memory() + Stream.Size()); }
+
+// The picture as the component's PCX stream save writes it.
+std::vector<Byte> PcxOf(Integer Width, Integer Height, bool Headed) {
+  TRig rig(Width, Height);
+  rig.Io.SetStreamHeaders(Headed);
+  TMemoryStream out;
+  rig.Io.SaveToStreamPCX(out);
+  return Contents(out);
+}
+
+}  // namespace
+
+TEST(CoreRasterFormats, HeadedPcxImagesFollowOneAnotherInAStream) {
+  TMemoryStream stream;
+  TRig first(9, 7), second(5, 3);
+  for (TRig* rig : {&first, &second}) {
+    rig->Io.SetStreamHeaders(true);
+    rig->Io.SaveToStreamPCX(stream);
+    EXPECT_EQ(rig->Io.Aborting(), 0);
+  }
+  // Each header: "PCX2", a zero, three reserved zeros, the length of the PCX data after it.
+  const std::vector<Byte> bytes = Contents(stream);
+  const std::vector<Byte> plain = PcxOf(9, 7, false);
+  EXPECT_EQ(std::vector<Byte>(bytes.begin(), bytes.begin() + 8), (std::vector<Byte>{'P', 'C', 'X', '2', 0, 0, 0, 0}));
+  EXPECT_EQ(GetLE32(&bytes[8]), plain.size());
+  EXPECT_EQ(std::vector<Byte>(bytes.begin() + 12, bytes.begin() + 12 + Integer(plain.size())), plain);
+
+  stream.SetPosition(0);
+  TRig reader(0, 0);
+  reader.Io.SetStreamHeaders(true);
+  reader.Io.LoadFromStreamPCX(stream);
+  EXPECT_EQ(reader.Io.Aborting(), 0);
+  EXPECT_EQ(reader.Io.Bitmap()->Width(), 9);
+  EXPECT_EQ(stream.Position(), Int64(12 + plain.size()));
+  reader.Io.LoadFromStreamPCX(stream);
+  EXPECT_EQ(reader.Io.Aborting(), 0);
+  EXPECT_EQ(reader.Io.Bitmap()->Width(), 5);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  EXPECT_EQ(reader.Finished, 2);
+}
+
+TEST(CoreRasterFormats, AHeadedPcxLoadRefusesAForeignTagOrALengthPastTheEnd) {
+  const std::vector<Byte> plain = PcxOf(9, 7, false);
+  auto headed = [&](const char* Tag, Cardinal Length) {
+    std::vector<Byte> s(12, 0);
+    std::memcpy(s.data(), Tag, std::strlen(Tag));
+    for (int i = 0; i < 4; ++i) s[std::size_t(8 + i)] = Byte(Length >> (8 * i));
+    s.insert(s.end(), plain.begin(), plain.end());
+    return s;
+  };
+  const struct {
+    const char* Name;
+    std::vector<Byte> Stream;
+  } cases[] = {
+      {"a TIFF tag", headed("TIFF", Cardinal(plain.size()))},
+      {"no tag: plain PCX data", plain},
+      {"a length past the end", headed("PCX2", Cardinal(plain.size() + 1))},
+      {"a length of 4 GB", headed("PCX2", 0xFFFFFFFFu)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRig rig(3, 3);
+    rig.Io.SetStreamHeaders(true);
+    rig.Io.Params().FileType = 99;
+    const Cardinal allocations = rig.Io.Bitmap()->AllocationCount();
+    TMXORVMemStream stream(c.Stream.data(), Int64(c.Stream.size()));
+    rig.Io.LoadFromStreamPCX(stream);
+    EXPECT_EQ(rig.Io.Aborting(), 1);
+    EXPECT_EQ(rig.Finished, 1);
+    // Nothing read: the target as it was, the stream 12 bytes on.
+    EXPECT_EQ(rig.Io.Bitmap()->AllocationCount(), allocations);
+    EXPECT_EQ(rig.Io.Bitmap()->Width(), 3);
+    EXPECT_EQ(rig.Io.Params().FileType, 99);
+    EXPECT_EQ(stream.Position(), 12);
+  }
+}
+
+TEST(CoreRasterFormats, TheOlderPcxHeaderTakesTheDataToTheStreamsEnd) {
+  // An 8-bit picture, whose colours end the data.
+  TRig writer(0, 0);
+  auto palette = NoisePicture(11, 5, ie8p);
+  for (Integer i = 0; i < 256; ++i) palette->SetPaletteEntry(i, MakeRGB(Byte(i), Byte(i * 3), Byte(255 - i)));
+  writer.Io.UseBitmap(palette.get());
+  TMemoryStream data;
+  writer.Io.SaveToStreamDCX(data);  // a DCX save keeps the palette picture as it is
+  const std::vector<Byte> dcx = Contents(data);
+  std::vector<Byte> stream = {'P', 'C', 'X', 'a'};
+  stream.insert(stream.end(), dcx.begin() + 4100, dcx.end());
+  TRig rig(0, 0);
+  rig.Io.SetStreamHeaders(true);
+  TMXORVMemStream in(stream.data(), Int64(stream.size()));
+  rig.Io.LoadFromStreamPCX(in);
+  EXPECT_EQ(rig.Io.Aborting(), 0);
+  ASSERT_EQ(rig.Io.Bitmap()->PixelFormat(), ie8p);
+  EXPECT_EQ(PixelBytes(*rig.Io.Bitmap()), PixelBytes(*palette));
+  EXPECT_EQ(RgbaPicture(*rig.Io.Bitmap()).Pixels, RgbaPicture(*palette).Pixels);
+}
+
+TEST(CoreRasterFormats, AnAbortedHeadedPcxSaveLeavesItsZeroPlaceholder) {
+  TRig rig(0, 0);
+  rig.Io.Bitmap()->Allocate(0, 0, ie24RGB);  // a picture the writer refuses
+  rig.Io.SetStreamHeaders(true);
+  TMemoryStream stream;
+  rig.Io.SaveToStreamPCX(stream);
+  EXPECT_EQ(rig.Io.Aborting(), 1);
+  EXPECT_EQ(Contents(stream), std::vector<Byte>(12, 0));
+}
+
+TEST(CoreRasterFormats, TheDcxStreamSaveReplacesWhatTheStreamHeld) {
+  TRig rig;
+  TMemoryStream stream;
+  const std::vector<Byte> old(10000, 'x');
+  stream.WriteBuffer(old.data(), Int64(old.size()));
+  stream.SetPosition(5000);
+  rig.Io.SaveToStreamDCX(stream);
+  EXPECT_EQ(rig.Io.Aborting(), 0);
+  const std::vector<Byte> bytes = Contents(stream);
+  EXPECT_LT(bytes.size(), old.size());
+  EXPECT_EQ(GetLE32(bytes.data()), 987654321u);
+  stream.SetPosition(0);
+  TRig reader(0, 0);
+  reader.Io.LoadFromStreamDCX(stream);
+  EXPECT_EQ(reader.Io.Aborting(), 0);
+  EXPECT_EQ(PixelBytes(*reader.Io.Bitmap()), PixelBytes(*rig.Io.Bitmap()));
+}
+
+TEST(CoreRasterFormats, APxmFileKeeps48BitsWhereTheStreamWrites24) {
+  TempDir dir;
+  auto picture = NoisePicture(6, 4, ieRGB48);
+  TRig rig(0, 0);
+  rig.Io.UseBitmap(picture.get());
+  const std::string path = dir.File("deep.ppm");
+  rig.Io.SaveToFilePXM(path);
+  EXPECT_EQ(rig.Io.Aborting(), 0);
+  EXPECT_EQ(picture->PixelFormat(), ieRGB48);
+  TRig fromFile(0, 0);
+  fromFile.Io.LoadFromFilePXM(path);
+  EXPECT_EQ(fromFile.Io.Bitmap()->PixelFormat(), ieRGB48);
+  EXPECT_EQ(Samples16(*fromFile.Io.Bitmap()), Samples16(*picture));
+
+  TMemoryStream stream;
+  rig.Io.SaveToStreamPXM(stream);
+  EXPECT_EQ(rig.Io.Aborting(), 0);
+  EXPECT_EQ(picture->PixelFormat(), ie24RGB);  // the conversion stays on the target
+  stream.SetPosition(0);
+  TRig fromStream(0, 0);
+  fromStream.Io.LoadFromStreamPXM(stream);
+  EXPECT_EQ(fromStream.Io.Bitmap()->PixelFormat(), ie24RGB);
+  EXPECT_EQ(PixelBytes(*fromStream.Io.Bitmap()), PixelBytes(*picture));
+}
+
+TEST(CoreRasterFormats, TheTgaSaveWritesTheAlphaChannelAndTheLoadGivesItBack) {
+  TempDir dir;
+  TRig rig;
+  TMXORVBitmap* alpha = rig.Io.Bitmap()->GetAlphaChannel();
+  for (Integer y = 0; y < 7; ++y)
+    for (Integer x = 0; x < 9; ++x) alpha->Scanline(y)[x] = Byte(x * 30 + y);
+  const std::string path = dir.File("a.tga");
+  rig.Io.SaveToFileTGA(path);
+  EXPECT_EQ(rig.Io.Aborting(), 0);
+  EXPECT_EQ(ReadFileBytes(path)[16], 32);
+  TRig reader(0, 0);
+  reader.Io.LoadFromFileTGA(path);
+  ASSERT_TRUE(reader.Io.Bitmap()->HasAlphaChannel());
+  EXPECT_EQ(RgbaPicture(*reader.Io.Bitmap()).Pixels, RgbaPicture(*rig.Io.Bitmap()).Pixels);
+  EXPECT_EQ(reader.Io.Params().SamplesPerPixel, 4);
+}
+
+TEST(CoreRasterFormats, AFailedSaveLeavesTheOldFile) {
+  TempDir dir;
+  const struct {
+    const char* Name;
+    std::function<void(TMxOrvkCoreMK&, const std::string&)> Save;
+  } saves[] = {
+      {"old.pcx", [](TMxOrvkCoreMK& c, const std::string& f) { c.SaveToFilePCX(f); }},
+      {"old.dcx", [](TMxOrvkCoreMK& c, const std::string& f) { c.SaveToFileDCX(f); }},
+      {"old.tga", [](TMxOrvkCoreMK& c, const std::string& f) { c.SaveToFileTGA(f); }},
+      {"old.ppm", [](TMxOrvkCoreMK& c, const std::string& f) { c.SaveToFilePXM(f); }},
+      {"old.wbmp", [](TMxOrvkCoreMK& c, const std::string& f) { c.SaveToFileWBMP(f); }},
+  };
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.Name);
+    const std::string path = dir.File(s.Name);
+    WriteFileBytes(path, {1, 2, 3});
+    TRig rig(0, 0);
+    rig.Io.Bitmap()->Allocate(0, 0, ie24RGB);  // a picture the writers refuse
+    s.Save(rig.Io, path);
+    EXPECT_EQ(rig.Io.Aborting(), 1);
+    EXPECT_EQ(rig.Finished, 1);
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<Byte>{1, 2, 3}));
+    // A picture they take replaces it.
+    FillTestPicture(*rig.Io.Bitmap(), 9, 7);
+    s.Save(rig.Io, path);
+    EXPECT_EQ(rig.Io.Aborting(), 0);
+    EXPECT_GT(ReadFileBytes(path).size(), 3u);
+  }
+}
+
+TEST(CoreRasterFormats, GenericOperationsReachTheMethodsByExtensionAndContent) {
+  TempDir dir;
+  const struct {
+    const char* Extension;  // a save's; the load of the same name reads it back
+    TMXORVFileType Type;
+    bool ByContent;  // content detection knows it (WBMP has no signature)
+  } cases[] = {
+      {".pcx", ioPCX, true}, {".DCX", ioDCX, true}, {".tga", ioTGA, true}, {".targa", ioTGA, true},
+      {".vda", ioTGA, true}, {".icb", ioTGA, true}, {".vst", ioTGA, true}, {".pxm", ioPXM, true},
+      {".pbm", ioPXM, true}, {".pgm", ioPXM, true}, {".ppm", ioPXM, true}, {".wbmp", ioWBMP, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Extension);
+    const std::string path = dir.File(std::string("a") + c.Extension);
+    TRig rig;
+    rig.Io.SaveToFile(path);
+    EXPECT_EQ(rig.Io.Aborting(), 0);
+    EXPECT_EQ(rig.Io.Params().FileType, c.Type);
+    TRig byName(0, 0);
+    byName.Io.LoadFromFile(path);
+    EXPECT_EQ(byName.Io.Aborting(), 0);
+    EXPECT_EQ(byName.Io.Params().FileType, c.Type);
+    EXPECT_EQ(byName.Io.Bitmap()->Width(), 9);
+    if (c.ByContent) {
+      const std::vector<Byte> bytes = ReadFileBytes(path);
+      TRig byContent(0, 0);
+      byContent.Io.LoadFromBuffer(bytes.data(), Integer(bytes.size()), 0);
+      EXPECT_EQ(byContent.Io.Params().FileType, c.Type);
+      EXPECT_EQ(byContent.Io.Bitmap()->Width(), 9);
+    }
+  }
+  // ".win" saves TGA too (its loads go by content).
+  TRig rig;
+  rig.Io.SaveToFile(dir.File("a.win"));
+  EXPECT_EQ(rig.Io.Params().FileType, ioTGA);
+  TRig byType(0, 0);
+  byType.Io.LoadFromFileFormat(dir.File("a.win"), ioTGA);
+  EXPECT_EQ(byType.Io.Bitmap()->Width(), 9);
+}
