@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/GraphicsTestSupport.h"
@@ -37,7 +38,11 @@ int main(int argc, char** argv) {
       }
       c.Brush()->SetColor(clWhite);
       c.FillRect(Rect(x, y, x + w, y + h));
+      // A picture may draw outside its frame; the cell keeps it from its neighbours.
+      SaveDC(&c);
+      IntersectClipRect(&c, x, y, x + w, y + h);
       const TMetafilePlayResult r = m.Play(c, Rect(x, y, x + w, y + h));
+      RestoreDC(&c, -1);
       caption += " skipped " + std::to_string(r.Skipped) + (r.Stopped ? ", stopped" : "");
     } catch (const Exception& e) {
       caption += ": " + std::string(e.what());
