@@ -5,6 +5,7 @@
 #include "app/OptionsDialog.h"
 #include "engine/EngineStartup.h"
 #include "platform/controls/Application.h"
+#include "platform/rtl/Resources.h"
 
 void StartProgram() {
   InitializeEngine();
@@ -19,4 +20,13 @@ void StartProgram() {
 void ProgramMain() {
   StartProgram();
   Application->Run();
+}
+
+std::vector<std::string_view> ProgramIconPngs() {
+  std::vector<std::string_view> pngs;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    if (HRSRC icon = FindResource(HInstance, "MAINICON" + std::to_string(size), RT_RCDATA))
+      pngs.emplace_back(reinterpret_cast<const char*>(icon->Data), icon->Size);
+  }
+  return pngs;
 }

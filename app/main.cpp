@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   std::unique_ptr<TGtkBackend> backend;
   try {
-    backend = std::make_unique<TGtkBackend>();
+    backend = std::make_unique<TGtkBackend>(TGtkProgram{kProgramName, kProgramClass, ProgramIconPngs()});
   } catch (const Exception& e) {
     std::fprintf(stderr, "pixolen: %s\n", e.Message().c_str());
     return 1;

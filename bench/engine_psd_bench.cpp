@@ -1,7 +1,9 @@
 // Decoding the merged image of a 6000 x 4000 RGB 8-bit PackBits PSD, made here by a small
-// builder, beside ImageMagick's `convert FILE.psd[0] ppm:-` and psd-tools' topil() on the same
-// file in the same run. Reports megabytes of pixels per second, and the peak memory of one
-// decode against the decoded bitmap plus the largest channel's compressed bytes.
+// builder: in this process, and as whole processes on the same file in the same run, pxdecode
+// beside ImageMagick's `convert FILE[0] ppm:/dev/null` and Pillow's Image.open(FILE).load(),
+// with pxdecode's peak resident memory against the decoded bitmap. Also psd-tools' topil() and
+// the peak memory of one decode in this process against the bitmap plus the largest channel's
+// compressed bytes.
 // Writing the same picture as a PSD (its one layer and the merged image, both PackBits) beside a
 // memcpy of its pixels in the same loop ("ratio" of the fastest times), and ImageMagick's
 // `convert FILE.ppm -compress RLE OUT.psd` writing it.
@@ -104,14 +106,20 @@ TBenchFile MakeFile() {
   Put16(out, 1);
   for (const auto& r : packed) Put16(out, unsigned(r.size()));
   for (const auto& r : packed) out.insert(out.end(), r.begin(), r.end());
-  f.Path = GetTempDir() + "/pixolen-bench.psd";
+  // A name of this process's own: other runs of the benchmark may be writing theirs.
+  f.Path = GetTempDir() + "/pixolen-bench-" + std::to_string(getpid()) + ".psd";
   std::ofstream(f.Path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
   return f;
 }
 
+struct TBenchFileOwner {
+  TBenchFile File = MakeFile();
+  ~TBenchFileOwner() { std::remove(File.Path.c_str()); }
+};
+
 const TBenchFile& File() {
-  static const TBenchFile f = MakeFile();
-  return f;
+  static const TBenchFileOwner f;
+  return f.File;
 }
 
 void Decode(TMXORVBitmap& Bitmap) {
@@ -192,6 +200,45 @@ void BM_ImageMagickConvert(benchmark::State& State) {
   State.counters["pixel_MB/s"] = benchmark::Counter(PixelMB, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Whole processes, each started afresh, so that start-up, reading the file and the first touch
+// of the picture's memory all count; the fastest of five.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// The peak resident memory of one more pxdecode run, in megabytes, as /usr/bin/time sees it: a
+// child of this process would inherit this process's memory figure until it starts the program.
+double PxdecodePeakMB() {
+  const std::string out = File().Path + ".rss";
+  double kb = -1;
+  if (Run({"/usr/bin/time", "-f", "%M", "-o", out, PIXOLEN_PXDECODE, File().Path}, nullptr) >= 0)
+    std::ifstream(out) >> kb;
+  std::remove(out.c_str());
+  return kb / 1024;
+}
+
+void BM_PsdProcess_pxdecode(benchmark::State& State) {
+  File();
+  for (auto _ : State) Report(State, Run({PIXOLEN_PXDECODE, File().Path}, nullptr));
+  State.counters["peak_rss_MB"] = PxdecodePeakMB();
+  State.counters["bitmap_MB"] = double(Width * 3) * Height / 1048576;
+}
+BENCHMARK(BM_PsdProcess_pxdecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_PsdProcess_ImageMagick(benchmark::State& State) {
+  File();
+  for (auto _ : State) Report(State, Run({"convert", File().Path + "[0]", "ppm:/dev/null"}, nullptr));
+}
+BENCHMARK(BM_PsdProcess_ImageMagick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
+
+void BM_PsdProcess_Pillow(benchmark::State& State) {
+  File();
+  const std::string script = "import sys\nfrom PIL import Image\nImage.open(sys.argv[1]).load()\n";
+  for (auto _ : State) Report(State, Run({"/usr/bin/python3", "-c", script, File().Path}, nullptr));
+}
+BENCHMARK(BM_PsdProcess_Pillow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", Fastest);
 
 // psd-tools timed inside the interpreter, so its start-up does not count.
 void BM_PsdToolsTopil(benchmark::State& State) {

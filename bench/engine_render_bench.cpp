@@ -1,10 +1,12 @@
 // The renderer and the resamplers, each beside the peer it is measured against in the same run:
 // a 6000 x 4000 picture fitted into 1920 x 1080 without a filter against cairo's nearest
-// scaling of the same pixels and with rfFastLinear against cairo's bilinear one; the picture at
-// 100 % (a 1920 x 1080 window of it) against a memcpy of the visible bytes; and a 4000 x 3000
-// picture reduced to 1000 x 750 with rfLanczos3 against Pillow's resize(..., LANCZOS).
+// scaling of the same pixels and with rfFastLinear against cairo's bilinear one (five repeats
+// each, beside a plain read of every byte of the picture, the least the averaging needs); the
+// picture at 100 % (a 1920 x 1080 window of it) against a memcpy of the visible bytes; and a
+// 4000 x 3000 picture reduced to 1000 x 750 with rfLanczos3 against Pillow's resize(..., LANCZOS).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <immintrin.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,7 +75,7 @@ void BM_Render_Fitted_NoFilter(benchmark::State& state) { RenderFitted(state, rf
 BENCHMARK(BM_Render_Fitted_NoFilter)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_Render_Fitted_FastLinear(benchmark::State& state) { RenderFitted(state, rfFastLinear); }
-BENCHMARK(BM_Render_Fitted_FastLinear)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Render_Fitted_FastLinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // The same pixels as 32-bit rows for cairo, drawn into the same place of a 1920 x 1080 surface.
 void CairoFitted(benchmark::State& state, cairo_filter_t filter) {
@@ -115,7 +117,24 @@ void BM_Cairo_Fitted_FilterNearest(benchmark::State& state) { CairoFitted(state,
 BENCHMARK(BM_Cairo_Fitted_FilterNearest)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_Cairo_Fitted_FilterBilinear(benchmark::State& state) { CairoFitted(state, CAIRO_FILTER_BILINEAR); }
-BENCHMARK(BM_Cairo_Fitted_FilterBilinear)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Cairo_Fitted_FilterBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+// The floor of the fast-linear reduction, which averages every source pixel: reading each byte
+// of the picture once (the bilinear filter above reads two source rows per target row only).
+__attribute__((target("avx2"))) void BM_Read_Picture(benchmark::State& state) {
+  TMXORVBitmap& picture = Picture();
+  const Integer whole = picture.RowLen() / 32 * 32;
+  for (auto _ : state) {
+    __m256i x = _mm256_setzero_si256();
+    for (Integer y = 0; y < PictureHeight; ++y) {
+      const Byte* row = picture.Scanline(y);
+      for (Integer i = 0; i < whole; i += 32)
+        x = _mm256_xor_si256(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)));
+    }
+    benchmark::DoNotOptimize(x);
+  }
+}
+BENCHMARK(BM_Read_Picture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // 100 % after a scroll: the window at (2000, 1500) of the picture fills the view.
 constexpr Integer ScrollX = 2000, ScrollY = 1500;

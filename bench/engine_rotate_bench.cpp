@@ -74,20 +74,25 @@ void BM_QuarterTurn_6000x4000_24(benchmark::State& state) {
 }
 BENCHMARK(BM_QuarterTurn_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
-// The application's road: the component turns its bitmap in place (new storage each time).
-void BM_ComponentRotate90_6000x4000_24(benchmark::State& state) {
+// The component turns its bitmap in place (new storage each time), without an undo copy and as
+// the program calls it: AutoUndo on, UndoLimit 1 (the copy before the turn goes to a file).
+void ComponentRotate90(benchmark::State& state, bool Undo) {
   TMXORVBitmap& large = Large();
   TMXORVBitmap picture;
   picture.Assign(&large);
   TMxOrvkCoreprosedur proc(nullptr);
-  proc.SetAutoUndo(false);
+  proc.SetAutoUndo(Undo);
+  proc.SetUndoLimit(1);
   proc.SetAttachedBitmap(&picture);
   for (auto _ : state) {
     proc.Rotate(90);
     benchmark::ClobberMemory();
   }
 }
+void BM_ComponentRotate90_6000x4000_24(benchmark::State& state) { ComponentRotate90(state, false); }
 BENCHMARK(BM_ComponentRotate90_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+void BM_ComponentRotate90Undo_6000x4000_24(benchmark::State& state) { ComponentRotate90(state, true); }
+BENCHMARK(BM_ComponentRotate90Undo_6000x4000_24)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 void FreeRotation(benchmark::State& state, bool Sampled) {
   Medium();

@@ -1,6 +1,7 @@
-// One frame of every transition effect at 1920 x 1080, drawn over the previous frame as the
-// player draws it, beside a memcpy of the frame's bytes. Random Points and Random Boxes draw
-// the picks of one 60 Hz tick of a one-second transition around the middle.
+// One frame of every transition effect at 1920 x 1080 and at 3840 x 2160, drawn over the
+// previous frame as the player draws it, beside a memcpy of the frame's bytes at each size.
+// Random Points and Random Boxes draw the picks of one 60 Hz tick of a one-second transition
+// around the middle.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,13 +20,15 @@
 #include "platform/rtl/Random.h"
 
 namespace {
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+struct TFrameSize {
+  int Width, Height;
+};
+constexpr TFrameSize Sizes[] = {{1920, 1080}, {3840, 2160}};
 
 void FillNoise(TBitmap& b, std::uint32_t seed) {
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = 0; y < b.Height(); ++y) {
     Byte* row = b.ScanLine(y);
-    for (int i = 0; i < kWidth * 3; ++i) row[i] = Byte((seed = seed * 1103515245 + 12345) >> 24);
+    for (int i = 0; i < b.Width() * 3; ++i) row[i] = Byte((seed = seed * 1103515245 + 12345) >> 24);
   }
 }
 
@@ -36,19 +39,19 @@ struct TTransitionBench {
   TMxOrvkCoretampilvcl* view = nullptr;
   std::unique_ptr<TMXORVTransitionEffects> player;
 
-  TTransitionBench() {
+  explicit TTransitionBench(TFrameSize Size) {
     InitializeEngine();
     session = std::make_unique<TControlsSession>(backend);
     form = NewForm<TForm>(Application);
     form->SetBorderStyle(fbsNone);
-    form->SetBounds(0, 0, kWidth, kHeight);
+    form->SetBounds(0, 0, Size.Width, Size.Height);
     view = new TMxOrvkCoretampilvcl(form);
     view->SetParent(form);
     view->SetBorderStyle(bsNone);
-    view->SetBounds(0, 0, kWidth, kHeight);
+    view->SetBounds(0, 0, Size.Width, Size.Height);
     form->Show();
     player = std::make_unique<TMXORVTransitionEffects>(view);
-    player->SetSize(kWidth, kHeight);
+    player->SetSize(Size.Width, Size.Height);
     FillNoise(*player->FromBitmap(), 1);
     FillNoise(*player->ToBitmap(), 2);
   }
@@ -59,8 +62,8 @@ struct TTransitionBench {
   }
 };
 
-void BM_Memcpy_Frame(benchmark::State& state) {
-  std::vector<Byte> a(std::size_t(kWidth) * kHeight * 3, 1), b(a.size());
+void BM_Memcpy_Frame(benchmark::State& state, TFrameSize Size) {
+  std::vector<Byte> a(std::size_t(Size.Width) * Size.Height * 3, 1), b(a.size());
   for (auto _ : state) {
     std::memcpy(b.data(), a.data(), a.size());
     benchmark::DoNotOptimize(b.data());
@@ -68,10 +71,8 @@ void BM_Memcpy_Frame(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(a.size()));
 }
-BENCHMARK(BM_Memcpy_Frame)->Unit(benchmark::kMicrosecond);
-
-void BM_Frame(benchmark::State& state, TransitionEffectCode code) {
-  TTransitionBench b;
+void BM_Frame(benchmark::State& state, TFrameSize Size, TransitionEffectCode code) {
+  TTransitionBench b(Size);
   TMXORVTransitionEffects& p = *b.player;
   p.SetEffectCode(code);
   p.Start(false);
@@ -91,11 +92,23 @@ void BM_Frame(benchmark::State& state, TransitionEffectCode code) {
   p.Stop();
 }
 
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// Each frame and memcpy three times; the fastest of the three counts.
+void Settle(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(3)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly();
+}
+
 const bool registered = [] {
-  for (int code = 1; code <= TransitionEffectCount; ++code) {
-    std::string name = "BM_Frame/" + std::to_string(code) + "_" + std::string(TransitionEffectTable[code].Name);
-    std::replace(name.begin(), name.end(), ' ', '_');
-    benchmark::RegisterBenchmark(name.c_str(), BM_Frame, TransitionEffectCode(code))->Unit(benchmark::kMicrosecond);
+  for (const TFrameSize s : Sizes) {
+    const std::string size = std::to_string(s.Width) + "x" + std::to_string(s.Height);
+    Settle(benchmark::RegisterBenchmark(("BM_Memcpy_Frame/" + size).c_str(), BM_Memcpy_Frame, s));
+    for (int code = 1; code <= TransitionEffectCount; ++code) {
+      std::string name = "BM_Frame/" + size + "/" + std::to_string(code) + "_" +
+                         std::string(TransitionEffectTable[code].Name);
+      std::replace(name.begin(), name.end(), ' ', '_');
+      Settle(benchmark::RegisterBenchmark(name.c_str(), BM_Frame, s, TransitionEffectCode(code)));
+    }
   }
   return true;
 }();

@@ -19,12 +19,12 @@ FILES = "FILES"
 # Lowest group first.
 LAYERS = {
     "": [["platform"], ["engine", "MxFormComps", "pngcontrols", "officecontrols"], ["app"]],
-    "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg"], ["gdiplus", "controls", "avi", "richtext"], ["pictureloader", "data"]],
+    "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg", "printdocs"], ["gdiplus", "controls", "avi", "richtext"], ["pictureloader", "data"]],
     "platform/graphics": [["text"], [FILES]],
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],
                ["io"], ["processing"], ["transitions"], ["view"], [FILES]],
-    "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw", "tiff", "gif", "pcx", "tga", "pxm", "wbmp"], ["psd", "ico"]],
+    "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw", "tiff", "gif", "pcx", "tga", "pxm", "wbmp", "jpeg2000"], ["psd", "ico", "cameraraw", "pspdf"]],
     "MxFormComps": [["MxCommon"], ["FramePaintHelpers"], ["MxPanel", "MxLabel", "MxCmboBx"], [FILES]],
     "pngcontrols": [["MxPNGGrph"], [FILES]],
     "officecontrols": [["base"], ["pictures", "htmlpictures", "groupbox"], ["hintinfo", "html"],

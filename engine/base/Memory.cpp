@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargeBlocks.h"
 
 Int64 DefaultMemoryThreshold = -1;
 std::string EngineTempFolder;
@@ -76,7 +77,7 @@ void TaggedFree(Byte*& Block) {
   Block = nullptr;
 }
 
-void* GlobalAllocZeroed(std::size_t n) { return std::calloc(1, n); }
+void* GlobalAllocZeroed(std::size_t n) { return AllocateZeroedBlock(n); }
 
 void GlobalFreeAndNil(void*& Block) {
   std::free(Block);

@@ -1,5 +1,6 @@
 // Copying between engine bitmaps, handing storage over and changing size, alignment and location.
 #include <cstring>
+#include <vector>
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/BitmapStorage.h"
@@ -11,6 +12,15 @@ void TMXORVBitmap::CopyPixelsFrom(TMXORVBitmap& Source) {
     ReleaseAllRows();
     Source.ReleaseAllRows();
     Source.fileBuffer_->CopyTo(*fileBuffer_, 0, Int64(rowLen_) * height_);
+    return;
+  }
+  if (location_ == ieFile && Source.location_ != ieFile && rowLen_ == Source.rowLen_ && height_ == Source.height_ &&
+      fileBuffer_->IsOpen()) {
+    // Rows in memory go to the file as they stand, without a copy of each in between.
+    ReleaseAllRows();
+    std::vector<const Byte*> rows(static_cast<std::size_t>(height_));
+    for (Integer r = 0; r < height_; ++r) rows[std::size_t(r)] = Source.Scanline(r);
+    fileBuffer_->WriteRows(0, rows.data(), height_, rowLen_);
     return;
   }
   const Integer rows = IMin(height_, Source.height_);

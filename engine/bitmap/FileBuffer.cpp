@@ -1,10 +1,13 @@
 #include "engine/bitmap/FileBuffer.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Memory.h"
@@ -57,6 +60,34 @@ void TMXORVTemporaryFileStream::WriteAt(Int64 Offset, const void* Buffer, Int64 
   }
 }
 
+void TMXORVTemporaryFileStream::WriteRunsAt(Int64 Offset, const Byte* const* Runs, Integer Count, Int64 Bytes) {
+  std::vector<iovec> parts;
+  for (Integer first = 0; first < Count;) {
+    const Integer n = std::min<Integer>(Count - first, IOV_MAX);
+    parts.clear();
+    for (Integer i = first; i < first + n; ++i) parts.push_back(iovec{const_cast<Byte*>(Runs[i]), std::size_t(Bytes)});
+    // A short write leaves the rest of the batch: the parts written are dropped, the one cut
+    // short is shortened, and the call repeats.
+    iovec* next = parts.data();
+    int left = int(parts.size());
+    Int64 at = Offset + Int64(first) * Bytes;
+    while (left > 0) {
+      const ssize_t done = ::pwritev(handle_, next, left, off_t(at));
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) throw EWriteError("Stream write error");
+      at += done;
+      for (std::size_t k = std::size_t(done); k > 0;) {
+        const std::size_t step = std::min(k, next->iov_len);
+        next->iov_base = static_cast<Byte*>(next->iov_base) + step;
+        next->iov_len -= step;
+        k -= step;
+        if (next->iov_len == 0) ++next, --left;
+      }
+    }
+    first += n;
+  }
+}
+
 TMXORVFileBuffer::~TMXORVFileBuffer() { Close(); }
 
 bool TMXORVFileBuffer::Open(const std::string& Prefix, Int64 Size) {
@@ -104,6 +135,12 @@ void TMXORVFileBuffer::ReleaseBlock(Byte* Block) {
 void TMXORVFileBuffer::FlushAll() {
   if (!stream_) return;
   while (!blocks_.empty()) ReleaseBlock(blocks_.back().Block.get());
+}
+
+void TMXORVFileBuffer::WriteRows(Int64 Offset, const Byte* const* Rows, Integer Count, Int64 RowBytes) {
+  if (!stream_) return;
+  FlushAll();
+  stream_->WriteRunsAt(Offset, Rows, Count, RowBytes);
 }
 
 void TMXORVFileBuffer::CopyTo(TMXORVFileBuffer& Target, Int64 Position, Int64 Count) {

@@ -21,6 +21,8 @@ class TMXORVTemporaryFileStream : public THandleStream {
   // Whole transfers at a file offset; a short one raises EReadError / EWriteError.
   void ReadAt(Int64 Offset, void* Buffer, Int64 Count);
   void WriteAt(Int64 Offset, const void* Buffer, Int64 Count);
+  // Count runs of Bytes bytes each from Runs[i], one after the other from Offset on, in few calls.
+  void WriteRunsAt(Int64 Offset, const Byte* const* Runs, Integer Count, Int64 Bytes);
 
  private:
   std::string fileName_;
@@ -54,6 +56,9 @@ class TMXORVFileBuffer : public TObject {
   Integer BlockCount() const { return Integer(blocks_.size()); }
   // Releases every mapped block, the last mapped first.
   void FlushAll();
+  // Writes Count rows of RowBytes bytes, Rows[i] at Offset + i x RowBytes, after flushing the
+  // mapped blocks. Nothing when closed.
+  void WriteRows(Int64 Offset, const Byte* const* Rows, Integer Count, Int64 RowBytes);
   // Copies Count bytes at Position of this file to the same position of Target's file in
   // 1 MB passes, after flushing both. Nothing unless both are open.
   void CopyTo(TMXORVFileBuffer& Target, Int64 Position, Int64 Count);

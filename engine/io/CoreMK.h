@@ -205,6 +205,48 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void LoadFromFileBMPRAW(const std::string& FileName);
   void LoadFromStreamBMPRAW(TStream& Stream);
   void DoLoadBMPRAW(TStream& Stream);
+  // JPEG 2000 (engine/formats/jpeg2000): the JP2 file format and bare codestreams, each method
+  // reading either (the reader tells them apart by their signature) and naming the type it is
+  // for. DoLoadJpeg2000 is a worker without the finish event: its callers set FileType, update
+  // the view when the target was given anything and end with OnFinishWork; the file loads have
+  // Aborting 1 until the file is open. Saves are lossless; DoSaveJpeg2000's Format 0 writes the
+  // JP2 file format, 1 a bare codestream, and leaves the finish event to its callers.
+  void LoadFromFileJP2(const std::string& FileName);
+  void LoadFromFileJ2K(const std::string& FileName);
+  void LoadFromStreamJP2(TStream& Stream);
+  void LoadFromStreamJ2K(TStream& Stream);
+  void DoLoadJpeg2000(TStream& Stream);
+  void SaveToFileJP2(const std::string& FileName);
+  void SaveToFileJ2K(const std::string& FileName);
+  void SaveToStreamJP2(TStream& Stream);
+  void SaveToStreamJ2K(TStream& Stream);
+  void DoSaveJpeg2000(TStream& Stream, Integer Format);
+  // Camera RAW (engine/formats/cameraraw), developed with the record's Raw options. DoLoadRAW
+  // goes to the registry's row for the extension "RAW": another type than camera RAW gets the
+  // stream through LoadFromStreamFormat.
+  void LoadFromFileRAW(const std::string& FileName);
+  void LoadFromStreamRAW(TStream& Stream);
+  void DoLoadRAW(TStream& Stream);
+  // PostScript and PDF (engine/formats/pspdf): one page holding the target, with the record's
+  // Ps and Pdf options. Nothing opens a document of several pages, so ClosePSFile and
+  // ClosePDFFile find nothing to finish.
+  void SaveToFilePS(const std::string& FileName);
+  void SaveToStreamPS(TStream& Stream);
+  void DoSavePS(TStream& Stream);
+  void ClosePSFile();
+  void SaveToFilePDF(const std::string& FileName);
+  void SaveToStreamPDF(TStream& Stream);
+  void DoSavePDF(TStream& Stream);
+  void ClosePDFFile();
+
+ private:
+  // The JPEG 2000 loads' frame: the stream or the file read as Type. ReadJpeg2000 is
+  // DoLoadJpeg2000, answering whether the target was given anything.
+  void LoadJpeg2000Stream(TStream& Stream, TMXORVFileType Type);
+  void LoadJpeg2000File(const std::string& FileName, TMXORVFileType Type);
+  bool ReadJpeg2000(TStream& Stream);
+
+ public:
   // AVI frames (platform/avi). OpenAVIFile opens the file's first video stream and answers its
   // frame count (also in AviFrameCount), 0 with Aborting set when the file cannot be opened or
   // its video not decoded. LoadFromAVIFrame loads frame Index of the open stream and sets

@@ -98,20 +98,20 @@ const TFormatMethods Rows[] = {
 
     // JPEG 2000, camera RAW, PostScript and PDF.
     {ioJP2, ".jp2",
-     nullptr, nullptr,
-     nullptr, nullptr},
+     ByName<&C::LoadFromFileJP2>, ByStream<&C::LoadFromStreamJP2>,
+     ByName<&C::SaveToFileJP2>, ByStream<&C::SaveToStreamJP2>},
     {ioJ2K, ".j2k;.jpc;.j2c",
-     nullptr, nullptr,
-     nullptr, nullptr},
+     ByName<&C::LoadFromFileJ2K>, ByStream<&C::LoadFromStreamJ2K>,
+     ByName<&C::SaveToFileJ2K>, ByStream<&C::SaveToStreamJ2K>},
     {ioRAW, "",
-     nullptr, nullptr,
+     ByName<&C::LoadFromFileRAW>, ByStream<&C::LoadFromStreamRAW>,
      nullptr, nullptr},
     {ioPS, ".ps;.eps",
      nullptr, nullptr,
-     nullptr, nullptr},
+     ByName<&C::SaveToFilePS>, ByStream<&C::SaveToStreamPS>},
     {ioPDF, ".pdf",
      nullptr, nullptr,
-     nullptr, nullptr},
+     ByName<&C::SaveToFilePDF>, ByStream<&C::SaveToStreamPDF>},
 
     // Metafiles, imported by file at their own size.
     {ioWMF, "",

@@ -11,6 +11,7 @@
 
 #include "engine/bitmap/ColorSpaces.h"
 #include "engine/bitmap/PixelFormat.h"
+#include "platform/rtl/CpuFeatures.h"
 
 Int64 TruncAny(long double v) {
   if (std::isnan(v)) return 0;
@@ -21,16 +22,6 @@ Int64 TruncAny(long double v) {
 
 #if PX_SSSE3
 namespace {
-
-bool HasSSSE3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
-
-bool HasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 
 // t div 255 on 16-bit lanes: (t x 0x8081) shr 23, exact for t <= 65025.
 __attribute__((target("ssse3"))) __m128i Div255Lanes(__m128i t) {
@@ -163,8 +154,8 @@ __attribute__((target("ssse3"))) Integer GrayRowToRGBWide(const Byte* s, Byte* d
 
 void CMYKRowToRGB(const Byte* s, Byte* d, Integer Count) {
 #if PX_SSSE3
-  if (HasSSSE3() && Count >= 16) {
-    const Integer done = HasAVX2() ? CMYKRowToRGBWider(s, d, Count) : CMYKRowToRGBWide(s, d, Count);
+  if (CpuHasSsse3() && Count >= 16) {
+    const Integer done = CpuHasAvx2() ? CMYKRowToRGBWider(s, d, Count) : CMYKRowToRGBWide(s, d, Count);
     s += 4 * done, d += 3 * done, Count -= done;
   }
 #endif
@@ -207,8 +198,8 @@ void RGBRowToGray(const Byte* s, Byte* d, Integer Count) {
 #if PX_SSSE3
   const bool usual = GrayWeightRed >= 0 && GrayWeightGreen >= 0 && GrayWeightBlue >= 0 &&
                      GrayWeightRed + GrayWeightGreen + GrayWeightBlue == 100;
-  if (HasSSSE3() && usual && Count >= 16) {
-    const Integer done = HasAVX2() ? RGBRowToGrayWider(s, d, Count) : RGBRowToGrayWide(s, d, Count);
+  if (CpuHasSsse3() && usual && Count >= 16) {
+    const Integer done = CpuHasAvx2() ? RGBRowToGrayWider(s, d, Count) : RGBRowToGrayWide(s, d, Count);
     s += 3 * done, d += done, Count -= done;
   }
 #endif
@@ -218,7 +209,7 @@ void RGBRowToGray(const Byte* s, Byte* d, Integer Count) {
 
 void GrayRowToRGB(const Byte* s, Byte* d, Integer Count) {
 #if PX_SSSE3
-  if (HasSSSE3() && Count >= 16) {
+  if (CpuHasSsse3() && Count >= 16) {
     const Integer done = GrayRowToRGBWide(s, d, Count);
     s += done, d += 3 * done, Count -= done;
   }

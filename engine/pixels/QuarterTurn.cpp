@@ -9,6 +9,7 @@
 
 #include "engine/pixels/AllRows.h"
 #include "engine/pixels/Rotation.h"
+#include "platform/rtl/CpuFeatures.h"
 
 namespace {
 
@@ -111,9 +112,83 @@ __attribute__((target("ssse3"))) void TurnTiles3Ssse3(const TAllRows& Src, const
   }
 }
 
-bool HasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
+// Three-byte pixels in blocks of 8 x 8 with AVX2, walked by strips of StripRows source rows
+// over StripColumns columns: each block spreads eight 24-byte runs of eight source rows to
+// dwords, transposes the 8 x 8 dwords and packs each into 24 bytes of a target row. A strip
+// of 32 rows writes 96 bytes to each target row it touches, so target lines are filled while
+// they are in the cache, and its 32 source runs are long enough to be fetched ahead.
+constexpr Integer StripRows = 32, StripColumns = 1024;
+
+__attribute__((target("avx2"))) inline __m256i SpreadEight(const Byte* P) {
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256i m = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                     0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+  return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), m);
+}
+
+__attribute__((target("avx2"))) inline void PackEight(Byte* Out, __m256i V) {
+  const __m256i m = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                     0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  V = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(V, m), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm256_castsi256_si128(V));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + 16), _mm256_extracti128_si256(V, 1));
+}
+
+// Rows[0..7] from byte Sx on into the eight target rows Out[0..7] at byte At.
+__attribute__((target("avx2"))) inline void TurnBlock(const Byte* const* Rows, std::size_t Sx, Byte* const* Out,
+                                                     std::size_t At) {
+  const __m256i x0 = SpreadEight(Rows[0] + Sx), x1 = SpreadEight(Rows[1] + Sx);
+  const __m256i x2 = SpreadEight(Rows[2] + Sx), x3 = SpreadEight(Rows[3] + Sx);
+  const __m256i x4 = SpreadEight(Rows[4] + Sx), x5 = SpreadEight(Rows[5] + Sx);
+  const __m256i x6 = SpreadEight(Rows[6] + Sx), x7 = SpreadEight(Rows[7] + Sx);
+  const __m256i t0 = _mm256_unpacklo_epi32(x0, x1), t1 = _mm256_unpackhi_epi32(x0, x1);
+  const __m256i t2 = _mm256_unpacklo_epi32(x2, x3), t3 = _mm256_unpackhi_epi32(x2, x3);
+  const __m256i t4 = _mm256_unpacklo_epi32(x4, x5), t5 = _mm256_unpackhi_epi32(x4, x5);
+  const __m256i t6 = _mm256_unpacklo_epi32(x6, x7), t7 = _mm256_unpackhi_epi32(x6, x7);
+  // Column k of the low four rows: lanes of u(k mod 4), low half for k < 4, high half above.
+  const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+  const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+  const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+  const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+  PackEight(Out[0] + At, _mm256_permute2x128_si256(u0, u4, 0x20));
+  PackEight(Out[1] + At, _mm256_permute2x128_si256(u1, u5, 0x20));
+  PackEight(Out[2] + At, _mm256_permute2x128_si256(u2, u6, 0x20));
+  PackEight(Out[3] + At, _mm256_permute2x128_si256(u3, u7, 0x20));
+  PackEight(Out[4] + At, _mm256_permute2x128_si256(u0, u4, 0x31));
+  PackEight(Out[5] + At, _mm256_permute2x128_si256(u1, u5, 0x31));
+  PackEight(Out[6] + At, _mm256_permute2x128_si256(u2, u6, 0x31));
+  PackEight(Out[7] + At, _mm256_permute2x128_si256(u3, u7, 0x31));
+}
+
+__attribute__((target("avx2"))) void TurnTiles3Avx2(const TAllRows& Src, const TAllRows& Dst, Integer W, Integer H,
+                                                      bool Clockwise) {
+  // 32-byte loads stay inside a row up to this column.
+  const Integer lastWide = W - 11;
+  auto target = [&](Integer Column) { return Dst[Clockwise ? Column : W - 1 - Column]; };
+  auto source = [&](Integer Tx) { return Src[Clockwise ? H - 1 - Tx : Tx]; };
+  auto copyPixel = [&](Integer Column, Integer Tx) {
+    std::memcpy(target(Column) + std::size_t(Tx) * 3, source(Tx) + std::size_t(Column) * 3, 3);
+  };
+  for (Integer c0 = 0; c0 < W; c0 += StripColumns) {
+    const Integer c1 = c0 + StripColumns < W ? c0 + StripColumns : W;
+    for (Integer r0 = 0; r0 < H; r0 += StripRows) {
+      const Integer r1 = r0 + StripRows < H ? r0 + StripRows : H, blocked = r0 + (r1 - r0) / 8 * 8;
+      const Byte* rows[StripRows];
+      for (Integer i = r0; i < r1; ++i) rows[i - r0] = source(i);
+      Integer c = c0;
+      for (; c + 8 <= c1 && c <= lastWide; c += 8) {
+        Byte* out[8];
+        for (Integer k = 0; k < 8; ++k) out[k] = target(c + k);
+        for (Integer g = r0; g < blocked; g += 8) TurnBlock(rows + (g - r0), std::size_t(c) * 3, out, std::size_t(g) * 3);
+      }
+      // The strip's rows below its last block, and its columns after the last block.
+      for (Integer k = c0; k < c; ++k)
+        for (Integer i = blocked; i < r1; ++i) copyPixel(k, i);
+      for (Integer k = c; k < c1; ++k)
+        for (Integer i = r0; i < r1; ++i) copyPixel(k, i);
+    }
+  }
 }
 #endif
 
@@ -141,7 +216,11 @@ void Turn(TMXORVBitmap& Source, TMXORVBitmap& Target, bool Clockwise, Integer Pi
     case 2: TurnTiles<2>(src, dst, w, h, Clockwise); break;
     case 3:
 #if PX_TURN_SSSE3
-      if (HasSsse3()) {
+      if (CpuHasAvx2()) {
+        TurnTiles3Avx2(src, dst, w, h, Clockwise);
+        break;
+      }
+      if (CpuHasSsse3()) {
         TurnTiles3Ssse3(src, dst, w, h, Clockwise);
         break;
       }

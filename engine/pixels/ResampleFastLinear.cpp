@@ -3,6 +3,7 @@
 // made as the vertical pass first needs them and only the few it still needs are kept, so the
 // intermediate picture never exists whole.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/pixels/ResampleRows.h"
@@ -59,9 +60,11 @@ void EnlargeRow(const Byte* s, Byte* d, const TColumnTables& t, Integer W, Integ
   }
 }
 
-template <int C>
-void FastLinear(const TResampleSource& Source, TMXORVBitmap& Target, const TResampleProgress& Progress) {
-  const Integer W = Source.Width, H = Source.Height, w = Target.Width(), h = Target.Height();
+// Target rows w x h pixels of C bytes, row j at TargetRow(j), each written right after it is asked for.
+template <int C, class RowOf>
+void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& TargetRow,
+                const TResampleProgress& Progress) {
+  const Integer W = Source.Width, H = Source.Height;
   const Integer bytes = w * C, sourceBytes = Source.RowBytes();
   const double step = 100 / (H + h + 0.5);
   const TColumnTables columns(W, w);
@@ -84,7 +87,7 @@ void FastLinear(const TResampleSource& Source, TMXORVBitmap& Target, const TResa
   TRowAverager averager;
   std::vector<const Byte*> rows;
   for (Integer j = 0; j < h; ++j) {
-    Byte* d = Target.Scanline(j);
+    Byte* d = TargetRow(j);
     const double q = j / dy;
     const Integer t = ClampInt(Integer(Trunc(q)), 0, H - 1);
     if (enlargeY) {
@@ -147,10 +150,21 @@ void ResampleFastLinearRect(const TResampleSource& Source, TMXORVBitmap& Target,
   if (Target.Width() == Source.Width && Target.Height() == Source.Height) return CopyWhole(Source, Target);
   if (Target.PixelFormat() != f) return;
   TAccessModeScope reading(*Source.Bitmap, AccessRead), writing(Target, AccessWrite);
+  auto row = [&Target](Integer j) { return Target.Scanline(j); };
   if (f == ie24RGB)
-    FastLinear<3>(Source, Target, Progress);
+    FastLinear<3>(Source, Target.Width(), Target.Height(), row, Progress);
   else
-    FastLinear<1>(Source, Target, Progress);
+    FastLinear<1>(Source, Target.Width(), Target.Height(), row, Progress);
+}
+
+void ResampleFastLinearIntoRows(const TResampleSource& Source, Byte* const* Rows, Integer Width, Integer Height) {
+  if (Source.Empty() || Width <= 0 || Height <= 0 || Source.Format() != ie24RGB) return;
+  TAccessModeScope reading(*Source.Bitmap, AccessRead);
+  if (Width == Source.Width && Height == Source.Height) {
+    for (Integer y = 0; y < Height; ++y) std::memcpy(Rows[y], Source.Row(y), std::size_t(Width) * 3);
+    return;
+  }
+  FastLinear<3>(Source, Width, Height, [Rows](Integer j) { return Rows[j]; }, TResampleProgress{});
 }
 
 void ResampleFastLinear1BitRect(const TResampleSource& Source, TMXORVBitmap& Target,

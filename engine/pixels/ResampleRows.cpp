@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+// GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32 () as the unused merge source, which
+// it then reports as maybe uninitialized.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
 #endif
+
+#include "platform/rtl/CpuFeatures.h"
 
 namespace {
 
@@ -40,7 +45,76 @@ TBoxColumns::TBoxColumns(const std::vector<Integer>& Left, const std::vector<Int
     columns_.push_back(TColumn{offset, n, Word(vector ? 65536 / n + 1 : 0), vector});
     divider_.emplace_back(Cardinal(n), 255 * Cardinal(n));
   }
+  if (Channels == 3) MakeBlocks(SourceBytes);
 }
+
+// A block of 16 target bytes (channels of 5 or 6 targets) reads one 128-byte window of the
+// row: per quad of taps, every target byte takes four byte lanes picked from the window (lanes
+// without a tap zeroed), which one dot product with ones adds into its 32-bit sum; the sums
+// are divided by the reciprocal. The blocks run from the first target on up to the first that
+// cannot be one: its window past the row's readable bytes or too narrow, or a target of more
+// than 16 pixels (where the reciprocal stops being exact).
+void TBoxColumns::MakeBlocks(Integer SourceBytes) {
+  if (!CpuHasAvx512Vbmi()) return;
+  const Integer bytes = 3 * Integer(columns_.size());
+  auto fits = [&](Integer b) {
+    if (16 * b + 16 > bytes) return false;
+    const Integer start = columns_[std::size_t(16 * b / 3)].offset;
+    if (Int64(start) + 128 > SourceBytes) return false;
+    for (Integer o = 16 * b; o < 16 * b + 16; ++o) {
+      const TColumn& c = columns_[std::size_t(o / 3)];
+      if (c.count > 16 || c.offset + 3 * c.count - start > 128) return false;
+      blockQuads_ = IMax(blockQuads_, (c.count + 3) / 4);
+    }
+    return true;
+  };
+  while (fits(blocks_)) ++blocks_;
+  if (blocks_ == 0) return;
+  const std::size_t quads = std::size_t(blockQuads_);
+  blockStart_.resize(std::size_t(blocks_));
+  blockIndex_.assign(std::size_t(blocks_) * quads * 64, 0);
+  blockTaps_.assign(std::size_t(blocks_) * quads, 0);
+  blockReciprocal_.resize(std::size_t(blocks_) * 16);
+  for (Integer b = 0; b < blocks_; ++b) {
+    const Integer start = columns_[std::size_t(16 * b / 3)].offset;
+    blockStart_[std::size_t(b)] = start;
+    for (Integer i = 0; i < 16; ++i) {
+      const Integer o = 16 * b + i;
+      const TColumn& c = columns_[std::size_t(o / 3)];
+      blockReciprocal_[std::size_t(o)] = 65536 / Cardinal(c.count) + 1;
+      for (Integer tap = 0; tap < c.count; ++tap) {
+        const std::size_t quad = std::size_t(b) * quads + std::size_t(tap / 4), lane = std::size_t(4 * i + tap % 4);
+        blockIndex_[quad * 64 + lane] = Byte(c.offset + 3 * tap + o % 3 - start);
+        blockTaps_[quad] |= std::uint64_t(1) << lane;
+      }
+    }
+  }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void TBoxColumns::AverageBlocks(
+    const Byte* Source, Byte* Target, const Byte* Next) const {
+  const __m512i ones = _mm512_set1_epi8(1);
+  const Byte* index = blockIndex_.data();
+  const std::uint64_t* taps = blockTaps_.data();
+  const std::uint32_t* reciprocal = blockReciprocal_.data();
+  const int blocks = blocks_, quads = blockQuads_;
+  for (int b = 0; b < blocks; ++b, Target += 16, reciprocal += 16) {
+    const Byte* w = Source + blockStart_[std::size_t(b)];
+    if (Next) __builtin_prefetch(Next + blockStart_[std::size_t(b)] + 64);
+    const __m512i low = _mm512_loadu_si512(w), high = _mm512_loadu_si512(w + 64);
+    __m512i sum = _mm512_setzero_si512();
+    for (int q = 0; q < quads; ++q, index += 64, ++taps) {
+      const __m512i picked = _mm512_maskz_permutex2var_epi8(*taps, low, _mm512_loadu_si512(index), high);
+      sum = _mm512_dpbusd_epi32(sum, picked, ones);
+    }
+    const __m512i quotient = _mm512_srli_epi32(_mm512_mullo_epi32(sum, _mm512_loadu_si512(reciprocal)), 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Target), _mm512_cvtepi32_epi8(quotient));
+  }
+}
+#else
+void TBoxColumns::AverageBlocks(const Byte*, Byte*, const Byte*) const {}
+#endif
 
 void TBoxColumns::AverageRow(const Byte* Source, Byte* Target, const Byte* Next) const {
   if (channels_ == 3)
@@ -54,7 +128,14 @@ void TBoxColumns::AverageRow3(const Byte* Source, Byte* Target, const Byte* Next
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
 #endif
-  for (std::size_t i = 0; i < w; ++i, Target += 3) {
+  std::size_t i = 0;
+  if (blocks_ > 0) {
+    // The blocks may end inside a target: that one is made again whole.
+    AverageBlocks(Source, Target, Next);
+    i = std::size_t(16 * blocks_ / 3);
+    Target += 3 * i;
+  }
+  for (; i < w; ++i, Target += 3) {
     const TColumn& c = columns_[i];
     const Byte* p = Source + c.offset;
     if (Next && (i & 3) == 0) __builtin_prefetch(Next + c.offset);
@@ -97,6 +178,25 @@ void TBoxColumns::AverageRow1(const Byte* Source, Byte* Target) const {
   }
 }
 
+#if defined(__x86_64__)
+namespace {
+// TRowAverager's averages of 2 to 16 rows, 32 bytes at a time from byte 0 on: the sums as
+// words, multiplied by M, the high halves kept. Returns the first byte left.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) Integer AverageRowsAvx512(const Byte* const* Rows, Integer Count,
+                                                                               Byte* Target, Integer Bytes, Word M) {
+  const __m512i m = _mm512_set1_epi16(short(M));
+  Integer x = 0;
+  for (; x + 32 <= Bytes; x += 32) {
+    __m512i sum = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[0] + x)));
+    for (Integer k = 1; k < Count; ++k)
+      sum = _mm512_add_epi16(sum, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[k] + x))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Target + x), _mm512_cvtepi16_epi8(_mm512_mulhi_epu16(sum, m)));
+  }
+  return x;
+}
+}  // namespace
+#endif
+
 void TRowAverager::Average(const Byte* const* Rows, Integer Count, Byte* Target, Integer Bytes) {
   if (Count == 1) {
     std::memcpy(Target, Rows[0], std::size_t(Bytes));
@@ -106,6 +206,9 @@ void TRowAverager::Average(const Byte* const* Rows, Integer Count, Byte* Target,
     // Sums of up to 16 bytes fit 16 bits, and (s x (65536 div n + 1)) shr 16 divides them exactly.
     const Word m = Word(65536 / Cardinal(Count) + 1);
     Integer x = 0;
+#if defined(__x86_64__)
+    if (CpuHasAvx512()) x = AverageRowsAvx512(Rows, Count, Target, Bytes, m);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), mm = _mm_set1_epi16(short(m));
     for (; x + 16 <= Bytes; x += 16) {

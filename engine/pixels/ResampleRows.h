@@ -2,6 +2,7 @@
 // Internal to the resamplers.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/pixels/ResampleSource.h"
@@ -25,10 +26,18 @@ class TBoxColumns {
   };
   void AverageRow3(const Byte* Source, Byte* Target, const Byte* Next) const;
   void AverageRow1(const Byte* Source, Byte* Target) const;
+  // The AVX-512 kernel: the target bytes in blocks of 16 from the first on (see MakeBlocks).
+  void MakeBlocks(Integer SourceBytes);
+  void AverageBlocks(const Byte* Source, Byte* Target, const Byte* Next) const;
 
   std::vector<TColumn> columns_;
   std::vector<TDivider> divider_;
   int channels_;
+  int blocks_ = 0, blockQuads_ = 0;
+  std::vector<Integer> blockStart_;
+  std::vector<Byte> blockIndex_;
+  std::vector<std::uint64_t> blockTaps_;
+  std::vector<std::uint32_t> blockReciprocal_;
 };
 
 // Averages of rows, byte by byte, keeping its sums between calls.

@@ -73,6 +73,9 @@ void ResampleGray8Rect(const TResampleSource& Source, TMXORVBitmap& Target, TRes
 void ResampleKernelRect(const TResampleSource& Source, TMXORVBitmap& Target, TResampleFilter Filter,
                         const TResampleProgress& Progress);
 void ResampleFastLinearRect(const TResampleSource& Source, TMXORVBitmap& Target, const TResampleProgress& Progress);
+// The same for an ie24RGB source into Height rows of Width pixels at Rows[0 ..] (the renderer
+// drawing straight into its destination's rows), the same pixels as into a bitmap of that size.
+void ResampleFastLinearIntoRows(const TResampleSource& Source, Byte* const* Rows, Integer Width, Integer Height);
 void ResampleFastLinear1BitRect(const TResampleSource& Source, TMXORVBitmap& Target,
                                 const TResampleProgress& Progress);
 void ResampleAreaInterpolateRect(const TResampleSource& Source, TMXORVBitmap& Target, bool Bicubic,

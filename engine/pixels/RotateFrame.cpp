@@ -5,7 +5,8 @@
 #include "engine/pixels/RotateCommon.h"
 #include "platform/rtl/Arith.h"
 
-TRotateFrame::TRotateFrame(TMXORVBitmap& Bitmap, double Fill, double Angle, TMXORVPixelFormat ResultFormat) {
+TRotateFrame::TRotateFrame(TMXORVBitmap& Bitmap, double Fill, double Angle, TMXORVPixelFormat ResultFormat,
+                           bool FillResult) {
   W = Bitmap.Width() + 6;
   H = Bitmap.Height() + 6;
   Bordered = std::make_unique<TMXORVBitmap>(W, H, Bitmap.PixelFormat());
@@ -18,10 +19,15 @@ TRotateFrame::TRotateFrame(TMXORVBitmap& Bitmap, double Fill, double Angle, TMXO
   Sin = std::sin(theta);
   RW = Integer(Round(std::fabs(Cos * (W - 1)) + std::fabs(Sin * (H - 1))));
   RH = Integer(Round(std::fabs(Sin * (W - 1)) + std::fabs(Cos * (H - 1))));
-  Result = std::make_unique<TMXORVBitmap>(RW, RH, ResultFormat);
+  // A mapping of 6 pixels or less across (a tiny image turned by a tiny angle) keeps one pixel.
+  KeptW = RW > 7 ? RW - 6 : 1;
+  KeptH = RH > 7 ? RH - 6 : 1;
+  KeptX = RW > 3 ? 3 : RW - 1;
+  KeptY = RH > 3 ? 3 : RH - 1;
+  Result = std::make_unique<TMXORVBitmap>(KeptW, KeptH, ResultFormat);
   for (Integer i = 0; i < Bitmap.PaletteLength() && i < Result->PaletteLength(); ++i)
     Result->SetPaletteEntry(i, Bitmap.Palette()[i]);
-  Result->Fill(Fill);
+  if (FillResult) Result->Fill(Fill);
   Cx = (W - 1) / 2.0;
   Cy = (H - 1) / 2.0;
   Ox = (RW - 1) / 2.0;
@@ -29,14 +35,7 @@ TRotateFrame::TRotateFrame(TMXORVBitmap& Bitmap, double Fill, double Angle, TMXO
 }
 
 void TRotateFrame::Finish(TMXORVBitmap& Bitmap) {
-  // A result of 6 pixels or less across (a tiny image turned by a tiny angle) keeps one pixel.
-  const Integer w = RW > 7 ? RW - 6 : 1, h = RH > 7 ? RH - 6 : 1;
-  const Integer x = RW > 3 ? 3 : RW - 1, y = RH > 3 ? 3 : RH - 1;
-  TMXORVBitmap cropped(w, h, Result->PixelFormat());
-  for (Integer i = 0; i < Result->PaletteLength() && i < cropped.PaletteLength(); ++i)
-    cropped.SetPaletteEntry(i, Result->Palette()[i]);
-  Result->CopyRectTo(cropped, x, y, 0, 0, w, h);
-  Result.reset();
   Bordered.reset();
-  TakeRotated(Bitmap, cropped);
+  TakeRotated(Bitmap, *Result);
+  Result.reset();
 }

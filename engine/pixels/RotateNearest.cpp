@@ -93,23 +93,26 @@ void RotateBitmapNearest(TMXORVBitmap& Bitmap, TColor Background, TObject* Sende
                          const TMXORVProgressEvent& OnProgress) {
   const Integer n = PixelFormatBytes(Bitmap.PixelFormat());
   if (n == 0 || Bitmap.IsEmpty()) return;
-  TRotateFrame frame(Bitmap, double(Background), Angle, Bitmap.PixelFormat());
+  TRotateFrame frame(Bitmap, double(Background), Angle, Bitmap.PixelFormat(), true);
   TAllRows src(*frame.Bordered, true);
-  TAllRows dst(*frame.Result, false);
+  TAllRows dst(*frame.Result, true);
   const std::size_t bytes = std::size_t(n);
-  std::vector<Integer> colX(static_cast<std::size_t>(frame.RW)), colY(static_cast<std::size_t>(frame.RW));
-  for (Integer i = 0; i < frame.RW; ++i) {
-    colX[std::size_t(i)] = Integer(Trunc(frame.Cx + (i - frame.Ox) * frame.Cos));
-    colY[std::size_t(i)] = Integer(Trunc(frame.Cy + (i - frame.Ox) * frame.Sin));
+  std::vector<Integer> colX(static_cast<std::size_t>(frame.KeptW)), colY(static_cast<std::size_t>(frame.KeptW));
+  for (Integer k = 0; k < frame.KeptW; ++k) {
+    const Integer i = frame.KeptX + k;
+    colX[std::size_t(k)] = Integer(Trunc(frame.Cx + (i - frame.Ox) * frame.Cos));
+    colY[std::size_t(k)] = Integer(Trunc(frame.Cy + (i - frame.Ox) * frame.Sin));
   }
   for (Integer j = 0; j < frame.RH; ++j) {
-    const Integer rowX = Integer(Trunc((j - frame.Oy) * frame.Sin));
-    const Integer rowY = Integer(Trunc((j - frame.Oy) * frame.Cos));
-    Byte* out = dst[j];
-    for (Integer i = 0; i < frame.RW; ++i) {
-      const Integer sx = colX[std::size_t(i)] - rowX, sy = rowY + colY[std::size_t(i)];
-      if (sx >= 0 && sx < frame.W && sy >= 0 && sy < frame.H)
-        std::memcpy(out + std::size_t(i) * bytes, src[sy] + std::size_t(sx) * bytes, bytes);
+    if (j >= frame.KeptY && j < frame.KeptY + frame.KeptH) {
+      const Integer rowX = Integer(Trunc((j - frame.Oy) * frame.Sin));
+      const Integer rowY = Integer(Trunc((j - frame.Oy) * frame.Cos));
+      Byte* out = dst[j - frame.KeptY];
+      for (Integer k = 0; k < frame.KeptW; ++k) {
+        const Integer sx = colX[std::size_t(k)] - rowX, sy = rowY + colY[std::size_t(k)];
+        if (sx >= 0 && sx < frame.W && sy >= 0 && sy < frame.H)
+          std::memcpy(out + std::size_t(k) * bytes, src[sy] + std::size_t(sx) * bytes, bytes);
+      }
     }
     if (OnProgress) OnProgress(Sender, Integer(Trunc(j * 100.0 / frame.RH)));
   }

@@ -2,6 +2,7 @@
 // drawn at, which is then drawn 1:1. The resamplers read the source rectangle in place.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/pixels/ResampleSource.h"
 #include "engine/render/RenderKernels.h"
@@ -28,6 +29,14 @@ std::unique_ptr<TMXORVBitmap> EdgeExtended(TMXORVBitmap& Bitmap, Integer X, Inte
   return part;
 }
 
+// The source rectangle of r as the resamplers read it: in place, or from an edge-extended copy
+// (kept in Holder) when it reaches past the bitmap.
+TResampleSource PartOf(TMXORVBitmap& Bitmap, const TRenderRects& r, std::unique_ptr<TMXORVBitmap>& Holder) {
+  if (r.sx + r.sw <= Bitmap.Width() && r.sy + r.sh <= Bitmap.Height()) return {&Bitmap, r.sx, r.sy, r.sw, r.sh};
+  Holder = EdgeExtended(Bitmap, r.sx, r.sy, r.sw, r.sh);
+  return TResampleSource::Whole(*Holder);
+}
+
 }  // namespace
 
 bool RendersFiltered(TMXORVBitmap& Source, const TRenderRects& r, TResampleFilter Filter) {
@@ -43,15 +52,11 @@ std::unique_ptr<TMXORVBitmap> ResampleForRender(TMXORVBitmap& Source, const TRen
   TMXORVBitmap* alpha = UseAlpha ? ReadableAlpha(Source) : nullptr;
   // A source rectangle past the bitmap's edges reads the edges again, from a copy.
   std::unique_ptr<TMXORVBitmap> extended, extendedAlpha;
-  TResampleSource part{&Source, r.sx, r.sy, r.sw, r.sh}, alphaPart{alpha, r.sx, r.sy, r.sw, r.sh};
-  if (r.sx + r.sw > Source.Width() || r.sy + r.sh > Source.Height()) {
-    extended = EdgeExtended(Source, r.sx, r.sy, r.sw, r.sh);
-    part = TResampleSource::Whole(*extended);
-    if (alpha) {
-      extendedAlpha = EdgeExtended(*alpha, r.sx, r.sy, r.sw, r.sh);
-      extendedAlpha->SetAlphaFull(alpha->AlphaFull());
-      alphaPart = TResampleSource::Whole(*extendedAlpha);
-    }
+  const TResampleSource part = PartOf(Source, r, extended);
+  TResampleSource alphaPart{alpha, r.sx, r.sy, r.sw, r.sh};
+  if (alpha) {
+    alphaPart = PartOf(*alpha, r, extendedAlpha);
+    if (extendedAlpha) extendedAlpha->SetAlphaFull(alpha->AlphaFull());
   }
   if (Source.PixelFormat() == ie1g && r.sw >= r.dw && !alpha && !IsProjectionFilter(Filter)) {
     // 1-bit line art reduced in width: the box average shows every pixel's share.
@@ -72,4 +77,21 @@ std::unique_ptr<TMXORVBitmap> ResampleForRender(TMXORVBitmap& Source, const TRen
   result->SetChannelOffsetsActive(Source.ChannelOffsetsActive());
   result->SetContrast(Source.Contrast());
   return result;
+}
+
+bool ResamplesIntoDest(TMXORVBitmap& Source, const TRenderRects& r, bool UseAlpha, Integer Transparency,
+                       TResampleFilter Filter, TMXORVRenderOperation Operation, const TRect* ClipRect) {
+  TMXORVBitmap* alpha = UseAlpha ? ReadableAlpha(Source) : nullptr;
+  const bool covered = !ClipRect || (ClipRect->Left <= r.dx && ClipRect->Top <= r.dy &&
+                                     ClipRect->Right >= r.dx + r.dw - 1 && ClipRect->Bottom >= r.dy + r.dh - 1);
+  return Filter == rfFastLinear && Source.PixelFormat() == ie24RGB && (!alpha || alpha->AlphaFull()) &&
+         Transparency >= 255 && Operation == 0 && !Source.ChannelOffsetsActive() && Source.Contrast() == 0 && covered;
+}
+
+void ResampleIntoDest(TMXORVBitmap& Source, const TRenderRects& r, Byte* const* DestRows) {
+  std::unique_ptr<TMXORVBitmap> extended;
+  const TResampleSource part = PartOf(Source, r, extended);
+  std::vector<Byte*> rows(static_cast<std::size_t>(r.dh));
+  for (Integer y = 0; y < r.dh; ++y) rows[std::size_t(y)] = DestRows[r.dy + y] + std::size_t(r.dx) * 3;
+  ResampleFastLinearIntoRows(part, rows.data(), r.dw, r.dh);
 }

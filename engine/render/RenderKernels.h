@@ -28,6 +28,12 @@ bool RendersFiltered(TMXORVBitmap& Source, const TRenderRects& r, TResampleFilte
 // UseAlpha, and the source's channel offsets and contrast.
 std::unique_ptr<TMXORVBitmap> ResampleForRender(TMXORVBitmap& Source, const TRenderRects& r, bool UseAlpha,
                                                 TResampleFilter Filter);
+// Whether the filtered rectangle would then be drawn 1:1 as it is (rfFastLinear of an ie24RGB
+// source without alpha, transparency, operation or adjustments, inside ClipRect), so that it
+// may be resampled straight into the destination's rows instead.
+bool ResamplesIntoDest(TMXORVBitmap& Source, const TRenderRects& r, bool UseAlpha, Integer Transparency,
+                       TResampleFilter Filter, TMXORVRenderOperation Operation, const TRect* ClipRect);
+void ResampleIntoDest(TMXORVBitmap& Source, const TRenderRects& r, Byte* const* DestRows);
 
 struct TRenderJob {
   Byte* const* DestRows;  // Dest's row addresses, row y at DestRows[y]

@@ -96,6 +96,10 @@ void TMXORVBitmap::RenderToBitmapEx(TMXORVBitmap& Dest, TRenderRowTable& DestRow
   };
 
   if (RendersFiltered(*this, r, Filter)) {
+    if (ResamplesIntoDest(*this, r, UseAlpha, Transparency, Filter, Operation, ClipRect)) {
+      ResampleIntoDest(*this, r, rows);
+      return handBackRows();
+    }
     std::unique_ptr<TMXORVBitmap> resampled = ResampleForRender(*this, r, UseAlpha, Filter);
     TRenderRowTable rowTable;
     rowTable.Borrow(rows, std::size_t(DH));

@@ -3,6 +3,9 @@
 // and draw only what changes, over the previous frame.
 #include <cstring>
 #if defined(__x86_64__)
+// GCC 12's AVX-512 intrinsics pass _mm512_undefined_epi32 () as the unused merge source, which
+// it then reports as maybe uninitialized.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #endif
 
@@ -12,6 +15,7 @@
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/CpuFeatures.h"
 #include "platform/rtl/Random.h"
 
 namespace {
@@ -62,6 +66,22 @@ __attribute__((target("avx2"))) std::size_t MixRowWider(const Byte* a, const Byt
   return i;
 }
 
+__attribute__((target("avx512f,avx512bw"))) std::size_t MixRowWidest(const Byte* a, const Byte* b, Byte* out,
+                                                                      std::size_t n, std::int16_t w) {
+  const __m512i zero = _mm512_setzero_si512(), weight = _mm512_set1_epi16(w);
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i va = _mm512_loadu_si512(a + i), vb = _mm512_loadu_si512(b + i);
+    const __m512i alo = _mm512_unpacklo_epi8(va, zero), ahi = _mm512_unpackhi_epi8(va, zero);
+    const __m512i dlo = _mm512_slli_epi16(_mm512_sub_epi16(_mm512_unpacklo_epi8(vb, zero), alo), 6);
+    const __m512i dhi = _mm512_slli_epi16(_mm512_sub_epi16(_mm512_unpackhi_epi8(vb, zero), ahi), 6);
+    const __m512i lo = _mm512_add_epi16(alo, _mm512_mulhi_epi16(dlo, weight));
+    const __m512i hi = _mm512_add_epi16(ahi, _mm512_mulhi_epi16(dhi, weight));
+    _mm512_storeu_si512(out + i, _mm512_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
 std::size_t MixRowWide(const Byte* a, const Byte* b, Byte* out, std::size_t n, std::int16_t w) {
   const __m128i zero = _mm_setzero_si128(), weight = _mm_set1_epi16(w);
   std::size_t i = 0;
@@ -78,10 +98,6 @@ std::size_t MixRowWide(const Byte* a, const Byte* b, Byte* out, std::size_t n, s
   return i;
 }
 
-bool HasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 }  // namespace
 #endif
 
@@ -89,7 +105,9 @@ void TransitionMixRow(const Byte* a, const Byte* b, Byte* out, std::size_t n, In
   const std::int16_t w = std::int16_t(p);
   std::size_t i = 0;
 #if defined(__x86_64__)
-  if (HasAVX2()) i = MixRowWider(a, b, out, n, w);
+  if (CpuHasAvx512())
+    i = MixRowWidest(a, b, out, n, w);
+  if (CpuHasAvx2()) i += MixRowWider(a + i, b + i, out + i, n - i, w);
   i += MixRowWide(a + i, b + i, out + i, n - i, w);
 #endif
   for (; i < n; ++i) {
@@ -246,9 +264,18 @@ void TMXORVTransitionEffects::RandomPoints(Integer p) {
   const Integer total = Integer(Round(double(std::int64_t(frameWidth_) * p) * (p / 180.0) / 1024));
   const Integer n = total - randomDone_;
   randomDone_ = total;
+  const std::size_t rowBytes = std::size_t(frameWidth_) * 3;
   for (Integer y = 0; y < frameHeight_; ++y) {
     Byte* f = frameRows_[std::size_t(y)];
     const Byte* e = toRows_[std::size_t(y)];
+    // The picks land all over a row, where the processor cannot guess the next read: the rows
+    // two ahead are fetched meanwhile.
+    if (y + 2 < frameHeight_ && n > 0) {
+      for (std::size_t x = 0; x < rowBytes; x += 64) {
+        __builtin_prefetch(frameRows_[std::size_t(y) + 2] + x, 1);
+        __builtin_prefetch(toRows_[std::size_t(y) + 2] + x);
+      }
+    }
     for (Integer i = 0; i < n; ++i) {
       const std::size_t x = std::size_t(Random(frameWidth_)) * 3;
       f[x] = e[x];

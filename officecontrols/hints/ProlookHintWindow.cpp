@@ -113,6 +113,9 @@ void TMxVorProlookHintWindow::ActivateHint(const TRect& rect, const std::string&
   if (r.Height() < kMinHeight) r.Bottom = r.Top + kMinHeight;
   if (Application) SetParentWindow(Application->Handle());
   SetBoundsRect(r);
+  // Shaped before it shows: shaping a shown window uncovers the corners beneath it, and the
+  // windows there repaint them only some time later.
+  UpdateShape();
   SetWindowPos(Handle(), HWND_TOPMOST, r.Left, r.Top, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOSIZE);
   Invalidate();
 }

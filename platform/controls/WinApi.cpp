@@ -279,6 +279,21 @@ namespace {
 // Placements are in workspace coordinates: relative to the primary work area,
 // so a panel at the top or left of the screen does not move a saved window.
 TPoint WorkspaceOrigin() { return Screen ? Screen->WorkAreaRect().TopLeft() : Point(0, 0); }
+
+// A place saved on a monitor that has gone since would leave the window out of sight: a rectangle
+// that meets no work area moves into the nearest monitor's, keeping its size where it fits.
+void KeepOnAMonitor(TRect& r) {
+  if (!Screen || Screen->MonitorCount() == 0) return;
+  TRect meet;
+  for (int i = 0; i < Screen->MonitorCount(); ++i)
+    if (IntersectRect(meet, r, Screen->Monitors(i)->WorkareaRect())) return;
+  const TRect work = Screen->MonitorFromRect(r)->WorkareaRect();
+  const int width = std::min(r.Width(), work.Width());
+  const int height = std::min(r.Height(), work.Height());
+  const int left = std::clamp(r.Left, work.Left, work.Right - width);
+  const int top = std::clamp(r.Top, work.Top, work.Bottom - height);
+  r = Rect(left, top, left + width, top + height);
+}
 }  // namespace
 
 bool GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
@@ -310,6 +325,7 @@ bool SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
   TRect r = placement->rcNormalPosition;
   TPoint o = WorkspaceOrigin();
   OffsetRect(r, o.X, o.Y);
+  KeepOnAMonitor(r);
   TTopLevel* d = c->TopLevelData();
   c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   if (placement->showCmd == SW_HIDE || IsWindowVisible(window)) {

@@ -7,6 +7,7 @@
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Painter.h"
+#include "platform/rtl/LargeBlocks.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ void TPixelMemoryDelete::operator()(Byte* block) const {
 TPixelMemory AllocatePixelMemory(std::int64_t bytes) {
   if (bytes <= 0) return nullptr;
   if (bytes > kMaxBitmapBytes) OutOfMemoryError();
-  // calloc leaves fresh pages from the system untouched instead of clearing them.
-  auto* block = static_cast<Byte*>(std::calloc(std::size_t(bytes), 1));
+  // Fresh pages from the system come untouched instead of cleared.
+  auto* block = static_cast<Byte*>(AllocateZeroedBlock(std::size_t(bytes)));
   if (!block) OutOfMemoryError();
   TPixelMemoryDelete deleter;
   deleter.Allocated = true;

@@ -1,6 +1,7 @@
 #include "platform/graphics/Blit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -69,7 +70,7 @@ bool RawCompatible(const TPixelView& s, const TPixelView& d) {
 
 // Copies the source rectangle into memory of its own (for copies within one bitmap).
 struct TDetached {
-  std::vector<Byte> bits;
+  std::unique_ptr<Byte[]> bits;
   TPixelView view;
 };
 
@@ -78,10 +79,21 @@ TDetached Detach(const TPixelView& v, const TRect& r) {
   d.view = v;
   d.view.Width = r.Width();
   d.view.Height = r.Height();
-  std::int64_t stride = BytesPerScanline(r.Width(), v.BitCount);
-  d.bits.resize(std::size_t(stride * r.Height()));
-  d.view.Bits = d.bits.data();
+  const std::size_t stride = std::size_t(BytesPerScanline(r.Width(), v.BitCount)), size = stride * std::size_t(r.Height());
   d.view.Stride = std::ptrdiff_t(stride);
+  if (v.BitCount % 8 == 0) {
+    // Whole bytes: the rows are copied and only their padding is cleared.
+    d.bits.reset(new Byte[size]);
+    d.view.Bits = d.bits.get();
+    const std::size_t bytes = std::size_t(v.BitCount / 8) * std::size_t(r.Width());
+    for (int y = 0; y < r.Height(); ++y) {
+      std::memcpy(d.view.Row(y), v.Row(r.Top + y) + std::size_t(r.Left) * std::size_t(v.BitCount / 8), bytes);
+      std::memset(d.view.Row(y) + bytes, 0, stride - bytes);
+    }
+    return d;
+  }
+  d.bits.reset(new Byte[size]());
+  d.view.Bits = d.bits.get();
   std::vector<std::uint32_t> row(std::size_t(r.Width()));
   for (int y = 0; y < r.Height(); ++y) {
     ReadRowValues(v, r.Top + y, r.Left, r.Width(), row.data());
@@ -131,6 +143,21 @@ TRect SourceUnder(const TRect& source, int dw, int dh, const TRect& visible, boo
   range(source.Left, source.Width(), dw, visible.Left, visible.Right, flipX, r.Left, r.Right);
   range(source.Top, source.Height(), dh, visible.Top, visible.Bottom, flipY, r.Top, r.Bottom);
   return r;
+}
+
+// The order in which the destination rows Top .. Bottom - 1 (of a dh-row destination at Dest)
+// of an averaged stretch of the sh source rows from Source may be made in one bitmap, each row
+// from rows that are not written yet or is itself: 1 from the top (every row reads rows at or
+// below itself), -1 from the bottom (at or above), 0 in neither.
+int InPlaceRowOrder(int Source, int sh, int Dest, int dh, int Top, int Bottom) {
+  bool down = true, up = true;
+  for (int i = Top; i < Bottom; ++i) {
+    // The rows that destination row i averages (as THalftone's taps).
+    const int first = Source + int(std::int64_t(i) * sh / dh), last = Source + int((std::int64_t(i + 1) * sh - 1) / dh);
+    down = down && first >= Dest + i;
+    up = up && last <= Dest + i;
+  }
+  return down ? 1 : up ? -1 : 0;
 }
 
 // Pixel values of the destination for source values.
@@ -223,23 +250,77 @@ void RunStretch(TStretchJob& job) {
   const bool average = halftone && IntersectRect(inside, srcRect, valid) && inside == srcRect;
   // A source that shares the destination's pixels is read from a copy of the part that the
   // visible destination reads; coordinates stay those of the whole source, shifted.
+  // When each destination row averages only its own row (a squeeze along the rows), the row
+  // read is copied just before it is written instead: the source then is one row buffer that
+  // every row index reads (stride 0). When the columns stay and every row reads only rows at
+  // or below itself (or only at or above), the rows are made in place from the top (or from
+  // the bottom), each before the rows it reads are written.
   TDetached detached;
+  TPixelView shared;
+  std::vector<Byte> sharedRow;
+  TRect part;
+  int rowOrder = 1;
   if (src.Bits && src.Bits == dst.Bits && src.Stride == dst.Stride) {
     const TRect visible = Rect(clipBox.Left - job.DestRect.Left, clipBox.Top - job.DestRect.Top,
                                clipBox.Right - job.DestRect.Left, clipBox.Bottom - job.DestRect.Top);
-    TRect part;
     if (!IntersectRect(part, SourceUnder(srcRect, dw, dh, visible, job.FlipX, job.FlipY), valid)) return;
-    detached = Detach(src, part);
-    src = detached.view;
-    OffsetRect(srcRect, -part.Left, -part.Top);
-    OffsetRect(valid, -part.Left, -part.Top);
+    const bool rows24 = average && job.Rop == 0xCC && src.BitCount == 24 && dst.BitCount == 24 && !job.FlipY;
+    const bool columnsStay = rows24 && sw == dw && !job.FlipX && srcRect.Left == job.DestRect.Left;
+    const bool rowsStay = rows24 && sh == dh && srcRect.Top == job.DestRect.Top;
+    if (columnsStay) rowOrder = InPlaceRowOrder(srcRect.Top, sh, job.DestRect.Top, dh, visible.Top, visible.Bottom);
+    if (columnsStay && rowOrder != 0) {
+      // The rows are read where they are.
+    } else if (rowsStay) {
+      shared = src;
+      sharedRow.assign(std::size_t(BytesPerScanline(src.Width, 24)), 0);
+      src.Bits = sharedRow.data();
+      src.Stride = 0;
+    } else {
+      rowOrder = 1;
+      detached = Detach(src, part);
+      src = detached.view;
+      OffsetRect(srcRect, -part.Left, -part.Top);
+      OffsetRect(valid, -part.Left, -part.Top);
+    }
   }
+  int sharedY = -1;
 
   TConvert convert(src, dst, job.Dest, job.Source.BkColor, painter.Matcher());
   const TPattern pattern = PatternOf(painter);
   const std::uint32_t mask = dst.BitCount == 32 ? 0xFFFFFFFFu : PixelMask(dst.BitCount);
   const bool copy = job.Rop == 0xCC && !job.Transparent;
   const std::uint32_t key = job.Transparent ? ColorToXrgb(*job.Transparent) & 0xFFFFFF : 0;
+
+  const bool oneToOne = sw == dw && sh == dh && !job.FlipX && !job.FlipY;
+  const Byte bpp = Byte(dst.BitCount);
+  if (copy && oneToOne && convert.Raw() && bpp >= 8) {
+    // Plain 1:1 copies between equal formats: the runs of a band of the clip are cut to the
+    // source once and then copied row after row (a region of bars has hundreds a row).
+    const std::size_t bytes = bpp / 8;
+    struct TRun {
+      std::size_t to, from, count;
+    };
+    std::vector<TRun> runs;
+    ForClippedBands(painter.Clip(), clipBox, [&](const TRect& r, int y0, int y1, const int* s, int n) {
+      runs.clear();
+      for (int k = 0; k < n; ++k) {
+        const int a = std::max(std::max(r.Left, s[2 * k]) - job.DestRect.Left, valid.Left - srcRect.Left);
+        const int z = std::min(std::min(r.Right, s[2 * k + 1]) - job.DestRect.Left, valid.Right - srcRect.Left);
+        if (a < z) {
+          runs.push_back(TRun{std::size_t(job.DestRect.Left + a) * bytes, std::size_t(srcRect.Left + a) * bytes,
+                              std::size_t(z - a) * bytes});
+        }
+      }
+      for (int y = y0; y < y1; ++y) {
+        const int sy = srcRect.Top + y - job.DestRect.Top;
+        if (sy < valid.Top || sy >= valid.Bottom) continue;
+        const Byte* srow = src.Row(sy);
+        Byte* drow = dst.Row(y);
+        for (const TRun& run : runs) CopyBytes(drow + run.to, srow + run.from, run.count);
+      }
+    });
+    return;
+  }
 
   std::vector<int> cols = NearestMap(srcRect.Left, sw, dw, job.FlipX);
   std::vector<int> rows = NearestMap(srcRect.Top, sh, dh, job.FlipY);
@@ -249,11 +330,9 @@ void RunStretch(TStretchJob& job) {
   std::unique_ptr<THalftone> averager;
   if (average) averager = std::make_unique<THalftone>(src, srcRect, dw, dh, job.FlipX, job.FlipY, firstCol, endCol);
 
-  const bool oneToOne = sw == dw && sh == dh && !job.FlipX && !job.FlipY;
   std::vector<std::uint32_t> buf, vals;
   std::vector<Byte> skip;
-  const Byte bpp = Byte(dst.BitCount);
-  ForClippedRect(painter.Clip(), clipBox, [&](int y, int x0, int x1) {
+  auto run = [&](int y, int x0, int x1) {
     const int i0 = x0 - job.DestRect.Left, i1 = x1 - job.DestRect.Left;
     const int ry = y - job.DestRect.Top;
     const int sy = rows[std::size_t(ry)];
@@ -263,14 +342,6 @@ void RunStretch(TStretchJob& job) {
       const int bytes = bpp / 8;
       const Byte* srow = src.Row(sy);
       Byte* drow = dst.Row(y);
-      if (oneToOne) {
-        int a = std::max(i0, valid.Left - srcRect.Left), z = std::min(i1, valid.Right - srcRect.Left);
-        if (a < z) {
-          CopyBytes(drow + std::size_t(job.DestRect.Left + a) * bytes, srow + std::size_t(srcRect.Left + a) * bytes,
-                    std::size_t(z - a) * bytes);
-        }
-        return;
-      }
       if (colsValid && bytes == 4) {
         // The common case: whole 32-bit pixels picked by the column map.
         const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
@@ -332,6 +403,15 @@ void RunStretch(TStretchJob& job) {
       }
       return;
     }
+    if (averager && job.Rop == 0xCC && src.BitCount == 24 && bpp == 24) {
+      if (!sharedRow.empty() && sharedY != y) {
+        std::memcpy(sharedRow.data() + 3 * std::size_t(part.Left), shared.Row(y) + 3 * std::size_t(part.Left),
+                    3 * std::size_t(part.Width()));
+        sharedY = y;
+      }
+      averager->Row24(ry, i0, i1, dst.Row(y) + 3 * std::size_t(x0));
+      return;
+    }
     const int n = i1 - i0;
     buf.resize(std::size_t(n));
     vals.resize(std::size_t(n));
@@ -371,7 +451,14 @@ void RunStretch(TStretchJob& job) {
       }
       SetPixelValue(dst, x, y, out & mask);
     }
-  });
+  };
+  if (rowOrder > 0) {
+    ForClippedRect(painter.Clip(), clipBox, run);
+    return;
+  }
+  std::vector<std::array<int, 3>> runs;
+  ForClippedRect(painter.Clip(), clipBox, [&](int y, int x0, int x1) { runs.push_back({y, x0, x1}); });
+  for (auto r = runs.rbegin(); r != runs.rend(); ++r) run((*r)[0], (*r)[1], (*r)[2]);
 }
 
 // Builds a job from window-system arguments (logical destination, signed extents).

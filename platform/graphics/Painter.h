@@ -62,24 +62,33 @@ void ForClippedSpan(const TRegion& clip, int y, int x0, int x1, F&& f) {
   }
 }
 
-// Calls f(y, x0, x1) for every run of rect (bitmap pixels) inside clip, row by row from the
-// top and left to right within a row, so that the pixels are visited in memory order.
+// Calls f(r, y0, y1, s, n) for every band of clip that crosses rect (bitmap pixels), from the
+// top: rows y0 .. y1 - 1 of it hold the n runs s[2k] .. s[2k + 1] - 1, left to right, of which
+// the first and the last may reach past r, the part of rect inside the clip's bounds.
 template <class F>
-void ForClippedRect(const TRegion& clip, const TRect& rect, F&& f) {
+void ForClippedBands(const TRegion& clip, const TRect& rect, F&& f) {
   TRect r;
   if (!IntersectRect(r, rect, clip.Bounds())) return;
   const auto& bands = clip.Bands();
   for (std::size_t i = clip.BandAtOrBelow(r.Top); i < bands.size() && bands[i].Top < r.Bottom; ++i) {
     const TRegion::TBand& band = bands[i];
     const int* s = clip.Spans(band);
-    // The band's spans cut to the rectangle's columns.
+    // The band's spans that cross the rectangle's columns.
     int k0 = 0, k1 = band.SpanCount;
     while (k0 < k1 && s[2 * k0 + 1] <= r.Left) ++k0;
     while (k1 > k0 && s[2 * (k1 - 1)] >= r.Right) --k1;
     if (k0 == k1) continue;
-    const int y0 = std::max(band.Top, r.Top), y1 = std::min(band.Bottom, r.Bottom);
-    for (int y = y0; y < y1; ++y) {
-      for (int k = k0; k < k1; ++k) f(y, std::max(r.Left, s[2 * k]), std::min(r.Right, s[2 * k + 1]));
-    }
+    f(r, std::max(band.Top, r.Top), std::min(band.Bottom, r.Bottom), s + 2 * k0, k1 - k0);
   }
+}
+
+// Calls f(y, x0, x1) for every run of rect (bitmap pixels) inside clip, row by row from the
+// top and left to right within a row, so that the pixels are visited in memory order.
+template <class F>
+void ForClippedRect(const TRegion& clip, const TRect& rect, F&& f) {
+  ForClippedBands(clip, rect, [&f](const TRect& r, int y0, int y1, const int* s, int n) {
+    for (int y = y0; y < y1; ++y) {
+      for (int k = 0; k < n; ++k) f(y, std::max(r.Left, s[2 * k]), std::min(r.Right, s[2 * k + 1]));
+    }
+  });
 }

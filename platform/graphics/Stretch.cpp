@@ -1,6 +1,7 @@
 #include "platform/graphics/Stretch.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::vector<int> NearestMap(int sourceStart, int sourceSize, int count, bool flip) {
   std::vector<int> map(std::size_t(std::max(count, 0)));
@@ -32,7 +33,20 @@ THalftone::TTaps THalftone::MakeTaps(int sourceStart, int sourceSize, int destSi
       t.Weights.push_back(std::uint16_t(w));
       sum += w;
     }
-    t.Weights[largestAt] = std::uint16_t(t.Weights[largestAt] + (4096 - sum));
+    const int excess = sum - 4096;
+    if (excess <= largest) {
+      t.Weights[largestAt] = std::uint16_t(largest - excess);
+    } else {
+      // Many narrow taps rounded up can overshoot by more than the largest weighs (a 101:1
+      // reduction): one unit comes off each tap in turn instead, so no weight goes below 0.
+      const std::size_t begin = std::size_t(t.Offset.back()), end = t.Weights.size();
+      for (std::size_t k = begin, left = std::size_t(excess); left > 0; k = k + 1 == end ? begin : k + 1) {
+        if (t.Weights[k] > 0) {
+          --t.Weights[k];
+          --left;
+        }
+      }
+    }
   }
   if (flip) {
     // Destination i covers the mirror image of the source area it covers unflipped.
@@ -52,7 +66,11 @@ THalftone::THalftone(const TPixelView& source, const TRect& sourceRect, int dest
       xTaps_(MakeTaps(sourceRect.Left, sourceRect.Width(), destWidth, flipX)),
       yTaps_(MakeTaps(sourceRect.Top, sourceRect.Height(), destHeight, flipY)),
       firstColumn_(std::clamp(firstColumn, 0, destWidth)),
-      columnCount_(std::max(std::clamp(endColumn, 0, destWidth) - firstColumn_, 0)) {
+      columnCount_(std::max(std::clamp(endColumn, 0, destWidth) - firstColumn_, 0)),
+      sameColumns_(sourceRect.Width() == destWidth && !flipX),
+      rowStep_(flipY ? -1 : 1),
+      rowsShared_(destHeight > sourceRect.Height()),
+      sourceLeft_(sourceRect.Left) {
   // The source columns under the kept destination columns (First runs backwards when flipped).
   int lo = sourceRect.Right, hi = sourceRect.Left;
   for (int j = firstColumn_; j < firstColumn_ + columnCount_; ++j) {
@@ -64,6 +82,7 @@ THalftone::THalftone(const TPixelView& source, const TRect& sourceRect, int dest
   line_.resize(std::size_t(colCount_));
   int maxCount = *std::max_element(yTaps_.Count.begin(), yTaps_.Count.end());
   cache_.resize(std::size_t(maxCount + 1));
+  words_.resize(std::size_t(maxCount + 1));
 }
 
 const std::uint16_t* THalftone::FilteredRow(int sourceRow) {
@@ -127,4 +146,55 @@ void THalftone::Row(int y, int c0, int c1, std::uint32_t* out) {
     std::uint32_t b = (acc_[3 * std::size_t(j) + 2] + (1u << 19)) >> 20;
     out[j] = r << 16 | g << 8 | b;
   }
+}
+
+void THalftone::FetchAhead(int sourceRow) const {
+  if (sourceRow < 0 || sourceRow >= source_.Height || source_.Stride == 0) return;
+  const std::uint8_t* row = source_.Row(sourceRow) + 3 * std::size_t(colFirst_);
+  for (std::size_t x = 0; x < 3 * std::size_t(colCount_); x += 64) __builtin_prefetch(row + x);
+}
+
+const std::uint16_t* THalftone::FilteredWords(int sourceRow) {
+  TCached& c = words_[std::size_t(sourceRow) % words_.size()];
+  if (c.Row == sourceRow) return c.Data.data();
+  c.Row = sourceRow;
+  FetchAhead(sourceRow + rowStep_);
+  c.Data.resize(3 * std::size_t(columnCount_) + HalftoneSlackWords);
+  HalftoneKernels().RowToWords(source_.Row(sourceRow), padded_, 0, columnCount_, c.Data.data());
+  return c.Data.data();
+}
+
+void THalftone::Row24(int y, int c0, int c1, std::uint8_t* out) {
+  const THalftoneKernels& kernels = HalftoneKernels();
+  const int first = yTaps_.First[std::size_t(y)], count = yTaps_.Count[std::size_t(y)];
+  const std::uint16_t* w = yTaps_.Weights.data() + yTaps_.Offset[std::size_t(y)];
+  rowWeights_.assign(w, w + count);
+  if (sameColumns_) {
+    // The row average of single pixels is the pixel: (4096 v shl 8 + 2^19) shr 20 = v.
+    const std::size_t at = 3 * std::size_t(sourceLeft_ + c0), bytes = 3 * std::size_t(c1 - c0);
+    if (count == 1) {
+      // A stretch made in place may copy a row onto itself.
+      std::memmove(out, source_.Row(first) + at, bytes);
+      return;
+    }
+    byteRows_.resize(std::size_t(count));
+    for (int m = 0; m < count; ++m) byteRows_[std::size_t(m)] = source_.Row(first + m) + at;
+    kernels.ColumnOfBytes(byteRows_.data(), rowWeights_.data(), count, 0, int(bytes), out);
+    return;
+  }
+  if (padded_.Outputs != columnCount_) {
+    const std::size_t k = std::size_t(firstColumn_);
+    padded_ = PadHalftoneTaps(xTaps_.First.data() + k, xTaps_.Count.data() + k, xTaps_.Offset.data() + k,
+                              xTaps_.Weights.data(), columnCount_, source_.Width,
+                              int(BytesPerScanline(source_.Width, 24)));
+  }
+  if (count == 1 && !rowsShared_) {
+    FetchAhead(first + rowStep_);
+    kernels.RowToBytes(source_.Row(first), padded_, c0 - firstColumn_, c1 - firstColumn_, out);
+    return;
+  }
+  wordRows_.resize(std::size_t(count));
+  for (int m = 0; m < count; ++m)
+    wordRows_[std::size_t(m)] = FilteredWords(first + m) + 3 * std::ptrdiff_t(c0 - firstColumn_);
+  kernels.ColumnOfWords(wordRows_.data(), rowWeights_.data(), count, 0, 3 * (c1 - c0), out);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics/HalftoneRows.h"
 #include "platform/graphics/PixelFormats.h"
 
 // Source index for each of `count` destination indexes of a stretch of
@@ -21,6 +22,9 @@ class THalftone {
             int firstColumn, int endColumn);
   // Destination row y, columns c0 .. c1 - 1 (inside the columns given above), as xrgb.
   void Row(int y, int c0, int c1, std::uint32_t* out);
+  // The same row as 3-byte pixels from a 24-bit source: the bytes Row gives, computed with
+  // the row kernels.
+  void Row24(int y, int c0, int c1, std::uint8_t* out);
 
  private:
   struct TTaps {
@@ -31,6 +35,10 @@ class THalftone {
   };
   static TTaps MakeTaps(int sourceStart, int sourceSize, int destSize, bool flip);
   const std::uint16_t* FilteredRow(int sourceRow);
+  // Asks the processor to fetch the columns read of a source row that comes soon.
+  void FetchAhead(int sourceRow) const;
+  // Source row sourceRow averaged along the row, three words a kept column (Row24's rows).
+  const std::uint16_t* FilteredWords(int sourceRow);
 
   TPixelView source_;
   TTaps xTaps_, yTaps_;
@@ -46,4 +54,15 @@ class THalftone {
   };
   std::vector<TCached> cache_;
   std::vector<std::uint32_t> acc_;
+  // Row24: the source's columns map 1:1 (only rows are averaged); rows are read by several
+  // destination rows (enlarged); the column taps padded for the kernels, made at first use.
+  bool sameColumns_ = false;
+  int rowStep_ = 1;  // from one source row to the next read (-1 mirrored)
+  bool rowsShared_ = false;
+  int sourceLeft_ = 0;
+  THalftoneTaps padded_;
+  std::vector<TCached> words_;
+  std::vector<std::int16_t> rowWeights_;
+  std::vector<const std::uint8_t*> byteRows_;
+  std::vector<const std::uint16_t*> wordRows_;
 };

@@ -26,6 +26,7 @@
 //   save NAME          types NAME into the open Save chooser's name and confirms
 //                      it; the headless run saves NAME in its output folder
 //   leave              the pointer leaves for the desktop
+//   hover X Y          the pointer rests there until the control's hint shows
 //   windowsize W H     the window's size set from outside (xdotool windowsize)
 //   settle             waits until the picture's transition has ended
 //   wait MS            lets MS milliseconds pass

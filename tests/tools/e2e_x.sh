@@ -110,9 +110,21 @@ play_input() {
 
 # compare_screen NAME: grabs the screen into $out/screen/NAME.png and fails unless it equals
 # $out/reference/NAME.png wherever that picture knows what shows (not magenta, the desktop).
+# The X server may present a new window's shape or contents a moment after the program has
+# answered, so a differing grab is taken again for a few seconds before it counts.
 compare_screen() {
-  import -window root "$out/screen/$1.png"
-  /usr/bin/python3 - "$out/reference/$1.png" "$out/screen/$1.png" <<'PY' || fail "the screen differs from the headless rendering at $1"
+  local tries=20
+  while :; do
+    import -window root "$out/screen/$1.png"
+    screen_equals_reference "$1" && return 0
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "the screen differs from the headless rendering at $1"
+    sleep 0.25
+  done
+}
+
+screen_equals_reference() {
+  /usr/bin/python3 - "$out/reference/$1.png" "$out/screen/$1.png" <<'PY'
 import sys
 from PIL import Image
 reference = Image.open(sys.argv[1]).convert("RGB")

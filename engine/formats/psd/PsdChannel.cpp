@@ -1,8 +1,12 @@
 #include "engine/formats/psd/PsdChannel.h"
 
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/bitmap/Bitmap.h"
+#include "platform/rtl/CpuFeatures.h"
 
 namespace {
 
@@ -72,7 +76,79 @@ void PlaceBytes(const TPlacement& P, bool High, const Byte* Src, Byte* Dst, Inte
   }
 }
 
+// Red, green and blue rows into one row of blue, green, red pixels.
+void InterleaveRgb(const Byte* R, const Byte* G, const Byte* B, Byte* Out, Integer Width, Integer From) {
+  for (Integer x = From; x < Width; ++x) {
+    Out[3 * x] = B[x];
+    Out[3 * x + 1] = G[x];
+    Out[3 * x + 2] = R[x];
+  }
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels at a time: each 16-byte piece of the output picks its bytes from the three
+// rows with one shuffle each.
+__attribute__((target("ssse3"))) void InterleaveRgbSsse3(const Byte* R, const Byte* G, const Byte* B, Byte* Out,
+                                                          Integer Width) {
+  // Output byte k of piece p is channel k % 3 (blue, green, red) of pixel (16 p + k) / 3.
+  alignas(16) static const signed char pick[3][3][16] = {
+      {{0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5},
+       {-1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1},
+       {-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1}},
+      {{-1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1},
+       {5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10},
+       {-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1}},
+      {{-1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1},
+       {-1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1},
+       {10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15}}};
+  Integer x = 0;
+  for (; x + 16 <= Width; x += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + x));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(G + x));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R + x));
+    for (int p = 0; p < 3; ++p) {
+      const __m128i v =
+          _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, _mm_load_si128(reinterpret_cast<const __m128i*>(pick[p][0]))),
+                                    _mm_shuffle_epi8(g, _mm_load_si128(reinterpret_cast<const __m128i*>(pick[p][1])))),
+                       _mm_shuffle_epi8(r, _mm_load_si128(reinterpret_cast<const __m128i*>(pick[p][2]))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 3 * x + 16 * p), v);
+    }
+  }
+  InterleaveRgb(R, G, B, Out, Width, x);
+}
+#endif
+
 }  // namespace
+
+void PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap) {
+  const Integer width = Bitmap.Width(), height = Bitmap.Height();
+  // Each channel starts where the one before it ends, as far as the stream holds them.
+  TPsdRows channel[3];
+  Int64 at = In.Position();
+  for (Integer c = 0; c < 3; ++c) {
+    channel[c].Compression = Data.Compression;
+    channel[c].Counts = Data.Counts;
+    channel[c].RowIndex = Data.RowIndex + std::size_t(c) * std::size_t(height);
+    at = PsdLoadChannelBlockAt(In, at, height, channel[c]);
+  }
+  std::vector<Byte> rows(3 * (std::size_t(width) + 1));
+  const bool wide = CpuHasSsse3();
+  for (Integer y = 0; y < height; ++y) {
+    const Byte* src[3];
+    for (Integer c = 0; c < 3; ++c) src[c] = PsdReadRow(channel[c], rows.data() + std::size_t(c) * (std::size_t(width) + 1), width);
+    Byte* out = Bitmap.Scanline(y);
+#if defined(__x86_64__)
+    if (wide) {
+      InterleaveRgbSsse3(src[0], src[1], src[2], out, width);
+      continue;
+    }
+#endif
+    InterleaveRgb(src[0], src[1], src[2], out, width, 0);
+  }
+  Data.RowIndex += 3 * std::size_t(height);
+  for (const TPsdRows& c : channel) Data.Short = Data.Short || c.Short;
+  In.SeekTo(at);
+}
 
 TMXORVPixelFormat PsdPixelFormat(Integer Depth, Integer Mode) {
   switch (Mode) {

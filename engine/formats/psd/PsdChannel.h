@@ -48,3 +48,8 @@ bool PsdDataCanFill(Int64 Available, Integer Width, Integer Height, TMXORVPixelF
 // without its colour table).
 bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const TPsdChannelFormat& Format,
                     Integer Channel);
+// The three channels of an 8-bit RGB document into Bitmap (ie24RGB), as three PsdReadChannel
+// calls would decode them and leaving Data and the stream as they would: the channels' rows are
+// unpacked side by side, each from its own place in the stream, and each bitmap row is
+// written once, its three rows interleaved.
+void PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap);

@@ -52,6 +52,21 @@ Integer PsdReadLong(TPsdInput& In) {
 
 Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen) {
   Integer s = 0, d = 0;
+  // While a whole run of either kind fits both ways (a header and 128 bytes), it moves in
+  // 16-byte pieces; the last piece may write a little past the run, bytes that the next runs
+  // write again (or that stay past the count returned).
+  while (s + 129 <= SourceLen && d + 128 <= DestLen) {
+    const Integer h = static_cast<signed char>(Source[s++]);
+    if (h >= 0) {
+      for (Integer k = 0; k <= h; k += 16) std::memcpy(Dest + d + k, Source + s + k, 16);
+      d += h + 1;
+      s += h + 1;
+    } else if (h != -128) {
+      const Byte v = Source[s++];
+      for (Integer k = 0; k < 1 - h; k += 16) std::memset(Dest + d + k, v, 16);
+      d += 1 - h;
+    }
+  }
   while (s < SourceLen && d < DestLen) {
     const Integer h = static_cast<signed char>(Source[s++]);
     if (h >= 0) {
@@ -88,15 +103,31 @@ bool PsdReadRowCounts(TPsdInput& In, Integer Rows, Integer RawRowLen, TPsdRows& 
   return true;
 }
 
-void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data) {
+namespace {
+
+// The channel of the next Rows rows, Left bytes of the stream available for it.
+void LoadBlock(TPsdInput& In, Integer Rows, Int64 Left, TPsdRows& Data) {
   Int64 bytes = 0;
   const std::size_t end = std::min(Data.Counts.size(), Data.RowIndex + std::size_t(Rows));
   for (std::size_t i = Data.RowIndex; i < end; ++i) bytes += Data.Counts[i];
   Data.In = &In;
-  Data.ChannelLeft = std::min(bytes, In.Left());
+  Data.ChannelLeft = std::min(bytes, Left);
   if (Data.ChannelLeft < bytes) Data.Short = true;
   Data.BlockSize = Data.BlockPos = 0;
   if (!Data.Block) Data.Block = std::make_unique_for_overwrite<Byte[]>(PsdRowBufferSize);
+}
+
+}  // namespace
+
+void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data) {
+  Data.ReadAt = -1;
+  LoadBlock(In, Rows, In.Left(), Data);
+}
+
+Int64 PsdLoadChannelBlockAt(TPsdInput& In, Int64 Start, Integer Rows, TPsdRows& Data) {
+  Data.ReadAt = Start;
+  LoadBlock(In, Rows, std::max<Int64>(In.Limit() - Start, 0), Data);
+  return Start + Data.ChannelLeft;
 }
 
 namespace {
@@ -107,6 +138,10 @@ std::size_t FillBlock(TPsdRows& Data, std::size_t N) {
   if (have >= N || Data.ChannelLeft == 0) return std::min(have, N);
   std::memmove(Data.Block.get(), Data.Block.get() + Data.BlockPos, have);
   const Int64 more = std::min<Int64>(Data.ChannelLeft, Int64(PsdRowBufferSize - have));
+  if (Data.ReadAt >= 0) {
+    Data.In->SeekTo(Data.ReadAt);
+    Data.ReadAt += more;
+  }
   Data.In->ReadBytes(Data.Block.get() + have, more);
   Data.ChannelLeft -= more;
   Data.BlockPos = 0;

@@ -52,6 +52,7 @@ struct TPsdRows {
   std::size_t RowIndex = 0;    // the next row's count
   TPsdInput* In = nullptr;     // the channel's source
   Int64 ChannelLeft = 0;       // bytes of the channel still in the stream
+  Int64 ReadAt = -1;           // where the channel's next bytes are, when channels are read side by side
   std::unique_ptr<Byte[]> Block;
   std::size_t BlockSize = 0;
   std::size_t BlockPos = 0;
@@ -63,7 +64,7 @@ constexpr std::size_t PsdRowBufferSize = 256 * 1024;
 
 // PackBits into Dest: a header 0..127 copies the next h + 1 bytes, -1..-127 repeats the next
 // byte 1 - h times, -128 is nothing. Stops when Dest is full or the source is used up; returns
-// the bytes produced.
+// the bytes produced. Bytes of Dest past those may be written as well.
 Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen);
 
 // Reads the compression code, then the row counts of Rows rows (from the file for PackBits,
@@ -71,6 +72,10 @@ Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer
 bool PsdReadRowCounts(TPsdInput& In, Integer Rows, Integer RawRowLen, TPsdRows& Data);
 // Starts the channel of the next Rows rows: their bytes are read as the rows need them.
 void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data);
+// The same for a channel whose bytes start at Start, read from there whatever else the stream
+// reads in between (several channels read row by row side by side). Returns where the
+// channel's bytes end, as far as the stream holds them.
+Int64 PsdLoadChannelBlockAt(TPsdInput& In, Int64 Start, Integer Rows, TPsdRows& Data);
 // The next row of the block, unpacked into Row (RowLen bytes; what the data do not fill is 0).
 // Returns where the row's bytes are: Row, or for whole raw rows the block itself.
 const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen);

@@ -7,6 +7,7 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/jpeg/JpegReader.h"
+#include "engine/formats/psd/PsdChannel.h"
 #include "engine/formats/psd/PsdUnblend.h"
 #include "engine/metadata/ICC.h"
 #include "platform/graphics/ReaderLimits.h"
@@ -150,10 +151,14 @@ void PsdReadMergedImage(TPsdReadState& S) {
   S.Target->RemoveAlphaChannel(false, 0);
   S.Target->Allocate(h.Width, h.Height, pixelFormat);
   if (colors < PsdColorChannels(h.Mode)) S.Target->Fill(0);
-  for (Integer c = 0; c < colors; ++c) {
-    if (!PsdReadChannel(in, rows, *S.Target, format, c)) {
-      S.Bad = true;
-      return;
+  if (pixelFormat == ie24RGB && colors == 3) {
+    PsdReadRgbChannels(in, rows, *S.Target);
+  } else {
+    for (Integer c = 0; c < colors; ++c) {
+      if (!PsdReadChannel(in, rows, *S.Target, format, c)) {
+        S.Bad = true;
+        return;
+      }
     }
   }
   if (transparency) PsdReadMergedAlpha(in, rows, *S.Target, h.Depth);

@@ -96,6 +96,23 @@ TRect WorkAreaAt(TGtkContext& c, const TRect& r) {
   return Bounds(a.x, a.y, a.width, a.height);
 }
 
+// The icon every window shows; a picture GDK cannot read is left out.
+void SetDefaultIcon(const std::vector<std::string_view>& pngs) {
+  GList* icons = nullptr;
+  for (std::string_view png : pngs) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader) break;
+    const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr);
+    if (gdk_pixbuf_loader_close(loader, nullptr) && read) {
+      if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) icons = g_list_append(icons, g_object_ref(icon));
+    }
+    g_object_unref(loader);
+  }
+  if (!icons) return;
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
+}
+
 void DrawImage(TGtkWindow& w, const TRect& r) {
   GdkWindow* gw = gtk_widget_get_window(w.Area);
   if (!gw || !w.Image || !gtk_widget_get_mapped(w.Area)) return;
@@ -114,13 +131,17 @@ void DrawImage(TGtkWindow& w, const TRect& r) {
 // --- The backend --------------------------------------------------------------
 
 
-TGtkBackend::TGtkBackend() : context_(std::make_unique<TGtkContext>()) {
+TGtkBackend::TGtkBackend(const TGtkProgram& program) : context_(std::make_unique<TGtkContext>()) {
   // Menus and hints are placed in screen coordinates, which only X offers.
   // Said once: GDK keeps a copy of the list each time and frees none.
   static const bool x11Only = (gdk_set_allowed_backends("x11"), true);
   (void)x11Only;
+  // The instance name before GTK starts, which takes the class from it unless told.
+  if (!program.Name.empty()) g_set_prgname(program.Name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) throw Exception("Cannot open the display");
+  if (!program.Class.empty()) gdk_set_program_class(program.Class.c_str());
   context_->Display = gdk_display_get_default();
+  SetDefaultIcon(program.IconPngs);
 }
 
 TGtkBackend::~TGtkBackend() {
@@ -201,6 +222,7 @@ void TGtkBackend::SetState(TWindowId window, TWindowMode state) {
   GtkWindow* gw = GTK_WINDOW(w.Window);
   if (c.WindowManaged()) {
     // The window manager carries it out and reports through window-state-event.
+    w.Requested = state;
     if (w.State == TWindowMode::Minimized) gtk_window_deiconify(gw);
     if (state == TWindowMode::Maximized) gtk_window_maximize(gw);
     if (state == TWindowMode::Minimized) gtk_window_iconify(gw);

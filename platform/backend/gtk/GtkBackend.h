@@ -18,15 +18,28 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 
 struct TGtkContext;
 
+// How the desktop knows the program's windows: the instance and class of
+// WM_CLASS (the desktop entry's StartupWMClass names the class, so the
+// desktop groups the windows with their launcher) and the icon its windows
+// show, as PNG files of several sizes. Empty parts keep GTK's defaults.
+struct TGtkProgram {
+  std::string Name;
+  std::string Class;
+  std::vector<std::string_view> IconPngs;
+};
+
 class TGtkBackend : public IWindowBackend {
  public:
   // Opens the display named by $DISPLAY; Exception when it cannot.
-  TGtkBackend();
+  explicit TGtkBackend(const TGtkProgram& program = {});
   ~TGtkBackend() override;
   TGtkBackend(const TGtkBackend&) = delete;
   TGtkBackend& operator=(const TGtkBackend&) = delete;

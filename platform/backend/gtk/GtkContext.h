@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/gtk/WheelFolder.h"
@@ -28,6 +29,8 @@ struct TGtkWindow {
   TRect Client;        // where the client area is, as known to the layer
   TRect NormalClient;  // where it returns to from maximized or minimized
   TWindowMode State = TWindowMode::Normal;
+  // A state the program asked the window manager for, until the manager reports a state.
+  std::optional<TWindowMode> Requested;
   bool Visible = false;
   bool Enabled = true;
   bool AcceptsFiles = false;

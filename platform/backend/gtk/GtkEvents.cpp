@@ -135,10 +135,9 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data) {
   return FALSE;
 }
 
-void Report(TGtkWindow& w) {
+void Report(TGtkWindow& w, TWindowMode state) {
   const TWindowId id = w.Id;
   const TRect client = w.Client;
-  const TWindowMode state = w.State;
   w.Context->Deliver([&](IBackendHost& host) { host.Configured(id, client, state); });
 }
 
@@ -150,10 +149,14 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
   int y = 0;
   gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
   TRect r = Bounds(x, y, e->width, e->height);
-  if (w.State == TWindowMode::Normal) w.NormalClient = r;
+  // On the way between the normal state and one the program asked for, a manager may move the
+  // window before it says the state (a window maximized as it maps goes to the work area's corner
+  // first): that place is not the normal one, and goes to the layer with the other state.
+  const bool between = w.Requested.has_value();
+  if (w.State == TWindowMode::Normal && !between) w.NormalClient = r;
   if (r == w.Client) return FALSE;
   w.Client = r;
-  Report(w);
+  Report(w, between && w.State == TWindowMode::Normal ? *w.Requested : w.State);
   return FALSE;
 }
 
@@ -161,11 +164,15 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   TGtkWindow& w = Of(data);
   constexpr int kModes = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
   if (!(e->changed_mask & kModes) || w.Traits.Kind == TWindowKind::Popup) return FALSE;
+  w.Requested.reset();
   GdkWindowState s = e->new_window_state;
   TWindowMode mode = (s & GDK_WINDOW_STATE_ICONIFIED)                                       ? TWindowMode::Minimized
                      : (s & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) ? TWindowMode::Maximized
                                                                                           : TWindowMode::Normal;
-  if (mode == w.State) return FALSE;
+  if (mode == w.State) {
+    Report(w, mode);
+    return FALSE;
+  }
   TWindowMode old = w.State;
   w.State = mode;
   // Back to normal: to the rectangle the program set last, which may have
@@ -173,7 +180,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   if (mode == TWindowMode::Normal && old != TWindowMode::Normal && !(w.NormalClient == w.Client)) {
     ApplyGeometry(w, w.NormalClient);
   }
-  Report(w);
+  Report(w, mode);
   return FALSE;
 }
 
@@ -223,7 +230,7 @@ gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* e, gpointer data) {
   return TRUE;
 }
 
-void OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* data, guint, guint, gpointer user) {
+void OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* data, guint, guint time, gpointer user) {
   TGtkWindow& w = Of(user);
   if (!w.AcceptsFiles || !w.Enabled) return;
   const gint length = gtk_selection_data_get_length(data);
@@ -234,6 +241,9 @@ void OnDragData(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* d
   if (files.empty()) return;
   // The program takes one file from a drop: the first.
   files.resize(1);
+  // The user dropped it here to work with it: the window comes forward and takes the keys, as
+  // a click would give them (a manager that prevents focus stealing lets the drop's time pass).
+  gtk_window_present_with_time(GTK_WINDOW(w.Window), time);
   const TWindowId id = w.Id;
   const TPoint pos = Point(x, y);
   w.Context->Deliver([&](IBackendHost& host) { host.FilesDropped(id, pos, files); });

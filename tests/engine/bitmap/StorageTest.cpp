@@ -178,6 +178,30 @@ TEST_F(FileBufferTest, CopyToMovesWholeMegabytesAndTheRest) {
   from.CopyTo(closed, 0, size);  // nothing unless both are open
 }
 
+TEST_F(FileBufferTest, WriteRowsPutsEveryRowInPlaceAcrossManyCalls) {
+  // More rows than one system call takes, each from its own place in memory, bottom row first
+  // as a bitmap keeps them.
+  constexpr Integer Rows = 2500, RowBytes = 5;
+  std::vector<Byte> memory(std::size_t(Rows * RowBytes));
+  std::vector<const Byte*> rows;
+  for (Integer r = 0; r < Rows; ++r) {
+    Byte* row = memory.data() + std::size_t((Rows - 1 - r) * RowBytes);
+    for (Integer i = 0; i < RowBytes; ++i) row[i] = Byte(r * 3 + i);
+    rows.push_back(row);
+  }
+  TMXORVFileBuffer buffer;
+  ASSERT_TRUE(buffer.Open("IMG", 4 + Rows * RowBytes));
+  // A block still mapped is written back first, so the rows land over it.
+  std::memset(buffer.MapBlock(BlockWrite, 4, 8), 0xEE, 8);
+  buffer.WriteRows(4, rows.data(), Rows, RowBytes);
+  EXPECT_EQ(buffer.BlockCount(), 0);
+  const std::string file = ReadAll(buffer.FileName());
+  ASSERT_EQ(Integer(file.size()), 4 + Rows * RowBytes);
+  for (Integer r = 0; r < Rows; ++r)
+    for (Integer i = 0; i < RowBytes; ++i)
+      ASSERT_EQ(Byte(file[std::size_t(4 + r * RowBytes + i)]), Byte(r * 3 + i)) << "row " << r;
+}
+
 TEST(TaggedAlloc, HeapBelowOneMegabyteAndTheZeroedPoolAbove) {
   Byte* small = TaggedAlloc(1048575);
   Byte* large = TaggedAlloc(1048576);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/EngineStartup.h"
+#include "engine/formats/psd/PsdChannel.h"
 #include "engine/formats/psd/PsdInput.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
@@ -247,6 +248,69 @@ TEST(PsdReader, PackBitsHeadersAndBounds) {
     const Integer n = PsdUnpackBits(c.Packed.data(), Integer(c.Packed.size()), out.data(), c.DestLen);
     EXPECT_EQ(std::vector<Byte>(out.begin(), out.begin() + n), c.Want);
   }
+}
+
+// The merged image's three colour channels read side by side against three channel reads on
+// the same bytes: pixels, the rows' state and the stream's position agree, for odd widths, runs
+// and literals, raw rows, and files cut inside the data or inside the count table.
+TEST(PsdReader, RgbChannelsSideBySideAsReadOneAfterAnother) {
+  for (Integer width : {1, 15, 16, 17, 33, 301})
+    for (Integer height : {1, 4})
+      for (Word compression : {Word(0), Word(1)})
+        for (double kept : {1.0, 0.9, 0.6, 0.3, 0.0}) {
+          SCOPED_TRACE(::testing::Message() << width << "x" << height << " compression " << compression << " kept "
+                                            << kept);
+          TPsdTestDoc d;
+          d.Width = width;
+          d.Height = height;
+          d.Compression = compression;
+          // A flat first third (runs), then changing samples (literals).
+          for (Integer c = 0; c < 3; ++c)
+            d.Planes.push_back(PsdPlane(width, height, 8, [&](Integer x, Integer y) {
+              return x < width / 3 ? unsigned(40 * c + y) : Sample8(c, x, y);
+            }));
+          std::vector<Byte> bytes = BuildPsd(d).Bytes;
+          // The merged image follows the header and three sections, each after its length.
+          std::size_t merged = 26;
+          for (int section = 0; section < 3; ++section)
+            merged += 4 + (std::size_t(bytes[merged]) << 24 | std::size_t(bytes[merged + 1]) << 16 |
+                           std::size_t(bytes[merged + 2]) << 8 | bytes[merged + 3]);
+          // Cut 0 keeps the compression code and half a count table.
+          const std::size_t data = bytes.size() - merged;
+          bytes.resize(merged + (kept > 0 ? std::size_t(double(data) * kept) : 2 + std::size_t(3 * height)));
+          struct TOutcome {
+            std::vector<Byte> Pixels;
+            std::size_t RowIndex = 0;
+            bool Short = false;
+            Int64 Position = 0;
+            bool Overrun = false;
+          } outcome[2];
+          for (int together = 0; together < 2; ++together) {
+            TMXORVMemStream stream(bytes.data(), Int64(bytes.size()));
+            TPsdInput in(stream);
+            in.SeekTo(Int64(merged));
+            TPsdRows rows;
+            ASSERT_TRUE(PsdReadRowCounts(in, 3 * height, width, rows));
+            TMXORVBitmap b;
+            b.Allocate(width, height, ie24RGB);
+            if (together) {
+              PsdReadRgbChannels(in, rows, b);
+            } else {
+              for (Integer c = 0; c < 3; ++c) ASSERT_TRUE(PsdReadChannel(in, rows, b, TPsdChannelFormat{8, psdRGB}, c));
+            }
+            TOutcome& o = outcome[together];
+            for (Integer y = 0; y < height; ++y) o.Pixels.insert(o.Pixels.end(), b.Scanline(y), b.Scanline(y) + 3 * width);
+            o.RowIndex = rows.RowIndex;
+            o.Short = rows.Short;
+            o.Position = in.Position();
+            o.Overrun = in.Overrun();
+          }
+          EXPECT_EQ(outcome[1].Pixels, outcome[0].Pixels);
+          EXPECT_EQ(outcome[1].RowIndex, outcome[0].RowIndex);
+          EXPECT_EQ(outcome[1].Short, outcome[0].Short);
+          EXPECT_EQ(outcome[1].Position, outcome[0].Position);
+          EXPECT_EQ(outcome[1].Overrun, outcome[0].Overrun);
+        }
 }
 
 // ---- resources ----

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <set>
 
+#include "engine/pixels/AllRows.h"
+#include "engine/pixels/RotateFrame.h"
 #include "engine/pixels/RotateSampling.h"
 #include "engine/pixels/Rotation.h"
 #include "platform/rtl/Arith.h"
@@ -110,6 +112,39 @@ TEST(RotateSampled, BilinearAndBicubicMatchThePlainReference) {
     }
 }
 
+TEST(RotateSampled, BicubicRowsGiveThePlainSamplesBytes) {
+  // Sizes from a pixel up, angles small and large, backgrounds dark, light and coloured: the
+  // rotation's rows against SampleBicubic pixel by pixel over the same frame.
+  const std::pair<Integer, Integer> sizes[] = {{1, 1}, {2, 3}, {5, 1}, {17, 9}, {64, 41}};
+  const TColor backgrounds[] = {clBlack, clWhite, TColor(0x1EC80A)};
+  for (const auto& [w, h] : sizes)
+    for (double angle : {30.0, -70.0, 135.0, 0.5, 89.9})
+      for (TColor background : backgrounds) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h << " at " << angle << " on " << std::hex << background);
+        auto src = NoisePicture(w, h, ie24RGB, 21);
+        TMXORVBitmap turned;
+        turned.Assign(src.get());
+        RotateBitmapSampled(turned, background, 2, angle, nullptr, nullptr);
+
+        TMXORVBitmap copy;
+        copy.Assign(src.get());
+        TRotateFrame frame(copy, double(background), angle, ie24RGB, true);
+        TAllRows rows(*frame.Bordered, true);
+        const Byte bg[3] = {Byte(background >> 16), Byte(background >> 8), Byte(background)};
+        const TSampleSource<3> source{rows, frame.W, frame.H, bg};
+        ASSERT_EQ(turned.Width(), frame.KeptW);
+        ASSERT_EQ(turned.Height(), frame.KeptH);
+        for (Integer y = 0; y < frame.KeptH; ++y)
+          for (Integer x = 0; x < frame.KeptW; ++x) {
+            const double dj = frame.KeptY + y - frame.Oy, di = frame.KeptX + x - frame.Ox;
+            Byte want[3];
+            SampleBicubic<3>(source, frame.Cx - dj * frame.Sin + di * frame.Cos,
+                             frame.Cy + dj * frame.Cos + di * frame.Sin, want);
+            ASSERT_EQ(std::memcmp(turned.Scanline(y) + 3 * x, want, 3), 0) << "pixel " << x << ", " << y;
+          }
+      }
+}
+
 TEST(QuarterTurn, EveryFormatBothWaysAgainstThePlainMapping) {
   for (TMXORVPixelFormat f : AllFormats)
     for (bool cw : {false, true}) {
@@ -121,6 +156,23 @@ TEST(QuarterTurn, EveryFormatBothWaysAgainstThePlainMapping) {
       ASSERT_EQ(dst.Height(), 261);
       EXPECT_EQ(dst.PixelFormat(), f);
       EXPECT_EQ(PixelBytes(dst), PlainQuarter(*src, cw)) << PixelFormatName(f) << (cw ? " cw" : " ccw");
+    }
+}
+
+TEST(QuarterTurn, ThreeBytePixelsOnSizesAroundTheBlocksAndStrips) {
+  // Single pixels, rows and columns; one 8 x 8 block; widths that leave columns after the last
+  // block or reach the 32-byte reads' limit; heights around a 32-row strip; more than one
+  // strip of columns.
+  const std::pair<Integer, Integer> sizes[] = {{1, 1},  {1, 9},  {9, 1},   {8, 8},    {11, 33},
+                                               {12, 31}, {19, 65}, {20, 32}, {1033, 70}, {2050, 9}};
+  for (const auto& [w, h] : sizes)
+    for (bool cw : {false, true}) {
+      auto src = NoisePicture(w, h, ie24RGB, 3);
+      TMXORVBitmap dst;
+      RotateQuarter(*src, dst, cw);
+      ASSERT_EQ(dst.Width(), h);
+      ASSERT_EQ(dst.Height(), w);
+      EXPECT_EQ(PixelBytes(dst), PlainQuarter(*src, cw)) << w << "x" << h << (cw ? " cw" : " ccw");
     }
 }
 

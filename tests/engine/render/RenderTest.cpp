@@ -330,6 +330,29 @@ TEST(RenderTest, HandsBackItsTablesAndUsesTablesHandedIn) {
     EXPECT_EQ(Pixel(*flipped, x, 0), Blended(Pixel(*source, 9 - x, 0), MakeRGB(9, 8, 7), 200));
 }
 
+// rfFastLinear drawn straight into the destination's rows: the resampled picture at its place,
+// every other pixel left alone, inside a clip rectangle that covers it or not.
+TEST(RenderTest, FastLinearStraightIntoTheDestinationIsTheResampledPictureAtItsPlace) {
+  auto source = NoisePicture(61, 37, ie24RGB);
+  TMXORVBitmap resampled(20, 11, ie24RGB);
+  Resample24(*source, resampled, rfFastLinear, nullptr, TMXORVProgressEvent());
+  for (const TRect clip : {Rect(0, 0, 29, 16), Rect(5, 4, 12, 9)}) {
+    SCOPED_TRACE(::testing::Message() << "clip " << clip.Left << "," << clip.Top << " to " << clip.Right << ","
+                                      << clip.Bottom);
+    auto dest = Canvas(30, 17);
+    TRenderRowTable rows;
+    TRenderMap xm, ym;
+    source->RenderToBitmapEx(*dest, rows, xm, ym, &clip, 3, 2, 20, 11, 0, 0, 61, 37, true, false, 255, rfFastLinear,
+                             true, 0);
+    for (Integer y = 0; y < 17; ++y)
+      for (Integer x = 0; x < 30; ++x) {
+        const bool drawn = x >= 3 && x < 23 && y >= 2 && y < 13 && x >= clip.Left && x <= clip.Right &&
+                           y >= clip.Top && y <= clip.Bottom;
+        ASSERT_EQ(Pixel(*dest, x, y), drawn ? Pixel(resampled, x - 3, y - 2) : MakeRGB(9, 8, 7)) << x << ", " << y;
+      }
+  }
+}
+
 TEST(RenderTest, NeverReadsBeyondTheSource) {
   auto source = NoisePicture(10, 10, ie24RGB);
   // A source rectangle twice as wide as the bitmap: the columns past it show its last column.

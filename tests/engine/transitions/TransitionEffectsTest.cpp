@@ -1,6 +1,7 @@
 // Every effect code drawn at a few progress points, on frames of several shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "engine/transitions/EffectTable.h"
@@ -206,6 +207,16 @@ TEST(TransitionMix, EqualsTheTenBitWeightedSumForEveryBytePair) {
     TransitionMixRow(a.data(), b.data(), out.data(), out.size(), p);
     for (std::size_t i = 0; i < a.size(); ++i)
       ASSERT_EQ(out[i], (a[i] * (1024 - p) + b[i] * p) >> 10) << "a " << int(a[i]) << " b " << int(b[i]) << " p " << p;
+  }
+  // Rows of lengths that end inside each vector width leave their tails to the narrower loops,
+  // which must neither skip nor overrun a byte (the guard byte past the row stays as it was).
+  for (std::size_t n : std::initializer_list<std::size_t>{1, 3, 15, 17, 31, 33, 63, 65, 95, 127, 129, 3 * 641}) {
+    const std::size_t from = 4097 * n % 60000;
+    std::fill(out.begin(), out.end(), Byte(0xA5));
+    TransitionMixRow(a.data() + from, b.data() + from, out.data(), n, 700);
+    for (std::size_t i = 0; i < n; ++i)
+      ASSERT_EQ(out[i], (a[from + i] * 324 + b[from + i] * 700) >> 10) << "length " << n << " byte " << i;
+    EXPECT_EQ(out[n], 0xA5) << "length " << n;
   }
 }
 

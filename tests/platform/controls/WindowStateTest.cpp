@@ -91,3 +91,33 @@ TEST(WindowState, AWindowMinimisedBeforeItsFirstPaintPaintsWhenRestored) {
   s.Driver().Pump();
   EXPECT_EQ(s.Driver().Pixel(h, 10, 10), clBlue);
 }
+
+// A saved place on a monitor that has gone (or never met one) lands on a monitor that is there;
+// a place that shows on any monitor, even in part, stays as it was.
+TEST(WindowState, APlacementOnNoMonitorLandsOnTheNearestOne) {
+  THeadlessSession s;
+  // Two monitors side by side, a panel along the top of the left one.
+  s.Backend().SetMonitors({TMonitorInfo{Rect(0, 0, 1024, 768), Rect(0, 30, 1024, 768), true},
+                           TMonitorInfo{Rect(1024, 0, 2304, 1024), Rect(1024, 0, 2304, 1024), false}});
+  int resizes = 0;
+  TForm* form = NewSizeableForm(resizes);
+  struct TCase {
+    TRect Saved;  // workspace coordinates, as stored
+    TRect Shown;  // screen coordinates
+  };
+  const TCase cases[] = {
+      {Rect(100, 100, 400, 300), Rect(100, 130, 400, 330)},          // on the primary monitor
+      {Rect(1900, 400, 2200, 600), Rect(1900, 430, 2200, 630)},      // on the second one
+      {Rect(-250, 100, 50, 300), Rect(-250, 130, 50, 330)},          // partly off the left edge: kept
+      {Rect(3000, 100, 3300, 300), Rect(2004, 130, 2304, 330)},      // right of everything: the second
+      {Rect(-3000, -2000, -2700, -1800), Rect(0, 30, 300, 230)},     // above and left: the primary
+      {Rect(300, 5000, 900, 7000), Rect(1024, 0, 1624, 1024)},       // below, taller than any monitor
+  };
+  for (const TCase& c : cases) {
+    WINDOWPLACEMENT p;
+    p.showCmd = SW_SHOW;
+    p.rcNormalPosition = c.Saved;
+    ASSERT_TRUE(SetWindowPlacement(form->Handle(), &p));
+    EXPECT_EQ(form->BoundsRect(), c.Shown) << c.Saved.Left << "," << c.Saved.Top;
+  }
+}

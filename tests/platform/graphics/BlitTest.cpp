@@ -297,6 +297,12 @@ TEST(StretchBlt, ClippedStretchEqualsTheWholeStretchCut) {
       {"nearest", COLORONCOLOR, {-6, 2, 50, 9}, {4, 0, 17, 17}, Bars(W, H, 3, 1), false},
       {"within one bitmap", HALFTONE, {-12, -8, 45, 33}, {4, 3, 15, 11}, CreateRectRgn(0, 2, 16, 12), true},
       {"squeeze within one bitmap", HALFTONE, {0, 0, 8, H}, {0, 0, W, H}, Bars(W, H, 1, 2), true},
+      // Rows only, within one bitmap: made in place from the top (squeezed up), from the bottom
+      // (squeezed down, enlarged), or from a copy where neither order would do.
+      {"rows squeezed up within one bitmap", HALFTONE, {0, 0, W, 9}, {0, 0, W, H}, Bars(W, H, 2, 1), true},
+      {"rows squeezed down within one bitmap", HALFTONE, {0, 8, W, 9}, {0, 0, W, H}, Bars(W, H, 1, 3), true},
+      {"rows enlarged within one bitmap", HALFTONE, {0, 0, W, H}, {0, 0, W, 9}, Bars(W, H, 3, 2), true},
+      {"rows moved and squeezed within one bitmap", HALFTONE, {0, 2, W, 10}, {0, 0, W, 15}, Bars(W, H, 1, 1), true},
       {"mirrored within one bitmap", HALFTONE, {21, 16, -30, -25}, {2, 1, 19, 14}, CreateRectRgn(4, 0, 12, 7), true},
       {"mirrored nearest within one bitmap", COLORONCOLOR, {21, 16, -30, -25}, {2, 1, 19, 14},
        CreateRectRgn(4, 0, 12, 7), true},

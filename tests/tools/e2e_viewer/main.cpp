@@ -10,7 +10,7 @@
 //
 // Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers with the shown file,
 // the zoom read-out, whether a transition runs, the client size, the modal loops running, whether
-// the keyboard hook is on, whether the slideshow runs and whether the window is active.
+// the keyboard hook is on, whether the slideshow runs, whether the window is active and its state.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -44,12 +44,15 @@ void SetArguments(int argc, char** argv, int first) {
   SetCommandLine(int(args.size()), args.data());
 }
 
+const char* const kWindowStates[] = {"normal", "minimized", "maximized"};
+
 std::string State() {
   return "file=" + mainvwer->pnloaded->Caption() + " zoom=" + mainvwer->zstat->Caption() +
          " transition=" + (mainvwer->tampil->TransitionPlayer().Running() ? "1" : "0") +
          " size=" + std::to_string(mainvwer->ClientWidth()) + "x" + std::to_string(mainvwer->ClientHeight()) +
          " modal=" + std::to_string(Application->ModalLevel()) + " hook=" + (mainvwer->FHook->Active() ? "1" : "0") +
-         " slideshow=" + (mainvwer->tmre->Enabled() ? "1" : "0") + " active=" + (mainvwer->Active() ? "1" : "0");
+         " slideshow=" + (mainvwer->tmre->Enabled() ? "1" : "0") + " active=" + (mainvwer->Active() ? "1" : "0") +
+         " window=" + kWindowStates[mainvwer->WindowState()];
 }
 
 int Geometry() {
@@ -76,6 +79,9 @@ class TViewerPlayer : public TReferencePlayer {
       d.Click(dialog, std::stoi(a.Args[0]), std::stoi(a.Args[1]));
     } else if (a.Verb == "windowsize") {
       d.Resize(mainvwer->Handle(), std::stoi(a.Args[0]), std::stoi(a.Args[1]));
+    } else if (a.Verb == "hover") {
+      d.MouseMove(mainvwer->Handle(), std::stoi(a.Args[0]), std::stoi(a.Args[1]));
+      d.Advance(Application->HintPause() + 100);
     } else if (a.Verb == "settle") {
       d.Advance(2000);
     } else if (a.Verb == "wait") {
@@ -139,7 +145,7 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
 }
 
 int Show() {
-  TGtkBackend backend;
+  TGtkBackend backend(TGtkProgram{kProgramName, kProgramClass, ProgramIconPngs()});
   TControlsSession session(backend);
   StartProgram();
   TCommandLoop commands(backend, mainvwer, State);

@@ -1,0 +1,122 @@
+"""The speed table: one line per row, from the JSON files the benchmarks of one run wrote.
+
+Usage: summary.py FOLDER
+Each line: work | ours | peer | ratio | target | ok or short; lines marked (context) set a row
+beside the least its work needs in the same run. A benchmark that keeps repeats
+counts with its fastest repeat, as its peer does. Rows whose benchmarks did not run say so.
+"""
+import json
+import os
+import sys
+
+
+def load(folder):
+    """Benchmark name (without its repeat suffixes) -> fastest time in milliseconds, plus counters."""
+    times, counters = {}, {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.json'):
+            continue
+        with open(os.path.join(folder, name)) as f:
+            try:
+                data = json.load(f)
+            except ValueError:
+                continue
+        for b in data.get('benchmarks', []):
+            if b.get('error_occurred'):
+                continue
+            key = b['run_name'].split('/min_time:')[0].split('/repeats:')[0].split('/iterations:')[0]
+            scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b.get('time_unit', 'ns')]
+            ms = b['real_time'] * scale
+            if b.get('run_type') == 'aggregate' and b.get('aggregate_name') != 'min':
+                continue
+            times[key] = min(times.get(key, ms), ms)
+            for c in ('peak_over_start_MB', 'bitmap_MB', 'peak_rss_MB'):
+                if c in b:
+                    counters[(key, c)] = b[c]
+    return times, counters
+
+
+def fmt(ms):
+    return '%.1f ms' % ms if ms >= 10 else '%.2f ms' % ms if ms >= 0.1 else '%.0f us' % (ms * 1000)
+
+
+def line(work, ours, peer, ratio, target, ok):
+    print('%-62s | %-13s | %-42s | %-7s | %-9s | %s' % (work, ours, peer, ratio, target, 'ok' if ok else 'short'))
+
+
+def slower(times, work, ours, peer, peer_name, limit):
+    """A row whose target is ours / peer at most limit."""
+    if ours not in times or peer not in times:
+        print('%-62s | not run' % work)
+        return
+    r = times[ours] / times[peer]
+    line(work, fmt(times[ours]), '%s %s' % (peer_name, fmt(times[peer])), '%.2fx' % r, '<= %.1fx' % limit, r <= limit)
+
+
+def faster(times, work, ours, peer, peer_name, limit):
+    """A row whose target is peer / ours at least limit (ours that much faster)."""
+    if ours not in times or peer not in times:
+        print('%-62s | not run' % work)
+        return
+    r = times[peer] / times[ours]
+    line(work, fmt(times[ours]), '%s %s' % (peer_name, fmt(times[peer])), '%.2fx faster' % r, '>= %.1fx' % limit,
+         r >= limit)
+
+
+def context(times, work, ours, peer, peer_name):
+    """A line without a target under a row: ours beside the least its work needs on this machine
+    now, which tells a loaded machine from a slow kernel."""
+    if ours in times and peer in times:
+        print('%-62s | %-13s | %-42s | %-7s | (context)' % ('  ' + work, fmt(times[ours]),
+                                                           '%s %s' % (peer_name, fmt(times[peer])),
+                                                           '%.2fx' % (times[ours] / times[peer])))
+
+
+def slowest(times, prefix):
+    frames = [(ms, name) for name, ms in times.items() if name.startswith(prefix)]
+    return max(frames) if frames else (None, None)
+
+
+def main():
+    times, counters = load(sys.argv[1])
+    print()
+    print('%-62s | %-13s | %-42s | %-7s | %-9s | %s' % ('work', 'ours', 'peer', 'ratio', 'target', ''))
+    slower(times, 'transition frame 1920x1080, Cross Fade', 'BM_Frame/1920x1080/1_Cross_Fade',
+           'BM_Memcpy_Frame/1920x1080', 'memcpy of the frame', 2.5)
+    # The slowest of the codes at 1920 x 1080 against the memcpy; at 3840 x 2160 against 8 ms.
+    times['frame/120Hz'] = 8.0
+    for size, peer, peer_name, limit in (('1920x1080', 'BM_Memcpy_Frame/1920x1080', 'memcpy of the frame', 10.0),
+                                         ('3840x2160', 'frame/120Hz', 'a 120 Hz frame', 1.0)):
+        ms, name = slowest(times, 'BM_Frame/%s/' % size)
+        code = name.split('/')[-1].replace('_', ' ') if name else 'all codes'
+        if name:
+            times['slowest/' + size] = ms
+        slower(times, 'transition frame %s, slowest code (%s)' % (size, code), 'slowest/' + size, peer, peer_name,
+               limit)
+    context(times, 'the same against the memcpy of its frame', 'slowest/3840x2160', 'BM_Memcpy_Frame/3840x2160',
+            'memcpy of the frame')
+    slower(times, 'fitted render 6000x4000 -> 1920x1080, fast-linear filter', 'BM_Render_Fitted_FastLinear',
+           'BM_Cairo_Fitted_FilterBilinear', 'cairo bilinear', 1.0)
+    context(times, 'the same against reading every picture byte once', 'BM_Render_Fitted_FastLinear',
+            'BM_Read_Picture', 'a read of the picture')
+    faster(times, 'PSD 6000x4000 RGB PackBits, whole process', 'BM_PsdProcess_pxdecode', 'BM_PsdProcess_ImageMagick',
+           'convert FILE[0] ppm:/dev/null', 3.0)
+    faster(times, 'PSD 6000x4000 RGB PackBits, whole process', 'BM_PsdProcess_pxdecode', 'BM_PsdProcess_Pillow',
+           "Pillow Image.open(f).load()", 3.0)
+    peak, bitmap = counters.get(('BM_PsdProcess_pxdecode', 'peak_rss_MB')), counters.get(('BM_PsdProcess_pxdecode',
+                                                                                          'bitmap_MB'))
+    if peak is not None and bitmap is not None:
+        line('PSD 6000x4000 RGB PackBits, peak resident memory of pxdecode', '%.0f MB' % peak,
+             'the bitmap %.0f MB + 32 MB' % bitmap, '%+.0f MB' % (peak - bitmap), '<= +32 MB', peak <= bitmap + 32)
+    else:
+        print('%-62s | not run' % 'PSD 6000x4000 RGB PackBits, peak resident memory of pxdecode')
+    slower(times, 'quarter turn 6000x4000 24-bit', 'BM_QuarterTurn_6000x4000_24', 'BM_Memcpy_6000x4000_24',
+           'memcpy of the pixels', 2.5)
+    slower(times, 'Rotate(90) of the processing component, AutoUndo, UndoLimit 1',
+           'BM_ComponentRotate90Undo_6000x4000_24', 'BM_Memcpy_6000x4000_24', 'memcpy of the pixels', 8.0)
+    slower(times, 'Rotate 30 degrees bicubic 4000x3000', 'BM_Rotate30_Bicubic_4000x3000',
+           'BM_Pillow_Rotate30_Bicubic_4000x3000', 'Pillow rotate(30, BICUBIC, expand=True)', 1.0)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,108 @@
+#include "engine/formats/jpeg2000/Jpeg2000Codec.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace {
+
+constexpr OPJ_SIZE_T StreamChunk = OPJ_SIZE_T(1) << 20;
+constexpr OPJ_SIZE_T Failed = OPJ_SIZE_T(-1);
+
+void OnError(const char*, void* Data) { static_cast<TOpjMessages*>(Data)->Failed = true; }
+
+void Ignore(const char*, void*) {}
+
+OPJ_SIZE_T ReadData(void* Buffer, OPJ_SIZE_T Count, void* Data) {
+  auto* place = static_cast<TOpjStreamPlace*>(Data);
+  try {
+    const Int64 left = place->Start + place->Length - place->Stream->Position();
+    const Int64 want = std::min<Int64>(Int64(Count), left);
+    const Int64 got = want > 0 ? place->Stream->Read(Buffer, want) : 0;
+    return got > 0 ? OPJ_SIZE_T(got) : Failed;
+  } catch (const std::exception&) {
+    return Failed;
+  }
+}
+
+OPJ_SIZE_T WriteData(void* Buffer, OPJ_SIZE_T Count, void* Data) {
+  auto* place = static_cast<TOpjStreamPlace*>(Data);
+  try {
+    return place->Stream->Write(Buffer, Int64(Count)) == Int64(Count) ? Count : Failed;
+  } catch (const std::exception&) {
+    return Failed;
+  }
+}
+
+OPJ_BOOL SeekTo(OPJ_OFF_T Offset, void* Data) {
+  auto* place = static_cast<TOpjStreamPlace*>(Data);
+  try {
+    if (Offset < 0) return OPJ_FALSE;
+    place->Stream->SetPosition(place->Start + Offset);
+    return place->Stream->Position() == place->Start + Offset;
+  } catch (const std::exception&) {
+    return OPJ_FALSE;
+  }
+}
+
+OPJ_OFF_T SkipReading(OPJ_OFF_T Count, void* Data) {
+  auto* place = static_cast<TOpjStreamPlace*>(Data);
+  try {
+    const Int64 at = place->Stream->Position();
+    const Int64 to = std::clamp<Int64>(at + Count, place->Start, place->Start + place->Length);
+    place->Stream->SetPosition(to);
+    return to - at;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// Writing skips over bytes still to come: past the end they are written as zeros.
+OPJ_OFF_T SkipWriting(OPJ_OFF_T Count, void* Data) {
+  auto* place = static_cast<TOpjStreamPlace*>(Data);
+  try {
+    TStream& stream = *place->Stream;
+    const Int64 at = stream.Position(), to = at + Count;
+    if (Count < 0 || to < place->Start) return -1;
+    const Int64 size = stream.Size();
+    if (to <= size) {
+      stream.SetPosition(to);
+    } else {
+      stream.SetPosition(std::max(at, size));
+      const std::vector<Byte> zeros(std::size_t(to - stream.Position()));
+      stream.WriteBuffer(zeros.data(), Int64(zeros.size()));
+    }
+    return Count;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+void ListenToCodec(opj_codec_t* Codec, TOpjMessages& Messages) {
+  opj_set_error_handler(Codec, OnError, &Messages);
+  opj_set_warning_handler(Codec, Ignore, nullptr);
+  opj_set_info_handler(Codec, Ignore, nullptr);
+}
+
+TOpjStream OpenOpjReadStream(TOpjStreamPlace& Place) {
+  TOpjStream stream(opj_stream_create(StreamChunk, OPJ_TRUE));
+  if (!stream) return stream;
+  opj_stream_set_user_data(stream.get(), &Place, nullptr);
+  opj_stream_set_user_data_length(stream.get(), OPJ_UINT64(Place.Length));
+  opj_stream_set_read_function(stream.get(), ReadData);
+  opj_stream_set_skip_function(stream.get(), SkipReading);
+  opj_stream_set_seek_function(stream.get(), SeekTo);
+  return stream;
+}
+
+TOpjStream OpenOpjWriteStream(TOpjStreamPlace& Place) {
+  TOpjStream stream(opj_stream_create(StreamChunk, OPJ_FALSE));
+  if (!stream) return stream;
+  opj_stream_set_user_data(stream.get(), &Place, nullptr);
+  opj_stream_set_write_function(stream.get(), WriteData);
+  opj_stream_set_skip_function(stream.get(), SkipWriting);
+  opj_stream_set_seek_function(stream.get(), SeekTo);
+  return stream;
+}

@@ -1,0 +1,193 @@
+#include "engine/formats/jpeg2000/Jpeg2000Header.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/rtl/SizeArith.h"
+
+namespace {
+
+constexpr Byte Jp2Signature[12] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+// A file has a few boxes before its codestream; more than this is no JP2 file of ours.
+constexpr Integer MaxBoxes = 1024;
+
+Cardinal Be16(const Byte* p) { return Cardinal(p[0]) << 8 | p[1]; }
+Cardinal Be32(const Byte* p) { return Be16(p) << 16 | Be16(p + 2); }
+
+// Reads Count bytes at Offset from the data's start; false when they are not all there.
+bool ReadAt(TStream& Stream, Int64 Start, Int64 Offset, void* Buffer, Int64 Count) {
+  Stream.SetPosition(Start + Offset);
+  return Stream.Read(Buffer, Count) == Count;
+}
+
+struct TBox {
+  Cardinal Type = 0;
+  Int64 Content = 0;  // where the content starts
+  Int64 End = 0;      // where the box ends
+};
+
+// The box at At, inside Limit; false when its length does not fit.
+bool ReadBox(TStream& Stream, Int64 Start, Int64 At, Int64 Limit, TBox& Box) {
+  Byte head[16];
+  if (At + 8 > Limit || !ReadAt(Stream, Start, At, head, 8)) return false;
+  Int64 length = Be32(head);
+  Box.Type = Be32(head + 4);
+  Box.Content = At + 8;
+  if (length == 1) {
+    if (At + 16 > Limit || !ReadAt(Stream, Start, At + 8, head + 8, 8)) return false;
+    const Int64 high = Be32(head + 8), low = Be32(head + 12);
+    if (high >= 0x7FFFFFFF) return false;
+    length = high << 32 | low;
+    Box.Content = At + 16;
+  } else if (length == 0) {
+    length = Limit - At;
+  }
+  Box.End = SizeAdd(At, length);
+  return length >= Box.Content - At && Box.End >= 0 && Box.End <= Limit;
+}
+
+constexpr Cardinal Tag(const char (&Name)[5]) {
+  return Cardinal(Byte(Name[0])) << 24 | Cardinal(Byte(Name[1])) << 16 | Cardinal(Byte(Name[2])) << 8 | Byte(Name[3]);
+}
+
+// Pixels per inch of a resolution box's vertical and horizontal grid points per metre.
+void ReadResolution(TStream& Stream, Int64 Start, const TBox& Box, TJpeg2000Header& Header) {
+  Byte r[10];
+  if (Box.End - Box.Content < 10 || !ReadAt(Stream, Start, Box.Content, r, 10)) return;
+  const auto dpi = [](Cardinal Num, Cardinal Den, signed char Exp) -> Integer {
+    if (Num == 0 || Den == 0 || Exp < -10 || Exp > 10) return 0;
+    const double perInch = double(Num) / Den * std::pow(10.0, Exp) * 0.0254;
+    return perInch >= 1 && perInch <= 1e6 ? Integer(std::lround(perInch)) : 0;
+  };
+  const Integer y = dpi(Be16(r), Be16(r + 2), static_cast<signed char>(r[8]));
+  const Integer x = dpi(Be16(r + 4), Be16(r + 6), static_cast<signed char>(r[9]));
+  if (x > 0 && y > 0) {
+    Header.DpiX = x;
+    Header.DpiY = y;
+  }
+}
+
+// The boxes of the JP2 header box that the reader uses: the palette and the resolutions.
+void ReadJp2HeaderBox(TStream& Stream, Int64 Start, const TBox& Outer, TJpeg2000Header& Header) {
+  bool capture = false;
+  for (Int64 at = Outer.Content; at < Outer.End;) {
+    TBox box;
+    if (!ReadBox(Stream, Start, at, Outer.End, box)) return;
+    if (box.Type == Tag("pclr") && box.End - box.Content >= 4) {
+      Byte p[4];
+      if (ReadAt(Stream, Start, box.Content, p, 4)) {
+        Header.PaletteColumns = p[2];
+        Header.PaletteBits = (p[3] & 0x7F) + 1;
+      }
+    } else if (box.Type == Tag("res ")) {
+      for (Int64 inner = box.Content; inner < box.End;) {
+        TBox res;
+        if (!ReadBox(Stream, Start, inner, box.End, res)) break;
+        // The capture resolution wins over the display resolution.
+        if (res.Type == Tag("resc")) {
+          ReadResolution(Stream, Start, res, Header);
+          capture = Header.DpiX > 0;
+        } else if (res.Type == Tag("resd") && !capture) {
+          ReadResolution(Stream, Start, res, Header);
+        }
+        inner = res.End;
+      }
+    }
+    at = box.End;
+  }
+}
+
+Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
+
+bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
+  Byte s[42];
+  if (End - At < 42 || !ReadAt(Stream, Start, At, s, 42)) return false;
+  if (Be16(s) != 0xFF4F || Be16(s + 2) != 0xFF51) return false;
+  const Cardinal lsiz = Be16(s + 4), csiz = Be16(s + 40);
+  Header.X1 = Be32(s + 8);
+  Header.Y1 = Be32(s + 12);
+  Header.X0 = Be32(s + 16);
+  Header.Y0 = Be32(s + 20);
+  const Int64 tileW = Be32(s + 24), tileH = Be32(s + 28), tileX0 = Be32(s + 32), tileY0 = Be32(s + 36);
+  if (csiz < 1 || csiz > 16384 || lsiz != 38 + 3 * csiz || Header.X0 >= Header.X1 || Header.Y0 >= Header.Y1 ||
+      tileW == 0 || tileH == 0 || tileX0 > Header.X0 || tileY0 > Header.Y0 || tileX0 + tileW <= Header.X0 ||
+      tileY0 + tileH <= Header.Y0)
+    return false;
+  std::vector<Byte> comps(std::size_t(csiz) * 3);
+  if (End - At - 42 < Int64(comps.size()) || !ReadAt(Stream, Start, At + 42, comps.data(), Int64(comps.size())))
+    return false;
+  Header.Components.clear();
+  Header.Samples = 0;
+  for (Cardinal c = 0; c < csiz; ++c) {
+    const Byte* p = &comps[std::size_t(c) * 3];
+    TJpeg2000Component comp{(p[0] & 0x7F) + 1, (p[0] & 0x80) != 0, p[1], p[2]};
+    if (comp.Precision > 38 || comp.Dx == 0 || comp.Dy == 0) return false;
+    const Int64 w = CeilDiv(Header.X1, comp.Dx) - CeilDiv(Header.X0, comp.Dx);
+    const Int64 h = CeilDiv(Header.Y1, comp.Dy) - CeilDiv(Header.Y0, comp.Dy);
+    Header.Samples = SizeAdd(Header.Samples, SizeMul(w, h));
+    Header.Components.push_back(comp);
+  }
+  return Header.Samples > 0;
+}
+
+// The longest tile-part of the codestream at At, by the length (Psot; 0 runs to the end) of
+// every SOT marker segment in it. The library allocates a tile-part's length before it reads
+// the data, and finds SOT markers also behind damaged marker segments, so the whole codestream
+// is searched; entropy-coded data cannot hold the marker (0xFF is followed there by a byte
+// below 0x90).
+void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
+  constexpr Int64 Block = 65536, Segment = 10;  // SOT, Lsot, Isot, Psot
+  std::vector<Byte> buffer(std::size_t(Block + Segment));
+  for (Int64 at = At; at < End; at += Block) {
+    const Int64 want = std::min(Block + Segment - 1, End - at);
+    Stream.SetPosition(Start + at);
+    const Int64 got = Stream.Read(buffer.data(), want);
+    const Byte* p = buffer.data();
+    const Byte* last = p + std::max<Int64>(0, got - Segment + 1);
+    while ((p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
+      if (p[1] == 0x90 && Be16(p + 2) == Segment) {
+        const Int64 length = Be32(p + 6);
+        Header.LongestTilePart = std::max(Header.LongestTilePart, length == 0 ? End - at - (p - buffer.data()) : length);
+      }
+      ++p;
+    }
+    if (got < want) return;
+  }
+}
+
+bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& Header) {
+  Byte signature[12];
+  if (ReadAt(Stream, Start, 0, signature, 12) && std::memcmp(signature, Jp2Signature, 12) == 0) {
+    Header.Jp2 = true;
+    Int64 at = 12;
+    for (Integer count = 0; count < MaxBoxes && at < Size; ++count) {
+      TBox box;
+      if (!ReadBox(Stream, Start, at, Size, box)) return false;
+      if (box.Type == Tag("jp2h")) ReadJp2HeaderBox(Stream, Start, box, Header);
+      if (box.Type == Tag("jp2c")) {
+        Header.CodestreamEnd = box.End;
+        if (!ReadSiz(Stream, Start, box.Content, box.End, Header)) return false;
+        ReadTileParts(Stream, Start, box.Content, box.End, Header);
+        return true;
+      }
+      at = box.End;
+    }
+    return false;
+  }
+  Header.Jp2 = false;
+  Header.CodestreamEnd = Size;
+  if (!ReadSiz(Stream, Start, 0, Size, Header)) return false;
+  ReadTileParts(Stream, Start, 0, Size, Header);
+  return true;
+}
+
+}  // namespace
+
+bool ReadJpeg2000Header(TStream& Stream, TJpeg2000Header& Header) {
+  const Int64 start = Stream.Position();
+  Header = TJpeg2000Header{};
+  const bool ok = ReadHeaderFrom(Stream, start, Stream.Size() - start, Header);
+  Stream.SetPosition(start);
+  return ok;
+}

@@ -1,0 +1,38 @@
+// What a JPEG 2000 file says of its picture before libopenjp2 sees it: the JP2 boxes around
+// the codestream (where the codestream lies, its palette, its resolution), the codestream's
+// SIZ marker (size, components, precisions, subsampling) and the lengths of its tile-parts.
+// Read by our own bounded walk, so that the sizes are checked before the library allocates
+// anything for them.
+#pragma once
+
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
+
+struct TJpeg2000Component {
+  Integer Precision = 0;  // bits, 1 to 38
+  bool Signed = false;
+  Integer Dx = 1;  // subsampling, 1 to 255
+  Integer Dy = 1;
+};
+
+struct TJpeg2000Header {
+  bool Jp2 = false;           // the JP2 file format, else a bare codestream
+  Int64 CodestreamEnd = 0;    // where the codestream ends, from the data's start
+  Int64 X0 = 0, Y0 = 0;       // the image area on the reference grid
+  Int64 X1 = 0, Y1 = 0;
+  std::vector<TJpeg2000Component> Components;
+  Int64 Samples = 0;          // of all components together
+  Integer PaletteColumns = 0; // a JP2 palette's output components (0: none)
+  Integer PaletteBits = 0;    // the precision of its first
+  Integer DpiX = 0;           // a JP2 resolution box's (capture, else display); 0 for none
+  Integer DpiY = 0;
+  Int64 LongestTilePart = 0;   // bytes, by the tile-part headers found in the data
+  Int64 Width() const { return X1 - X0; }
+  Int64 Height() const { return Y1 - Y0; }
+};
+
+// True when the stream holds, from its position on, a JP2 file or a codestream whose SIZ
+// marker holds together. The position is put back.
+bool ReadJpeg2000Header(TStream& Stream, TJpeg2000Header& Header);

@@ -1,0 +1,318 @@
+#!/usr/bin/env bash
+# The viewer under a real window manager on a private X server, started on samples/a.png in a
+# fresh home and driven with xdotool and wmctrl:
+# - the window shows decorated, with its title and icon; its client area, its context menu and a
+#   button's hint (both placed relative to the decorated window) equal the headless rendering;
+# - maximizing through the manager relayouts the view as a resize to that size does (compared with
+#   a headless run at the size the manager gave); a double click on the title bar restores it;
+# - after switching to another program's window and back the keyboard hook still takes the keys;
+# - drops from another program (tests/tools/e2e_desktop/dragsource, real XDND): a name with
+#   blanks, non-ASCII letters and a percent sign opens intact, several files open the first, a
+#   file URI of another host is refused, a folder gives the information box, which stays above
+#   the viewer and takes the keys;
+# - the Open dialog stays above its owner, also when the owner is clicked, and takes the keys;
+# - closing through the manager ends the program as Exit does; the placement saver brings the
+#   window back at its place and size, maximized, minimized, and on the screen when the saved
+#   place lies on a monitor that is gone.
+# Usage: run_wm.sh WM E2E_VIEWER DRAGSOURCE SAMPLES OUTDIR (WM: metacity or openbox)
+set -euo pipefail
+wm=$1
+program=$2
+dragsource=$3
+samples=$4
+out=$5
+here="$(cd "$(dirname "$0")" && pwd)"
+
+rm -rf "$out"
+mkdir -p "$out/reference" "$out/screen" "$out/drops"
+export HOME="$out/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_CONFIG_DIRS="$HOME/etc" XDG_DATA_DIRS="$HOME/share:/usr/share"
+unset XDG_CURRENT_DESKTOP
+mkdir -p "$HOME"
+registry="$XDG_CONFIG_HOME/pixolen/registry/HKEY_CURRENT_USER.reg"
+
+e2e_name="e2e $wm"
+# shellcheck source=../e2e_x.sh
+. "$here/../e2e_x.sh"
+"$program" reference "$here/wm_actions.txt" "$out/reference" "$samples/a.png"
+read -r ref_left ref_top _ _ <"$out/reference/start.rect"
+
+start_xvfb 1024 768
+# The manager reads its own settings from the system's folders (openbox's mouse bindings).
+case $wm in
+  metacity) XDG_CONFIG_DIRS=/etc/xdg metacity >"$out/wm.log" 2>&1 & ;;
+  openbox) XDG_CONFIG_DIRS=/etc/xdg openbox --sm-disable >"$out/wm.log" 2>&1 & ;;
+  *) fail "unknown window manager $wm" ;;
+esac
+wm_pid=$!
+wm_running() { wmctrl -m >/dev/null 2>&1; }
+wait_until "the window manager" wm_running
+xdotool mousemove 1020 764
+
+# --- Helpers -------------------------------------------------------------------------------
+
+title='^Marlox Pixolen 1.0$'
+found() { xdotool search --onlyvisible --name "$1" >/dev/null; }
+launch() {
+  rm -f "$out/commands"
+  syncs=0
+  start_program "$program" show "$samples/a.png"
+  wait_until "the window" found "$title"
+  window=$(xdotool search --name "$title" | head -n1)
+}
+state() { last_synced | sed 's/^synced //'; }
+state_has() {
+  sync_program
+  state | grep -q -- "$1"
+}
+file_is() {
+  sync_program
+  [ "$(state | sed 's/.*file=\(.*\) zoom=.*/\1/')" = "$1" ]
+}
+# x y width height of a window's client area on the screen.
+client_rect() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /^  Width/ { w = $2 } /^  Height/ { h = $2 } END { print x, y, w, h }'
+}
+net_state() { xprop -id "$window" _NET_WM_STATE; }
+maximized() { net_state | grep -q MAXIMIZED_VERT && net_state | grep -q MAXIMIZED_HORZ; }
+not_maximized() { ! net_state | grep -q MAXIMIZED; }
+iconic() { xprop -id "$window" WM_STATE | grep -q 'window state: Iconic'; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+hex() { printf '0x%x' "$1"; }
+# grab NAME X Y W H: that part of the screen into screen/NAME.png, compared with reference/NAME.png.
+same() {
+  import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/screen/$1.png"
+  /usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$1.png" "$out/screen/$1.png" \
+    "$out/screen/$1-diff.png" >"$out/screen/$1.txt"
+}
+grab() { same "$@" || fail "the screen differs from the headless rendering at $1: $(cat "$out/screen/$1.txt")"; }
+# The stored placement: State Left Top Width Height.
+stored() {
+  /usr/bin/python3 - "$registry" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+key = text.split("[Software\\Marlox\\Freeware\\Pixolen 1.0\\Main Window]\n", 1)[1].split("\n[", 1)[0]
+v = {name: int(x, 16) for name, x in re.findall(r'"(\w+)"=dword:([0-9a-f]{8})', key)}
+print(v["State"], v["Left"], v["Top"], v["Width"], v["Height"])
+PY
+}
+# ends the program through the manager's close (WM_DELETE_WINDOW), as its close box does.
+close_through_manager() {
+  wmctrl -i -c "$window"
+  exec {commands}>&-
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || fail "closed through the manager, the program exited with status $status"
+}
+source_pid=
+start_source() {
+  [ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null && wait "$source_pid" 2>/dev/null || true
+  "$dragsource" --title "Other program" "$@" >"$out/source.log" 2>"$out/source.err" &
+  source_pid=$!
+  wait_until "the other program's window" found '^Other program$'
+  source_window=$(xdotool search --onlyvisible --name '^Other program$' | head -n1)
+  # Beside the viewer, clear of it.
+  xdotool windowmove --sync "$source_window" 760 560 || true
+  wait_until "the other program's window to move" source_placed
+}
+source_placed() { read -r sx sy _ _ < <(client_rect "$source_window") && [ "$sx" -ge 700 ]; }
+drag_ended() { grep -q '^ended' "$out/source.log"; }
+# Drags from the other program's window to the middle of the viewer's, in steps, as a hand does.
+drop_on_viewer() {
+  local sx sy sw sh x y w h
+  read -r sx sy sw sh < <(client_rect "$source_window")
+  read -r x y w h < <(client_rect "$window")
+  : >"$out/source.log"
+  xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) mousedown 1
+  local tx=$((x + w / 2)) ty=$((y + h / 2)) fx=$((sx + sw / 2)) fy=$((sy + sh / 2))
+  for i in $(seq 1 12); do
+    xdotool mousemove $((fx + (tx - fx) * i / 12)) $((fy + (ty - fy) * i / 12))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  wait_until "the drag to end" drag_ended
+  xdotool mousemove 1020 764
+}
+
+# --- The window, its pixels and its menu ------------------------------------------------------
+
+launch
+wait_until "the window to be active" state_has "active=1"
+wait_until "the opening transition to end" state_has "transition=0"
+xid=$(hex "$window")
+extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
+IFS=', ' read -r frame_left frame_right frame_top frame_bottom <<<"$extents"
+[ "${frame_top:-0}" -gt 0 ] || fail "the window has no title bar from the manager (frame $extents)"
+xprop -id "$window" -notype _NET_WM_ICON | grep -q 'Icon (48 x 48):' || fail "the window carries no icon"
+read -r x y w h < <(client_rect "$window")
+[ "$w $h" = "608 428" ] || fail "the client area is $w x $h"
+dx=$((x - ref_left))
+dy=$((y - ref_top))
+echo "e2e $wm: decorated (frame $extents), client area at $x,$y"
+grab start "$x" "$y" 608 428
+xdotool mousemove $((x + 450)) $((y + 300)) click 3
+read -r mx my mw mh <"$out/reference/menu.rect"
+wait_until "the context menu where the headless one is, relative to the client area" \
+  same menu $((mx + dx)) $((my + dy)) "$mw" "$mh"
+xdotool mousemove $((x + 100)) $((y + 100)) click 1
+xdotool mousemove 1020 764
+sync_program
+grab closed "$x" "$y" 608 428
+xdotool mousemove $((x + 251)) $((y + 402))
+read -r hx hy hw hh <"$out/reference/hint.rect"
+wait_until "the Prev button's hint where the headless one is, relative to the client area" \
+  same hint $((hx + dx)) $((hy + dy)) "$hw" "$hh"
+xdotool mousemove 1020 764
+echo "e2e $wm: the client area, the context menu and a hint equal the headless rendering"
+
+# --- Maximize and restore through the manager ---------------------------------------------------
+
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+wait_until "the window to be maximized" maximized
+wait_until "the program to see it maximized" state_has "window=maximized"
+max_size() {
+  read -r _ _ mxw mxh < <(client_rect "$window")
+  [ "$mxw" -gt 608 ] && state_has "size=${mxw}x${mxh} " && state_has "transition=0"
+}
+wait_until "the view to take the maximized size" max_size
+read -r max_x max_y max_w max_h < <(client_rect "$window")
+printf 'settle\nwindowsize %s %s\nsettle\ngrab maximized\n' "$max_w" "$max_h" >"$out/maximized.txt"
+mkdir -p "$out/reference-maximized"
+"$program" reference "$out/maximized.txt" "$out/reference-maximized" "$samples/a.png"
+cp "$out/reference-maximized/maximized.png" "$out/reference/maximized.png"
+grab maximized "$max_x" "$max_y" "$max_w" "$max_h"
+echo "e2e $wm: maximized by the manager to $max_w x $max_h, laid out as the headless view at that size"
+
+xdotool mousemove $((max_x + 200)) $((max_y - frame_top / 2)) click --repeat 2 --delay 80 1
+wait_until "a double click on the title bar to restore the window" not_maximized
+wait_until "the program to see it restored" state_has "window=normal"
+wait_until "the view to take its normal size" state_has "size=608x428 "
+wait_until "the transition to end" state_has "transition=0"
+xdotool mousemove 1020 764
+read -r rx ry _ _ < <(client_rect "$window")
+[ "$rx $ry" = "$x $y" ] || fail "restored at $rx,$ry, not $x,$y"
+grab start "$x" "$y" 608 428
+echo "e2e $wm: a double click on the title bar restored it in place"
+
+# --- Focus: another program's window and back ---------------------------------------------------
+
+start_source "$samples/c.png"
+xdotool windowactivate --sync "$source_window"
+wait_until "the viewer to lose the focus" state_has "active=0"
+xdotool key Right
+sync_program
+file_is "$samples/a.png" || fail "a key pressed in the other program reached the viewer"
+xdotool windowactivate --sync "$window"
+wait_until "the viewer to be active again" state_has "active=1"
+xdotool key Right
+wait_until "the key Right to step to b.psd" file_is "$samples/b.psd"
+echo "e2e $wm: after another program had the focus the hook takes the keys again"
+
+# --- Drops from another program -----------------------------------------------------------------
+
+odd="$out/drops/a b ä 100%25 #1.png"
+cp "$samples/c.png" "$odd"
+start_source "$odd"
+drop_on_viewer
+wait_until "the dropped file with an odd name to open" file_is "$odd"
+wait_until "the viewer to come forward with the drop" state_has "active=1"
+start_source "$samples/b.psd" "$samples/c.png"
+drop_on_viewer
+wait_until "the first of two dropped files to open" file_is "$samples/b.psd"
+start_source "file://elsewhere.example$samples/c.png"
+drop_on_viewer
+sleep 0.5
+file_is "$samples/b.psd" || fail "a file of another host was opened"
+state_has "modal=0" || fail "a file of another host opened a box"
+start_source "$samples"
+drop_on_viewer
+wait_until "the information box for a folder" state_has "modal=1 hook=0"
+box_up() { box=$(xdotool getactivewindow) && [ "$box" != "$window" ] && [ "$(transient_for "$box")" = "$xid" ]; }
+wait_until "the box to take the focus, above the viewer" box_up
+xdotool key Return
+wait_until "the box to close" state_has "modal=0 hook=1"
+wait_until "the viewer to be active again" state_has "active=1"
+kill "$source_pid" 2>/dev/null || true
+echo "e2e $wm: drops open the first file with its name intact, refuse other hosts, and a folder gives the box"
+
+# --- The Open dialog: modal, above its owner, taking the keys -------------------------------------
+
+read -r x y w h < <(client_rect "$window")
+# The Open button: the navigation bar is centred in the bottom bar of 51 pixels.
+xdotool mousemove $((x + w / 2 - 232 + 24)) $((y + h - 51 + 4 + 20)) click 1
+chooser_ready() {
+  chooser=$(xdotool search --onlyvisible --name '^Open PNG and PSD File$' | head -n1) || return 1
+  [ -n "$chooser" ] && [ "$(import -window "$chooser" png:- | identify -format %k -)" -gt 50 ]
+}
+wait_until "the file chooser" chooser_ready
+[ "$(transient_for "$chooser")" = "$xid" ] || fail "the file chooser is not kept above the viewer"
+wait_until "the file chooser to take the focus" active_is "$chooser"
+chooser_on_top() {
+  xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk -v c="$(hex "$chooser")" -v v="$xid" '
+    { for (i = 5; i <= NF; i++) { if ($i == c) ci = i; if ($i == v) vi = i } } END { exit !(ci > vi) }'
+}
+chooser_on_top || fail "the file chooser is below the viewer"
+xdotool mousemove $((x + 100)) $((y + 100)) click 1
+sleep 0.3
+chooser_on_top || fail "a click on the viewer raised it above its file chooser"
+state_has "modal=1" || fail "the file chooser closed"
+xdotool key Escape
+wait_until "the file chooser to close" state_has "modal=0 hook=1"
+echo "e2e $wm: the Open dialog stays above its owner and takes the keys"
+
+# --- Closing through the manager and the placement saver ----------------------------------------
+
+xdotool windowmove --sync "$window" 200 150 || true
+read -r x y w h < <(client_rect "$window")
+moved() { [ "$(client_rect "$window")" = "$x $y $w $h" ] && state_has "active=1"; }
+wait_until "the program to see the window moved" moved
+close_through_manager
+[ "$(stored | cut -d' ' -f1)" = 0 ] || fail "closed normal, the stored state is $(stored)"
+launch
+placed_at() { [ "$(client_rect "$window")" = "$1" ]; }
+wait_until "the window at its stored place $x $y $w $h" placed_at "$x $y $w $h"
+echo "e2e $wm: closed through the manager; started again at the same place and size"
+
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+wait_until "the window to be maximized" maximized
+wait_until "the program to see it maximized" state_has "window=maximized"
+close_through_manager
+[ "$(stored | cut -d' ' -f1)" = 2 ] || fail "closed maximized, the stored state is $(stored)"
+launch
+wait_until "the window to come back maximized" maximized
+wait_until "the program to see it maximized" state_has "window=maximized"
+wait_until "the view to take the maximized size" state_has "size=${max_w}x${max_h} "
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+wait_until "the window to leave the maximized state" not_maximized
+wait_until "the program to see it restored" state_has "window=normal"
+wait_until "the window back at its normal place" placed_at "$x $y $w $h"
+echo "e2e $wm: closed maximized, it came back maximized over its normal place"
+
+xdotool windowminimize --sync "$window"
+wait_until "the window to be minimized" iconic
+wait_until "the program to see it minimized" state_has "window=minimized"
+quit_program
+[ "$(stored | cut -d' ' -f1)" = 1 ] || fail "closed minimized, the stored state is $(stored)"
+launch
+wait_until "the window to come back minimized" iconic
+wait_until "the program to see it minimized" state_has "window=minimized"
+wmctrl -i -a "$window"
+wait_until "the window to show again" state_has "active=1 window=normal"
+wait_until "the window back at its normal place" placed_at "$x $y $w $h"
+echo "e2e $wm: closed minimized, it came back minimized"
+
+quit_program
+sed -i 's/"Left"=dword:[0-9a-f]*/"Left"=dword:00000bb8/; s/"Top"=dword:[0-9a-f]*/"Top"=dword:000007d0/' "$registry"
+launch
+wait_until "the window to be active" state_has "active=1"
+read -r x y w h < <(client_rect "$window")
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] ||
+  fail "a place saved on a monitor that is gone left the window at $x,$y $w x $h"
+[ "$w $h" = "608 428" ] || fail "the window came back at $w x $h"
+quit_program
+echo "e2e $wm: a place saved off every monitor lands on the screen"
