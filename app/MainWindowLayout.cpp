@@ -17,6 +17,7 @@
 #include "platform/controls/FileListBox.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/Timers.h"
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Registry.h"
 #include "pngcontrols/MxPNGAdv.h"
 
@@ -261,6 +262,11 @@ void Tmainvwer::CreateMembers() {
   tmre->OnTimer = [this](TObject* s) { tmreTimer(s); };
   MxOrvkCoreMK1 = new TMxOrvkCoreMK(this);
   MxOrvkCoreprosedur1 = new TMxOrvkCoreprosedur(this);
+  TFont previewFont;
+  previewFont.SetName("Tahoma");
+  previewFont.SetHeight(-11);
+  MxOrvkCoreMK1->SetPreviewFont(&previewFont);
+  MxOrvkCoreprosedur1->SetPreviewFont(&previewFont);
 
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnResize = [this](TObject* s) { FormResize(s); };

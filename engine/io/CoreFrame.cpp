@@ -1,6 +1,8 @@
 // The frame every per-format load and save of the IO component runs in: the asynchronous
 // start, the aborting byte's value at each step, the record's reset, the reader or writer,
 // the resolution steps, the alpha channel from the reader's mask, the finish event.
+#include <utility>
+
 #include "engine/bitmap/Bitmap.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FormatFrame.h"
@@ -29,25 +31,50 @@ Integer TMxOrvkCoreMK::ReadInFrame(TStream& Stream, const TFormatFrame& Format, 
   return result;
 }
 
+bool TMxOrvkCoreMK::ReadLocated(TStream& Stream, const TFormatFrame& Format,
+                                const std::function<void(TStream&)>& Read) {
+  if (!Format.LocateData) {
+    Read(Stream);
+    return true;
+  }
+  TStreamData data;
+  if (!Format.LocateData(Stream, data)) {
+    aborting_ = 1;
+    return false;
+  }
+  TStreamWindow window(Stream, data.End);
+  Read(window);
+  if (data.AtEndAfterRead) Stream.SetPosition(data.End);
+  return true;
+}
+
+Integer TMxOrvkCoreMK::ReadParamsInFrame(TStream& Stream, const TFormatFrame& Format) {
+  // Whatever a reader without a parameter-only mode decodes lands here and goes.
+  TMXORVBitmap standIn;
+  TMXORVBitmap* const target = std::exchange(bitmap_, &standIn);
+  struct TPutBack {
+    TMXORVBitmap*& Slot;
+    TMXORVBitmap* Target;
+    ~TPutBack() { Slot = Target; }
+  } putBack{bitmap_, target};
+  TMXORVProgressRec progress = NewProgressRec();
+  std::unique_ptr<TMXORVMask> mask;
+  Integer result = 0;
+  ReadLocated(Stream, Format, [&](TStream& Data) { result = Format.Read(*this, Data, progress, mask); });
+  // The resolution a load would report.
+  if (Format.DefaultDpi) ApplyDefaultDPI();
+  return result;
+}
+
 Integer TMxOrvkCoreMK::LoadWorker(TStream& Stream, const TFormatFrame& Format) {
+  if (paramsOnly_) return ReadParamsInFrame(Stream, Format);
   aborting_ = 0;
   Integer result = 0;
   WithFinish([&] {
     if (!BitmapReady()) return;
     params_->ResetForLoad();
     bool read = false;
-    if (Format.LocateData) {
-      TStreamData data;
-      if (!Format.LocateData(Stream, data)) {
-        aborting_ = 1;
-        return;
-      }
-      TStreamWindow window(Stream, data.End);
-      result = ReadInFrame(window, Format, false, read);
-      if (data.AtEndAfterRead) Stream.SetPosition(data.End);
-    } else {
-      result = ReadInFrame(Stream, Format, false, read);
-    }
+    if (!ReadLocated(Stream, Format, [&](TStream& Data) { result = ReadInFrame(Data, Format, false, read); })) return;
     params_->FileName.clear();
     params_->FileType = Format.FileType;
     if (read) Update();

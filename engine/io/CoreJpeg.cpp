@@ -62,7 +62,9 @@ void WriteJpeg(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Pro
 }
 
 Integer ReadJpeg(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress, std::unique_ptr<TMXORVMask>&) {
-  LoadJpeg(Stream, nullptr, Component.Bitmap(), Component.Params(), Progress, TJpegReadOptions{});
+  TJpegReadOptions options;
+  options.ParamsOnly = Component.ReadingParamsOnly();
+  LoadJpeg(Stream, nullptr, Component.Bitmap(), Component.Params(), Progress, options);
   return 0;
 }
 

@@ -9,8 +9,9 @@
 #include "platform/avi/AviFile.h"
 #include "engine/viewbase/LayerLink.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GraphicsObjects.h"
 
-TMxOrvkCoreMK::TMxOrvkCoreMK(TComponent* Owner) : TViewBitmapClient(Owner) {
+TMxOrvkCoreMK::TMxOrvkCoreMK(TComponent* Owner) : TViewBitmapClient(Owner), previewFont_(std::make_unique<TFont>()) {
   params_ = std::make_unique<TIOParamsVals>(this);
 }
 
@@ -19,6 +20,8 @@ TMxOrvkCoreMK::~TMxOrvkCoreMK() {
   DetachFromView();
   params_.reset();
 }
+
+void TMxOrvkCoreMK::SetPreviewFont(const TFont* Font) { previewFont_->Assign(Font); }
 
 // ---- target and attachment ----
 
@@ -84,7 +87,8 @@ void TMxOrvkCoreMK::DoFinishWork() {
 
 TMXORVProgressRec TMxOrvkCoreMK::NewProgressRec() {
   TMXORVProgressRec rec;
-  rec.OnProgress = [this](TObject* Sender, Integer Percent) { DoProgress(Sender, Percent); };
+  // Parameter-only reads report no progress.
+  if (!paramsOnly_) rec.OnProgress = [this](TObject* Sender, Integer Percent) { DoProgress(Sender, Percent); };
   rec.Sender = this;
   rec.Aborting = &aborting_;
   return rec;
@@ -93,7 +97,7 @@ TMXORVProgressRec TMxOrvkCoreMK::NewProgressRec() {
 // ---- worker threads ----
 
 bool TMxOrvkCoreMK::StartAsync(std::function<void()> Call) {
-  if (!asyncMode_ || ownsBitmap_ || InIOThread()) return false;
+  if (!asyncMode_ || ownsBitmap_ || paramsOnly_ || InIOThread()) return false;
   // A PSD document's layers go into the view's layer list, which only the view's own thread
   // may change: such loads stay on the caller's thread.
   if (params_->PsdLoadLayers && dynamic_cast<IMxOrvkLayerLink*>(view_)) return false;

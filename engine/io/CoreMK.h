@@ -13,19 +13,50 @@
 
 #include "engine/base/MessageTable.h"
 #include "engine/bitmap/PixelFormat.h"
+#include "engine/io/FileFormats.h"
 #include "engine/metadata/IOParams.h"
 #include "engine/viewbase/ViewBitmapClient.h"
 #include "engine/viewbase/ViewLink.h"
 #include "platform/controls/Components.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
 
 class TAviFile;
 class TBitmap;
+class TFont;
 class TMXORVBitmap;
 class TMXORVIOThread;
 class TMetafile;
 class TReplacingFileStream;
 struct TFormatFrame;
+
+// Options of the save-parameters dialog. This system has no such dialog: they are kept for
+// callers that set them and for an OnDoMxOrvkpralihat handler to read.
+enum TIOMxOrvkpralihatParam : Byte { ioppDefaultLockPreview, ioppApplyButton };
+using TIOMxOrvkpralihatParams = TSet<TIOMxOrvkpralihatParam, 8>;
+// The unit of the dialogs' measures.
+enum TMXORVDialogsMeasureUnit : Byte { ieduInches, ieduCm, ieduSelectableDefInches, ieduSelectableDefCm };
+// A handler that sets Handled stands in for the save-parameters dialog.
+using TMXORVDoMxOrvkpralihatEvent = std::function<void(TObject* Sender, bool& Handled)>;
+// Would be raised with the dialog before it shows; with no dialog here it never is.
+using TMXORVIOPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewForm)>;
+// An acquired picture arrives; a handler that sets Handled takes it, and the target stays.
+using TMXORVAcquireBitmapEvent = std::function<void(TObject* Sender, TMXORVBitmap* ABitmap, bool& Handled)>;
+
+// Print settings kept for callers; nothing here prints. Margins in inches; Position and Size
+// are the layout codes a print routine reads (4: centred, 1: normal size); a Width or Height
+// of -1 leaves that side to the picture.
+struct TIOPrintPreviewParams {
+  double MarginLeft = 1.0;
+  double MarginTop = 1.0;
+  double MarginRight = 1.0;
+  double MarginBottom = 1.0;
+  Byte Position = 4;
+  Byte Size = 1;
+  double Width = -1.0;
+  double Height = -1.0;
+  double Gamma = 1.0;
+};
 
 class TMxOrvkCoreMK : public TViewBitmapClient {
  public:
@@ -68,6 +99,17 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
 
   TMsgLanguage MsgLanguage() const { return msgLanguage_; }
   void SetMsgLanguage(TMsgLanguage Value) { msgLanguage_ = Value; }
+  // The save-parameters dialog's settings (see DoPreviews): stored for callers.
+  TIOMxOrvkpralihatParams MxOrvkpralihatParams() const { return previewParams_; }
+  void SetMxOrvkpralihatParams(TIOMxOrvkpralihatParams Value) { previewParams_ = Value; }
+  bool SimplifiedParamsDialogs() const { return simplifiedDialogs_; }
+  void SetSimplifiedParamsDialogs(bool Value) { simplifiedDialogs_ = Value; }
+  TMXORVDialogsMeasureUnit DialogsMeasureUnit() const { return measureUnit_; }
+  void SetDialogsMeasureUnit(TMXORVDialogsMeasureUnit Value) { measureUnit_ = Value; }
+  // Owned; the setter copies the given font.
+  TFont* PreviewFont() const { return previewFont_.get(); }
+  void SetPreviewFont(const TFont* Font);
+  TIOPrintPreviewParams& PrintPreviewParams() { return printPreview_; }
   // PCX, TIFF and JPEG data saved to a stream get a 12-byte header naming them and their length.
   bool StreamHeaders() const { return streamHeaders_; }
   void SetStreamHeaders(bool Value) { streamHeaders_ = Value; }
@@ -77,6 +119,9 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // ---- events ----
   TMXORVProgressEvent OnProgress;
   TNotifyEvent OnFinishWork;
+  TMXORVDoMxOrvkpralihatEvent OnDoMxOrvkpralihat;
+  TMXORVIOPreviewEvent OnIOPreview;
+  TMXORVAcquireBitmapEvent OnAcquireBitmap;
   virtual void DoProgress(TObject* Sender, Integer Percent);
   // Progress 100, then OnFinishWork (posted to the view's window from a worker thread).
   virtual void DoFinishWork();
@@ -91,6 +136,45 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   virtual void LoadFromStreamFormat(TStream& Stream, TMXORVFileType FileType);
   virtual void SaveToFile(const std::string& FileName);
   virtual void SaveToStream(TStream& Stream, TMXORVFileType FileType);
+  // Parameter-only reads: the record is filled from the file's header as a load would fill it
+  // (its reset, the reader, the resolution default), and nothing else changes: not the target,
+  // its alpha channel, the view's picture nor the Background (the view hears the record's
+  // resolution setters, as on every read); no progress event, one OnFinishWork at the end.
+  // Workers still running are waited for first; the read itself stays on the calling thread. FileType ends as the type read, or 0 when the reader set Aborting or raised (the
+  // exception is not passed on); a type with no reader here reads nothing. The file variants
+  // set FileName unless the file could not be opened; the stream ones leave the stream where
+  // the reader left it. ParamsFromFile finds the type by content and extension, which must
+  // agree; ParamsFromStream by content.
+  virtual void ParamsFromFile(const std::string& FileName);
+  virtual void ParamsFromFileFormat(const std::string& FileName, TMXORVFileType FileType);
+  virtual void ParamsFromStream(TStream& Stream);
+  virtual void ParamsFromStreamFormat(TStream& Stream, TMXORVFileType FileType);
+  // True while a parameter-only read runs: a reader with such a mode fills the record alone.
+  // Readers without one decode into a stand-in target, which the read then drops.
+  bool ReadingParamsOnly() const { return paramsOnly_; }
+  // Writes the target, encoded as FileType through SaveToStream, to the text file Name:
+  // mode 0 as Pascal source (a byte array named after the file), 1 as the lines of a C array
+  // initializer after a "// Size=" comment, 2 as Base64 in lines of 76; mode 3 draws an
+  // ie24RGB target as characters, one a pixel, darkest "W" to white " ". The picture is
+  // encoded first: when that fails or gives no bytes, Aborting is set and no file is written.
+  // Mode 3 of a target that is not ie24RGB writes an empty file. FileName becomes Name (not
+  // for that empty file); other modes do nothing. The file replaces an existing one only once
+  // it is whole.
+  virtual void SaveToText(const std::string& Name, TMXORVFileType FileType, Integer Mode);
+
+  // ---- acquisition and dialog hooks (nothing in this system acquires images) ----
+  // A picture from an acquisition layer: nothing when there is no target; a handled
+  // OnAcquireBitmap takes it. Otherwise Params gets the record, the target becomes a copy of
+  // the picture (the record's Width and Height its size), AdjustDPI runs when AutoAdjustDPI is
+  // on, and the view is updated.
+  virtual void ReceiveAcquiredBitmap(TMXORVBitmap* Bitmap, TIOParamsVals*& Params);
+  virtual void DoAcquireBitmap(TMXORVBitmap* ABitmap, bool& Handled);
+  Integer AcquireFlag() const { return acquireFlag_; }
+  virtual void ClearAcquireFlag() { acquireFlag_ = 0; }
+  // The save-parameters dialog's hook. There is no built-in dialog: an OnDoMxOrvkpralihat
+  // handler that sets Handled answers true; otherwise the answer is false and nothing changes.
+  virtual bool DoPreviews(TMXORVDialogPages Pages);
+
   // Types 25 to 27; only the layers file (26) is read, into an attached view's layers.
   void LoadFromFileLayered(const std::string& FileName, TMXORVFileType FileType);
   void LoadFromStreamLayered(TStream& Stream, TMXORVFileType FileType);
@@ -314,6 +398,15 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   void LoadAviFile(const std::string& FileName);
   // The view hears the record's resolution.
   void PassDpiToView();
+  // The reader of a parameter-only read: the type's stream load in parameter-only mode, or a
+  // registered format's read routine.
+  void ReadParams(TStream& Stream, TMXORVFileType FileType, bool FromStream);
+  // Runs Read on the stream, or, for a format with a stream header, on the data behind it; false
+  // when the header refused them (Aborting 1, nothing read).
+  bool ReadLocated(TStream& Stream, const TFormatFrame& Format, const std::function<void(TStream&)>& Read);
+  // The frame's step of a parameter-only read: the reader on a stand-in target, then the
+  // format's resolution default.
+  Integer ReadParamsInFrame(TStream& Stream, const TFormatFrame& Format);
   // The frame of a load through a registered format's read routine.
   void LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName);
 
@@ -346,6 +439,13 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
 
   TColor background_ = 0;
   TMsgLanguage msgLanguage_ = msSystem;
+  TIOMxOrvkpralihatParams previewParams_;
+  bool simplifiedDialogs_ = true;
+  TMXORVDialogsMeasureUnit measureUnit_ = ieduInches;
+  std::unique_ptr<TFont> previewFont_;
+  TIOPrintPreviewParams printPreview_;
+  Integer acquireFlag_ = 0;
+  bool paramsOnly_ = false;
   bool streamHeaders_ = false;
   bool asyncMode_ = false;
   bool autoAdjustDPI_ = false;

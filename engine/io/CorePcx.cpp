@@ -16,7 +16,7 @@ using TMask = std::unique_ptr<TMXORVMask>;
 
 // The data run to the stream's end at most (a header's window ends them sooner).
 Integer ReadPcx(C& Component, TStream& Stream, TMXORVProgressRec& Progress, TMask&) {
-  LoadPcx(Stream, *Component.Bitmap(), Component.Params(), Progress, false, Stream.Size());
+  LoadPcx(Stream, *Component.Bitmap(), Component.Params(), Progress, Component.ReadingParamsOnly(), Stream.Size());
   return 0;
 }
 
@@ -59,7 +59,7 @@ const TFormatFrame PcxHeadedFormat{ioPCX, ReadPcx, WritePcxStream, true, true, T
 
 const TFormatFrame DcxFormat{ioDCX,
                              [](C& Component, TStream& Stream, TMXORVProgressRec& Progress, TMask&) {
-                               LoadDcx(Stream, *Component.Bitmap(), Component.Params(), Progress, false);
+                               LoadDcx(Stream, *Component.Bitmap(), Component.Params(), Progress, Component.ReadingParamsOnly());
                                return Integer(0);
                              },
                              [](C& Component, TStream& Stream, TMXORVProgressRec& Progress) {

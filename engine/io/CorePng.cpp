@@ -32,11 +32,11 @@ void SaveWithAlphaMask(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Par
   SavePng(Stream, Bitmap, Params, &mask, Progress);
 }
 
-// Every PNG load ends by making the file's background the component's; a file without bKGD
-// leaves it as the record held it before the read.
+// Every PNG load ends by making the file's background the component's (a parameter-only read
+// leaves it); a file without bKGD leaves it as the record held it before the read.
 Integer ReadPng(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress) {
-  LoadPng(Stream, Component.Bitmap(), Component.Params(), Progress, false);
-  Component.SetBackground(TRGBToColor(Component.Params().PngBackground));
+  LoadPng(Stream, Component.Bitmap(), Component.Params(), Progress, Component.ReadingParamsOnly());
+  if (!Component.ReadingParamsOnly()) Component.SetBackground(TRGBToColor(Component.Params().PngBackground));
   return 0;
 }
 

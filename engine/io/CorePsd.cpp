@@ -61,6 +61,13 @@ void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOPa
 }  // namespace
 
 void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
+  if (paramsOnly_) {
+    // The header and resources alone: no bitmap, no layers.
+    TMXORVProgressRec progress = NewProgressRec();
+    LoadPsd(Stream, nullptr, *params_, nullptr, false, progress);
+    ApplyDefaultDPI();
+    return;
+  }
   aborting_ = 0;
   WithFinish([&] {
     if (!BitmapReady()) return;

@@ -15,7 +15,7 @@ using C = TMxOrvkCoreMK;
 using TMask = std::unique_ptr<TMXORVMask>;
 
 Integer ReadPxm(C& Component, TStream& Stream, TMXORVProgressRec& Progress, TMask&) {
-  LoadPxm(Stream, *Component.Bitmap(), Component.Params(), Progress, false);
+  LoadPxm(Stream, *Component.Bitmap(), Component.Params(), Progress, Component.ReadingParamsOnly());
   return 0;
 }
 
@@ -36,7 +36,7 @@ const TFormatFrame PxmFileFormat{ioPXM, ReadPxm, WritePxmFile, true, true, TDpiT
 
 const TFormatFrame WbmpFormat{ioWBMP,
                               [](C& Component, TStream& Stream, TMXORVProgressRec& Progress, TMask&) {
-                                LoadWbmp(Stream, *Component.Bitmap(), Component.Params(), Progress, false);
+                                LoadWbmp(Stream, *Component.Bitmap(), Component.Params(), Progress, Component.ReadingParamsOnly());
                                 return Integer(0);
                               },
                               [](C& Component, TStream& Stream, TMXORVProgressRec& Progress) {

@@ -15,7 +15,7 @@ using C = TMxOrvkCoreMK;
 const TFormatFrame TgaFormat{ioTGA,
                              [](C& Component, TStream& Stream, TMXORVProgressRec& Progress,
                                 std::unique_ptr<TMXORVMask>& Mask) {
-                               LoadTga(Stream, *Component.Bitmap(), Component.Params(), Progress, false, Mask);
+                               LoadTga(Stream, *Component.Bitmap(), Component.Params(), Progress, Component.ReadingParamsOnly(), Mask);
                                return Integer(0);
                              },
                              [](C& Component, TStream& Stream, TMXORVProgressRec& Progress) {

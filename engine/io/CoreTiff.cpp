@@ -14,7 +14,9 @@ namespace {
 using TMask = std::unique_ptr<TMXORVMask>;
 
 Integer ReadTiff(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress, TMask& Mask) {
-  return LoadTiff(Stream, Component.Bitmap(), Component.Params(), Progress, Mask);
+  TTiffReadOptions options;
+  options.ParamsOnly = Component.ReadingParamsOnly();
+  return LoadTiff(Stream, Component.Bitmap(), Component.Params(), Progress, Mask, options);
 }
 
 Integer ReadHeadedTiff(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgressRec& Progress, TMask& Mask) {
@@ -26,6 +28,7 @@ Integer ReadHeadedTiff(TMxOrvkCoreMK& Component, TStream& Stream, TMXORVProgress
   }
   TTiffReadOptions options;
   options.Length = header.Length;
+  options.ParamsOnly = Component.ReadingParamsOnly();
   const Integer pages = LoadTiff(Stream, Component.Bitmap(), Component.Params(), Progress, Mask, options);
   Stream.SetPosition(start + StreamHeaderSize + header.Length);
   return pages;

@@ -4,6 +4,7 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/viewbase/LayerLink.h"
+#include "platform/graphics/GraphicsObjects.h"
 
 namespace {
 
@@ -23,13 +24,16 @@ constexpr Byte FallbackFormats[10][7] = {
 
 }  // namespace
 
-TMxOrvkCoreprosedur::TMxOrvkCoreprosedur(TComponent* Owner) : TViewBitmapClient(Owner) {}
+TMxOrvkCoreprosedur::TMxOrvkCoreprosedur(TComponent* Owner)
+    : TViewBitmapClient(Owner), previewFont_(std::make_unique<TFont>()) {}
 
 TMxOrvkCoreprosedur::~TMxOrvkCoreprosedur() {
   DetachFromView();
   ClearUndo();
   ClearRedo();
 }
+
+void TMxOrvkCoreprosedur::SetPreviewFont(const TFont* Font) { previewFont_->Assign(Font); }
 
 TColor TMxOrvkCoreprosedur::GetBackground() { return view_ ? view_->Background() : background_; }
 

@@ -17,8 +17,10 @@
 #include "engine/viewbase/ViewBitmapClient.h"
 #include "platform/controls/Components.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
 
 class TBitmap;
+class TFont;
 class TMXORVBitmap;
 class TMXORVLayer;
 class TMXORVMask;
@@ -31,6 +33,10 @@ struct TMXORVProcessArea {
   std::unique_ptr<TMXORVBitmap> Copy;
   TMXORVMask* Mask = nullptr;
 };
+
+// Options of a processing preview dialog, which this system does not have: stored only.
+enum TPRMxOrvkpralihatParam : Byte { prppDefaultLockPreview };
+using TPRMxOrvkpralihatParams = TSet<TPRMxOrvkpralihatParam, 8>;
 
 class TMxOrvkCoreprosedur : public TViewBitmapClient {
  public:
@@ -50,6 +56,12 @@ class TMxOrvkCoreprosedur : public TViewBitmapClient {
   void SetBackground(TColor Color);
   TMsgLanguage MsgLanguage() const { return msgLanguage_; }
   void SetMsgLanguage(TMsgLanguage Value) { msgLanguage_ = Value; }
+  // The preview dialog's settings and font, stored for callers (there is no such dialog here).
+  TPRMxOrvkpralihatParams MxOrvkpralihatParams() const { return previewParams_; }
+  void SetMxOrvkpralihatParams(TPRMxOrvkpralihatParams Value) { previewParams_ = Value; }
+  // Owned; the setter copies the given font.
+  TFont* PreviewFont() const { return previewFont_.get(); }
+  void SetPreviewFont(const TFont* Font);
 
   // ---- events ----
   TMXORVProgressEvent OnProgress;
@@ -140,6 +152,8 @@ class TMxOrvkCoreprosedur : public TViewBitmapClient {
   bool autoConvertFormat_ = true;
   Integer undoLimit_ = 1;
   TMsgLanguage msgLanguage_ = msSystem;
+  TPRMxOrvkpralihatParams previewParams_;
+  std::unique_ptr<TFont> previewFont_;
   TStack undo_;
   TStack redo_;
 };

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include "app/Settings.h"
+#include "engine/io/CoreMK.h"
+#include "engine/processing/Processing.h"
 #include "engine/view/View.h"
 #include "MxFormComps/MxLabel/MxLabel.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
 #include "platform/controls/WinApi.h"
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "pngcontrols/MxPNGAdv.h"
@@ -45,6 +48,11 @@ TEST_F(TViewerTest, FirstStartMakesTheFoldersAndTheFile) {
   EXPECT_FALSE(mainvwer->btaczs->Visible());
   EXPECT_FALSE(mainvwer->pnjuum->Visible());
   EXPECT_TRUE(mainvwer->btfitzs->Visible());
+  // The form's spare IO and processing components keep the preview font it gives them.
+  for (TFont* font : {mainvwer->MxOrvkCoreMK1->PreviewFont(), mainvwer->MxOrvkCoreprosedur1->PreviewFont()}) {
+    EXPECT_EQ(font->Name(), "Tahoma");
+    EXPECT_EQ(font->Height(), -11);
+  }
 }
 
 TEST_F(TViewerTest, LaterStartsReadTheFileAndRewriteOnlyVal) {

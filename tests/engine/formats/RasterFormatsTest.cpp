@@ -78,16 +78,9 @@ TEST(RasterFormats, AReadOfTheParametersFillsTheRecordAsTheFullReadAndLeavesTheP
     EXPECT_TRUE(LeftAlone(only, allocations));
     EXPECT_TRUE(only.Reports.empty());
     const TIOParamsVals &a = full.Params, &b = only.Params;
-    EXPECT_EQ(b.Width, a.Width);
-    EXPECT_EQ(b.Height, a.Height);
+    ExpectSameImageParams(a, b);
     EXPECT_EQ(b.Width, full.Bitmap.Width());
     EXPECT_EQ(b.Height, full.Bitmap.Height());
-    EXPECT_EQ(b.BitsPerSample, a.BitsPerSample);
-    EXPECT_EQ(b.SamplesPerPixel, a.SamplesPerPixel);
-    EXPECT_EQ(b.DpiX, a.DpiX);
-    EXPECT_EQ(b.DpiY, a.DpiY);
-    EXPECT_EQ(b.Palette, a.Palette);
-    EXPECT_EQ(b.ImageCount, a.ImageCount);
     EXPECT_EQ(b.PcxVersion, a.PcxVersion);
     EXPECT_EQ(b.PcxPlanes, a.PcxPlanes);
     EXPECT_EQ(b.TgaCompressed, a.TgaCompressed);

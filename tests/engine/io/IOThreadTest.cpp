@@ -83,6 +83,18 @@ void WaitUntil(const std::function<bool()>& Done) {
   ASSERT_TRUE(Done());
 }
 
+// A component in asynchronous mode on a bitmap of the test's, counting its finish events.
+struct TAsyncRig {
+  TMXORVBitmap Target;
+  TMxOrvkCoreMK Io{nullptr};
+  std::atomic<int> Finished{0};
+  TAsyncRig() {
+    Io.UseBitmap(&Target);
+    Io.SetAsyncMode(true);
+    Io.OnFinishWork = [this](TObject*) { ++Finished; };
+  }
+};
+
 class IOThreads : public ViewTest {};
 
 }  // namespace
@@ -178,6 +190,26 @@ TEST_F(IOThreads, OperationsStartedTogetherRunOneAfterAnotherInStartOrder) {
   EXPECT_EQ(io.Aborting(), 0);
 }
 
+// A parameter-only read works on the record and the target on the caller's thread: it waits
+// for the load a worker runs, which then ends as it would alone.
+TEST_F(IOThreads, AParameterReadWaitsForTheWorkers) {
+  TAsyncRig rig;
+  TMxOrvkCoreMK& io = rig.Io;
+  TMXORVBitmap& target = rig.Target;
+  TSlowStream slow(NoisyPng(30, 20, 1), 64, 1);
+  io.LoadFromStreamFormat(slow, ioPNG);
+  const std::vector<Byte> other = NoisyPng(40, 10, 2);
+  TMemoryStream stream;
+  stream.WriteBuffer(other.data(), Int64(other.size()));
+  stream.SetPosition(0);
+  io.ParamsFromStreamFormat(stream, ioPNG);
+  EXPECT_EQ(rig.Finished, 2);
+  EXPECT_EQ(target.Width(), 30);
+  EXPECT_EQ(target.Height(), 20);
+  EXPECT_EQ(io.Params().Width, 40);
+  EXPECT_EQ(io.Params().FileType, ioPNG);
+}
+
 TEST_F(IOThreads, AViewThatGoesWaitsForTheWorkerWritingItsImage) {
   TViewForm f = BuildViewForm(200, 150);
   LoadPattern(*f.View, 50, 40);
@@ -201,12 +233,8 @@ TEST_F(IOThreads, AViewThatGoesWaitsForTheWorkerWritingItsImage) {
 }
 
 TEST_F(IOThreads, WaitingWithAbortStopsTheLoadAndDropsTheQueuedOnes) {
-  TMXORVBitmap target;
-  TMxOrvkCoreMK io(nullptr);
-  io.UseBitmap(&target);
-  io.SetAsyncMode(true);
-  std::atomic<int> finished{0};
-  io.OnFinishWork = [&](TObject*) { ++finished; };
+  TAsyncRig rig;
+  TMxOrvkCoreMK& io = rig.Io;
   const std::vector<Byte> big = NoisyPng(200, 150, 5);
   TSlowStream first(big, 256, 1), second(NoisyPng(9, 9, 6), 256, 0);
   io.LoadFromStreamFormat(first, ioPNG);
@@ -216,7 +244,7 @@ TEST_F(IOThreads, WaitingWithAbortStopsTheLoadAndDropsTheQueuedOnes) {
   EXPECT_EQ(io.Aborting(), 1);
   EXPECT_LT(first.Reads(), int(big.size() / 256));  // it stopped early
   EXPECT_EQ(second.Reads(), 0);
-  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(rig.Finished, 1);
 }
 
 TEST_F(IOThreads, CallsThatStayOnTheirThread) {

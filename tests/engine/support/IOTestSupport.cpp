@@ -128,3 +128,14 @@ void ExpectEmptyAndShortSavesFail(const TWriterCall& Save) {
   EXPECT_EQ(aborting, 1);
   EXPECT_EQ(full.Size(), 100);
 }
+
+void ExpectSameImageParams(const TIOParamsVals& Expected, const TIOParamsVals& Actual) {
+  EXPECT_EQ(Actual.Width, Expected.Width);
+  EXPECT_EQ(Actual.Height, Expected.Height);
+  EXPECT_EQ(Actual.BitsPerSample, Expected.BitsPerSample);
+  EXPECT_EQ(Actual.SamplesPerPixel, Expected.SamplesPerPixel);
+  EXPECT_EQ(Actual.DpiX, Expected.DpiX);
+  EXPECT_EQ(Actual.DpiY, Expected.DpiY);
+  EXPECT_EQ(Actual.Palette, Expected.Palette);
+  EXPECT_EQ(Actual.ImageCount, Expected.ImageCount);
+}

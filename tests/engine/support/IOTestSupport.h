@@ -48,3 +48,7 @@ std::vector<Byte> TestPictureRGB(Integer Width, Integer Height);
 // to the stream with a record of its own.
 using TWriterCall = std::function<void(TStream& Stream, TMXORVBitmap& Picture, TMXORVProgressRec& Progress)>;
 void ExpectEmptyAndShortSavesFail(const TWriterCall& Save);
+
+// What a header tells of the picture, equal in two records: size, bits and samples, resolution,
+// palette and image count (a parameter-only read against a full load).
+void ExpectSameImageParams(const TIOParamsVals& Expected, const TIOParamsVals& Actual);
