@@ -22,10 +22,12 @@ class TMxOrvkCoreprosedur;
 class TMxPNGBttn;
 class TMxPanel;
 class TMxVorGelasButton;
+class TMxVorProlookHint;
 class TOpenDialog;
-class TPopupMenu;
 class TSaveDialog;
 class TTimer;
+class TVorMenuProlooksStyler;
+class TVorPopupMenu;
 class TVorTrackBar;
 struct THookMsg;
 
@@ -66,10 +68,13 @@ class Tmainvwer : public TForm {
   TMxPNGBttn* btrotright = nullptr;
   TMxPanel* pnjuum = nullptr;
   TVorTrackBar* trbjuum = nullptr;
-  // The view's context menu.
-  TPopupMenu* popu = nullptr;
+  // The view's context menu and the styler that draws it.
+  TVorPopupMenu* popu = nullptr;
+  TVorMenuProlooksStyler* menstay = nullptr;
   // Components without a place on the window.
   TMxCCompRegWdwState* MxRegWdwState = nullptr;
+  // Gives every hint of the program its look.
+  TMxVorProlookHint* MxVorProlookHint1 = nullptr;
   TOpenDialog* dlgodi = nullptr;
   TSaveDialog* dlgsadi = nullptr;
   TTimer* tmre = nullptr;
@@ -138,6 +143,8 @@ class Tmainvwer : public TForm {
   // The options dialog (OptionsDialog.cpp).
   void btoptClick(TObject* Sender);
   void goBttnClick(TObject* Sender);
+  // The info box, shown modally; a running slideshow goes on behind it.
+  void btinfoClick(TObject* Sender);
   // The maker's web page through the desktop's opener; its answer is not looked at.
   void OpenHomePage();
   // The key map: every first key-down is consumed and may run a command; auto-repeats and
@@ -148,6 +155,10 @@ class Tmainvwer : public TForm {
 
  private:
   void CreateMembers();
+  void CreateTitleStrip();
+  void CreateBottomBar();
+  void CreateZoomSlider();
+  void CreateView();
   void CreateContextMenu();
   // FormCreate's steps.
   void MakeSettingsFolder();
@@ -185,6 +196,9 @@ extern int SlideshowTransitionMs;
 
 extern Tmainvwer* mainvwer;
 
+// The context menu's styler `menstay` with the window's stored settings and glyphs, still
+// loading: its owner's Loaded (or the caller's) ends that.
+TVorMenuProlooksStyler* CreateMenstay(TComponent* owner);
 // zstat shows the whole-number part of the view's zoom and "%", cut, not rounded.
 void UpdateZoomLabel();
 // Ends a running slideshow: the timer off, the plain zoom filter, AutoShrink off, btfull up.

@@ -1,6 +1,7 @@
 // The commands on the shown picture and the window (zoom, rotation, the slideshow key, window
 // state, exit, the home page) and the key map the keyboard hook feeds.
 #include "app/HomePage.h"
+#include "app/InfoBox.h"
 #include "app/KeyboardHook.h"
 #include "app/MainWindow.h"
 #include "engine/processing/Processing.h"
@@ -68,6 +69,8 @@ void Tmainvwer::btrotrightClick(TObject*) { Rotate(-90); }
 void Tmainvwer::Exit1Click(TObject*) { Application->Terminate(); }
 
 void Tmainvwer::goBttnClick(TObject*) { OpenHomePage(); }
+
+void Tmainvwer::btinfoClick(TObject*) { finfo->ShowModal(); }
 
 void Tmainvwer::OpenHomePage() { ShellExecute(Application->Handle(), "open", HomePageAddress(), "", "", 0); }
 

@@ -1,9 +1,10 @@
 // The main window's members at their places, with the stored settings that
-// give them their colours, set between BeginLoading and Loaded as reading
-// the form's data would.
-#include <initializer_list>
-
+// give them their colours, shapes and pictures, set between BeginLoading and
+// Loaded as reading the form's data would. The context menu is
+// MainWindowMenu.cpp.
+#include "app/AppResources.h"
 #include "app/FormBuilding.h"
+#include "app/SliderLook.h"
 #include "app/MainWindow.h"
 #include "engine/io/CoreMK.h"
 #include "engine/processing/Processing.h"
@@ -12,10 +13,11 @@
 #include "MxFormComps/MxLabel/MxLabel.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
 #include "officecontrols/buttons/GlassButton.h"
+#include "officecontrols/hints/ProlookHint.h"
+#include "officecontrols/menus/PopupMenu.h"
 #include "officecontrols/trackbar/TrackBar.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/FileListBox.h"
-#include "platform/controls/Menus.h"
 #include "platform/controls/Timers.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Registry.h"
@@ -46,16 +48,19 @@ void Gradient(TMxPanel* p, TSides sides, TColor start) {
   p->SetGradientColorStop(clBlack);
 }
 
-TMxPNGBttn* ImageButton(TForm* form, TWinControl* parent, TRect bounds, const char* hint) {
+// picture names the button's artwork: NAME when it is up, NAME_OVER under the pointer and pressed.
+TMxPNGBttn* ImageButton(TForm* form, TWinControl* parent, TRect bounds, const char* hint, const char* picture) {
   TMxPNGBttn* b = Place<TMxPNGBttn>(form, parent, bounds);
   b->SetParentFont(false);
-  b->Font()->SetName("Tahoma");
-  b->Font()->SetHeight(-11);
-  b->Font()->SetColor(clWhite);
+  StoreFont(b->Font(), "Tahoma", -11, clWhite);
   b->SetButtonLayout(pbsImageLeft);
   b->SetButtonStyle(pbsNoFrame);
   b->SetHint(hint);
   b->SetShowHint(true);
+  LoadAppPicture(*b->ImageNormal(), picture);
+  const std::string over = std::string(picture) + "_OVER";
+  LoadAppPicture(*b->ImageOver(), over);
+  LoadAppPicture(*b->ImageDown(), over);
   return b;
 }
 
@@ -63,9 +68,7 @@ TMxVorGelasButton* GlassButton(TForm* form, TWinControl* parent, TRect bounds, c
   TMxVorGelasButton* b = Place<TMxVorGelasButton>(form, parent, bounds);
   b->SetBackColor(clBlack);
   b->SetParentFont(false);
-  b->Font()->SetName("Tahoma");
-  b->Font()->SetHeight(-11);
-  b->Font()->SetColor(0xE0E0E0);
+  StoreFont(b->Font(), "Tahoma", -11, 0xE0E0E0);
   b->SetForeColor(clYellow);
   b->SetGlowColor(clWhite);
   b->SetInnerBorderColor(0x404040);
@@ -76,50 +79,9 @@ TMxVorGelasButton* GlassButton(TForm* form, TWinControl* parent, TRect bounds, c
   return b;
 }
 
-TMenuItem* MenuItem(TComponent* owner, TMenuItem* parent, const char* caption, TNotifyEvent onClick = nullptr) {
-  auto* item = new TMenuItem(owner);
-  item->SetCaption(caption);
-  item->OnClick = std::move(onClick);
-  parent->Add(item);
-  return item;
-}
-
 }  // namespace
 
-void Tmainvwer::CreateContextMenu() {
-  popu = new TPopupMenu(this);
-  TMenuItem* root = popu->Items();
-  const auto handler = [this](void (Tmainvwer::*method)(TObject*)) {
-    return [this, method](TObject* sender) { (this->*method)(sender); };
-  };
-  MenuItem(this, root, "Jump to &First", handler(&Tmainvwer::JumptoFirst1Click));
-  MenuItem(this, root, "Jump to &Last", handler(&Tmainvwer::JumptoLast1Click));
-  MenuItem(this, root, "-");
-  TMenuItem* zoom = MenuItem(this, root, "&Zoom");
-  MenuItem(this, zoom, "Best &Fit", handler(&Tmainvwer::btfitzsClick));
-  const std::pair<const char*, void (Tmainvwer::*)(TObject*)> steps[] = {
-      {"Zoom 25%", &Tmainvwer::Zoom201Click},     {"Zoom 50%", &Tmainvwer::Zoom501Click},
-      {"Zoom 75%", &Tmainvwer::Zoom751Click},     {"Actual Size", &Tmainvwer::btaczsClick},
-      {"Zoom 150%", &Tmainvwer::Zoom1501Click},   {"Zoom 200%", &Tmainvwer::Zoom2001Click},
-      {"Zoom 300%", &Tmainvwer::Zoom4001Click}};
-  for (const auto& [caption, method] : steps) MenuItem(this, zoom, caption, handler(method))->SetAutoHotkeys(maManual);
-  MenuItem(this, root, "-");
-  MenuItem(this, root, "Rotate View &Clockwise", handler(&Tmainvwer::btrotrightClick));
-  MenuItem(this, root, "Rotate View Counterclock&wise", handler(&Tmainvwer::btrotleftClick));
-  MenuItem(this, root, "-");
-  MenuItem(this, root, "Save As &JPG", handler(&Tmainvwer::btjpgClick));
-  MenuItem(this, root, "-");
-  MenuItem(this, root, "E&xit", handler(&Tmainvwer::Exit1Click));
-}
-
-void Tmainvwer::CreateMembers() {
-  BeginLoading();
-  SetCaption("Marlox Pixolen 1.0");
-  SetClientSize(608, 428);
-  SetColor(clBtnFace);
-  Font()->SetName("Tahoma");
-  Font()->SetHeight(-11);
-
+void Tmainvwer::CreateTitleStrip() {
   MxPanel1 = Panel(this, this, alTop, Bounds(0, 0, 608, 28));
   Gradient(MxPanel1, {sdBottom}, 0x8C8C8C);
   MxPanel2 = Panel(this, MxPanel1, alLeft, Bounds(0, 0, 11, 27));
@@ -133,7 +95,7 @@ void Tmainvwer::CreateMembers() {
   MxPanel3->SetBorderShadow(0x828282);
   MxPanel3->SetFlatColor(0x696969);
   MxPanel3->SetFlatColorAdjustment(5);
-  goBttn = ImageButton(this, MxPanel3, Bounds(6, 3, 34, 19), "Visit Homepage");
+  goBttn = ImageButton(this, MxPanel3, Bounds(6, 3, 34, 19), "Visit Homepage", "GOBTTN");
   goBttn->SetCursor(crHandPoint);
   goBttn->OnClick = [this](TObject* s) { goBttnClick(s); };
   MxPanel4 = Panel(this, MxPanel1, alRight, Bounds(477, 0, 74, 27));
@@ -156,7 +118,9 @@ void Tmainvwer::CreateMembers() {
   pnloaded->SetAlignment(taLeftJustify);
   pnloaded->SetParentFont(false);
   pnloaded->Font()->SetColor(0xE0E0E0);
+}
 
+void Tmainvwer::CreateBottomBar() {
   pnbbar = Panel(this, this, alBottom, Bounds(0, 377, 608, 51));
   Gradient(pnbbar, {sdTop}, 0x8B8B8B);
   pnbbar->OnClick = [this](TObject* s) { pnbbarClick(s); };
@@ -165,10 +129,10 @@ void Tmainvwer::CreateMembers() {
   SeeThrough(pnnav, {});
   pnnav->SetColor(0x868686);
   pnnav->OnClick = [this](TObject* s) { pnnavClick(s); };
-  btNew = ImageButton(this, pnnav, Bounds(7, 2, 34, 37), "Open Image");
-  btjpg = ImageButton(this, pnnav, Bounds(42, 2, 34, 37), "Save as JPG");
-  btopt = ImageButton(this, pnnav, Bounds(76, 2, 34, 37), "Options");
-  btinfo = ImageButton(this, pnnav, Bounds(109, 2, 34, 37), "Program Info");
+  btNew = ImageButton(this, pnnav, Bounds(7, 2, 34, 37), "Open Image", "BTNEW");
+  btjpg = ImageButton(this, pnnav, Bounds(42, 2, 34, 37), "Save as JPG", "BTJPG");
+  btopt = ImageButton(this, pnnav, Bounds(76, 2, 34, 37), "Options", "BTOPT");
+  btinfo = ImageButton(this, pnnav, Bounds(109, 2, 34, 37), "Program Info", "BTINFO");
   btprev = GlassButton(this, pnnav, Bounds(149, 6, 60, 30), "Previous Image in Current Folder");
   btprev->SetButtonShape(btsCurvedRectangle);
   btprev->SetButtonDirection(bdLeft);
@@ -179,6 +143,7 @@ void Tmainvwer::CreateMembers() {
   btfull->SetAllowAllUp(true);
   btfull->SetGroupIndex(7);
   btfull->SetCornerRadius(18);
+  LoadAppPicture(*btfull->Picture(), "BTFULL");
   btfull->SetEnabled(false);
   btfull->OnClick = [this](TObject* s) { btfullClick(s); };
   btnext = GlassButton(this, pnnav, Bounds(253, 6, 60, 30), "Next Image in Current Folder");
@@ -186,15 +151,16 @@ void Tmainvwer::CreateMembers() {
   btnext->SetCornerRadius(15);
   btnext->SetCaption("Next");
   btnext->OnClick = [this](TObject* s) { btnextClick(s); };
-  btaczs = ImageButton(this, pnnav, Bounds(319, 2, 35, 37), "Actual Size");
+  btaczs = ImageButton(this, pnnav, Bounds(319, 2, 35, 37), "Actual Size", "BTACZS");
   btaczs->SetVisible(false);
-  btfitzs = ImageButton(this, pnnav, Bounds(319, 2, 35, 37), "Fit Viewer");
-  btzoom = ImageButton(this, pnnav, Bounds(352, 2, 53, 37), "Zoom");
-  btrotleft = ImageButton(this, pnnav, Bounds(403, 2, 32, 37), "Rotate View Counterclockwise");
-  btrotright = ImageButton(this, pnnav, Bounds(430, 2, 32, 37), "Rotate View Clockwise");
+  btfitzs = ImageButton(this, pnnav, Bounds(319, 2, 35, 37), "Fit Viewer", "BTFITZS");
+  btzoom = ImageButton(this, pnnav, Bounds(352, 2, 53, 37), "Zoom", "BTZOOM");
+  btrotleft = ImageButton(this, pnnav, Bounds(403, 2, 32, 37), "Rotate View Counterclockwise", "BTROTLEFT");
+  btrotright = ImageButton(this, pnnav, Bounds(430, 2, 32, 37), "Rotate View Clockwise", "BTROTRIGHT");
   btNew->OnClick = [this](TObject* s) { btNewClick(s); };
   btjpg->OnClick = [this](TObject* s) { btjpgClick(s); };
   btopt->OnClick = [this](TObject* s) { btoptClick(s); };
+  btinfo->OnClick = [this](TObject* s) { btinfoClick(s); };
   btaczs->OnClick = [this](TObject* s) { btaczsClick(s); };
   btfitzs->OnClick = [this](TObject* s) { btfitzsClick(s); };
   btzoom->OnClick = [this](TObject* s) { btzoomClick(s); };
@@ -206,16 +172,24 @@ void Tmainvwer::CreateMembers() {
   pnjuum->SetVisible(false);
   pnjuum->OnExit = [this](TObject* s) { pnjuumExit(s); };
   pnjuum->OnMouseLeave = [this](TObject* s) { pnjuumMouseLeave(s); };
+  CreateZoomSlider();
+}
+
+void Tmainvwer::CreateZoomSlider() {
   trbjuum = Place<TVorTrackBar>(this, pnjuum, Bounds(4, 0, 130, 25));
   trbjuum->SetMax(500);
   trbjuum->SetMin(10);
   trbjuum->SetPageSize(0);
   trbjuum->SetPosition(85);
-  trbjuum->SetDirection(VorTrackBar::gdHorizontal);
-  trbjuum->SetTrackHint(false);
+  StoreSliderLook(trbjuum);
+  trbjuum->Slider()->SetBorderColor(clSilver);
+  trbjuum->TickMark()->SetColor(clSilver);
   trbjuum->TickMark()->SetStyle(tsNone);
+  trbjuum->TrackLabel()->Font()->SetColor(clGray);
   trbjuum->OnChange = [this](TObject* s) { trbjuumChange(s); };
+}
 
+void Tmainvwer::CreateView() {
   MxPanel7 = Panel(this, this, alClient, Bounds(0, 28, 608, 349));
   MxPanel7->SetBorderOuter(fsNone);
   MxPanel7->SetColor(0x868686);
@@ -241,12 +215,31 @@ void Tmainvwer::CreateMembers() {
   PailLis->SetVisible(false);
   PailLis->SetMask("*.psd;*.png");
   PailLis->SetFileType(TFileType{ftReadOnly, ftNormal});
+}
+
+void Tmainvwer::CreateMembers() {
+  BeginLoading();
+  SetCaption("Marlox Pixolen 1.0");
+  SetClientSize(608, 428);
+  SetColor(clBtnFace);
+  Font()->SetName("Tahoma");
+  Font()->SetHeight(-11);
+
+  CreateTitleStrip();
+  CreateBottomBar();
+  CreateView();
 
   MxRegWdwState = new TMxCCompRegWdwState(this);
   MxRegWdwState->BeginLoading();
   MxRegWdwState->SetAutoSaveRestore(true);
   MxRegWdwState->SetRootKey(HKEY_CURRENT_USER);
   MxRegWdwState->SetSubKey("Software\\Marlox\\Freeware\\Pixolen 1.0\\Main Window");
+  MxVorProlookHint1 = new TMxVorProlookHint(this);
+  MxVorProlookHint1->BeginLoading();
+  MxVorProlookHint1->Font()->SetName("Arial");
+  MxVorProlookHint1->Font()->SetHeight(-11);
+  MxVorProlookHint1->SetHintColorTo(0x70ECFE);
+  MxVorProlookHint1->SetHintHelpText("Press F1 for more help.");
   dlgodi = new TOpenDialog(this);
   dlgodi->SetFilter("PNG & PSD|*.png;*.psd");
   dlgodi->SetTitle("Open PNG and PSD File");

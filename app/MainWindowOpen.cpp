@@ -12,6 +12,7 @@
 #include "platform/controls/FileListBox.h"
 #include "platform/controls/Shell.h"
 #include "platform/controls/Timers.h"
+#include "platform/controls/WinApi.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Lists.h"
@@ -112,7 +113,8 @@ void Tmainvwer::WMDropFiles(TMessage& message) {
 }
 
 void Tmainvwer::FocusView() {
-  if (tampil->CanFocus()) tampil->SetFocus();
+  // Behind a modal box (a slide shown while the info box is up) the box keeps the keys.
+  if (IsWindowEnabled(Handle()) && tampil->CanFocus()) tampil->SetFocus();
 }
 
 void Tmainvwer::ShowEntry(int index, TransitionEffectCode effect, int durationMs) {

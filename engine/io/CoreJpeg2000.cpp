@@ -14,7 +14,7 @@ namespace {
 using TMask = std::unique_ptr<TMXORVMask>;
 
 Integer ReadJpeg2000Data(TMxOrvkCoreMK& C, TStream& S, TMXORVProgressRec& P, TMask&) {
-  LoadJpeg2000(S, C.Bitmap(), C.Params(), P, false);
+  LoadJpeg2000(S, C.Bitmap(), C.Params(), P, C.ReadingParamsOnly());
   return 0;
 }
 
@@ -42,6 +42,10 @@ bool TMxOrvkCoreMK::ReadJpeg2000(TStream& Stream) {
 void TMxOrvkCoreMK::DoLoadJpeg2000(TStream& Stream) { ReadJpeg2000(Stream); }
 
 void TMxOrvkCoreMK::LoadJpeg2000Stream(TStream& Stream, TMXORVFileType Type) {
+  if (paramsOnly_) {
+    ReadParamsInFrame(Stream, Type == ioJ2K ? J2kFormat : Jp2Format);
+    return;
+  }
   if (StartAsync([this, &Stream, Type] { LoadJpeg2000Stream(Stream, Type); })) return;
   aborting_ = 0;
   WithFinish([&] {

@@ -48,6 +48,14 @@ enum class TWindowKind {
 
 enum class TWindowMode { Normal, Minimized, Maximized };
 
+// One size of a window's icon: Width * Height pixels, 0xAARRGGBB (not
+// premultiplied), rows top-down.
+struct TIconImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Argb;
+};
+
 struct TWindowTraits {
   TWindowKind Kind = TWindowKind::Normal;
   std::string Title;
@@ -58,6 +66,7 @@ struct TWindowTraits {
   bool Minimizable = true;
   bool Topmost = false;
   bool ShowInTaskbar = true;
+  std::vector<TIconImage> Icon;  // its sizes for the title bar and the task bar; none: the desktop's own
 };
 
 // A 32-bit surface: bytes blue, green, red, unused; Bits points at the top row,
@@ -217,6 +226,8 @@ class IWindowBackend {
   virtual void CreateWindow(TWindowId window, const TWindowTraits& traits) = 0;
   virtual void DestroyWindow(TWindowId window) = 0;
   virtual void SetTitle(TWindowId window, const std::string& title) = 0;
+  // A Normal window's icon, the sizes a desktop picks from; an empty list gives the desktop's own.
+  virtual void SetIcon(TWindowId window, const std::vector<TIconImage>& icon) = 0;
   // The client area in screen pixels. For a maximised or minimised window it
   // is the geometry the window returns to in the normal state; the current
   // geometry stays the window manager's.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Form.h"
@@ -47,6 +48,13 @@ TApplication::~TApplication() {
 }
 
 std::string TApplication::ExeName() const { return ExecutableFileName(); }
+
+void TApplication::SetIcon(std::vector<TIconImage> value) {
+  icon_ = std::move(value);
+  TWindowSystem& ws = WindowSystem();
+  for (TWinControl* top : ws.TopLevels())
+    if (dynamic_cast<TCustomForm*>(top) && top->HandleAllocated()) ws.RequireBackend().SetIcon(top->Handle(), icon_);
+}
 
 void TApplication::WndProc(TMessage& message) {
   if (message.Msg == WM_TIMER && message.WParam == kHintTimer) {

@@ -86,6 +86,10 @@ class TApplication : public TComponent {
   void SetMainFormOnTaskBar(bool) {}
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& value) { title_ = value; }
+  // The icon every form's window shows, at its sizes (none: the desktop's own);
+  // setting it gives it to the forms' windows already made as well.
+  const std::vector<TIconImage>& Icon() const { return icon_; }
+  void SetIcon(std::vector<TIconImage> value);
   // The application's own window (the owner of its forms).
   HWND Handle() const { return handle_; }
   std::string ExeName() const;
@@ -147,6 +151,7 @@ class TApplication : public TComponent {
   bool showMainForm_ = true;
   bool terminated_ = false;
   std::string title_;
+  std::vector<TIconImage> icon_;
   int modalLevel_ = 0;
 
   bool showHint_ = false;

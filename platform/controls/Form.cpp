@@ -179,6 +179,7 @@ void TCustomForm::FillWindowTraits(TWindowTraits& traits) const {
   traits.Resizable = borderStyle_ == fbsSizeable || borderStyle_ == fbsSizeToolWin;
   traits.Minimizable = (WindowStyle() & WS_MINIMIZEBOX) != 0;
   traits.Topmost = formStyle_ == fsStayOnTop;
+  if (Application) traits.Icon = Application->Icon();
   TCustomForm* main = Application ? Application->MainForm() : nullptr;
   traits.ShowInTaskbar = !main || main == this;
   traits.Owner = 0;

@@ -1,12 +1,8 @@
 // The commands on the shown picture: the context menu's items, the zoom steps and the wheel,
 // rotation, the zoom panel and the home page.
-#include <sys/stat.h>
-
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/HomePage.h"
@@ -16,6 +12,7 @@
 #include "MxFormComps/MxPanel/MxPanel.h"
 #include "officecontrols/trackbar/TrackBar.h"
 #include "platform/controls/Application.h"
+#include "officecontrols/menus/PopupMenu.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Files.h"
@@ -174,17 +171,10 @@ TEST_F(TViewerTest, TheZoomSliderSetsTheZoom) {
 
 // The home-page button runs the desktop's opener once, with the address as its one argument.
 TEST_F(TViewerTest, TheHomePageButtonRunsTheOpenerWithTheAddress) {
-  const std::string record = sandbox_.Path("opened");
-  sandbox_.Write("bin/xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } >> '" + record +
-                                     ".part' && cp '" + record + ".part' '" + record + "'\n");
-  ASSERT_EQ(::chmod(sandbox_.Path("bin/xdg-open").c_str(), 0755), 0);
-  ScopedEnv path("PATH", sandbox_.Path("bin") + ":" + std::getenv("PATH"));
+  FakeOpener();
   Start();
   const TPoint home = FormPoint(mainvwer->goBttn, 17, 9);
   Driver().Click(mainvwer->Handle(), home.X, home.Y);
-  // The opener runs on its own; it is given ten seconds.
-  for (int i = 0; i < 1000 && sandbox_.Read("opened").empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(sandbox_.Read("opened"), "1\n" + HomePageAddress() + "\n");
+  EXPECT_EQ(Opened(), "1\n" + HomePageAddress() + "\n");
   EXPECT_TRUE(errors_.empty()) << Errors();
 }

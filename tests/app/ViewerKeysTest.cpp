@@ -14,6 +14,7 @@
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Hooks.h"
+#include "officecontrols/menus/PopupMenu.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/Timers.h"
 #include "pngcontrols/MxPNGAdv.h"

@@ -12,6 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "tests/support/HeadlessSession.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/XdgSandbox.h"
 
 class TViewerTest : public ::testing::Test {
@@ -39,6 +40,11 @@ class TViewerTest : public ::testing::Test {
   std::string SettingsText() const;
   // The view's colour at its client point.
   std::int64_t ViewPixel(int x, int y);
+  // Puts a fake xdg-open first on PATH for the rest of the test, which notes its arguments.
+  void FakeOpener();
+  // What the fake opener was run with, waited for up to ten seconds (it runs on its own): the
+  // number of arguments and each argument, one a line, for each run.
+  std::string Opened() const;
   // Lets every running transition end.
   void Settle();
   // The errors shown, one a line, for a failing test's message.
@@ -47,6 +53,7 @@ class TViewerTest : public ::testing::Test {
   TXdgSandbox sandbox_;
   std::string startFolder_;
   std::unique_ptr<THeadlessSession> session_;
+  std::unique_ptr<ScopedEnv> path_;
   // The messages of the errors the program showed, in order.
   std::vector<std::string> errors_;
 };

@@ -1,4 +1,7 @@
 // What the main window does with a shown image as it is resized, and the zoom read-out.
+#include <cstdint>
+#include <vector>
+
 #include "engine/view/View.h"
 #include "MxFormComps/MxLabel/MxLabel.h"
 #include "MxFormComps/MxPanel/MxPanel.h"
@@ -36,12 +39,29 @@ TEST_F(TViewerTest, AResizeKeepsActualSize) {
   EXPECT_FALSE(mainvwer->btaczs->Visible());
 }
 
+// The navigation bar's 465 columns sit at half the bar's width minus half their own, showing
+// the same pixels at every width where they fit, with the plain gradient on either side.
 TEST_F(TViewerTest, TheNavigationBarStaysCentred) {
   Start();
-  for (int width : {608, 901, 1280, 466, 200}) {
-    session_->Driver().Resize(mainvwer->Handle(), width, 428);
-    session_->Driver().Pump();
+  const HWND h = mainvwer->Handle();
+  const auto row = [&](int left, int y) {
+    std::vector<std::int64_t> pixels;
+    for (int x = left; x < left + 465; ++x) pixels.push_back(Driver().Pixel(h, x, y));
+    return pixels;
+  };
+  const int designed = 608 / 2 - 465 / 2;
+  const std::vector<std::int64_t> buttons = row(designed, 390), captions = row(designed, 397);
+  for (int width : {608, 901, 1280, 479, 466, 200}) {
+    Driver().Resize(h, width, 428);
     EXPECT_EQ(mainvwer->pnbbar->Width(), width);
-    EXPECT_EQ(mainvwer->pnnav->Left(), width / 2 - 465 / 2) << width;
+    const int left = width / 2 - 465 / 2;
+    EXPECT_EQ(mainvwer->pnnav->Left(), left) << width;
+    if (left < 0) continue;
+    EXPECT_EQ(row(left, 390), buttons) << width;
+    EXPECT_EQ(row(left, 397), captions) << width;
+    for (int x : {left - 1, left + 465}) {
+      if (x < 0 || x >= width) continue;
+      EXPECT_EQ(Driver().Pixel(h, x, 397), Driver().Pixel(h, 0, 397)) << width;
+    }
   }
 }

@@ -21,7 +21,7 @@ struct TProgramMenu {
   std::vector<std::string> Clicked;
 };
 
-// The menu's styler, loaded as the main window's data loads it.
+// The viewer's own styler (its settings and glyphs), named and loaded.
 TVorMenuProlooksStyler* BuildMenstay(TComponent* owner);
 // The menu, with menstay, on a shown form at (left, top) of size width x height.
 // The result must stay where it is: the items' handlers point into it.

@@ -9,6 +9,7 @@ namespace {
 // How many words each verb takes.
 const std::map<std::string, std::size_t> kVerbs = {
     {"grab", 1},    {"grabpopup", 1}, {"grabwindow", 1}, {"click", 2}, {"rclick", 2}, {"dblclick", 2},
+    {"move", 2},    {"drag", 4},
     {"wheel", 3},   {"type", 1},      {"key", 1},   {"keypad", 1}, {"leave", 0},
     {"dialog", 1},  {"windowsize", 2}, {"settle", 0}, {"hold", 2},   {"wait", 1},   {"choose", 1},
     {"save", 1},    {"clickwindow", 2}, {"hover", 2},

@@ -5,12 +5,16 @@
 // them and run while the modal loop it opens (a popup menu) is waiting.
 //
 //   grab NAME          the form's pixels, to compare as NAME.png (where: NAME.rect)
-//   grabpopup NAME     the newest popup window's pixels
+//   grabpopup NAME     the newest popup window's pixels, as the screen shows it (its own
+//                      pixels white in NAME.mask.png)
 //   grabwindow NAME    the newest other form's pixels (a dialog)
 //   click X Y          left button; rclick X Y: right button
 //   dblclick X Y
 //   clickwindow X Y    left button in the newest other form's client area (under X:
 //                      the window the last grabwindow grabbed)
+//   move X Y           the pointer moves there
+//   drag X1 Y1 X2 Y2   left button pressed at X1 Y1, moved there in four equal
+//                      steps, released
 //   wheel X Y up|down  one notch
 //   type TEXT          lowercase letters and digits
 //   key NAME           Return, Escape, Tab, BackSpace, F5, Num_Lock, Right, Left,

@@ -1,11 +1,16 @@
 #include "tests/tools/ReferencePlayer.h"
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Messages.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 TReferencePlayer::TReferencePlayer(THeadlessSession& session, std::function<TWindowId()> window,
                                    std::string outDir)
@@ -25,6 +30,28 @@ int TReferencePlayer::Arg(const TE2EAction& a, std::size_t i) const { return std
 void TReferencePlayer::Save(TWindowId window, const std::string& name) {
   if (!session_.Backend().SavePng(window, outDir_ + "/" + name + ".png"))
     throw std::runtime_error("cannot write " + name);
+  Saved(window, name);
+}
+
+void TReferencePlayer::SaveAsShown(TWindowId window, const std::string& name) {
+  const TRect r = session_.Backend().Window(window)->Client;
+  const TRect screen = session_.Backend().Monitors().at(0).Bounds;
+  const std::unique_ptr<TBitmap> shown = ComposeScreen(session_.Backend(), screen.Width(), screen.Height(), clBlack);
+  TBitmap area(r.Width(), r.Height(), pf32bit);
+  area.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), shown->Canvas(), r);
+  WritePng(area, outDir_ + "/" + name + ".png");
+  // Its own pixels, white in NAME.mask.png: a compositing window manager may shade the others.
+  const std::vector<TRect>& shape = session_.Backend().Window(window)->Shape;
+  TBitmap mask(r.Width(), r.Height(), pf32bit);
+  mask.Canvas()->Brush()->SetColor(shape.empty() ? clWhite : clBlack);
+  mask.Canvas()->FillRect(Rect(0, 0, r.Width(), r.Height()));
+  mask.Canvas()->Brush()->SetColor(clWhite);
+  for (const TRect& part : shape) mask.Canvas()->FillRect(part);
+  WritePng(mask, outDir_ + "/" + name + ".mask.png");
+  Saved(window, name);
+}
+
+void TReferencePlayer::Saved(TWindowId window, const std::string& name) {
   const TRect r = session_.Backend().Window(window)->Client;
   std::ofstream(outDir_ + "/" + name + ".rect") << r.Left << " " << r.Top << " " << r.Width() << " " << r.Height()
                                                 << "\n";
@@ -65,7 +92,7 @@ void TReferencePlayer::Do(const TE2EAction& a, const TE2EAction* next) {
       if (w->Visible && w->Traits.Kind == TWindowKind::Popup) popup = id;
     }
     if (!popup) throw std::runtime_error("no popup window to grab");
-    Save(popup, a.Args[0]);
+    SaveAsShown(popup, a.Args[0]);
   } else if (v == "grabwindow") {
     TWindowId dialog = 0;
     for (TWindowId id : session_.Backend().WindowIds()) {
@@ -74,6 +101,10 @@ void TReferencePlayer::Do(const TE2EAction& a, const TE2EAction* next) {
     }
     if (!dialog) throw std::runtime_error("no other window to grab");
     Save(dialog, a.Args[0]);
+  } else if (v == "move") {
+    d.MouseMove(form, Arg(a, 0), Arg(a, 1));
+  } else if (v == "drag") {
+    d.Drag(form, Arg(a, 0), Arg(a, 1), Arg(a, 2), Arg(a, 3), kDragSteps);
   } else if (v == "click" || v == "rclick") {
     d.Click(form, Arg(a, 0), Arg(a, 1), v == "click" ? TPointerButton::Left : TPointerButton::Right);
   } else if (v == "dblclick") {

@@ -1,7 +1,8 @@
 // Plays the end-to-end actions (tests/tools/E2EScript.h) on the headless backend: the reference
 // that the run under X must equal. It plays the verbs every program shares and hands the others
 // to Other; a grab writes NAME.png and NAME.rect (the window's client rectangle on the screen)
-// and then calls Grabbed.
+// and then calls Grabbed. A popup is grabbed as the screen shows it: cut to its shape, with the
+// windows under it around.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@
 
 class TReferencePlayer {
  public:
+  // The moves of a drag, as e2e_x.sh makes them under X.
+  static constexpr int kDragSteps = 4;
+
   // window gives the form the actions address (asked for each action).
   TReferencePlayer(THeadlessSession& session, std::function<TWindowId()> window, std::string outDir);
   virtual ~TReferencePlayer() = default;
@@ -38,6 +42,9 @@ class TReferencePlayer {
  private:
   void Do(const TE2EAction& action, const TE2EAction* next);
   void Save(TWindowId window, const std::string& name);
+  void SaveAsShown(TWindowId window, const std::string& name);
+  // The window's place (NAME.rect), then Grabbed.
+  void Saved(TWindowId window, const std::string& name);
   int Arg(const TE2EAction& action, std::size_t i) const;
 
   std::function<TWindowId()> window_;

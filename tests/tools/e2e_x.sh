@@ -84,17 +84,31 @@ quit_program() {
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
 wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$program_pid/status"; }
 
-# play_input VERB [A B C]: an input verb of tests/tools/E2EScript.h through xdotool, in client
+# play_input VERB [A B C D]: an input verb of tests/tools/E2EScript.h through xdotool, in client
 # coordinates from the origin $left,$top, the pointer parked at $park_x,$park_y; false for a verb
 # that is not one of them. Keypad digits are the keys' NumLock-off names, as the X server starts.
+# A drag waits for the program after each step (sync_program), so no move is folded into the next.
 play_input() {
-  local verb=$1 a=${2:-} b=${3:-} c=${4:-}
+  local verb=$1 a=${2:-} b=${3:-} c=${4:-} d=${5:-}
   local keypad_keys=(KP_Insert KP_End KP_Down KP_Next KP_Left KP_Begin KP_Right KP_Home KP_Up KP_Prior)
   case $verb in
     click) xdotool mousemove $((left + a)) $((top + b)) click 1 ;;
     rclick) xdotool mousemove $((left + a)) $((top + b)) click 3 ;;
     dblclick) xdotool mousemove $((left + a)) $((top + b)) click --repeat 2 --delay 60 1 ;;
     wheel) xdotool mousemove $((left + a)) $((top + b)) click "$([ "$c" = up ] && echo 4 || echo 5)" ;;
+    move) xdotool mousemove $((left + a)) $((top + b)) ;;
+    drag)
+      xdotool mousemove $((left + a)) $((top + b))
+      sync_program
+      xdotool mousedown 1
+      sync_program
+      local step
+      for step in 1 2 3 4; do
+        xdotool mousemove $((left + a + (c - a) * step / 4)) $((top + b + (d - b) * step / 4))
+        sync_program
+      done
+      xdotool mouseup 1
+      ;;
     type) xdotool type --delay 20 "$a" ;;
     key) xdotool key "$a" ;;
     keypad)

@@ -183,6 +183,7 @@ void TGtkBackend::CreateWindow(TWindowId window, const TWindowTraits& traits) {
     gtk_window_set_decorated(gw, traits.Decorated);
     gtk_window_set_resizable(gw, traits.Resizable);
     gtk_window_set_skip_taskbar_hint(gw, !traits.ShowInTaskbar);
+    if (!traits.Icon.empty()) ApplyIcon(gw, traits.Icon);
   }
   gtk_window_set_keep_above(gw, traits.Topmost);
   if (TGtkWindow* owner = c.Find(traits.Owner)) gtk_window_set_transient_for(gw, GTK_WINDOW(owner->Window));
@@ -207,6 +208,11 @@ void TGtkBackend::DestroyWindow(TWindowId window) {
 
 void TGtkBackend::SetTitle(TWindowId window, const std::string& title) {
   gtk_window_set_title(GTK_WINDOW(context_->Get(window).Window), title.c_str());
+}
+
+void TGtkBackend::SetIcon(TWindowId window, const std::vector<TIconImage>& icon) {
+  TGtkWindow& w = context_->Get(window);
+  if (w.Traits.Kind == TWindowKind::Normal) ApplyIcon(GTK_WINDOW(w.Window), icon);
 }
 
 void TGtkBackend::SetBounds(TWindowId window, const TRect& client) {

@@ -48,6 +48,7 @@ class TGtkBackend : public IWindowBackend {
   void CreateWindow(TWindowId window, const TWindowTraits& traits) override;
   void DestroyWindow(TWindowId window) override;
   void SetTitle(TWindowId window, const std::string& title) override;
+  void SetIcon(TWindowId window, const std::vector<TIconImage>& icon) override;
   void SetBounds(TWindowId window, const TRect& client) override;
   void SetState(TWindowId window, TWindowMode state) override;
   void SetVisible(TWindowId window, bool visible, bool activate) override;

@@ -70,6 +70,8 @@ void ConnectWindowSignals(TGtkWindow& w);
 // GtkCursors.cpp
 GdkCursor* CursorFor(TGtkContext& c, const TCursorImage& image);
 void FreeCursors(TGtkContext& c);
+// GtkIcons.cpp: the window's icon list from the layer's pictures (skipping broken ones).
+void ApplyIcon(GtkWindow* window, const std::vector<TIconImage>& icon);
 // GtkDialogs.cpp
 bool RunGtkFileDialog(TGtkContext& c, const TFileDialogRequest& request, TFileDialogResult& result);
 TMessageAnswer RunGtkMessageBox(TGtkContext& c, const TMessageBoxRequest& request);

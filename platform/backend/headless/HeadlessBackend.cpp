@@ -44,6 +44,7 @@ void THeadlessBackend::CreateWindow(TWindowId window, const TWindowTraits& trait
   TWindow w;
   w.Traits = traits;
   w.Title = traits.Title;
+  w.Icon = traits.Icon;
   w.Client = traits.Bounds;
   w.NormalClient = traits.Bounds;
   windows_[window] = std::move(w);
@@ -58,6 +59,8 @@ void THeadlessBackend::DestroyWindow(TWindowId window) {
 }
 
 void THeadlessBackend::SetTitle(TWindowId window, const std::string& title) { Get(window).Title = title; }
+
+void THeadlessBackend::SetIcon(TWindowId window, const std::vector<TIconImage>& icon) { Get(window).Icon = icon; }
 
 void THeadlessBackend::SetBounds(TWindowId window, const TRect& client) {
   TWindow& w = Get(window);

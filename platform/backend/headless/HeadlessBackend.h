@@ -40,6 +40,7 @@ class THeadlessBackend : public IWindowBackend {
     bool Enabled = true;
     bool AcceptsFiles = false;
     std::vector<TRect> Shape;
+    std::vector<TIconImage> Icon;
     TCursorImage Cursor;
     // The pixels last presented, 0x00RRGGBB as the surface's bytes give them, Width * Height.
     int Width = 0;
@@ -57,6 +58,7 @@ class THeadlessBackend : public IWindowBackend {
   void CreateWindow(TWindowId window, const TWindowTraits& traits) override;
   void DestroyWindow(TWindowId window) override;
   void SetTitle(TWindowId window, const std::string& title) override;
+  void SetIcon(TWindowId window, const std::vector<TIconImage>& icon) override;
   void SetBounds(TWindowId window, const TRect& client) override;
   void SetState(TWindowId window, TWindowMode state) override;
   void SetVisible(TWindowId window, bool visible, bool activate) override;

@@ -16,6 +16,7 @@
 #include "engine/io/FormatMethods.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/engine/formats/DngBuilder.h"
 #include "tests/engine/io/FakeView.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/IOTestSupport.h"
@@ -25,9 +26,21 @@ namespace {
 
 std::vector<Byte> Contents(TMemoryStream& Stream) { return std::vector<Byte>(Stream.Memory(), Stream.Memory() + Stream.Size()); }
 
+// A small DNG for camera RAW, which has no writer: a 32 x 24 mosaic rising left to right (raw
+// decoders take nothing below 22 pixels a side).
+std::vector<Byte> RawSample() {
+  TDngRecipe recipe;
+  recipe.Width = 32;
+  recipe.Height = 24;
+  for (int y = 0; y < recipe.Height; ++y)
+    for (int x = 0; x < recipe.Width; ++x) recipe.Mosaic.push_back(std::uint16_t(x * 120 + y * 10));
+  return MakeDng(recipe);
+}
+
 // A picture of every type with a writer, as the type's own writer makes it from a 13 x 9 test
-// picture at 150 DPI; read-only types from the table below. Empty when there is no sample.
+// picture at 150 DPI; camera RAW from RawSample. Empty when there is no sample.
 std::vector<Byte> Sample(TMXORVFileType Type) {
+  if (Type == ioRAW) return RawSample();
   const TFormatMethods* methods = FormatMethodsOf(Type);
   const TFormatMethods* writer = Type == ioCUR ? FormatMethodsOf(ioICO) : methods;
   if (!writer || !writer->SaveStream) return {};
@@ -119,6 +132,8 @@ TEST(ParamsRead, EveryFormatGivesTheRecordOfAFullLoadAndTouchesNoPixel) {
     const TIOParamsVals& full = loaded.Params();
 
     for (bool fromFile : {false, true}) {
+      // Camera RAW reads its parameters from streams only; a file goes to its registry row.
+      if (fromFile && !ParamsReadDesigned(type, false)) continue;
       SCOPED_TRACE(fromFile ? "ParamsFromFileFormat" : "ParamsFromStreamFormat");
       TRig rig;
       const std::vector<Byte> before = rig.Pixels();
@@ -144,6 +159,20 @@ TEST(ParamsRead, EveryFormatGivesTheRecordOfAFullLoadAndTouchesNoPixel) {
       EXPECT_EQ(rig.Progress, std::vector<Integer>{100});
     }
 
+    if (type == ioRAW) {
+      // ImageMagick hands raw files to ufraw, which Debian does not have: dcraw tells the size.
+      std::string output;
+      ASSERT_EQ(RunProgram({"dcraw", "-i", "-v", path}, &output), 0);
+      const std::size_t at = output.find("Output size:");
+      ASSERT_NE(at, std::string::npos) << output;
+      std::istringstream size(output.substr(at + 12));
+      Integer width = 0, height = 0;
+      std::string by;
+      size >> width >> by >> height;
+      EXPECT_EQ(full.Width, width);
+      EXPECT_EQ(full.Height, height);
+      continue;
+    }
     const TIdentify id = Identify(path, type);
     ASSERT_TRUE(id.Ok) << "identify could not read the sample";
     EXPECT_EQ(full.Width, id.Width);

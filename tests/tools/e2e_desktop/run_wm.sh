@@ -85,8 +85,10 @@ hex() { printf '0x%x' "$1"; }
 # grab NAME X Y W H: that part of the screen into screen/NAME.png, compared with reference/NAME.png.
 same() {
   import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/screen/$1.png"
+  local mask=()
+  [ -e "$out/reference/$1.mask.png" ] && mask=("$out/reference/$1.mask.png")
   /usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$1.png" "$out/screen/$1.png" \
-    "$out/screen/$1-diff.png" >"$out/screen/$1.txt"
+    "$out/screen/$1-diff.png" "${mask[@]}" >"$out/screen/$1.txt"
 }
 grab() { same "$@" || fail "the screen differs from the headless rendering at $1: $(cat "$out/screen/$1.txt")"; }
 # The stored placement: State Left Top Width Height.
@@ -155,7 +157,7 @@ dx=$((x - ref_left))
 dy=$((y - ref_top))
 echo "e2e $wm: decorated (frame $extents), client area at $x,$y"
 grab start "$x" "$y" 608 428
-xdotool mousemove $((x + 450)) $((y + 300)) click 3
+xdotool mousemove $((x + 300)) $((y + 150)) click 3
 read -r mx my mw mh <"$out/reference/menu.rect"
 wait_until "the context menu where the headless one is, relative to the client area" \
   same menu $((mx + dx)) $((my + dy)) "$mw" "$mh"

@@ -2,6 +2,7 @@
 // headless backend or in a real GTK window.
 //
 //   e2e_viewer geometry                        prints the screen's size
+//   e2e_viewer homepage                        prints the address the home page opens
 //   e2e_viewer reference ACTIONS OUTDIR ARGS   starts the viewer with ARGS on the headless
 //                                              backend, plays the actions and writes the
 //                                              pictures they grab (NAME.png, where: NAME.rect)
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HomePage.h"
 #include "app/KeyboardHook.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
@@ -158,6 +160,10 @@ int main(int argc, char** argv) {
   try {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "geometry") return Geometry();
+    if (mode == "homepage") {
+      std::printf("%s\n", HomePageAddress().c_str());
+      return 0;
+    }
     if (mode == "reference" && argc >= 4) {
       SetArguments(argc, argv, 4);
       return Reference(argv[2], argv[3]);
@@ -166,7 +172,7 @@ int main(int argc, char** argv) {
       SetArguments(argc, argv, 2);
       return Show();
     }
-    std::fprintf(stderr, "usage: e2e_viewer geometry | reference ACTIONS OUTDIR [ARGS] | show [ARGS]\n");
+    std::fprintf(stderr, "usage: e2e_viewer geometry | homepage | reference ACTIONS OUTDIR [ARGS] | show [ARGS]\n");
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "e2e_viewer: %s\n", e.what());

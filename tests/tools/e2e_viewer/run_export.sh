@@ -15,7 +15,7 @@ pictures="$out.pictures"
 rm -rf "$pictures"
 mkdir -p "$pictures"
 cp "$samples"/*.png "$samples"/*.psd "$pictures/"
-"$here/run_viewer.sh" "$program" "$actions" "$out" "$pictures/a.png"
+"$here/run_viewer.sh" "$program" "$actions" "$out" 0 "$pictures/a.png"
 
 for file in "$out/reference/out.jpg" "$pictures/out.jpg"; do
   [ -f "$file" ] || { echo "e2e export: $file was not written" >&2; exit 1; }

@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
 # The viewer in a real GTK window on a private X server without a window manager, started on
-# IMAGE in a fresh home, driven with xdotool and grabbed with ImageMagick's import; every grab
-# must equal the headless run of the same actions pixel for pixel, and the viewer's state (file,
-# zoom read-out, transition, size, modal loops, hook, slideshow, active) must be the headless
-# run's at each.
-# Usage: run_viewer.sh E2E_VIEWER ACTIONS OUTDIR IMAGE (OUTDIR keeps the pictures and logs).
+# IMAGE (or on nothing) in a fresh home, driven with xdotool and grabbed with ImageMagick's
+# import; every grab must equal the headless run of the same actions pixel for pixel, and the
+# viewer's state (file, zoom read-out, transition, size, modal loops, hook, slideshow, active)
+# must be the headless run's at each. A fake xdg-open first on PATH notes what each run opens:
+# both runs must open the home page, as its one argument, OPENS times.
+# Usage: run_viewer.sh E2E_VIEWER ACTIONS OUTDIR OPENS [IMAGE] (OUTDIR keeps the pictures and logs).
 set -euo pipefail
 program=$1
 actions=$2
 out=$3
-image=$4
+opens=$4
+image=("${@:5}")
 here="$(cd "$(dirname "$0")" && pwd)"
 
 rm -rf "$out"
-mkdir -p "$out/reference" "$out/screen"
+mkdir -p "$out/reference" "$out/screen" "$out/bin"
+cat >"$out/bin/xdg-open" <<'SH'
+#!/bin/sh
+echo "$# $*" >>"$OPENER_LOG"
+SH
+chmod +x "$out/bin/xdg-open"
+export PATH="$out/bin:$PATH"
+homepage=$("$program" homepage)
+# opened_all RUN: the run's opener log holds the home page OPENS times, nothing else.
+opened_all() {
+  local log="$out/$1-opened.log"
+  [ "$opens" -eq 0 ] && [ ! -e "$log" ] && return 0
+  [ -e "$log" ] && [ "$(grep -c -x -F "1 $homepage" "$log")" -eq "$opens" ] && [ "$(wc -l <"$log")" -eq "$opens" ]
+}
 
 # A home and XDG folders of their own for each run, so each is a first start; the system's data
 # folder stays last, where GTK's file chooser finds its icons and the MIME database.
@@ -25,7 +40,7 @@ fresh_home() {
   mkdir -p "$HOME"
 }
 
-(fresh_home home-reference && "$program" reference "$actions" "$out/reference" "$image")
+(fresh_home home-reference && OPENER_LOG="$out/reference-opened.log" "$program" reference "$actions" "$out/reference" "${image[@]}")
 read -r screen_w screen_h < <("$program" geometry)
 # Actions give the main window's client coordinates; the window does not move.
 read -r left top _ _ <"$out/reference/start.rect"
@@ -37,9 +52,12 @@ start_xvfb "$screen_w" "$screen_h"
 park_x=$((screen_w - 4))
 park_y=$((screen_h - 4))
 xdotool mousemove "$park_x" "$park_y"
+# The opener runs on its own: give it the time it may take.
+wait_until "the reference run's opener" opened_all reference
 fresh_home home-screen
 
-start_program "$program" show "$image"
+export OPENER_LOG="$out/screen-opened.log"
+start_program "$program" show "${image[@]}"
 last_state() { last_synced | sed 's/^synced //'; }
 state_has() {
   sync_program
@@ -66,7 +84,7 @@ wait_until "the window to be active" state_has "active=1"
 waits=0
 while IFS= read -r line; do
   line=${line%%#*}
-  read -r verb a b c <<<"$line" || true
+  read -r verb a b c d <<<"$line" || true
   [ -z "${verb:-}" ] && continue
   case $verb in
     grab | grabpopup | grabwindow)
@@ -118,10 +136,11 @@ while IFS= read -r line; do
       fi
       wait_until "the file chooser to close" dialog_closed
       ;;
-    *) play_input "$verb" "$a" "$b" "$c" || fail "unknown action $verb" ;;
+    *) play_input "$verb" "$a" "$b" "$c" "$d" || fail "unknown action $verb" ;;
   esac
   sync_program
 done <"$actions"
 
 quit_program
+wait_until "the opener" opened_all screen
 echo "e2e viewer: the GTK window matches the headless rendering at every grab"
