@@ -26,6 +26,7 @@ class TBitmap;
 class TFont;
 class TMXORVBitmap;
 class TMXORVIOThread;
+class TMetafile;
 class TReplacingFileStream;
 struct TFormatFrame;
 
@@ -340,6 +341,15 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   Integer OpenAVIFile(const std::string& FileName);
   void LoadFromAVIFrame(Integer Index);
   void CloseAVIFile();
+  // Metafile import (platform/graphics/Metafile.h): the metafile drawn onto a 24-bit picture
+  // filled with the background colour, at Width x Height (a negative side follows the other by
+  // the metafile's own aspect; both negative, its own size; no side above 16000, none below 1).
+  // WithAlpha gives alpha 0 where a second drawing on the key colour red 3, green 2, blue 1
+  // left that colour. Width or Height 0 returns at once; a zero size, or records that stop
+  // at a damaged one, set Aborting (what was drawn stays). ImportMetafile raises no finish event;
+  // the file import does, also when the file cannot be read (Aborting 1, the exception goes on).
+  void ImportMetafile(TMetafile& Metafile, Integer Width, Integer Height, bool WithAlpha);
+  void ImportMetafileFromFile(const std::string& FileName, Integer Width, Integer Height, bool WithAlpha);
 
   // ---- worker threads ----
   // The operations handed to worker threads run one after another, in the order they were

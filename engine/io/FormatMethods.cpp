@@ -29,6 +29,10 @@ void LayeredStream(C& Component, TStream& Stream) {
   Component.LoadFromStreamLayered(Stream, Type);
 }
 
+void ImportAtOwnSize(C& Component, const std::string& FileName) {
+  Component.ImportMetafileFromFile(FileName, -1, -1, false);
+}
+
 // One row a type, grouped as the formats came: each group fills its own rows.
 const TFormatMethods Rows[] = {
     // JPEG, PNG and PSD.
@@ -109,12 +113,12 @@ const TFormatMethods Rows[] = {
      nullptr, nullptr,
      ByName<&C::SaveToFilePDF>, ByStream<&C::SaveToStreamPDF>},
 
-    // Metafiles, imported by file.
+    // Metafiles, imported by file at their own size.
     {ioWMF, "",
-     nullptr, nullptr,
+     ImportAtOwnSize, nullptr,
      nullptr, nullptr},
     {ioEMF, "",
-     nullptr, nullptr,
+     ImportAtOwnSize, nullptr,
      nullptr, nullptr},
 };
 

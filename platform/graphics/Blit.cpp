@@ -345,8 +345,9 @@ void RunStretch(TStretchJob& job) {
       if (colsValid && bytes == 4) {
         // The common case: whole 32-bit pixels picked by the column map.
         const auto* s = reinterpret_cast<const std::uint32_t*>(srow);
-        auto* d = reinterpret_cast<std::uint32_t*>(drow) + job.DestRect.Left;
-        const int* c = cols.data();
+        // From the span's first pixel, which lies in the row even where DestRect.Left does not.
+        auto* d = reinterpret_cast<std::uint32_t*>(drow) + x0;
+        const int* c = cols.data() + i0;
         // The next row's source is fetched ahead; its pixels are far apart in memory.
         const int nextRow = y + 1 < clipBox.Bottom ? rows[std::size_t(ry + 1)] : -1;
         if (nextRow >= valid.Top && nextRow < valid.Bottom) {
@@ -354,19 +355,20 @@ void RunStretch(TStretchJob& job) {
           const std::size_t bytesInRow = 4 * std::size_t(src.Width);
           for (std::size_t off = 0; off < bytesInRow; off += 64) __builtin_prefetch(next + off);
         }
-        int i = i0;
-        for (; i + 4 <= i1; i += 4) {
+        const int n = i1 - i0;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
           const std::uint32_t a = s[c[i]], b = s[c[i + 1]], e = s[c[i + 2]], f = s[c[i + 3]];
           d[i] = a, d[i + 1] = b, d[i + 2] = e, d[i + 3] = f;
         }
-        for (; i < i1; ++i) d[i] = s[c[i]];
+        for (; i < n; ++i) d[i] = s[c[i]];
         return;
       }
       if (colsValid && bytes == 3) {
-        Byte* d = drow + 3 * std::size_t(job.DestRect.Left);
         for (int i = i0; i < i1; ++i) {
           const Byte* p = srow + 3 * std::size_t(cols[std::size_t(i)]);
-          d[3 * i] = p[0], d[3 * i + 1] = p[1], d[3 * i + 2] = p[2];
+          Byte* d = drow + 3 * std::size_t(job.DestRect.Left + i);
+          d[0] = p[0], d[1] = p[1], d[2] = p[2];
         }
         return;
       }

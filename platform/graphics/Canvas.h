@@ -88,6 +88,17 @@ class TCanvas : public TPersistent, public IGraphicsTarget {
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
   void Ellipse(int x1, int y1, int x2, int y2);
   void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+  // Polygons of counts[k] points each, one after another in points, filled as one shape by the
+  // polygon fill mode and each outlined with the pen.
+  void PolyPolygon(std::span<const TPoint> points, std::span<const int> counts);
+  // Part of the ellipse Ellipse would draw in the box: from where the line from its centre
+  // towards (x3, y3) meets it, counter-clockwise on the screen, to where the line towards
+  // (x4, y4) does; two points in one direction give the whole ellipse. Arc draws it with the
+  // pen; Pie adds lines to the centre and Chord the line between the ends, and both fill what
+  // they enclose with the brush.
+  void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   // The brush over the rectangle, whatever the pen's mode.
   void FillRect(const TRect& r);
   // A one-pixel border in the brush's colour.
@@ -171,6 +182,8 @@ class TCanvas : public TPersistent, public IGraphicsTarget {
   void ToolChanged(TObject* sender);
   void Refresh() const;
   void DrawText(int x, int y, const std::string& text, const TRect* clip, bool opaqueRect);
+  enum class TArcKind { Arc, Pie, Chord };
+  void ArcShape(TArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 
   TBitmap* bitmap_ = nullptr;
   TPen pen_;

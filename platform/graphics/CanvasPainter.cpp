@@ -117,12 +117,15 @@ void TCanvasPainter::Line(TPoint a, TPoint b, int& styleCounter) {
 }
 
 void TCanvasPainter::WideSpans(const std::vector<TPoint>& points, bool closed) {
+  // Only the rows the clip holds are made: a long wide line costs what shows.
+  if (clip_.Empty()) return;
+  const int top = clip_.Bounds().Top, bottom = clip_.Bounds().Bottom;
   std::vector<TSpan> spans;
   const int w = canvas_.Pen()->Width();
   const std::size_t n = points.size();
-  if (n == 1) WideLineSpans(points[0], points[0], w, spans);
-  for (std::size_t i = 0; i + 1 < n; ++i) WideLineSpans(points[i], points[i + 1], w, spans);
-  if (closed && n > 2) WideLineSpans(points[n - 1], points[0], w, spans);
+  if (n == 1) WideLineSpans(points[0], points[0], w, spans, top, bottom);
+  for (std::size_t i = 0; i + 1 < n; ++i) WideLineSpans(points[i], points[i + 1], w, spans, top, bottom);
+  if (closed && n > 2) WideLineSpans(points[n - 1], points[0], w, spans, top, bottom);
   NormalizeSpans(spans);
   FillSpans(spans, PenFill());
 }

@@ -47,6 +47,10 @@ class TCanvasPainter {
   void Line(TPoint a, TPoint b, int& styleCounter);
   void PolyOutline(const std::vector<TPoint>& points, bool closed);
   void RectangleShape(const TRect& r);
+  // An arc of the ellipse in box r from the radial through start counter-clockwise to the
+  // radial through end (CanvasArcs.cpp); Pie and Chord close and fill it.
+  enum class TArcClose { None, Centre, Chord };
+  void ArcShape(const TRect& r, TPoint start, TPoint end, TArcClose close);
 
   // A convex shape with its outline in the pen and its inside in the brush.
   // rows(box) gives the shape's rows for a box.

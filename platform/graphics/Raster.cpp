@@ -138,38 +138,59 @@ void ConvexOutline(const TConvexRows& shape, std::vector<TSpan>& outline, std::v
 
 void PolygonSpans(const TPoint* points, int count, int fillMode, std::vector<TSpan>& out, int firstRow,
                   int lastRow) {
-  if (count < 3) return;
-  int top = points[0].Y, bottom = points[0].Y;
-  for (int i = 1; i < count; ++i) {
-    top = std::min(top, points[i].Y);
-    bottom = std::max(bottom, points[i].Y);
+  PolyPolygonSpans(points, &count, 1, fillMode, out, firstRow, lastRow);
+}
+
+void PolyPolygonSpans(const TPoint* points, const int* counts, int polygons, int fillMode, std::vector<TSpan>& out,
+                      int firstRow, int lastRow) {
+  // The edges of every ring (each closed from its last point to its first), pointing down.
+  struct TEdge {
+    TPoint Top, Bottom;
+    int Dir;
+  };
+  std::vector<TEdge> edges;
+  int top = INT_MAX, bottom = INT_MIN;
+  const TPoint* ring = points;
+  for (int k = 0; k < polygons; ring += counts[k], ++k) {
+    const int n = counts[k];
+    if (n < 3) continue;
+    for (int i = 0; i < n; ++i) {
+      TPoint p = ring[i], q = ring[(i + 1) % n];
+      top = std::min(top, p.Y);
+      bottom = std::max(bottom, p.Y);
+      if (p.Y == q.Y) continue;
+      const int dir = q.Y > p.Y ? 1 : -1;
+      if (dir < 0) std::swap(p, q);
+      edges.push_back({p, q, dir});
+    }
   }
+  if (edges.empty()) return;
   top = std::max(top, firstRow);
   bottom = std::min(bottom, lastRow);
   std::vector<TCrossing> xs;
   for (int y = top; y < bottom; ++y) {
     xs.clear();
-    for (int i = 0; i < count; ++i) {
-      TPoint p = points[i], q = points[(i + 1) % count];
-      if (p.Y == q.Y) continue;
-      int dir = q.Y > p.Y ? 1 : -1;
-      if (dir < 0) std::swap(p, q);
+    for (const TEdge& e : edges) {
+      const TPoint p = e.Top, q = e.Bottom;
       if (y < p.Y || y >= q.Y) continue;
       std::int64_t den = std::int64_t(q.Y) - p.Y;
       std::int64_t num = std::int64_t(p.X) * den + (std::int64_t(y) - p.Y) * (std::int64_t(q.X) - p.X);
-      xs.push_back({int(CeilDiv(num, den)), dir});
+      xs.push_back({int(CeilDiv(num, den)), e.Dir});
     }
     EmitRow(y, xs, fillMode, out);
   }
 }
 
-void PolygonSpansF(const TPointF* points, int count, int fillMode, std::vector<TSpan>& out) {
+void PolygonSpansF(const TPointF* points, int count, int fillMode, std::vector<TSpan>& out, int firstRow,
+                   int lastRow) {
   if (count < 3) return;
   double top = points[0].Y, bottom = points[0].Y;
   for (int i = 1; i < count; ++i) {
     top = std::min(top, points[i].Y);
     bottom = std::max(bottom, points[i].Y);
   }
+  top = std::max(top, double(firstRow));
+  bottom = std::min(bottom, double(lastRow));
   std::vector<TCrossing> xs;
   for (int y = int(std::ceil(top)); y < bottom; ++y) {
     xs.clear();
@@ -186,8 +207,10 @@ void PolygonSpansF(const TPointF* points, int count, int fillMode, std::vector<T
   }
 }
 
-void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out) {
+void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out, int firstRow, int lastRow) {
   const double r = width / 2.0 + 1e-7;
+  // A segment wholly above or below the rows wanted adds nothing.
+  if (std::max(a.Y, b.Y) + r < firstRow || std::min(a.Y, b.Y) - r >= lastRow) return;
   const double off = (width % 2 == 0) ? -0.5 : 0.0;
   const double px = a.X + off, py = a.Y + off, qx = b.X + off, qy = b.Y + off;
   constexpr int kArc = 12;
@@ -211,7 +234,7 @@ void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out) {
       poly.push_back({px + r * std::cos(t), py + r * std::sin(t)});
     }
   }
-  PolygonSpansF(poly.data(), int(poly.size()), WINDING, out);
+  PolygonSpansF(poly.data(), int(poly.size()), WINDING, out, firstRow, lastRow);
 }
 
 void NormalizeSpans(std::vector<TSpan>& spans) {

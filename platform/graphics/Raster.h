@@ -40,15 +40,22 @@ void ConvexSpans(const TConvexRows& shape, std::vector<TSpan>& out);
 // Only rows firstRow to lastRow - 1 are produced.
 void PolygonSpans(const TPoint* points, int count, int fillMode, std::vector<TSpan>& out, int firstRow = INT_MIN,
                   int lastRow = INT_MAX);
+// The same for several polygons filled as one (as PolyPolygon fills them): counts[k] points of
+// ring k follow one another in points; rings of fewer than 3 points add nothing.
+void PolyPolygonSpans(const TPoint* points, const int* counts, int polygons, int fillMode, std::vector<TSpan>& out,
+                      int firstRow = INT_MIN, int lastRow = INT_MAX);
 struct TPointF {
   double X;
   double Y;
 };
-void PolygonSpansF(const TPointF* points, int count, int fillMode, std::vector<TSpan>& out);
+// Only rows firstRow to lastRow - 1 are produced.
+void PolygonSpansF(const TPointF* points, int count, int fillMode, std::vector<TSpan>& out, int firstRow = INT_MIN,
+                   int lastRow = INT_MAX);
 
 // The pixels within width / 2 of the segment (round ends). Even widths lie
 // half a pixel up and left of the centre line.
-void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out);
+void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out, int firstRow = INT_MIN,
+                   int lastRow = INT_MAX);
 
 // Merges spans (any order, overlapping) into sorted, disjoint spans.
 void NormalizeSpans(std::vector<TSpan>& spans);
