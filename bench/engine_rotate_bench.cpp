@@ -49,10 +49,11 @@ TMXORVBitmap& Medium() {
 void BM_Memcpy_6000x4000_24(benchmark::State& state) {
   TMXORVBitmap& src = Large();
   const std::size_t bytes = std::size_t(src.RowLen()) * std::size_t(src.Height());
-  std::vector<Byte> out(bytes, 1);
-  std::memcpy(out.data(), src.Scanline(src.Height() - 1), bytes);
+  TMXORVBitmap target(src.Width(), src.Height(), ie24RGB);
+  Byte* out = target.Scanline(target.Height() - 1);
+  std::memcpy(out, src.Scanline(src.Height() - 1), bytes);
   for (auto _ : state) {
-    std::memcpy(out.data(), src.Scanline(src.Height() - 1), bytes);
+    std::memcpy(out, src.Scanline(src.Height() - 1), bytes);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * Int64(bytes));
