@@ -230,6 +230,85 @@ __attribute__((target("avx2"))) inline void FillThreeAvx2(const Byte* const* Row
   CopyColumns<3>(Rows, 0, Count, c, C1, C0, At);
 }
 
+// Three-byte pixels in blocks of 8 source rows by 16 columns with byte permutes across two
+// vectors: rows are paired into pixel pairs, pairs of pairs into runs of four pixels, and
+// those into the 24 bytes of each target row, two target rows to a vector (at bytes 0 and 32).
+struct TPermutes {
+  Byte Pairs[2][64], Quads[2][64], Rows[2][64];
+};
+
+constexpr TPermutes MakePermutes() {
+  TPermutes p{};
+  for (int h = 0; h < 2; ++h)
+    for (int o = 0; o < 48; ++o) {
+      // Column j of both rows of a pair: three bytes of the first row, three of the second.
+      const int j = 8 * h + o / 6, w = o % 6;
+      p.Pairs[h][o] = Byte(w < 3 ? 3 * j + w : 64 + 3 * j + w - 3);
+      // Columns 4h .. 4h + 3 of two pairs: six bytes of the first pair, six of the second.
+      const int q = 4 * h + o / 12, v = o % 12;
+      p.Quads[h][o] = Byte(v < 6 ? 6 * q + v : 64 + 6 * q + v - 6);
+    }
+  for (int h = 0; h < 2; ++h)
+    for (int o = 0; o < 64; ++o) {
+      // Columns 2h and 2h + 1 of two quads, at bytes 0 and 32: twelve bytes of each quad.
+      const int q = 2 * h + o / 32, v = o % 32;
+      p.Rows[h][o] = Byte(v >= 24 ? 0 : v < 12 ? 12 * q + v : 64 + 12 * q + v - 12);
+    }
+  return p;
+}
+
+constexpr TPermutes Permutes = MakePermutes();
+
+#define PX_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// Target rows j and j + 1 from bytes 0 and 32 of T.
+PX_AVX512_VBMI inline void StoreTwoRows(Byte* const* Out, int J, std::size_t At, __m512i T) {
+  _mm512_mask_storeu_epi8(Out[J] + At, 0xFFFFFF, T);
+  _mm256_mask_storeu_epi8(Out[J + 1] + At, 0xFFFFFF, _mm512_maskz_extracti64x4_epi64(0xF, T, 1));
+}
+
+PX_AVX512_VBMI void FillThreeAvx512(const Byte* const* Rows, Integer Count, Integer C0, Integer C1, Integer,
+                                    Byte* const* At) {
+  const __m512i pairLow = _mm512_loadu_si512(Permutes.Pairs[0]), pairHigh = _mm512_loadu_si512(Permutes.Pairs[1]);
+  const __m512i quadLow = _mm512_loadu_si512(Permutes.Quads[0]), quadHigh = _mm512_loadu_si512(Permutes.Quads[1]);
+  const __m512i rowsLow = _mm512_loadu_si512(Permutes.Rows[0]), rowsHigh = _mm512_loadu_si512(Permutes.Rows[1]);
+  constexpr __mmask64 run = 0xFFFFFFFFFFFF;  // 16 pixels
+  const Integer blocked = Count / 8 * 8;
+  Integer c = C0;
+  for (; c + 16 <= C1; c += 16) {
+    const std::size_t sx = std::size_t(c) * 3;
+    Byte* const* out = At + (c - C0);
+    for (Integer g = 0; g < blocked; g += 8) {
+      const Byte* const* r = Rows + g;
+      const __m512i r0 = _mm512_maskz_loadu_epi8(run, r[0] + sx), r1 = _mm512_maskz_loadu_epi8(run, r[1] + sx);
+      const __m512i r2 = _mm512_maskz_loadu_epi8(run, r[2] + sx), r3 = _mm512_maskz_loadu_epi8(run, r[3] + sx);
+      const __m512i r4 = _mm512_maskz_loadu_epi8(run, r[4] + sx), r5 = _mm512_maskz_loadu_epi8(run, r[5] + sx);
+      const __m512i r6 = _mm512_maskz_loadu_epi8(run, r[6] + sx), r7 = _mm512_maskz_loadu_epi8(run, r[7] + sx);
+      // Rows 2i and 2i + 1, columns 0 .. 7 (a) and 8 .. 15 (b).
+      const __m512i p0a = _mm512_permutex2var_epi8(r0, pairLow, r1), p0b = _mm512_permutex2var_epi8(r0, pairHigh, r1);
+      const __m512i p1a = _mm512_permutex2var_epi8(r2, pairLow, r3), p1b = _mm512_permutex2var_epi8(r2, pairHigh, r3);
+      const __m512i p2a = _mm512_permutex2var_epi8(r4, pairLow, r5), p2b = _mm512_permutex2var_epi8(r4, pairHigh, r5);
+      const __m512i p3a = _mm512_permutex2var_epi8(r6, pairLow, r7), p3b = _mm512_permutex2var_epi8(r6, pairHigh, r7);
+      // Rows 0 .. 3 (q0 .. q3) and 4 .. 7 (q4 .. q7), four columns each from column 0, 4, 8, 12.
+      const __m512i q0 = _mm512_permutex2var_epi8(p0a, quadLow, p1a), q1 = _mm512_permutex2var_epi8(p0a, quadHigh, p1a);
+      const __m512i q2 = _mm512_permutex2var_epi8(p0b, quadLow, p1b), q3 = _mm512_permutex2var_epi8(p0b, quadHigh, p1b);
+      const __m512i q4 = _mm512_permutex2var_epi8(p2a, quadLow, p3a), q5 = _mm512_permutex2var_epi8(p2a, quadHigh, p3a);
+      const __m512i q6 = _mm512_permutex2var_epi8(p2b, quadLow, p3b), q7 = _mm512_permutex2var_epi8(p2b, quadHigh, p3b);
+      const std::size_t at = std::size_t(g) * 3;
+      StoreTwoRows(out, 0, at, _mm512_permutex2var_epi8(q0, rowsLow, q4));
+      StoreTwoRows(out, 2, at, _mm512_permutex2var_epi8(q0, rowsHigh, q4));
+      StoreTwoRows(out, 4, at, _mm512_permutex2var_epi8(q1, rowsLow, q5));
+      StoreTwoRows(out, 6, at, _mm512_permutex2var_epi8(q1, rowsHigh, q5));
+      StoreTwoRows(out, 8, at, _mm512_permutex2var_epi8(q2, rowsLow, q6));
+      StoreTwoRows(out, 10, at, _mm512_permutex2var_epi8(q2, rowsHigh, q6));
+      StoreTwoRows(out, 12, at, _mm512_permutex2var_epi8(q3, rowsLow, q7));
+      StoreTwoRows(out, 14, at, _mm512_permutex2var_epi8(q3, rowsHigh, q7));
+    }
+  }
+  CopyColumns<3>(Rows, blocked, Count, C0, c, C0, At);
+  CopyColumns<3>(Rows, 0, Count, c, C1, C0, At);
+}
+
 __attribute__((target("avx2"))) inline void StreamLine(Byte* To, const Byte* From) {
   auto* to = reinterpret_cast<__m256i*>(To);
   const auto* from = reinterpret_cast<const __m256i*>(From);
@@ -301,13 +380,17 @@ void StreamThreeAvx2(const TAllRows& Src, const TAllRows& Dst, Integer W, Intege
   TurnStreamed<3, FillThreeAvx2>(Src, Dst, W, H, Clockwise);
 }
 
+void StreamThreeAvx512(const TAllRows& Src, const TAllRows& Dst, Integer W, Integer H, bool Clockwise) {
+  TurnStreamed<3, FillThreeAvx512>(Src, Dst, W, H, Clockwise);
+}
+
 // The streaming kernel for pixels of PixelBytes; null where the processor lacks AVX2.
 TQuarterTurnKernel StreamingKernel(Integer PixelBytes) {
   if (!CpuHasAvx2()) return nullptr;
   switch (PixelBytes) {
     case 1: return StreamPlain<1>;
     case 2: return StreamPlain<2>;
-    case 3: return StreamThreeAvx2;
+    case 3: return CpuHasAvx512Vbmi() ? StreamThreeAvx512 : StreamThreeAvx2;
     case 4: return StreamPlain<4>;
     default: return StreamPlain<6>;
   }
@@ -329,9 +412,16 @@ TQuarterTurnKernel PlainKernel(Integer PixelBytes) {
 std::vector<TNamedQuarterTurnKernel> QuarterTurnKernels(Integer PixelBytes) {
   std::vector<TNamedQuarterTurnKernel> kernels{{"plain", PlainKernel(PixelBytes)}};
 #if PX_TURN_X86
-  if (PixelBytes == 3 && CpuHasSsse3()) kernels.push_back({"ssse3", TurnTiles3Ssse3});
-  if (PixelBytes == 3 && CpuHasAvx2()) kernels.push_back({"avx2", TurnTiles3Avx2});
-  if (TQuarterTurnKernel streaming = StreamingKernel(PixelBytes)) kernels.push_back({"streaming", streaming});
+  if (PixelBytes != 3) {
+    if (TQuarterTurnKernel streaming = StreamingKernel(PixelBytes)) kernels.push_back({"streaming", streaming});
+    return kernels;
+  }
+  if (CpuHasSsse3()) kernels.push_back({"ssse3", TurnTiles3Ssse3});
+  if (CpuHasAvx2()) {
+    kernels.push_back({"avx2", TurnTiles3Avx2});
+    kernels.push_back({"streaming avx2", StreamThreeAvx2});
+  }
+  if (CpuHasAvx512Vbmi()) kernels.push_back({"streaming avx512", StreamThreeAvx512});
 #endif
   return kernels;
 }
