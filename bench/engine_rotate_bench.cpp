@@ -46,6 +46,8 @@ TMXORVBitmap& Medium() {
   return *b;
 }
 
+// Into another bitmap's storage, allocated as the turn's target is (the same kind of pages) and
+// already in use, as the turn's is.
 void BM_Memcpy_6000x4000_24(benchmark::State& state) {
   TMXORVBitmap& src = Large();
   const std::size_t bytes = std::size_t(src.RowLen()) * std::size_t(src.Height());
