@@ -191,8 +191,8 @@ __attribute__((target("avx2"))) void TurnTiles3Avx2(const TAllRows& Src, const T
   }
 }
 
-// Targets from this size on are larger than the caches keep: their lines are written once,
-// whole, past the cache, instead of being read in, filled piecemeal and written back.
+// Targets from this size on outgrow most processors' caches: their lines are better written
+// once, whole, past the cache, than read in, filled piecemeal and written back.
 constexpr std::size_t StreamFrom = std::size_t(8) << 20;
 
 // The streaming kernel turns strips of StreamRows source rows, each across the picture a
