@@ -155,7 +155,9 @@ xid=$(hex "$window")
 extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
 IFS=', ' read -r frame_left frame_right frame_top frame_bottom <<<"$extents"
 [ "${frame_top:-0}" -gt 0 ] || fail "the window has no title bar from the manager (frame $extents)"
-xprop -id "$window" -notype _NET_WM_ICON | grep -q 'Icon (48 x 48):' || fail "the window carries no icon"
+# Into a file first: grep -q would end the pipe early, and xprop's broken pipe fail it.
+xprop -id "$window" -notype _NET_WM_ICON >"$out/icon.txt"
+grep -q 'Icon (48 x 48):' "$out/icon.txt" || fail "the window carries no icon"
 read -r x y w h < <(client_rect "$window")
 [ "$w $h" = "608 428" ] || fail "the client area is $w x $h"
 dx=$((x - ref_left))
