@@ -29,24 +29,38 @@ struct TColumnTables {
   }
 };
 
-// Rows from 0 on, made in order through Make (row, out) and kept while at most Capacity rows
-// behind the last one asked for.
+// Rows 0 .. Count - 1, made in order through Make (first row, rows, their places), Batch rows
+// at a time (at most MaxBatch), and kept while at most Keep rows behind the last one asked for.
 class TRowWindow {
  public:
-  TRowWindow(Integer RowBytes, Integer Capacity)
-      : rowBytes_(RowBytes), capacity_(Capacity), rows_(std::size_t(RowBytes) * std::size_t(Capacity)) {}
+  static constexpr Integer MaxBatch = 8;
+  TRowWindow(Integer RowBytes, Integer Keep, Integer Batch, Integer Count)
+      : rowBytes_(RowBytes),
+        capacity_(IMin(Keep + Batch - 1, Count)),
+        batch_(Batch),
+        count_(Count),
+        rows_(std::size_t(RowBytes) * std::size_t(capacity_)) {}
   template <class Make>
   const Byte* Get(Integer Row, Make&& make) {
-    for (; made_ <= Row; ++made_) make(made_, Slot(made_));
+    // A batch reaches at most Batch - 1 rows past the one asked for, which the capacity allows.
+    while (made_ <= Row) {
+      const Integer n = IMin(batch_, count_ - made_);
+      Byte* places[MaxBatch];
+      for (Integer k = 0; k < n; ++k) places[k] = Slot(made_ + k);
+      make(made_, n, places);
+      made_ += n;
+    }
+    asked_ = IMax(asked_, Row + 1);
     return Slot(Row);
   }
-  Integer Made() const { return made_; }
+  // Rows up to the last one asked for.
+  Integer Asked() const { return asked_; }
 
  private:
   Byte* Slot(Integer Row) { return rows_.data() + std::size_t(Row % capacity_) * std::size_t(rowBytes_); }
-  Integer rowBytes_, capacity_;
+  Integer rowBytes_, capacity_, batch_, count_;
   std::vector<Byte> rows_;
-  Integer made_ = 0;
+  Integer made_ = 0, asked_ = 0;
 };
 
 // Horizontal pass of one row of C channels.
@@ -70,12 +84,21 @@ void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& Tar
   const TColumnTables columns(W, w);
   const bool enlargeX = double(w) / W > 1, enlargeY = double(h) / H > 1;
   const TBoxColumns box(enlargeX ? std::vector<Integer>() : columns.left, columns.right, C, sourceBytes);
-  auto make = [&](Integer r, Byte* out) {
-    const Byte* s = Source.Row(r);
+  // Reduced rows of a bitmap in memory are made several at a time (a file-backed one holds one
+  // row at a time).
+  const Integer batch = !enlargeX && Source.Bitmap->Location() == ieMemory ? TRowWindow::MaxBatch : 1;
+  auto make = [&](Integer first, Integer n, Byte* const* out) {
+    if (n > 1) {
+      const Byte* rows[TRowWindow::MaxBatch];
+      for (Integer k = 0; k < n; ++k) rows[k] = Source.Row(first + k);
+      box.AverageRows(rows, out, n);
+      return;
+    }
+    const Byte* s = Source.Row(first);
     if (enlargeX)
-      EnlargeRow<C>(s, out, columns, W, w);
+      EnlargeRow<C>(s, out[0], columns, W, w);
     else
-      box.AverageRow(s, out, Source.NextRow(s, r));
+      box.AverageRow(s, out[0], Source.NextRow(s, first));
   };
   const double dy = double(h) / H;
   // Rows a target row reads: two when enlarging, else the span of its average.
@@ -83,7 +106,7 @@ void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& Tar
   if (!enlargeY)
     for (Integer j = 0; j < h; ++j)
       span = IMax(span, Integer(Trunc(IMin(j + 1, h - 1) / dy)) - Integer(Trunc(j / dy)) + 1);
-  TRowWindow window(bytes, IMin(span, H));
+  TRowWindow window(bytes, span, batch, H);
   TRowAverager averager;
   std::vector<const Byte*> rows;
   for (Integer j = 0; j < h; ++j) {
@@ -101,7 +124,7 @@ void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& Tar
       for (Integer r = t; r <= last; ++r) rows.push_back(window.Get(r, make));
       averager.Average(rows.data(), last - t + 1, d, bytes);
     }
-    Progress(Integer(Trunc(step * (window.Made() + j))));
+    Progress(Integer(Trunc(step * (window.Asked() + j))));
   }
 }
 
@@ -110,8 +133,9 @@ void FastLinear1Bit(const TResampleSource& Source, TMXORVBitmap& Target, const T
   const Integer W = Source.Width, H = Source.Height, w = Target.Width(), h = Target.Height();
   const double step = 100 / (H + h + 0.5), dy = double(h) / H;
   const TColumnTables columns(W, w);
-  auto make = [&](Integer r, Byte* out) {
+  auto make = [&](Integer r, Integer, Byte* const* rows) {
     const Byte* s = Source.Row(r);
+    Byte* out = rows[0];
     for (Integer i = 0; i < w; ++i) {
       const Integer l = columns.left[std::size_t(i)];
       const Integer v = GetBit(s, Cardinal(Source.X + l)) ? 255 : 0;
@@ -119,7 +143,7 @@ void FastLinear1Bit(const TResampleSource& Source, TMXORVBitmap& Target, const T
       out[i] = Byte(v + (((n - v) * columns.frac[std::size_t(i)]) >> 17));
     }
   };
-  TRowWindow window(w, IMin(2, H));
+  TRowWindow window(w, 2, 1, H);
   for (Integer j = 0; j < h; ++j) {
     const double q = j / dy;
     const Integer t = ClampInt(Integer(Trunc(q)), 0, H - 1), f = Integer(Trunc((q - t) * One));
@@ -127,7 +151,7 @@ void FastLinear1Bit(const TResampleSource& Source, TMXORVBitmap& Target, const T
     const Byte* a = window.Get(t, make);
     Byte* d = Target.Scanline(j);
     for (Integer x = 0; x < w; ++x, d += 3) d[0] = d[1] = d[2] = Byte(a[x] + (((b[x] - a[x]) * f) >> 17));
-    Progress(Integer(Trunc(step * (window.Made() + j))));
+    Progress(Integer(Trunc(step * (window.Asked() + j))));
   }
 }
 

@@ -7,6 +7,12 @@
 
 #include "engine/pixels/ResampleSource.h"
 
+// The AVX-512 kernel's unit of a row: Count (1 to 16) target bytes from byte Target on, whose
+// source bytes all lie in the 64 bytes of the row from byte Start.
+struct TBoxBlock {
+  Integer start, target, count;
+};
+
 // Target pixel i of a row averages the source pixels Left[i] .. Right[i] (each channel on its
 // own, the sum divided by the count rounding down). Channels is 3 or 1; source rows may be read
 // up to SourceBytes bytes from their start.
@@ -16,6 +22,9 @@ class TBoxColumns {
 
   // Next, when not null, is the row that comes next, fetched into the cache meanwhile.
   void AverageRow(const Byte* Source, Byte* Target, const Byte* Next) const;
+  // Sources[k] into Targets[k] for k < Count, each as AverageRow makes it; the vector kernel
+  // takes several rows at each step through its tables.
+  void AverageRows(const Byte* const* Sources, Byte* const* Targets, Integer Count) const;
 
  private:
   struct TColumn {
@@ -26,15 +35,18 @@ class TBoxColumns {
   };
   void AverageRow3(const Byte* Source, Byte* Target, const Byte* Next) const;
   void AverageRow1(const Byte* Source, Byte* Target) const;
-  // The AVX-512 kernel: the target bytes in blocks of 16 from the first on (see MakeBlocks).
   void MakeBlocks(Integer SourceBytes);
-  void AverageBlocks(const Byte* Source, Byte* Target, const Byte* Next) const;
+  void AverageBlocks(const Byte* const* Sources, Byte* const* Targets, Integer Count, const Byte* Next) const;
 
   std::vector<TColumn> columns_;
   std::vector<TDivider> divider_;
   int channels_;
-  int blocks_ = 0, blockQuads_ = 0;
-  std::vector<Integer> blockStart_;
+  // The blocks run from the first target byte on; the plain loop makes the targets from
+  // firstLoose_ on. Per block and quad of taps: 64 byte lanes picked from the window and the
+  // mask of those that are taps; per block the 16 reciprocals.
+  std::vector<TBoxBlock> blocks_;
+  int blockQuads_ = 0;
+  std::size_t firstLoose_ = 0;
   std::vector<Byte> blockIndex_;
   std::vector<std::uint64_t> blockTaps_;
   std::vector<std::uint32_t> blockReciprocal_;
