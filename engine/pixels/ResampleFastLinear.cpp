@@ -33,7 +33,7 @@ struct TColumnTables {
 // at a time (at most MaxBatch), and kept while at most Keep rows behind the last one asked for.
 class TRowWindow {
  public:
-  static constexpr Integer MaxBatch = 8;
+  static constexpr Integer MaxBatch = 16;
   TRowWindow(Integer RowBytes, Integer Keep, Integer Batch, Integer Count)
       : rowBytes_(RowBytes),
         capacity_(IMin(Keep + Batch - 1, Count)),

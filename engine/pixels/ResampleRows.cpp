@@ -36,8 +36,10 @@ const TChannelMasks Masks;
 #if defined(__x86_64__)
 namespace {
 
-// Rows the block kernel takes at each step through its tables.
-constexpr Integer RowsAtOnce = 8;
+// Rows the block kernel takes at each step through its tables, and how far ahead of its window
+// in each row it fetches: the rows' streams together outrun what the processor fetches ahead
+// by itself.
+constexpr Integer RowsAtOnce = 16, FetchAhead = 512;
 
 // Byte 0 of each 32-bit lane, to the first 16 bytes.
 alignas(64) const std::uint32_t LowBytes[16] = {0x0c080400, 0x1c181410, 0x2c282420, 0x3c383430};
@@ -65,6 +67,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void 
     if (Next) __builtin_prefetch(Next + start + 64);
     for (Integer r = 0; r < Count; ++r) {
       const __m512i window = _mm512_loadu_si512(Sources[r] + start);
+      __builtin_prefetch(Sources[r] + start + FetchAhead);
       __m512i sum = _mm512_dpbusd_epi32(_mm512_setzero_si512(), _mm512_maskz_permutexvar_epi8(taps[0], pick[0], window), ones);
       for (int q = 1; q < Quads; ++q)
         sum = _mm512_dpbusd_epi32(sum, _mm512_maskz_permutexvar_epi8(taps[q], pick[q], window), ones);
