@@ -1,6 +1,7 @@
 // The box averages of rfFastLinear's reductions against their definition (each channel's sum
 // divided by the count, rounding down), on tables of sizes: odd widths, single pixels and
-// targets, the ratios the vector kernels take and those they leave to the plain loop.
+// targets, the ratios the vector kernels take and those they leave to the plain loop, one row
+// and several at a time.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -25,34 +26,78 @@ TBox Boxes(Integer W, Integer w) {
   return b;
 }
 
+struct TBoxCase {
+  Integer W, w, channels;
+};
+
+// Ratios 1.5 to 30: blocks of many targets, of one, and none (over 16 pixels); rows shorter
+// than a vector's window, and windows that end at the row's last byte.
+const TBoxCase BoxCases[] = {{1, 1, 3},       {2, 1, 3},      {3, 2, 3},     {7, 3, 3},     {22, 7, 3},
+                             {61, 20, 3},     {6000, 1620, 3}, {6001, 1621, 3}, {1921, 913, 3}, {641, 97, 3},
+                             {1000, 77, 3},   {1000, 67, 3},  {4000, 133, 3}, {301, 300, 3}, {6000, 1620, 1},
+                             {17, 5, 1},      {97, 40, 1},    {200, 13, 1},  {65, 64, 1},   {5000, 1, 3}};
+
+// Rows as long as they are, and with the padding a bitmap row has after them.
+std::vector<Integer> Readable(const TBoxCase& c) { return {c.W * c.channels, (c.W * c.channels + 3) / 4 * 4}; }
+
+std::vector<Byte> NoiseRow(std::mt19937& Rng, Integer Bytes) {
+  std::vector<Byte> row(static_cast<std::size_t>(Bytes));
+  for (Byte& b : row) b = Byte(Rng() % 4 == 0 ? 255 : Rng());
+  return row;
+}
+
+// Every target byte of Got against the sum of its pixels divided by their count.
+void ExpectBoxAverages(const TBox& Box, Integer Channels, const std::vector<Byte>& Row, const std::vector<Byte>& Got) {
+  for (std::size_t i = 0; i < Box.left.size(); ++i)
+    for (Integer ch = 0; ch < Channels; ++ch) {
+      Cardinal sum = 0;
+      for (Integer k = Box.left[i]; k <= Box.right[i]; ++k) sum += Row[std::size_t(k * Channels + ch)];
+      const Cardinal count = Cardinal(Box.right[i] - Box.left[i] + 1);
+      ASSERT_EQ(Got[i * std::size_t(Channels) + std::size_t(ch)], sum / count) << "target " << i << " channel " << ch;
+    }
+}
+
 }  // namespace
 
 TEST(BoxColumns, AverageEveryChannelOfTheirPixels) {
-  struct TCase {
-    Integer W, w, channels;
-  };
-  // Ratios 1.5 to 30: blocks of several targets, of one, and none (over 16 pixels).
-  const TCase cases[] = {{1, 1, 3},     {2, 1, 3},     {3, 2, 3},      {7, 3, 3},      {61, 20, 3},   {6000, 1620, 3},
-                         {6001, 1621, 3}, {1921, 913, 3}, {641, 97, 3},  {1000, 77, 3},  {4000, 133, 3}, {301, 300, 3},
-                         {6000, 1620, 1}, {17, 5, 1}};
   std::mt19937 rng(9);
-  for (const TCase& c : cases) {
+  for (const TBoxCase& c : BoxCases) {
     SCOPED_TRACE(::testing::Message() << c.W << " -> " << c.w << " x" << c.channels);
     const TBox box = Boxes(c.W, c.w);
-    // Rows as long as they are, and with the padding a bitmap row has after them.
-    for (Integer readable : {c.W * c.channels, (c.W * c.channels + 3) / 4 * 4}) {
-      std::vector<Byte> row(static_cast<std::size_t>(readable)), next(row.size()), got(static_cast<std::size_t>(c.w * c.channels));
-      for (Byte& b : row) b = Byte(rng() % 4 == 0 ? 255 : rng());
+    for (Integer readable : Readable(c)) {
+      const std::vector<Byte> row = NoiseRow(rng, readable), next(row.size());
+      std::vector<Byte> got(static_cast<std::size_t>(c.w * c.channels));
       const TBoxColumns columns(box.left, box.right, c.channels, readable);
       columns.AverageRow(row.data(), got.data(), next.data());
-      for (Integer i = 0; i < c.w; ++i)
-        for (Integer ch = 0; ch < c.channels; ++ch) {
-          Cardinal sum = 0;
-          for (Integer k = box.left[std::size_t(i)]; k <= box.right[std::size_t(i)]; ++k)
-            sum += row[std::size_t(k * c.channels + ch)];
-          const Cardinal count = Cardinal(box.right[std::size_t(i)] - box.left[std::size_t(i)] + 1);
-          ASSERT_EQ(got[std::size_t(i * c.channels + ch)], sum / count) << "target " << i << " channel " << ch;
+      ExpectBoxAverages(box, c.channels, row, got);
+    }
+  }
+}
+
+// Several rows at a time, each in a block of its own (rows apart by no fixed step), in batches
+// that the vector kernel takes whole and in part.
+TEST(BoxColumns, AverageManyRowsAsEachOnItsOwn) {
+  std::mt19937 rng(12);
+  for (const TBoxCase& c : BoxCases) {
+    const TBox box = Boxes(c.W, c.w);
+    for (Integer readable : Readable(c)) {
+      const TBoxColumns columns(box.left, box.right, c.channels, readable);
+      for (Integer count : {1, 3, 16, 37}) {
+        SCOPED_TRACE(::testing::Message() << c.W << " -> " << c.w << " x" << c.channels << ", " << count << " rows");
+        std::vector<std::vector<Byte>> rows, got;
+        std::vector<const Byte*> sources;
+        std::vector<Byte*> targets;
+        for (Integer r = 0; r < count; ++r) {
+          rows.push_back(NoiseRow(rng, readable));
+          got.emplace_back(static_cast<std::size_t>(c.w * c.channels));
         }
+        for (Integer r = 0; r < count; ++r) {
+          sources.push_back(rows[std::size_t(r)].data());
+          targets.push_back(got[std::size_t(r)].data());
+        }
+        columns.AverageRows(sources.data(), targets.data(), count);
+        for (Integer r = 0; r < count; ++r) ExpectBoxAverages(box, c.channels, rows[std::size_t(r)], got[std::size_t(r)]);
+      }
     }
   }
 }

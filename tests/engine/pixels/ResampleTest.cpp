@@ -25,9 +25,11 @@ std::string SizeName(const TSizes& s) {
 }
 
 // Reductions and enlargements of each axis, with the ratios that take each path of the loops:
-// up to five source pixels per target pixel, more, and more than sixteen.
-const TSizes Sizes[] = {{37, 23, 15, 11}, {9, 7, 25, 19}, {40, 3, 13, 7}, {2, 1, 5, 3},
-                        {200, 60, 57, 17}, {230, 40, 20, 11}, {400, 90, 19, 4}, {64, 64, 64, 20}};
+// up to five source pixels per target pixel, more, and more than sixteen; rows reduced many at
+// a time and in a remainder, a single source row, and a target one pixel wide.
+const TSizes Sizes[] = {{37, 23, 15, 11}, {9, 7, 25, 19},   {40, 3, 13, 7},  {2, 1, 5, 3},
+                        {200, 60, 57, 17}, {230, 40, 20, 11}, {400, 90, 19, 4}, {64, 64, 64, 20},
+                        {161, 35, 43, 9},  {97, 1, 31, 9},    {5, 40, 1, 3}};
 
 std::vector<Byte> Resampled(TMXORVBitmap& Source, Integer w, Integer h, TResampleFilter Filter) {
   TMXORVBitmap target(w, h, Source.PixelFormat());
