@@ -3,6 +3,7 @@
 // made as the vertical pass first needs them and only the few it still needs are kept, so the
 // intermediate picture never exists whole.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -74,9 +75,71 @@ void EnlargeRow(const Byte* s, Byte* d, const TColumnTables& t, Integer W, Integ
   }
 }
 
-// Target rows w x h pixels of C bytes, row j at TargetRow(j), each written right after it is asked for.
+// FastLinear of a bitmap in memory reduced along both axes, when its target rows each average
+// at most 16 rows, each target row's last row being the next one's first: every source row's
+// averages along the row go straight into the sums of the one or two target rows it is in, and
+// a target row is divided out once its last row is in (while the rows are read, when the
+// target rows stay where they are). False, doing nothing, otherwise.
+template <class RowOf>
+bool FastLinearSummed(const TResampleSource& Source, const TBoxColumns& Box, Integer h, RowOf& TargetRow,
+                      bool RowsStay, const TResampleProgress& Progress, double Step) {
+  const Integer H = Source.Height;
+  const double dy = double(h) / H;
+  std::vector<Integer> first(static_cast<std::size_t>(h)), last(first.size());
+  Integer minStep = H;
+  for (Integer j = 0; j < h; ++j) {
+    const Integer t = ClampInt(Integer(Trunc(j / dy)), 0, H - 1);
+    first[std::size_t(j)] = t;
+    last[std::size_t(j)] = ClampInt(Integer(Trunc(IMin(j + 1, h - 1) / dy)), t, H - 1);
+    if (last[std::size_t(j)] - t >= 16) return false;
+    if (j > 0) {
+      if (t != last[std::size_t(j) - 1] || t <= first[std::size_t(j) - 1]) return false;
+      minStep = IMin(minStep, t - first[std::size_t(j) - 1]);
+    }
+  }
+  if (first[0] != 0) return false;
+  // A step of rows touches at most this many target rows, whose sums are in use at once.
+  constexpr Integer batch = TRowWindow::MaxBatch;
+  const Integer ring = IMin(h, (batch - 1) / minStep + 2);
+  const std::size_t width = std::size_t(Box.SumWidth() + 15) / 16 * 16;
+  std::vector<std::uint32_t> storage(width * std::size_t(ring) + 16);
+  std::uint32_t* const base =
+      reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(storage.data()) + 63) & ~std::uintptr_t(63));
+  auto sums = [&](Integer j) { return base + std::size_t(j % ring) * width; };
+  std::vector<Byte> scratch(std::size_t(Box.RowBytes()));
+  const Integer rows = last[std::size_t(h) - 1] + 1;
+  Integer j = 0, done = 0;
+  for (Integer r0 = 0; r0 < rows; r0 += batch) {
+    const Integer n = IMin(batch, rows - r0);
+    const Byte* sources[batch];
+    std::uint32_t* to[2 * batch];
+    for (Integer k = 0; k < n; ++k) {
+      const Integer r = r0 + k;
+      while (last[std::size_t(j)] < r) ++j;
+      sources[k] = Source.Row(r);
+      to[2 * k] = sums(j);
+      to[2 * k + 1] = j + 1 < h && first[std::size_t(j) + 1] == r ? sums(j + 1) : nullptr;
+    }
+    // The target rows whose last rows these are.
+    TBoxSumsDone finished[batch];
+    Integer count = 0;
+    for (Integer d = done; d < h && last[std::size_t(d)] < r0 + n; ++d)
+      finished[count++] = TBoxSumsDone{sums(d), last[std::size_t(d)] - first[std::size_t(d)] + 1, nullptr};
+    if (RowsStay)
+      for (Integer d = 0; d < count; ++d) finished[d].target = TargetRow(done + d);
+    Box.AddAverages(sources, to, n, scratch.data(), finished, RowsStay ? count : 0);
+    for (Integer d = 0; d < count; ++d, ++done) {
+      if (!RowsStay) Box.TakeAverages(finished[d].sums, finished[d].rows, TargetRow(done));
+      Progress(Integer(Trunc(Step * (last[std::size_t(done)] + 1 + done))));
+    }
+  }
+  return true;
+}
+
+// Target rows w x h pixels of C bytes, row j at TargetRow(j), each written right after it is
+// asked for unless RowsStay (the rows asked for all stay valid).
 template <int C, class RowOf>
-void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& TargetRow,
+void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& TargetRow, bool RowsStay,
                 const TResampleProgress& Progress) {
   const Integer W = Source.Width, H = Source.Height;
   const Integer bytes = w * C, sourceBytes = Source.RowBytes();
@@ -86,7 +149,11 @@ void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& Tar
   const TBoxColumns box(enlargeX ? std::vector<Integer>() : columns.left, columns.right, C, sourceBytes);
   // Reduced rows of a bitmap in memory are made several at a time (a file-backed one holds one
   // row at a time).
-  const Integer batch = !enlargeX && Source.Bitmap->Location() == ieMemory ? TRowWindow::MaxBatch : 1;
+  const bool inMemory = Source.Bitmap->Location() == ieMemory;
+  if (inMemory && !enlargeX && !enlargeY && box.Vectorised() &&
+      FastLinearSummed(Source, box, h, TargetRow, RowsStay, Progress, step))
+    return;
+  const Integer batch = !enlargeX && inMemory ? TRowWindow::MaxBatch : 1;
   auto make = [&](Integer first, Integer n, Byte* const* out) {
     if (n > 1) {
       const Byte* rows[TRowWindow::MaxBatch];
@@ -175,10 +242,11 @@ void ResampleFastLinearRect(const TResampleSource& Source, TMXORVBitmap& Target,
   if (Target.PixelFormat() != f) return;
   TAccessModeScope reading(*Source.Bitmap, AccessRead), writing(Target, AccessWrite);
   auto row = [&Target](Integer j) { return Target.Scanline(j); };
+  const bool stay = Target.Location() == ieMemory;
   if (f == ie24RGB)
-    FastLinear<3>(Source, Target.Width(), Target.Height(), row, Progress);
+    FastLinear<3>(Source, Target.Width(), Target.Height(), row, stay, Progress);
   else
-    FastLinear<1>(Source, Target.Width(), Target.Height(), row, Progress);
+    FastLinear<1>(Source, Target.Width(), Target.Height(), row, stay, Progress);
 }
 
 void ResampleFastLinearIntoRows(const TResampleSource& Source, Byte* const* Rows, Integer Width, Integer Height) {
@@ -188,7 +256,7 @@ void ResampleFastLinearIntoRows(const TResampleSource& Source, Byte* const* Rows
     for (Integer y = 0; y < Height; ++y) std::memcpy(Rows[y], Source.Row(y), std::size_t(Width) * 3);
     return;
   }
-  FastLinear<3>(Source, Width, Height, [Rows](Integer j) { return Rows[j]; }, TResampleProgress{});
+  FastLinear<3>(Source, Width, Height, [Rows](Integer j) { return Rows[j]; }, true, TResampleProgress{});
 }
 
 void ResampleFastLinear1BitRect(const TResampleSource& Source, TMXORVBitmap& Target,

@@ -33,27 +33,86 @@ const TChannelMasks Masks;
 
 }  // namespace
 
+namespace {
+
+// Rows the block kernel takes at each step through its tables.
+constexpr Integer RowsAtOnce = 16;
+
+}  // namespace
+
 #if defined(__x86_64__)
 namespace {
 
-// Rows the block kernel takes at each step through its tables, and how far ahead of its window
-// in each row it fetches: the rows' streams together outrun what the processor fetches ahead
-// by itself.
-constexpr Integer RowsAtOnce = 16, FetchAhead = 512;
+#define PX_BLOCK_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"), always_inline))
+
+// How far ahead of its window the block kernel fetches each row: the rows' streams together
+// outrun what the processor fetches ahead by itself.
+constexpr Integer FetchAhead = 512;
 
 // Byte 0 of each 32-bit lane, to the first 16 bytes.
 alignas(64) const std::uint32_t LowBytes[16] = {0x0c080400, 0x1c181410, 0x2c282420, 0x3c383430};
 
+// The block kernel's results stored as the target bytes of row R.
+struct TStoreBytes {
+  Byte* const* Targets;
+  __m512i low;
+  PX_BLOCK_TARGET void operator()(Integer R, std::size_t, const TBoxBlock& Block, __m512i Quotient) const {
+    _mm_mask_storeu_epi8(Targets[R] + Block.target, __mmask16((1u << Block.count) - 1),
+                         _mm512_castsi512_si128(_mm512_permutexvar_epi8(low, Quotient)));
+  }
+  void Finish(std::size_t, const TBoxBlock&) const {}
+};
+
+// A target row whose sums are complete: its bytes, and 65536 div its row count + 1.
+struct TDoneRow {
+  std::uint32_t* sums;
+  Byte* target;
+  std::uint32_t multiplier;
+};
+
+// The sums of a block (16 x 32 bits at Sums) divided by the row count, rounding down ((s x
+// (65536 div n + 1)) shr 16 is exact for sums of up to 16 bytes), stored as its target bytes;
+// the sums are cleared.
+PX_BLOCK_TARGET inline void TakeBlock(std::uint32_t* Sums, const TBoxBlock& Block, __m512i Multiplier, __m512i Low,
+                               Byte* Target) {
+  __m512i* sum = reinterpret_cast<__m512i*>(Sums);
+  const __m512i quotient = _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_load_si512(sum), Multiplier), 16);
+  _mm_mask_storeu_epi8(Target + Block.target, __mmask16((1u << Block.count) - 1),
+                       _mm512_castsi512_si128(_mm512_permutexvar_epi8(Low, quotient)));
+  _mm512_store_si512(sum, _mm512_setzero_si512());
+}
+
+// Or added to the sums of the one or two target rows that row R is in; after each block, the
+// target rows whose sums are then complete take that block's bytes (spreading their stores
+// among the reads).
+struct TAddToSums {
+  std::uint32_t* const* Sums;
+  const TDoneRow* Done;
+  Integer DoneCount;
+  __m512i low;
+  PX_BLOCK_TARGET void operator()(Integer R, std::size_t B, const TBoxBlock&, __m512i Quotient) const {
+    for (int k = 0; k < 2; ++k)
+      if (std::uint32_t* s = Sums[2 * R + k]) {
+        __m512i* sum = reinterpret_cast<__m512i*>(s + 16 * B);
+        _mm512_store_si512(sum, _mm512_add_epi32(_mm512_load_si512(sum), Quotient));
+      }
+  }
+  PX_BLOCK_TARGET void Finish(std::size_t B, const TBoxBlock& Block) const {
+    for (Integer d = 0; d < DoneCount; ++d)
+      TakeBlock(Done[d].sums + 16 * B, Block, _mm512_set1_epi32(int(Done[d].multiplier)), low, Done[d].target);
+  }
+};
+
 // Per block: the window of 64 bytes from its start; per quad of taps, every target byte takes
 // four byte lanes of it (lanes without a tap zeroed), which one dot product with ones adds
-// into its 32-bit sum; the sums (below 2^16) are divided by the reciprocals in their low words,
-// and their low bytes stored. Every row of the step reuses the block's tables.
-template <int Quads>
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void AverageBlocksAvx512(
-    const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
-    const std::uint32_t* Reciprocal, const Byte* const* Sources, Byte* const* Targets, Integer Count,
-    const Byte* Next) {
-  const __m512i ones = _mm512_set1_epi8(1), low = _mm512_load_si512(LowBytes);
+// into its 32-bit sum; the sums (below 2^16) are divided by the reciprocals in their low words.
+// Every row of the step reuses the block's tables.
+template <int Quads, class Emit>
+PX_BLOCK_TARGET inline void BlocksAvx512(const TBoxBlock* Block, std::size_t Blocks, const Byte* Index,
+                                         const std::uint64_t* Taps, const std::uint32_t* Reciprocal,
+                                         const Byte* const* Sources, Integer Count, const Byte* Next,
+                                         const Emit& emit) {
+  const __m512i ones = _mm512_set1_epi8(1);
   for (std::size_t b = 0; b < Blocks; ++b, ++Block, Index += 64 * Quads, Taps += Quads, Reciprocal += 16) {
     __m512i pick[Quads];
     __mmask64 taps[Quads];
@@ -62,8 +121,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void 
       taps[q] = Taps[q];
     }
     const __m512i reciprocal = _mm512_loadu_si512(Reciprocal);
-    const Integer start = Block->start, target = Block->target;
-    const __mmask16 stored = __mmask16((1u << Block->count) - 1);
+    const Integer start = Block->start;
     if (Next) __builtin_prefetch(Next + start + 64);
     for (Integer r = 0; r < Count; ++r) {
       const __m512i window = _mm512_loadu_si512(Sources[r] + start);
@@ -71,11 +129,37 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void 
       __m512i sum = _mm512_dpbusd_epi32(_mm512_setzero_si512(), _mm512_maskz_permutexvar_epi8(taps[0], pick[0], window), ones);
       for (int q = 1; q < Quads; ++q)
         sum = _mm512_dpbusd_epi32(sum, _mm512_maskz_permutexvar_epi8(taps[q], pick[q], window), ones);
-      const __m512i quotient = _mm512_mulhi_epu16(sum, reciprocal);
-      _mm_mask_storeu_epi8(Targets[r] + target, stored, _mm512_castsi512_si128(_mm512_permutexvar_epi8(low, quotient)));
+      emit(r, b, *Block, _mm512_mulhi_epu16(sum, reciprocal));
     }
+    emit.Finish(b, *Block);
   }
 }
+
+template <int Quads>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void AverageBlocksAvx512(
+    const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
+    const std::uint32_t* Reciprocal, const Byte* const* Sources, Byte* const* Targets, Integer Count,
+    const Byte* Next) {
+  BlocksAvx512<Quads>(Block, Blocks, Index, Taps, Reciprocal, Sources, Count, Next,
+                      TStoreBytes{Targets, _mm512_load_si512(LowBytes)});
+}
+
+template <int Quads>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void AddBlocksAvx512(
+    const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
+    const std::uint32_t* Reciprocal, const Byte* const* Sources, std::uint32_t* const* Sums, Integer Count,
+    const TDoneRow* Done, Integer DoneCount) {
+  BlocksAvx512<Quads>(Block, Blocks, Index, Taps, Reciprocal, Sources, Count, nullptr,
+                      TAddToSums{Sums, Done, DoneCount, _mm512_load_si512(LowBytes)});
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void TakeBlocksAvx512(
+    const TBoxBlock* Block, std::size_t Blocks, const TDoneRow& Done) {
+  const __m512i low = _mm512_load_si512(LowBytes), m = _mm512_set1_epi32(int(Done.multiplier));
+  for (std::size_t b = 0; b < Blocks; ++b, ++Block) TakeBlock(Done.sums + 16 * b, *Block, m, low, Done.target);
+}
+
+#undef PX_BLOCK_TARGET
 
 }  // namespace
 #endif
@@ -133,41 +217,89 @@ void TBoxColumns::MakeBlocks(Integer SourceBytes) {
     }
 }
 
+#if defined(__x86_64__)
+namespace {
+constexpr decltype(&AverageBlocksAvx512<1>) AverageKernels[] = {AverageBlocksAvx512<1>, AverageBlocksAvx512<2>,
+                                                                AverageBlocksAvx512<3>, AverageBlocksAvx512<4>};
+constexpr decltype(&AddBlocksAvx512<1>) AddKernels[] = {AddBlocksAvx512<1>, AddBlocksAvx512<2>, AddBlocksAvx512<3>,
+                                                        AddBlocksAvx512<4>};
+}  // namespace
+#endif
+
 void TBoxColumns::AverageBlocks(const Byte* const* Sources, Byte* const* Targets, Integer Count,
                                 const Byte* Next) const {
 #if defined(__x86_64__)
-  const auto kernel = blockQuads_ == 1   ? AverageBlocksAvx512<1>
-                      : blockQuads_ == 2 ? AverageBlocksAvx512<2>
-                      : blockQuads_ == 3 ? AverageBlocksAvx512<3>
-                                         : AverageBlocksAvx512<4>;
-  kernel(blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(), blockReciprocal_.data(), Sources, Targets,
-         Count, Next);
+  AverageKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
+                                  blockReciprocal_.data(), Sources, Targets, Count, Next);
 #else
   (void)Sources, (void)Targets, (void)Count, (void)Next;
 #endif
 }
 
-void TBoxColumns::AverageRow(const Byte* Source, Byte* Target, const Byte* Next) const {
-  if (!blocks_.empty()) AverageBlocks(&Source, &Target, 1, Next);
+void TBoxColumns::AverageLoose(const Byte* Source, Byte* Target, const Byte* Next) const {
   if (channels_ == 3)
     AverageRow3(Source, Target, Next);
   else
     AverageRow1(Source, Target);
 }
 
+void TBoxColumns::AverageRow(const Byte* Source, Byte* Target, const Byte* Next) const {
+  if (!blocks_.empty()) AverageBlocks(&Source, &Target, 1, Next);
+  AverageLoose(Source, Target, Next);
+}
+
 void TBoxColumns::AverageRows(const Byte* const* Sources, Byte* const* Targets, Integer Count) const {
-  if (blocks_.empty()) {
-    for (Integer r = 0; r < Count; ++r) AverageRow(Sources[r], Targets[r], nullptr);
-    return;
-  }
   for (Integer first = 0; first < Count; first += RowsAtOnce) {
     const Integer n = IMin(RowsAtOnce, Count - first);
-    AverageBlocks(Sources + first, Targets + first, n, nullptr);
-    for (Integer r = first; r < first + n; ++r)
-      if (channels_ == 3)
-        AverageRow3(Sources[r], Targets[r], nullptr);
-      else
-        AverageRow1(Sources[r], Targets[r]);
+    if (!blocks_.empty()) AverageBlocks(Sources + first, Targets + first, n, nullptr);
+    for (Integer r = first; r < first + n; ++r) AverageLoose(Sources[r], Targets[r], nullptr);
+  }
+}
+
+Integer TBoxColumns::SumWidth() const {
+  return 16 * Integer(blocks_.size()) + channels_ * Integer(columns_.size() - firstLoose_);
+}
+
+void TBoxColumns::AddAverages(const Byte* const* Sources, std::uint32_t* const* Sums, Integer Count, Byte* Scratch,
+                              const TBoxSumsDone* Done, Integer DoneCount) const {
+  const std::size_t blockSums = 16 * blocks_.size(), loose = std::size_t(channels_) * firstLoose_;
+  const std::size_t bytes = std::size_t(RowBytes());
+  TDoneRow done[RowsAtOnce];
+  for (Integer d = 0; d < DoneCount; ++d)
+    done[d] = TDoneRow{Done[d].sums, Done[d].target, 65536 / Cardinal(Done[d].rows) + 1};
+  for (Integer first = 0; first < Count; first += RowsAtOnce) {
+    const Integer n = IMin(RowsAtOnce, Count - first);
+    // The target rows are done with the last rows.
+    const Integer finishing = first + n == Count ? DoneCount : 0;
+#if defined(__x86_64__)
+    if (!blocks_.empty())
+      AddKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
+                                  blockReciprocal_.data(), Sources + first, Sums + 2 * first, n, done, finishing);
+#endif
+    for (Integer r = first; r < first + n; ++r) {
+      AverageLoose(Sources[r], Scratch, nullptr);
+      for (int k = 0; k < 2; ++k)
+        if (std::uint32_t* s = Sums[2 * r + k])
+          for (std::size_t x = loose; x < bytes; ++x) s[blockSums + x - loose] += Scratch[x];
+    }
+    for (Integer d = 0; d < finishing; ++d) TakeLoose(Done[d].sums, Done[d].rows, Done[d].target);
+  }
+}
+
+void TBoxColumns::TakeAverages(std::uint32_t* Sums, Integer Rows, Byte* Target) const {
+#if defined(__x86_64__)
+  if (!blocks_.empty())
+    TakeBlocksAvx512(blocks_.data(), blocks_.size(), TDoneRow{Sums, Target, 65536 / Cardinal(Rows) + 1});
+#endif
+  TakeLoose(Sums, Rows, Target);
+}
+
+void TBoxColumns::TakeLoose(std::uint32_t* Sums, Integer Rows, Byte* Target) const {
+  const std::size_t blockSums = 16 * blocks_.size(), loose = std::size_t(channels_) * firstLoose_;
+  for (std::size_t x = loose; x < std::size_t(RowBytes()); ++x) {
+    std::uint32_t& s = Sums[blockSums + x - loose];
+    Target[x] = Byte(s / Cardinal(Rows));
+    s = 0;
   }
 }
 

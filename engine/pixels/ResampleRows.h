@@ -13,6 +13,13 @@ struct TBoxBlock {
   Integer start, target, count;
 };
 
+// A target row whose sums are complete: them, its row count and its bytes.
+struct TBoxSumsDone {
+  std::uint32_t* sums;
+  Integer rows;
+  Byte* target;
+};
+
 // Target pixel i of a row averages the source pixels Left[i] .. Right[i] (each channel on its
 // own, the sum divided by the count rounding down). Channels is 3 or 1; source rows may be read
 // up to SourceBytes bytes from their start.
@@ -26,6 +33,22 @@ class TBoxColumns {
   // takes several rows at each step through its tables.
   void AverageRows(const Byte* const* Sources, Byte* const* Targets, Integer Count) const;
 
+  // Averages down the columns too, without the rows' averages being stored: each target row
+  // keeps 32-bit sums of its rows' averages (SumWidth() of them, from 64-byte aligned storage,
+  // zero at first).
+  // Whether the vector kernel makes the sums (else they take the plain loop).
+  bool Vectorised() const { return !blocks_.empty(); }
+  Integer SumWidth() const;
+  // Bytes of a target row.
+  Integer RowBytes() const { return channels_ * Integer(columns_.size()); }
+  // Adds the averages of Sources[k] to the sums at Sums[2k] and, when not null, Sums[2k + 1];
+  // Scratch holds a target row. Then the DoneCount (at most 16) target rows at Done, whose
+  // last rows were among the sources, are taken as TakeAverages does.
+  void AddAverages(const Byte* const* Sources, std::uint32_t* const* Sums, Integer Count, Byte* Scratch,
+                   const TBoxSumsDone* Done, Integer DoneCount) const;
+  // Target = the sums of Rows (1 to 16) rows divided by Rows, rounding down; the sums become 0.
+  void TakeAverages(std::uint32_t* Sums, Integer Rows, Byte* Target) const;
+
  private:
   struct TColumn {
     Integer offset;  // byte offset of the first pixel
@@ -35,6 +58,8 @@ class TBoxColumns {
   };
   void AverageRow3(const Byte* Source, Byte* Target, const Byte* Next) const;
   void AverageRow1(const Byte* Source, Byte* Target) const;
+  void AverageLoose(const Byte* Source, Byte* Target, const Byte* Next) const;
+  void TakeLoose(std::uint32_t* Sums, Integer Rows, Byte* Target) const;
   void MakeBlocks(Integer SourceBytes);
   void AverageBlocks(const Byte* const* Sources, Byte* const* Targets, Integer Count, const Byte* Next) const;
 
