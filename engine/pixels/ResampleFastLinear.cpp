@@ -86,50 +86,41 @@ bool FastLinearSummed(const TResampleSource& Source, const TBoxColumns& Box, Int
   const Integer H = Source.Height;
   const double dy = double(h) / H;
   std::vector<Integer> first(static_cast<std::size_t>(h)), last(first.size());
-  Integer minStep = H;
   for (Integer j = 0; j < h; ++j) {
     const Integer t = ClampInt(Integer(Trunc(j / dy)), 0, H - 1);
     first[std::size_t(j)] = t;
     last[std::size_t(j)] = ClampInt(Integer(Trunc(IMin(j + 1, h - 1) / dy)), t, H - 1);
-    if (last[std::size_t(j)] - t >= 16) return false;
-    if (j > 0) {
-      if (t != last[std::size_t(j) - 1] || t <= first[std::size_t(j) - 1]) return false;
-      minStep = IMin(minStep, t - first[std::size_t(j) - 1]);
-    }
+    if (last[std::size_t(j)] - t >= 16 || t != (j > 0 ? last[std::size_t(j) - 1] : 0) ||
+        (j > 0 && t == first[std::size_t(j) - 1]))
+      return false;
   }
-  if (first[0] != 0) return false;
-  // A step of rows touches at most this many target rows, whose sums are in use at once.
   constexpr Integer batch = TRowWindow::MaxBatch;
-  const Integer ring = IMin(h, (batch - 1) / minStep + 2);
-  const std::size_t width = std::size_t(Box.SumWidth() + 15) / 16 * 16;
-  std::vector<std::uint32_t> storage(width * std::size_t(ring) + 16);
-  std::uint32_t* const base =
+  const std::size_t bytes = std::size_t(Box.RowBytes());
+  std::vector<std::uint32_t> storage(std::size_t(Box.SumWidth()) + 16);
+  std::uint32_t* const open =
       reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(storage.data()) + 63) & ~std::uintptr_t(63));
-  auto sums = [&](Integer j) { return base + std::size_t(j % ring) * width; };
-  std::vector<Byte> scratch(std::size_t(Box.RowBytes()));
+  std::vector<Byte> scratch(bytes * batch), held(RowsStay ? 0 : bytes * (batch + 1));
   const Integer rows = last[std::size_t(h) - 1] + 1;
-  Integer j = 0, done = 0;
+  Integer done = 0;
   for (Integer r0 = 0; r0 < rows; r0 += batch) {
     const Integer n = IMin(batch, rows - r0);
     const Byte* sources[batch];
-    std::uint32_t* to[2 * batch];
-    for (Integer k = 0; k < n; ++k) {
-      const Integer r = r0 + k;
-      while (last[std::size_t(j)] < r) ++j;
-      sources[k] = Source.Row(r);
-      to[2 * k] = sums(j);
-      to[2 * k + 1] = j + 1 < h && first[std::size_t(j) + 1] == r ? sums(j + 1) : nullptr;
+    for (Integer k = 0; k < n; ++k) sources[k] = Source.Row(r0 + k);
+    // The target rows these rows are in, from the one left open by the rows before.
+    TBoxTargetRow parts[batch + 1];
+    Integer count = 0, complete = 0;
+    for (Integer j = done; j < h && first[std::size_t(j)] < r0 + n; ++j, ++count) {
+      const bool ends = last[std::size_t(j)] < r0 + n;
+      Byte* target = nullptr;
+      if (ends) target = RowsStay ? TargetRow(j) : held.data() + bytes * std::size_t(complete);
+      complete += ends;
+      parts[count] = TBoxTargetRow{IMax(first[std::size_t(j)] - r0, 0), IMin(last[std::size_t(j)] - r0, n - 1),
+                                   last[std::size_t(j)] - first[std::size_t(j)] + 1, first[std::size_t(j)] < r0,
+                                   target};
     }
-    // The target rows whose last rows these are.
-    TBoxSumsDone finished[batch];
-    Integer count = 0;
-    for (Integer d = done; d < h && last[std::size_t(d)] < r0 + n; ++d)
-      finished[count++] = TBoxSumsDone{sums(d), last[std::size_t(d)] - first[std::size_t(d)] + 1, nullptr};
-    if (RowsStay)
-      for (Integer d = 0; d < count; ++d) finished[d].target = TargetRow(done + d);
-    Box.AddAverages(sources, to, n, scratch.data(), finished, RowsStay ? count : 0);
-    for (Integer d = 0; d < count; ++d, ++done) {
-      if (!RowsStay) Box.TakeAverages(finished[d].sums, finished[d].rows, TargetRow(done));
+    Box.SumRows(sources, n, parts, count, open, scratch.data());
+    for (Integer d = 0; d < complete; ++d, ++done) {
+      if (!RowsStay) std::memcpy(TargetRow(done), held.data() + bytes * std::size_t(d), bytes);
       Progress(Integer(Trunc(Step * (last[std::size_t(done)] + 1 + done))));
     }
   }

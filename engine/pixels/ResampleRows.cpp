@@ -56,50 +56,46 @@ alignas(64) const std::uint32_t LowBytes[16] = {0x0c080400, 0x1c181410, 0x2c2824
 struct TStoreBytes {
   Byte* const* Targets;
   __m512i low;
-  PX_BLOCK_TARGET void operator()(Integer R, std::size_t, const TBoxBlock& Block, __m512i Quotient) const {
-    _mm_mask_storeu_epi8(Targets[R] + Block.target, __mmask16((1u << Block.count) - 1),
+  const TBoxBlock* block = nullptr;
+  PX_BLOCK_TARGET void Start(std::size_t, const TBoxBlock& Block) { block = &Block; }
+  PX_BLOCK_TARGET void operator()(Integer R, __m512i Quotient) {
+    _mm_mask_storeu_epi8(Targets[R] + block->target, __mmask16((1u << block->count) - 1),
                          _mm512_castsi512_si128(_mm512_permutexvar_epi8(low, Quotient)));
   }
-  void Finish(std::size_t, const TBoxBlock&) const {}
 };
 
-// A target row whose sums are complete: its bytes, and 65536 div its row count + 1.
-struct TDoneRow {
-  std::uint32_t* sums;
-  Byte* target;
-  std::uint32_t multiplier;
-};
-
-// The sums of a block (16 x 32 bits at Sums) divided by the row count, rounding down ((s x
-// (65536 div n + 1)) shr 16 is exact for sums of up to 16 bytes), stored as its target bytes;
-// the sums are cleared.
-PX_BLOCK_TARGET inline void TakeBlock(std::uint32_t* Sums, const TBoxBlock& Block, __m512i Multiplier, __m512i Low,
-                               Byte* Target) {
-  __m512i* sum = reinterpret_cast<__m512i*>(Sums);
-  const __m512i quotient = _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_load_si512(sum), Multiplier), 16);
-  _mm_mask_storeu_epi8(Target + Block.target, __mmask16((1u << Block.count) - 1),
-                       _mm512_castsi512_si128(_mm512_permutexvar_epi8(Low, quotient)));
-  _mm512_store_si512(sum, _mm512_setzero_si512());
-}
-
-// Or added to the sums of the one or two target rows that row R is in; after each block, the
-// target rows whose sums are then complete take that block's bytes (spreading their stores
-// among the reads).
-struct TAddToSums {
-  std::uint32_t* const* Sums;
-  const TDoneRow* Done;
-  Integer DoneCount;
+// Or summed, in a register, for each target row its rows are in: a complete target row takes
+// its bytes at once, the row left open at the end of the step leaves its sums in Open.
+struct TSumTargetRows {
+  const TBoxTargetRow* Rows;
+  const std::uint32_t* Multiplier;  // 65536 div each row count + 1
+  Integer Count;
+  std::uint32_t* Open;
   __m512i low;
-  PX_BLOCK_TARGET void operator()(Integer R, std::size_t B, const TBoxBlock&, __m512i Quotient) const {
-    for (int k = 0; k < 2; ++k)
-      if (std::uint32_t* s = Sums[2 * R + k]) {
-        __m512i* sum = reinterpret_cast<__m512i*>(s + 16 * B);
-        _mm512_store_si512(sum, _mm512_add_epi32(_mm512_load_si512(sum), Quotient));
-      }
+  const TBoxBlock* block = nullptr;
+  std::uint32_t* open = nullptr;
+  Integer row = 0;
+  __m512i sum = _mm512_setzero_si512();
+
+  PX_BLOCK_TARGET void Start(std::size_t B, const TBoxBlock& Block) {
+    block = &Block;
+    open = Open + 16 * B;
+    row = 0;
+    sum = Rows[0].carried ? _mm512_load_si512(open) : _mm512_setzero_si512();
   }
-  PX_BLOCK_TARGET void Finish(std::size_t B, const TBoxBlock& Block) const {
-    for (Integer d = 0; d < DoneCount; ++d)
-      TakeBlock(Done[d].sums + 16 * B, Block, _mm512_set1_epi32(int(Done[d].multiplier)), low, Done[d].target);
+  PX_BLOCK_TARGET void operator()(Integer R, __m512i Quotient) {
+    sum = _mm512_add_epi32(sum, Quotient);
+    for (; row < Count && Rows[row].last == R; ++row) {
+      if (Rows[row].target)
+        // (s x (65536 div n + 1)) shr 16 is exact for sums of up to 16 bytes.
+        _mm_mask_storeu_epi8(Rows[row].target + block->target, __mmask16((1u << block->count) - 1),
+                             _mm512_castsi512_si128(_mm512_permutexvar_epi8(
+                                 low, _mm512_srli_epi32(_mm512_mullo_epi32(sum, _mm512_set1_epi32(int(Multiplier[row]))), 16))));
+      else
+        _mm512_store_si512(open, sum);
+      // The row a target row ends on begins the next one.
+      sum = row + 1 < Count && Rows[row + 1].first == R ? Quotient : _mm512_setzero_si512();
+    }
   }
 };
 
@@ -110,8 +106,7 @@ struct TAddToSums {
 template <int Quads, class Emit>
 PX_BLOCK_TARGET inline void BlocksAvx512(const TBoxBlock* Block, std::size_t Blocks, const Byte* Index,
                                          const std::uint64_t* Taps, const std::uint32_t* Reciprocal,
-                                         const Byte* const* Sources, Integer Count, const Byte* Next,
-                                         const Emit& emit) {
+                                         const Byte* const* Sources, Integer Count, const Byte* Next, Emit& emit) {
   const __m512i ones = _mm512_set1_epi8(1);
   for (std::size_t b = 0; b < Blocks; ++b, ++Block, Index += 64 * Quads, Taps += Quads, Reciprocal += 16) {
     __m512i pick[Quads];
@@ -123,15 +118,15 @@ PX_BLOCK_TARGET inline void BlocksAvx512(const TBoxBlock* Block, std::size_t Blo
     const __m512i reciprocal = _mm512_loadu_si512(Reciprocal);
     const Integer start = Block->start;
     if (Next) __builtin_prefetch(Next + start + 64);
+    emit.Start(b, *Block);
     for (Integer r = 0; r < Count; ++r) {
       const __m512i window = _mm512_loadu_si512(Sources[r] + start);
       __builtin_prefetch(Sources[r] + start + FetchAhead);
       __m512i sum = _mm512_dpbusd_epi32(_mm512_setzero_si512(), _mm512_maskz_permutexvar_epi8(taps[0], pick[0], window), ones);
       for (int q = 1; q < Quads; ++q)
         sum = _mm512_dpbusd_epi32(sum, _mm512_maskz_permutexvar_epi8(taps[q], pick[q], window), ones);
-      emit(r, b, *Block, _mm512_mulhi_epu16(sum, reciprocal));
+      emit(r, _mm512_mulhi_epu16(sum, reciprocal));
     }
-    emit.Finish(b, *Block);
   }
 }
 
@@ -140,23 +135,17 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void 
     const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
     const std::uint32_t* Reciprocal, const Byte* const* Sources, Byte* const* Targets, Integer Count,
     const Byte* Next) {
-  BlocksAvx512<Quads>(Block, Blocks, Index, Taps, Reciprocal, Sources, Count, Next,
-                      TStoreBytes{Targets, _mm512_load_si512(LowBytes)});
+  TStoreBytes emit{Targets, _mm512_load_si512(LowBytes)};
+  BlocksAvx512<Quads>(Block, Blocks, Index, Taps, Reciprocal, Sources, Count, Next, emit);
 }
 
 template <int Quads>
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void AddBlocksAvx512(
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void SumBlocksAvx512(
     const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
-    const std::uint32_t* Reciprocal, const Byte* const* Sources, std::uint32_t* const* Sums, Integer Count,
-    const TDoneRow* Done, Integer DoneCount) {
-  BlocksAvx512<Quads>(Block, Blocks, Index, Taps, Reciprocal, Sources, Count, nullptr,
-                      TAddToSums{Sums, Done, DoneCount, _mm512_load_si512(LowBytes)});
-}
-
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void TakeBlocksAvx512(
-    const TBoxBlock* Block, std::size_t Blocks, const TDoneRow& Done) {
-  const __m512i low = _mm512_load_si512(LowBytes), m = _mm512_set1_epi32(int(Done.multiplier));
-  for (std::size_t b = 0; b < Blocks; ++b, ++Block) TakeBlock(Done.sums + 16 * b, *Block, m, low, Done.target);
+    const std::uint32_t* Reciprocal, const Byte* const* Sources, Integer Count, const TBoxTargetRow* Rows,
+    const std::uint32_t* Multiplier, Integer RowCount, std::uint32_t* Open) {
+  TSumTargetRows emit{Rows, Multiplier, RowCount, Open, _mm512_load_si512(LowBytes)};
+  BlocksAvx512<Quads>(Block, Blocks, Index, Taps, Reciprocal, Sources, Count, nullptr, emit);
 }
 
 #undef PX_BLOCK_TARGET
@@ -221,8 +210,8 @@ void TBoxColumns::MakeBlocks(Integer SourceBytes) {
 namespace {
 constexpr decltype(&AverageBlocksAvx512<1>) AverageKernels[] = {AverageBlocksAvx512<1>, AverageBlocksAvx512<2>,
                                                                 AverageBlocksAvx512<3>, AverageBlocksAvx512<4>};
-constexpr decltype(&AddBlocksAvx512<1>) AddKernels[] = {AddBlocksAvx512<1>, AddBlocksAvx512<2>, AddBlocksAvx512<3>,
-                                                        AddBlocksAvx512<4>};
+constexpr decltype(&SumBlocksAvx512<1>) SumKernels[] = {SumBlocksAvx512<1>, SumBlocksAvx512<2>, SumBlocksAvx512<3>,
+                                                        SumBlocksAvx512<4>};
 }  // namespace
 #endif
 
@@ -260,46 +249,29 @@ Integer TBoxColumns::SumWidth() const {
   return 16 * Integer(blocks_.size()) + channels_ * Integer(columns_.size() - firstLoose_);
 }
 
-void TBoxColumns::AddAverages(const Byte* const* Sources, std::uint32_t* const* Sums, Integer Count, Byte* Scratch,
-                              const TBoxSumsDone* Done, Integer DoneCount) const {
-  const std::size_t blockSums = 16 * blocks_.size(), loose = std::size_t(channels_) * firstLoose_;
-  const std::size_t bytes = std::size_t(RowBytes());
-  TDoneRow done[RowsAtOnce];
-  for (Integer d = 0; d < DoneCount; ++d)
-    done[d] = TDoneRow{Done[d].sums, Done[d].target, 65536 / Cardinal(Done[d].rows) + 1};
-  for (Integer first = 0; first < Count; first += RowsAtOnce) {
-    const Integer n = IMin(RowsAtOnce, Count - first);
-    // The target rows are done with the last rows.
-    const Integer finishing = first + n == Count ? DoneCount : 0;
-#if defined(__x86_64__)
-    if (!blocks_.empty())
-      AddKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
-                                  blockReciprocal_.data(), Sources + first, Sums + 2 * first, n, done, finishing);
-#endif
-    for (Integer r = first; r < first + n; ++r) {
-      AverageLoose(Sources[r], Scratch, nullptr);
-      for (int k = 0; k < 2; ++k)
-        if (std::uint32_t* s = Sums[2 * r + k])
-          for (std::size_t x = loose; x < bytes; ++x) s[blockSums + x - loose] += Scratch[x];
-    }
-    for (Integer d = 0; d < finishing; ++d) TakeLoose(Done[d].sums, Done[d].rows, Done[d].target);
-  }
-}
-
-void TBoxColumns::TakeAverages(std::uint32_t* Sums, Integer Rows, Byte* Target) const {
+void TBoxColumns::SumRows(const Byte* const* Sources, Integer Count, const TBoxTargetRow* Rows, Integer RowCount,
+                          std::uint32_t* Open, Byte* Scratch) const {
+  std::uint32_t multiplier[RowsAtOnce + 1];
+  for (Integer t = 0; t < RowCount; ++t) multiplier[t] = 65536 / Cardinal(Rows[t].rows) + 1;
 #if defined(__x86_64__)
   if (!blocks_.empty())
-    TakeBlocksAvx512(blocks_.data(), blocks_.size(), TDoneRow{Sums, Target, 65536 / Cardinal(Rows) + 1});
+    SumKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
+                                blockReciprocal_.data(), Sources, Count, Rows, multiplier, RowCount, Open);
 #endif
-  TakeLoose(Sums, Rows, Target);
-}
-
-void TBoxColumns::TakeLoose(std::uint32_t* Sums, Integer Rows, Byte* Target) const {
-  const std::size_t blockSums = 16 * blocks_.size(), loose = std::size_t(channels_) * firstLoose_;
-  for (std::size_t x = loose; x < std::size_t(RowBytes()); ++x) {
-    std::uint32_t& s = Sums[blockSums + x - loose];
-    Target[x] = Byte(s / Cardinal(Rows));
-    s = 0;
+  // The targets after the blocks: their rows' averages side by side in Scratch, then summed.
+  const std::size_t bytes = std::size_t(RowBytes()), loose = std::size_t(channels_) * firstLoose_;
+  for (Integer r = 0; r < Count; ++r) AverageLoose(Sources[r], Scratch + std::size_t(r) * bytes, nullptr);
+  std::uint32_t* open = Open + 16 * blocks_.size();
+  for (Integer t = 0; t < RowCount; ++t) {
+    const TBoxTargetRow& row = Rows[t];
+    for (std::size_t x = loose; x < bytes; ++x) {
+      std::uint32_t sum = row.carried ? open[x - loose] : 0;
+      for (Integer r = row.first; r <= row.last; ++r) sum += Scratch[std::size_t(r) * bytes + x];
+      if (row.target)
+        row.target[x] = Byte(sum / Cardinal(row.rows));
+      else
+        open[x - loose] = sum;
+    }
   }
 }
 

@@ -13,10 +13,12 @@ struct TBoxBlock {
   Integer start, target, count;
 };
 
-// A target row whose sums are complete: them, its row count and its bytes.
-struct TBoxSumsDone {
-  std::uint32_t* sums;
-  Integer rows;
+// A target row's part in a step of rows: the rows First .. Last of the step (indices), whether
+// rows before the step belong to it too (Carried), its row count, and its bytes, or null when
+// rows after the step belong to it.
+struct TBoxTargetRow {
+  Integer first, last, rows;
+  bool carried;
   Byte* target;
 };
 
@@ -33,21 +35,18 @@ class TBoxColumns {
   // takes several rows at each step through its tables.
   void AverageRows(const Byte* const* Sources, Byte* const* Targets, Integer Count) const;
 
-  // Averages down the columns too, without the rows' averages being stored: each target row
-  // keeps 32-bit sums of its rows' averages (SumWidth() of them, from 64-byte aligned storage,
-  // zero at first).
-  // Whether the vector kernel makes the sums (else they take the plain loop).
+  // Averages down the columns too, the rows' averages summed as they are made: Sources (up to
+  // 16 rows that follow on) make the target rows at Rows, each of which averages some of them
+  // and, when carried, rows before them (whose sums Open holds); a row left open at the end
+  // leaves its sums in Open. Open holds SumWidth() 32-bit sums, from a 64-byte boundary;
+  // Scratch holds Count target rows.
+  // Whether the vector kernel sums them (else they take the plain loop).
   bool Vectorised() const { return !blocks_.empty(); }
   Integer SumWidth() const;
   // Bytes of a target row.
   Integer RowBytes() const { return channels_ * Integer(columns_.size()); }
-  // Adds the averages of Sources[k] to the sums at Sums[2k] and, when not null, Sums[2k + 1];
-  // Scratch holds a target row. Then the DoneCount (at most 16) target rows at Done, whose
-  // last rows were among the sources, are taken as TakeAverages does.
-  void AddAverages(const Byte* const* Sources, std::uint32_t* const* Sums, Integer Count, Byte* Scratch,
-                   const TBoxSumsDone* Done, Integer DoneCount) const;
-  // Target = the sums of Rows (1 to 16) rows divided by Rows, rounding down; the sums become 0.
-  void TakeAverages(std::uint32_t* Sums, Integer Rows, Byte* Target) const;
+  void SumRows(const Byte* const* Sources, Integer Count, const TBoxTargetRow* Rows, Integer RowCount,
+               std::uint32_t* Open, Byte* Scratch) const;
 
  private:
   struct TColumn {
@@ -59,7 +58,6 @@ class TBoxColumns {
   void AverageRow3(const Byte* Source, Byte* Target, const Byte* Next) const;
   void AverageRow1(const Byte* Source, Byte* Target) const;
   void AverageLoose(const Byte* Source, Byte* Target, const Byte* Next) const;
-  void TakeLoose(std::uint32_t* Sums, Integer Rows, Byte* Target) const;
   void MakeBlocks(Integer SourceBytes);
   void AverageBlocks(const Byte* const* Sources, Byte* const* Targets, Integer Count, const Byte* Next) const;
 
