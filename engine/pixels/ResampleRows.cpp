@@ -52,82 +52,36 @@ constexpr Integer FetchAhead = 512;
 // Byte 0 of each 32-bit lane, to the first 16 bytes.
 alignas(64) const std::uint32_t LowBytes[16] = {0x0c080400, 0x1c181410, 0x2c282420, 0x3c383430};
 
-// The block kernel's results stored as the target bytes of row R.
-struct TStoreBytes {
-  Byte* const* Targets;
-  __m512i low;
-  const TBoxBlock* block = nullptr;
-  PX_BLOCK_TARGET void Start(std::size_t, const TBoxBlock& Block) { block = &Block; }
-  PX_BLOCK_TARGET void operator()(Integer R, __m512i Quotient) {
-    _mm_mask_storeu_epi8(Targets[R] + block->target, __mmask16((1u << block->count) - 1),
-                         _mm512_castsi512_si128(_mm512_permutexvar_epi8(low, Quotient)));
-  }
-};
-
-// Or summed, in a register, for each target row its rows are in: a complete target row takes
-// its bytes at once, the row left open at the end of the step leaves its sums in Open.
-struct TSumTargetRows {
-  const TBoxTargetRow* Rows;
-  const std::uint32_t* Multiplier;  // 65536 div each row count + 1
-  Integer Count;
-  std::uint32_t* Open;
-  __m512i low;
-  const TBoxBlock* block = nullptr;
-  std::uint32_t* open = nullptr;
-  Integer row = 0;
-  __m512i sum = _mm512_setzero_si512();
-
-  PX_BLOCK_TARGET void Start(std::size_t B, const TBoxBlock& Block) {
-    block = &Block;
-    open = Open + 16 * B;
-    row = 0;
-    sum = Rows[0].carried ? _mm512_load_si512(open) : _mm512_setzero_si512();
-  }
-  PX_BLOCK_TARGET void operator()(Integer R, __m512i Quotient) {
-    sum = _mm512_add_epi32(sum, Quotient);
-    for (; row < Count && Rows[row].last == R; ++row) {
-      if (Rows[row].target)
-        // (s x (65536 div n + 1)) shr 16 is exact for sums of up to 16 bytes.
-        _mm_mask_storeu_epi8(Rows[row].target + block->target, __mmask16((1u << block->count) - 1),
-                             _mm512_castsi512_si128(_mm512_permutexvar_epi8(
-                                 low, _mm512_srli_epi32(_mm512_mullo_epi32(sum, _mm512_set1_epi32(int(Multiplier[row]))), 16))));
-      else
-        _mm512_store_si512(open, sum);
-      // The row a target row ends on begins the next one.
-      sum = row + 1 < Count && Rows[row + 1].first == R ? Quotient : _mm512_setzero_si512();
-    }
-  }
-};
-
-// Per block: the window of 64 bytes from its start; per quad of taps, every target byte takes
-// four byte lanes of it (lanes without a tap zeroed), which one dot product with ones adds
-// into its 32-bit sum; the sums (below 2^16) are divided by the reciprocals in their low words.
-// Every row of the step reuses the block's tables.
-template <int Quads, class Emit>
-PX_BLOCK_TARGET inline void BlocksAvx512(const TBoxBlock* Block, std::size_t Blocks, const Byte* Index,
-                                         const std::uint64_t* Taps, const std::uint32_t* Reciprocal,
-                                         const Byte* const* Sources, Integer Count, const Byte* Next, Emit& emit) {
-  const __m512i ones = _mm512_set1_epi8(1);
-  for (std::size_t b = 0; b < Blocks; ++b, ++Block, Index += 64 * Quads, Taps += Quads, Reciprocal += 16) {
-    __m512i pick[Quads];
-    __mmask64 taps[Quads];
+// A block's tables: per quad of taps, the lanes picked from the window and the mask of taps.
+template <int Quads>
+struct TBlockTables {
+  __m512i pick[Quads];
+  __mmask64 taps[Quads];
+  __m512i reciprocal;
+  PX_BLOCK_TARGET void Load(const Byte* Index, const std::uint64_t* Taps, const std::uint32_t* Reciprocal) {
     for (int q = 0; q < Quads; ++q) {
       pick[q] = _mm512_loadu_si512(Index + 64 * q);
       taps[q] = Taps[q];
     }
-    const __m512i reciprocal = _mm512_loadu_si512(Reciprocal);
-    const Integer start = Block->start;
-    if (Next) __builtin_prefetch(Next + start + 64);
-    emit.Start(b, *Block);
-    for (Integer r = 0; r < Count; ++r) {
-      const __m512i window = _mm512_loadu_si512(Sources[r] + start);
-      __builtin_prefetch(Sources[r] + start + FetchAhead);
-      __m512i sum = _mm512_dpbusd_epi32(_mm512_setzero_si512(), _mm512_maskz_permutexvar_epi8(taps[0], pick[0], window), ones);
-      for (int q = 1; q < Quads; ++q)
-        sum = _mm512_dpbusd_epi32(sum, _mm512_maskz_permutexvar_epi8(taps[q], pick[q], window), ones);
-      emit(r, _mm512_mulhi_epu16(sum, reciprocal));
-    }
+    reciprocal = _mm512_loadu_si512(Reciprocal);
   }
+  // The window of 64 bytes at Window: every target byte takes four byte lanes of it per quad
+  // (lanes without a tap zeroed), which one dot product with ones adds into its 32-bit sum;
+  // the sums (below 2^16) are divided by the reciprocals in their low words.
+  PX_BLOCK_TARGET __m512i Quotients(const Byte* Window) const {
+    const __m512i window = _mm512_loadu_si512(Window), ones = _mm512_set1_epi8(1);
+    __builtin_prefetch(Window + FetchAhead);
+    __m512i sum = _mm512_dpbusd_epi32(_mm512_setzero_si512(), _mm512_maskz_permutexvar_epi8(taps[0], pick[0], window), ones);
+    for (int q = 1; q < Quads; ++q)
+      sum = _mm512_dpbusd_epi32(sum, _mm512_maskz_permutexvar_epi8(taps[q], pick[q], window), ones);
+    return _mm512_mulhi_epu16(sum, reciprocal);
+  }
+};
+
+// The block's 16 results (one per 32-bit lane) stored as its target bytes.
+PX_BLOCK_TARGET inline void StoreBlock(Byte* Target, const TBoxBlock& Block, __m512i Values) {
+  _mm_mask_storeu_epi8(Target + Block.target, __mmask16((1u << Block.count) - 1),
+                       _mm512_castsi512_si128(_mm512_permutexvar_epi8(_mm512_load_si512(LowBytes), Values)));
 }
 
 template <int Quads>
@@ -135,17 +89,43 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void 
     const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
     const std::uint32_t* Reciprocal, const Byte* const* Sources, Byte* const* Targets, Integer Count,
     const Byte* Next) {
-  TStoreBytes emit{Targets, _mm512_load_si512(LowBytes)};
-  BlocksAvx512<Quads>(Block, Blocks, Index, Taps, Reciprocal, Sources, Count, Next, emit);
+  for (std::size_t b = 0; b < Blocks; ++b, ++Block, Index += 64 * Quads, Taps += Quads, Reciprocal += 16) {
+    TBlockTables<Quads> tables;
+    tables.Load(Index, Taps, Reciprocal);
+    if (Next) __builtin_prefetch(Next + Block->start + 64);
+    for (Integer r = 0; r < Count; ++r) StoreBlock(Targets[r], *Block, tables.Quotients(Sources[r] + Block->start));
+  }
 }
 
+// The blocks' results summed, in a register, for each target row (Parts) its rows are in: a
+// complete target row takes its bytes at once ((s x (65536 div n + 1)) shr 16 divides sums of
+// up to 16 bytes exactly), the row left open at the end of the step leaves its sums in Open.
 template <int Quads>
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void SumBlocksAvx512(
     const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
-    const std::uint32_t* Reciprocal, const Byte* const* Sources, Integer Count, const TBoxTargetRow* Rows,
-    const std::uint32_t* Multiplier, Integer RowCount, std::uint32_t* Open) {
-  TSumTargetRows emit{Rows, Multiplier, RowCount, Open, _mm512_load_si512(LowBytes)};
-  BlocksAvx512<Quads>(Block, Blocks, Index, Taps, Reciprocal, Sources, Count, nullptr, emit);
+    const std::uint32_t* Reciprocal, const Byte* const* Sources, const TBoxTargetRow* Parts,
+    const std::uint32_t* Multiplier, Integer PartCount, std::uint32_t* Open) {
+  for (std::size_t b = 0; b < Blocks; ++b, ++Block, Index += 64 * Quads, Taps += Quads, Reciprocal += 16) {
+    TBlockTables<Quads> tables;
+    tables.Load(Index, Taps, Reciprocal);
+    const Integer start = Block->start;
+    __m512i* open = reinterpret_cast<__m512i*>(Open + 16 * b);
+    __m512i sum = Parts[0].carried ? _mm512_load_si512(open) : _mm512_setzero_si512(), last = sum;
+    for (Integer p = 0; p < PartCount; ++p) {
+      // The row a target row ends on begins the next one.
+      Integer r = Parts[p].first;
+      if (p > 0) sum = last, ++r;
+      for (; r <= Parts[p].last; ++r) {
+        last = tables.Quotients(Sources[r] + start);
+        sum = _mm512_add_epi32(sum, last);
+      }
+      if (Parts[p].target)
+        StoreBlock(Parts[p].target, *Block,
+                   _mm512_srli_epi32(_mm512_mullo_epi32(sum, _mm512_set1_epi32(int(Multiplier[p]))), 16));
+      else
+        _mm512_store_si512(open, sum);
+    }
+  }
 }
 
 #undef PX_BLOCK_TARGET
@@ -256,7 +236,7 @@ void TBoxColumns::SumRows(const Byte* const* Sources, Integer Count, const TBoxT
 #if defined(__x86_64__)
   if (!blocks_.empty())
     SumKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
-                                blockReciprocal_.data(), Sources, Count, Rows, multiplier, RowCount, Open);
+                                blockReciprocal_.data(), Sources, Rows, multiplier, RowCount, Open);
 #endif
   // The targets after the blocks: their rows' averages side by side in Scratch, then summed.
   const std::size_t bytes = std::size_t(RowBytes()), loose = std::size_t(channels_) * firstLoose_;
