@@ -4,6 +4,8 @@
 // and several at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -100,6 +102,56 @@ TEST(BoxColumns, AverageManyRowsAsEachOnItsOwn) {
       }
     }
   }
+}
+
+// Target rows averaging the rows' averages down the columns, the rows summed in steps of up to
+// 16 (target rows carried from one step into the next, left open at its end, ending on a row
+// that begins the next one, and of a single row), against the definition: each target byte
+// the sum of its rows' averages divided by their count, rounding down.
+TEST(BoxColumns, SumRowsIntoTargetRows) {
+  std::mt19937 rng(5);
+  constexpr Integer rows = 37;
+  for (const TBoxCase& c : BoxCases)
+    for (Integer h : {1, 3, 10, 20}) {
+      SCOPED_TRACE(::testing::Message() << c.W << " -> " << c.w << " x" << c.channels << ", 37 rows -> " << h);
+      const TBox box = Boxes(c.W, c.w), down = Boxes(rows, h);
+      const Integer readable = c.W * c.channels, bytes = c.w * c.channels;
+      const TBoxColumns columns(box.left, box.right, c.channels, readable);
+      std::vector<std::vector<Byte>> source;
+      for (Integer r = 0; r < rows; ++r) source.push_back(NoiseRow(rng, readable));
+      std::vector<std::uint32_t> open(static_cast<std::size_t>(columns.SumWidth()) + 16);
+      std::uint32_t* aligned =
+          reinterpret_cast<std::uint32_t*>((reinterpret_cast<std::uintptr_t>(open.data()) + 63) & ~std::uintptr_t(63));
+      std::vector<std::vector<Byte>> got(static_cast<std::size_t>(h), std::vector<Byte>(static_cast<std::size_t>(bytes)));
+      std::vector<Byte> scratch(static_cast<std::size_t>(16 * bytes));
+      Integer j = 0;
+      for (Integer r0 = 0; r0 <= down.right.back(); r0 += 16) {
+        const Integer n = std::min<Integer>(16, down.right.back() + 1 - r0);
+        std::vector<const Byte*> sources;
+        for (Integer r = r0; r < r0 + n; ++r) sources.push_back(source[std::size_t(r)].data());
+        std::vector<TBoxTargetRow> parts;
+        for (Integer t = j; t < h && down.left[std::size_t(t)] < r0 + n; ++t) {
+          const Integer first = down.left[std::size_t(t)], last = down.right[std::size_t(t)];
+          parts.push_back(TBoxTargetRow{std::max(first - r0, 0), std::min(last - r0, n - 1), last - first + 1, first < r0,
+                                        last < r0 + n ? got[std::size_t(t)].data() : nullptr});
+        }
+        columns.SumRows(sources.data(), n, parts.data(), Integer(parts.size()), aligned, scratch.data());
+        while (j < h && down.right[std::size_t(j)] < r0 + n) ++j;
+      }
+      ASSERT_EQ(j, h);
+      for (Integer t = 0; t < h; ++t) {
+        std::vector<Cardinal> sum(static_cast<std::size_t>(bytes));
+        std::vector<Byte> average(static_cast<std::size_t>(bytes));
+        for (Integer r = down.left[std::size_t(t)]; r <= down.right[std::size_t(t)]; ++r) {
+          columns.AverageRow(source[std::size_t(r)].data(), average.data(), nullptr);
+          ExpectBoxAverages(box, c.channels, source[std::size_t(r)], average);
+          for (std::size_t x = 0; x < sum.size(); ++x) sum[x] += average[x];
+        }
+        const Cardinal count = Cardinal(down.right[std::size_t(t)] - down.left[std::size_t(t)] + 1);
+        for (std::size_t x = 0; x < sum.size(); ++x)
+          ASSERT_EQ(got[std::size_t(t)][x], sum[x] / count) << "target row " << t << ", byte " << x;
+      }
+    }
 }
 
 TEST(RowAverager, AveragesEveryByteDownTheRows) {

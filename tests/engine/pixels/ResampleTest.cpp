@@ -416,6 +416,22 @@ TEST_P(ResampleStorageTest, GivesTheSamePixels) {
   }
 }
 
+// Reduced both ways from a picture in memory, whose rows' averages go straight into the target
+// rows' sums: a file-backed target gets its rows one at a time, in order.
+TEST_P(ResampleStorageTest, ReducesFromMemoryIntoEitherTarget) {
+  DefaultMemoryThreshold = Int64(1) << 40;
+  auto source = NoisePicture(161, 35, ie24RGB, 3);
+  DefaultMemoryThreshold = GetParam() == TStorageKind::File ? 0 : Int64(1) << 40;
+  TMXORVBitmap target(43, 9, ie24RGB);
+  ASSERT_EQ(target.Location(), Expected());
+  std::vector<Integer> seen;
+  TMXORVProgressEvent progress = [&seen](TObject*, Integer Percent) { seen.push_back(Percent); };
+  Resample24(*source, target, rfFastLinear, nullptr, progress);
+  EXPECT_EQ(PixelBytes(target), ReferenceResample(rfFastLinear, *source, 43, 9));
+  // After target row j: Trunc(100 x (the source rows read up to its last one + j) / (35 + 9 + 0.5)).
+  EXPECT_EQ(seen, (std::vector<Integer>{8, 20, 31, 42, 53, 65, 76, 87, 89}));
+}
+
 INSTANTIATE_STORAGE_TEST(ResampleStorageTest);
 
 }  // namespace
