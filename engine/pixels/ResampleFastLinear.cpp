@@ -1,7 +1,8 @@
 // rfFastLinear: fixed-point interpolation (17 fractional bits) when enlarging, averaging when
-// reducing, first along the rows, then down the columns. The horizontally resized rows are
-// made as the vertical pass first needs them and only the few it still needs are kept, so the
-// intermediate picture never exists whole.
+// reducing, first along the rows, then down the columns (each average rounding down). The
+// horizontally resized rows are made as the vertical pass first needs them and only the few it
+// still needs are kept, so the intermediate picture never exists whole; reducing both ways,
+// each row's averages are summed into its target rows as they are made, and are never stored.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

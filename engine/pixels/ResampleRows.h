@@ -35,16 +35,16 @@ class TBoxColumns {
   // takes several rows at each step through its tables.
   void AverageRows(const Byte* const* Sources, Byte* const* Targets, Integer Count) const;
 
-  // Averages down the columns too, the rows' averages summed as they are made: Sources (up to
-  // 16 rows that follow on) make the target rows at Rows, each of which averages some of them
-  // and, when carried, rows before them (whose sums Open holds); a row left open at the end
-  // leaves its sums in Open. Open holds SumWidth() 32-bit sums, from a 64-byte boundary;
-  // Scratch holds Count target rows.
-  // Whether the vector kernel sums them (else they take the plain loop).
+  // Whether the vector kernel runs (else every target takes the plain loop).
   bool Vectorised() const { return !blocks_.empty(); }
-  Integer SumWidth() const;
-  // Bytes of a target row.
+  // Bytes of a target row, and the 32-bit sums SumRows keeps of a target row left open.
   Integer RowBytes() const { return channels_ * Integer(columns_.size()); }
+  Integer SumWidth() const;
+  // Averages down the columns too, without storing the rows' averages: Count (up to 16) rows
+  // that follow on, Sources, are summed into the RowCount target rows whose parts Rows are
+  // (each of 1 to 16 rows; the first part beginning on row 0, every other on the row the one
+  // before it ends on). A carried part adds the sums at Open; a part left open stores its sums
+  // there. Open holds SumWidth() sums from a 64-byte boundary; Scratch holds Count target rows.
   void SumRows(const Byte* const* Sources, Integer Count, const TBoxTargetRow* Rows, Integer RowCount,
                std::uint32_t* Open, Byte* Scratch) const;
 
