@@ -33,6 +33,106 @@ const TChannelMasks Masks;
 
 }  // namespace
 
+namespace {
+
+// Rows the block kernel takes at each step through its tables.
+constexpr Integer RowsAtOnce = 16;
+
+}  // namespace
+
+#if defined(__x86_64__)
+namespace {
+
+#define PX_BLOCK_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"), always_inline))
+
+// How far ahead of its window the block kernel fetches each row: the rows' streams together
+// outrun what the processor fetches ahead by itself.
+constexpr Integer FetchAhead = 512;
+
+// Byte 0 of each 32-bit lane, to the first 16 bytes.
+alignas(64) const std::uint32_t LowBytes[16] = {0x0c080400, 0x1c181410, 0x2c282420, 0x3c383430};
+
+// A block's tables: per quad of taps, the lanes picked from the window and the mask of taps.
+template <int Quads>
+struct TBlockTables {
+  __m512i pick[Quads];
+  __mmask64 taps[Quads];
+  __m512i reciprocal;
+  PX_BLOCK_TARGET void Load(const Byte* Index, const std::uint64_t* Taps, const std::uint32_t* Reciprocal) {
+    for (int q = 0; q < Quads; ++q) {
+      pick[q] = _mm512_loadu_si512(Index + 64 * q);
+      taps[q] = Taps[q];
+    }
+    reciprocal = _mm512_loadu_si512(Reciprocal);
+  }
+  // The window of 64 bytes at Window: every target byte takes four byte lanes of it per quad
+  // (lanes without a tap zeroed), which one dot product with ones adds into its 32-bit sum;
+  // the sums (below 2^16) are divided by the reciprocals in their low words.
+  PX_BLOCK_TARGET __m512i Quotients(const Byte* Window) const {
+    const __m512i window = _mm512_loadu_si512(Window), ones = _mm512_set1_epi8(1);
+    __builtin_prefetch(Window + FetchAhead);
+    __m512i sum = _mm512_dpbusd_epi32(_mm512_setzero_si512(), _mm512_maskz_permutexvar_epi8(taps[0], pick[0], window), ones);
+    for (int q = 1; q < Quads; ++q)
+      sum = _mm512_dpbusd_epi32(sum, _mm512_maskz_permutexvar_epi8(taps[q], pick[q], window), ones);
+    return _mm512_mulhi_epu16(sum, reciprocal);
+  }
+};
+
+// The block's 16 results (one per 32-bit lane) stored as its target bytes.
+PX_BLOCK_TARGET inline void StoreBlock(Byte* Target, const TBoxBlock& Block, __m512i Values) {
+  _mm_mask_storeu_epi8(Target + Block.target, __mmask16((1u << Block.count) - 1),
+                       _mm512_castsi512_si128(_mm512_permutexvar_epi8(_mm512_load_si512(LowBytes), Values)));
+}
+
+template <int Quads>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void AverageBlocksAvx512(
+    const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
+    const std::uint32_t* Reciprocal, const Byte* const* Sources, Byte* const* Targets, Integer Count,
+    const Byte* Next) {
+  for (std::size_t b = 0; b < Blocks; ++b, ++Block, Index += 64 * Quads, Taps += Quads, Reciprocal += 16) {
+    TBlockTables<Quads> tables;
+    tables.Load(Index, Taps, Reciprocal);
+    if (Next) __builtin_prefetch(Next + Block->start + 64);
+    for (Integer r = 0; r < Count; ++r) StoreBlock(Targets[r], *Block, tables.Quotients(Sources[r] + Block->start));
+  }
+}
+
+// The blocks' results summed, in a register, for each target row (Parts) its rows are in: a
+// complete target row takes its bytes at once ((s x (65536 div n + 1)) shr 16 divides sums of
+// up to 16 bytes exactly), the row left open at the end of the step leaves its sums in Open.
+template <int Quads>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void SumBlocksAvx512(
+    const TBoxBlock* Block, std::size_t Blocks, const Byte* Index, const std::uint64_t* Taps,
+    const std::uint32_t* Reciprocal, const Byte* const* Sources, const TBoxTargetRow* Parts,
+    const std::uint32_t* Multiplier, Integer PartCount, std::uint32_t* Open) {
+  for (std::size_t b = 0; b < Blocks; ++b, ++Block, Index += 64 * Quads, Taps += Quads, Reciprocal += 16) {
+    TBlockTables<Quads> tables;
+    tables.Load(Index, Taps, Reciprocal);
+    const Integer start = Block->start;
+    __m512i* open = reinterpret_cast<__m512i*>(Open + 16 * b);
+    __m512i sum = Parts[0].carried ? _mm512_load_si512(open) : _mm512_setzero_si512(), last = sum;
+    for (Integer p = 0; p < PartCount; ++p) {
+      // The row a target row ends on begins the next one.
+      Integer r = Parts[p].first;
+      if (p > 0) sum = last, ++r;
+      for (; r <= Parts[p].last; ++r) {
+        last = tables.Quotients(Sources[r] + start);
+        sum = _mm512_add_epi32(sum, last);
+      }
+      if (Parts[p].target)
+        StoreBlock(Parts[p].target, *Block,
+                   _mm512_srli_epi32(_mm512_mullo_epi32(sum, _mm512_set1_epi32(int(Multiplier[p]))), 16));
+      else
+        _mm512_store_si512(open, sum);
+    }
+  }
+}
+
+#undef PX_BLOCK_TARGET
+
+}  // namespace
+#endif
+
 TBoxColumns::TBoxColumns(const std::vector<Integer>& Left, const std::vector<Integer>& Right, int Channels,
                          Integer SourceBytes)
     : channels_(Channels) {
@@ -45,97 +145,125 @@ TBoxColumns::TBoxColumns(const std::vector<Integer>& Left, const std::vector<Int
     columns_.push_back(TColumn{offset, n, Word(vector ? 65536 / n + 1 : 0), vector});
     divider_.emplace_back(Cardinal(n), 255 * Cardinal(n));
   }
-  if (Channels == 3) MakeBlocks(SourceBytes);
+  MakeBlocks(SourceBytes);
 }
 
-// A block of 16 target bytes (channels of 5 or 6 targets) reads one 128-byte window of the
-// row: per quad of taps, every target byte takes four byte lanes picked from the window (lanes
-// without a tap zeroed), which one dot product with ones adds into its 32-bit sum; the sums
-// are divided by the reciprocal. The blocks run from the first target on up to the first that
-// cannot be one: its window past the row's readable bytes or too narrow, or a target of more
-// than 16 pixels (where the reciprocal stops being exact).
+// The blocks take as many target bytes as fit their window, up to 16, from the first on, and
+// end before the first target byte that fits none: its pixels spread over more than 64 bytes,
+// or its count is 1 or over 16 (where the 16-bit reciprocal is not exact). Windows near the
+// row's end start early enough to stay inside it.
 void TBoxColumns::MakeBlocks(Integer SourceBytes) {
-  if (!CpuHasAvx512Vbmi()) return;
-  const Integer bytes = 3 * Integer(columns_.size());
-  auto fits = [&](Integer b) {
-    if (16 * b + 16 > bytes) return false;
-    const Integer start = columns_[std::size_t(16 * b / 3)].offset;
-    if (Int64(start) + 128 > SourceBytes) return false;
-    for (Integer o = 16 * b; o < 16 * b + 16; ++o) {
-      const TColumn& c = columns_[std::size_t(o / 3)];
-      if (c.count > 16 || c.offset + 3 * c.count - start > 128) return false;
+  if (!CpuHasAvx512Vbmi() || SourceBytes < 64) return;
+  const Integer C = channels_, bytes = C * Integer(columns_.size());
+  Integer o = 0;
+  while (o < bytes) {
+    const Integer start = IMin(columns_[std::size_t(o / C)].offset + o % C, SourceBytes - 64);
+    Integer n = 0;
+    for (; n < 16 && o + n < bytes; ++n) {
+      const TColumn& c = columns_[std::size_t((o + n) / C)];
+      if (c.count < 2 || c.count > 16 || c.offset + (o + n) % C + C * (c.count - 1) - start >= 64) break;
       blockQuads_ = IMax(blockQuads_, (c.count + 3) / 4);
     }
-    return true;
-  };
-  while (fits(blocks_)) ++blocks_;
-  if (blocks_ == 0) return;
+    if (n == 0) break;
+    blocks_.push_back(TBoxBlock{start, o, n});
+    o += n;
+  }
+  firstLoose_ = std::size_t(o / C);
   const std::size_t quads = std::size_t(blockQuads_);
-  blockStart_.resize(std::size_t(blocks_));
-  blockIndex_.assign(std::size_t(blocks_) * quads * 64, 0);
-  blockTaps_.assign(std::size_t(blocks_) * quads, 0);
-  blockReciprocal_.resize(std::size_t(blocks_) * 16);
-  for (Integer b = 0; b < blocks_; ++b) {
-    const Integer start = columns_[std::size_t(16 * b / 3)].offset;
-    blockStart_[std::size_t(b)] = start;
-    for (Integer i = 0; i < 16; ++i) {
-      const Integer o = 16 * b + i;
-      const TColumn& c = columns_[std::size_t(o / 3)];
-      blockReciprocal_[std::size_t(o)] = 65536 / Cardinal(c.count) + 1;
+  blockIndex_.assign(blocks_.size() * quads * 64, 0);
+  blockTaps_.assign(blocks_.size() * quads, 0);
+  blockReciprocal_.assign(blocks_.size() * 16, 0);
+  for (std::size_t b = 0; b < blocks_.size(); ++b)
+    for (Integer i = 0; i < blocks_[b].count; ++i) {
+      const Integer o = blocks_[b].target + i;
+      const TColumn& c = columns_[std::size_t(o / C)];
+      blockReciprocal_[b * 16 + std::size_t(i)] = 65536 / Cardinal(c.count) + 1;
       for (Integer tap = 0; tap < c.count; ++tap) {
-        const std::size_t quad = std::size_t(b) * quads + std::size_t(tap / 4), lane = std::size_t(4 * i + tap % 4);
-        blockIndex_[quad * 64 + lane] = Byte(c.offset + 3 * tap + o % 3 - start);
+        const std::size_t quad = b * quads + std::size_t(tap / 4), lane = std::size_t(4 * i + tap % 4);
+        blockIndex_[quad * 64 + lane] = Byte(c.offset + o % C + C * tap - blocks_[b].start);
         blockTaps_[quad] |= std::uint64_t(1) << lane;
       }
     }
-  }
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni"))) void TBoxColumns::AverageBlocks(
-    const Byte* Source, Byte* Target, const Byte* Next) const {
-  const __m512i ones = _mm512_set1_epi8(1);
-  const Byte* index = blockIndex_.data();
-  const std::uint64_t* taps = blockTaps_.data();
-  const std::uint32_t* reciprocal = blockReciprocal_.data();
-  const int blocks = blocks_, quads = blockQuads_;
-  for (int b = 0; b < blocks; ++b, Target += 16, reciprocal += 16) {
-    const Byte* w = Source + blockStart_[std::size_t(b)];
-    if (Next) __builtin_prefetch(Next + blockStart_[std::size_t(b)] + 64);
-    const __m512i low = _mm512_loadu_si512(w), high = _mm512_loadu_si512(w + 64);
-    __m512i sum = _mm512_setzero_si512();
-    for (int q = 0; q < quads; ++q, index += 64, ++taps) {
-      const __m512i picked = _mm512_maskz_permutex2var_epi8(*taps, low, _mm512_loadu_si512(index), high);
-      sum = _mm512_dpbusd_epi32(sum, picked, ones);
-    }
-    const __m512i quotient = _mm512_srli_epi32(_mm512_mullo_epi32(sum, _mm512_loadu_si512(reciprocal)), 16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Target), _mm512_cvtepi32_epi8(quotient));
-  }
-}
-#else
-void TBoxColumns::AverageBlocks(const Byte*, Byte*, const Byte*) const {}
+namespace {
+constexpr decltype(&AverageBlocksAvx512<1>) AverageKernels[] = {AverageBlocksAvx512<1>, AverageBlocksAvx512<2>,
+                                                                AverageBlocksAvx512<3>, AverageBlocksAvx512<4>};
+constexpr decltype(&SumBlocksAvx512<1>) SumKernels[] = {SumBlocksAvx512<1>, SumBlocksAvx512<2>, SumBlocksAvx512<3>,
+                                                        SumBlocksAvx512<4>};
+}  // namespace
 #endif
 
-void TBoxColumns::AverageRow(const Byte* Source, Byte* Target, const Byte* Next) const {
+void TBoxColumns::AverageBlocks(const Byte* const* Sources, Byte* const* Targets, Integer Count,
+                                const Byte* Next) const {
+#if defined(__x86_64__)
+  AverageKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
+                                  blockReciprocal_.data(), Sources, Targets, Count, Next);
+#else
+  (void)Sources, (void)Targets, (void)Count, (void)Next;
+#endif
+}
+
+void TBoxColumns::AverageLoose(const Byte* Source, Byte* Target, const Byte* Next) const {
   if (channels_ == 3)
     AverageRow3(Source, Target, Next);
   else
     AverageRow1(Source, Target);
 }
 
+void TBoxColumns::AverageRow(const Byte* Source, Byte* Target, const Byte* Next) const {
+  if (!blocks_.empty()) AverageBlocks(&Source, &Target, 1, Next);
+  AverageLoose(Source, Target, Next);
+}
+
+void TBoxColumns::AverageRows(const Byte* const* Sources, Byte* const* Targets, Integer Count) const {
+  for (Integer first = 0; first < Count; first += RowsAtOnce) {
+    const Integer n = IMin(RowsAtOnce, Count - first);
+    if (!blocks_.empty()) AverageBlocks(Sources + first, Targets + first, n, nullptr);
+    for (Integer r = first; r < first + n; ++r) AverageLoose(Sources[r], Targets[r], nullptr);
+  }
+}
+
+Integer TBoxColumns::SumWidth() const {
+  return 16 * Integer(blocks_.size()) + channels_ * Integer(columns_.size() - firstLoose_);
+}
+
+void TBoxColumns::SumRows(const Byte* const* Sources, Integer Count, const TBoxTargetRow* Rows, Integer RowCount,
+                          std::uint32_t* Open, Byte* Scratch) const {
+  std::uint32_t multiplier[RowsAtOnce + 1];
+  for (Integer t = 0; t < RowCount; ++t) multiplier[t] = 65536 / Cardinal(Rows[t].rows) + 1;
+#if defined(__x86_64__)
+  if (!blocks_.empty())
+    SumKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
+                                blockReciprocal_.data(), Sources, Rows, multiplier, RowCount, Open);
+#endif
+  // The targets after the blocks: their rows' averages side by side in Scratch, then summed.
+  const std::size_t bytes = std::size_t(RowBytes()), loose = std::size_t(channels_) * firstLoose_;
+  for (Integer r = 0; r < Count; ++r) AverageLoose(Sources[r], Scratch + std::size_t(r) * bytes, nullptr);
+  std::uint32_t* open = Open + 16 * blocks_.size();
+  for (Integer t = 0; t < RowCount; ++t) {
+    const TBoxTargetRow& row = Rows[t];
+    for (std::size_t x = loose; x < bytes; ++x) {
+      std::uint32_t sum = row.carried ? open[x - loose] : 0;
+      for (Integer r = row.first; r <= row.last; ++r) sum += Scratch[std::size_t(r) * bytes + x];
+      if (row.target)
+        row.target[x] = Byte(sum / Cardinal(row.rows));
+      else
+        open[x - loose] = sum;
+    }
+  }
+}
+
+// The targets from firstLoose_ on; a block may have ended inside the first of them, which is
+// made again whole.
 void TBoxColumns::AverageRow3(const Byte* Source, Byte* Target, const Byte* Next) const {
   const std::size_t w = columns_.size();
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
 #endif
-  std::size_t i = 0;
-  if (blocks_ > 0) {
-    // The blocks may end inside a target: that one is made again whole.
-    AverageBlocks(Source, Target, Next);
-    i = std::size_t(16 * blocks_ / 3);
-    Target += 3 * i;
-  }
-  for (; i < w; ++i, Target += 3) {
+  Target += 3 * firstLoose_;
+  for (std::size_t i = firstLoose_; i < w; ++i, Target += 3) {
     const TColumn& c = columns_[i];
     const Byte* p = Source + c.offset;
     if (Next && (i & 3) == 0) __builtin_prefetch(Next + c.offset);
@@ -170,7 +298,7 @@ void TBoxColumns::AverageRow3(const Byte* Source, Byte* Target, const Byte* Next
 }
 
 void TBoxColumns::AverageRow1(const Byte* Source, Byte* Target) const {
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
+  for (std::size_t i = firstLoose_; i < columns_.size(); ++i) {
     const Byte* p = Source + columns_[i].offset;
     Cardinal s = 0;
     for (Integer k = 0; k < columns_[i].count; ++k) s += p[k];

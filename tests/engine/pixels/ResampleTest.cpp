@@ -25,9 +25,11 @@ std::string SizeName(const TSizes& s) {
 }
 
 // Reductions and enlargements of each axis, with the ratios that take each path of the loops:
-// up to five source pixels per target pixel, more, and more than sixteen.
-const TSizes Sizes[] = {{37, 23, 15, 11}, {9, 7, 25, 19}, {40, 3, 13, 7}, {2, 1, 5, 3},
-                        {200, 60, 57, 17}, {230, 40, 20, 11}, {400, 90, 19, 4}, {64, 64, 64, 20}};
+// up to five source pixels per target pixel, more, and more than sixteen; rows reduced many at
+// a time and in a remainder, a single source row, and a target one pixel wide.
+const TSizes Sizes[] = {{37, 23, 15, 11}, {9, 7, 25, 19},   {40, 3, 13, 7},  {2, 1, 5, 3},
+                        {200, 60, 57, 17}, {230, 40, 20, 11}, {400, 90, 19, 4}, {64, 64, 64, 20},
+                        {161, 35, 43, 9},  {97, 1, 31, 9},    {5, 40, 1, 3}};
 
 std::vector<Byte> Resampled(TMXORVBitmap& Source, Integer w, Integer h, TResampleFilter Filter) {
   TMXORVBitmap target(w, h, Source.PixelFormat());
@@ -412,6 +414,22 @@ TEST_P(ResampleStorageTest, GivesTheSamePixels) {
     DefaultMemoryThreshold = GetParam() == TStorageKind::File ? 0 : Int64(1) << 40;
     EXPECT_EQ(PixelBytes(target), PixelBytes(memoryTarget));
   }
+}
+
+// Reduced both ways from a picture in memory, whose rows' averages go straight into the target
+// rows' sums: a file-backed target gets its rows one at a time, in order.
+TEST_P(ResampleStorageTest, ReducesFromMemoryIntoEitherTarget) {
+  DefaultMemoryThreshold = Int64(1) << 40;
+  auto source = NoisePicture(161, 35, ie24RGB, 3);
+  DefaultMemoryThreshold = GetParam() == TStorageKind::File ? 0 : Int64(1) << 40;
+  TMXORVBitmap target(43, 9, ie24RGB);
+  ASSERT_EQ(target.Location(), Expected());
+  std::vector<Integer> seen;
+  TMXORVProgressEvent progress = [&seen](TObject*, Integer Percent) { seen.push_back(Percent); };
+  Resample24(*source, target, rfFastLinear, nullptr, progress);
+  EXPECT_EQ(PixelBytes(target), ReferenceResample(rfFastLinear, *source, 43, 9));
+  // After target row j: Trunc(100 x (the source rows read up to its last one + j) / (35 + 9 + 0.5)).
+  EXPECT_EQ(seen, (std::vector<Integer>{8, 20, 31, 42, 53, 65, 76, 87, 89}));
 }
 
 INSTANTIATE_STORAGE_TEST(ResampleStorageTest);
