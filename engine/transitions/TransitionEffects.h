@@ -122,6 +122,8 @@ class TMXORVTransitionEffects {
   void BuildRowTables();
   // Whole rows of Source over the frame rows Target (tables of FrameHeight rows).
   void CopyRows(const std::vector<Byte*>& Target, const std::vector<Byte*>& Source);
+  // The same but for the pixels of Hole, which the caller draws whole next.
+  void CopyRowsAround(const std::vector<Byte*>& Target, const std::vector<Byte*>& Source, TRect Hole);
   void CopyToOwner(TBitmap* Bitmap);
 
   std::unique_ptr<TBitmap> from_, to_, frame_;

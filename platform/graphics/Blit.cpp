@@ -301,19 +301,36 @@ void RunStretch(TStretchJob& job) {
       std::size_t to, from, count;
     };
     std::vector<TRun> runs;
+    constexpr std::size_t ShortRun = 1024;
+    bool shortRuns = false;
     ForClippedBands(painter.Clip(), clipBox, [&](const TRect& r, int y0, int y1, const int* s, int n) {
       runs.clear();
+      shortRuns = false;
       for (int k = 0; k < n; ++k) {
         const int a = std::max(std::max(r.Left, s[2 * k]) - job.DestRect.Left, valid.Left - srcRect.Left);
         const int z = std::min(std::min(r.Right, s[2 * k + 1]) - job.DestRect.Left, valid.Right - srcRect.Left);
         if (a < z) {
           runs.push_back(TRun{std::size_t(job.DestRect.Left + a) * bytes, std::size_t(srcRect.Left + a) * bytes,
                               std::size_t(z - a) * bytes});
+          shortRuns = shortRuns || runs.back().count <= ShortRun;
         }
       }
       for (int y = y0; y < y1; ++y) {
         const int sy = srcRect.Top + y - job.DestRect.Top;
         if (sy < valid.Top || sy >= valid.Bottom) continue;
+        // Short runs broken by gaps leave the processor's own fetching behind (long ones
+        // it follows well): the lines of the short runs on the next row (the same runs
+        // within a band, nearly so across bands) are asked for while this row is copied.
+        if (shortRuns && y + 1 < clipBox.Bottom && sy + 1 < valid.Bottom) {
+          const Byte* snext = src.Row(sy + 1);
+          Byte* dnext = dst.Row(y + 1);
+          for (const TRun& run : runs)
+            for (std::size_t at = run.to & ~std::size_t(63), from = run.from & ~std::size_t(63);
+                 at < run.to + run.count && run.count <= ShortRun; at += 64, from += 64) {
+              __builtin_prefetch(snext + from);
+              __builtin_prefetch(dnext + at, 1);
+            }
+        }
         const Byte* srow = src.Row(sy);
         Byte* drow = dst.Row(y);
         for (const TRun& run : runs) CopyBytes(drow + run.to, srow + run.from, run.count);
