@@ -98,7 +98,11 @@ std::string GetAssociatedExecutable(const std::string& extKey) {
   const std::string file = FindDesktopFile(DefaultApplication(mime));
   std::string text, exec;
   if (file.empty() || !ReadWholeFile(file, text) || !DesktopEntryValue(text, "Exec", exec)) return {};
-  return ExecProgram(exec);
+  // A bare name is the program $PATH finds, as the desktop starts it: the installed entry's
+  // "pixolen" is this program when it runs from there.
+  const std::string program = ExecProgram(exec);
+  const std::string found = ProgramFile(program);
+  return found.empty() ? program : found;
 }
 
 std::string GetSpecialFolderPath(int csidl) {

@@ -28,7 +28,8 @@ void RegisterFileAssociation(const std::string& ext, const std::string& exePath,
 // delete is not reported.
 void RestoreFileAssociation(const std::string& ext, const std::string& savedFileType, const std::string& fileType);
 // The program the extension (with its dot: ".png") opens with: the first word
-// of the default desktop file's Exec, unquoted; "" when there is none.
+// of the default desktop file's Exec, unquoted, a bare name as found on $PATH
+// (as it stands when no folder there holds it); "" when there is none.
 std::string GetAssociatedExecutable(const std::string& extKey);
 // The special folder's path (platform/rtl/SpecialFolders.h); "" on failure.
 std::string GetSpecialFolderPath(int csidl);

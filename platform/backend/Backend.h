@@ -236,6 +236,9 @@ class IWindowBackend {
   virtual void SetVisible(TWindowId window, bool visible, bool activate) = 0;
   // A disabled window takes no input (the windows behind a modal dialog).
   virtual void SetEnabled(TWindowId window, bool enabled) = 0;
+  // A modal dialog: the window manager keeps it above its owner and gives it
+  // the focus a click on the owner would take.
+  virtual void SetModal(TWindowId window, bool modal) = 0;
   virtual void Activate(TWindowId window) = 0;
   // The visible part of the window as rectangles in client coordinates; an
   // empty list restores the full rectangle.

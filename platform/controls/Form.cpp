@@ -318,6 +318,11 @@ void TCustomForm::CloseModal() {
   }
 }
 
+void TCustomForm::MarkModal(bool modal) {
+  if (modal) HandleNeeded();
+  if (HandleAllocated() && TopLevelData()) WindowSystem().RequireBackend().SetModal(Handle(), modal);
+}
+
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || !Enabled() || formState_.Contains(fsModal))
     throw EInvalidOperation("Cannot make a visible window modal");
@@ -338,6 +343,7 @@ TModalResult TCustomForm::ShowModal() {
   if (Application) Application->ModalStarted();
   TModalResult result = mrNone;
   try {
+    MarkModal(true);
     Show();
     try {
       Perform(CM_ACTIVATE);
@@ -358,11 +364,13 @@ TModalResult TCustomForm::ShowModal() {
     }
     Hide();
   } catch (...) {
+    MarkModal(false);
     for (HWND h : disabled) EnableWindow(h, true);
     if (Application) Application->ModalFinished();
     formState_.Exclude(fsModal);
     throw;
   }
+  MarkModal(false);
   for (HWND h : disabled) EnableWindow(h, true);
   if (previousActive && IsWindow(previousActive) && previousActive != (HandleAllocated() ? Handle() : 0)) SetForegroundWindow(previousActive);
   if (Application) Application->ModalFinished();

@@ -106,6 +106,8 @@ class TCustomForm : public TWinControl {
  private:
   friend class TWinControl;
   void CloseModal();
+  // Tells the window manager the form's window is a modal dialog (or no longer one).
+  void MarkModal(bool modal);
   void SetWindowFocus();
   void ApplyPosition();
   void ShowWindowState();

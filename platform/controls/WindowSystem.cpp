@@ -256,7 +256,10 @@ void TWindowSystem::Dispatch(TQueueItem& item) {
       case TQueueItem::Pointer: RoutePointer(item.Window, item.PointerData); break;
       case TQueueItem::Key: RouteKey(item.Window, item.KeyData); break;
       case TQueueItem::Drop: RouteDrop(item.Window, item.Pos, item.Files); break;
-      case TQueueItem::Close: Send(item.Window, WM_CLOSE, 0, 0); break;
+      // A window disabled behind a modal dialog takes no close from the window manager either.
+      case TQueueItem::Close:
+        if (IsWindowEnabled(item.Window)) Send(item.Window, WM_CLOSE, 0, 0);
+        break;
     }
   } catch (const Exception& e) {
     if (!OnException) throw;

@@ -1,5 +1,10 @@
 #include "platform/xdg/DesktopEntry.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 
 namespace {
@@ -103,6 +108,25 @@ std::string ExecProgram(std::string_view exec) {
     if (first[i] == '%' && i + 1 < first.size() && first[i + 1] == '%') ++i;
   }
   return program;
+}
+
+std::string ProgramFile(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return program;
+  const char* path = getenv("PATH");
+  std::string_view folders = path ? path : "";
+  while (!folders.empty()) {
+    const std::size_t end = folders.find(':');
+    std::string folder(folders.substr(0, end));
+    folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
+    // An empty entry names the current folder, which a desktop never means here.
+    if (folder.empty() || folder[0] != '/') continue;
+    const std::string file = folder + "/" + program;
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(file.c_str(), X_OK) != 0) continue;
+    char resolved[PATH_MAX];
+    return ::realpath(file.c_str(), resolved) ? std::string(resolved) : file;
+  }
+  return {};
 }
 
 std::string QuoteExecArgument(std::string_view argument) {

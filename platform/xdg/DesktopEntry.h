@@ -21,6 +21,10 @@ bool SplitExecArguments(std::string_view exec, std::vector<std::string>& argumen
 // The program an Exec value runs: its first argument, unquoted, with "%%" made "%";
 // "" when the value does not split.
 std::string ExecProgram(std::string_view exec);
+// The file a program name of an Exec value starts: a name with a '/' as it
+// stands, a bare name looked up in the folders of $PATH, in order (the first
+// executable file, its links resolved); "" when no folder holds it.
+std::string ProgramFile(const std::string& program);
 // One argument as Exec holds it: '%' doubled, then quoted when it holds a
 // reserved character (blank, quotes, '\', '$', '*', ...) or is empty.
 std::string QuoteExecArgument(std::string_view argument);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,34 @@ TEST(ShellAssociations, TheUsersListKeepsEverythingElse) {
             "[Removed Associations]\nimage/vnd.adobe.photoshop=viewer.desktop;\n");
   RestoreFileAssociation("png", "viewer.desktop", kPng);
   EXPECT_EQ(s.Read("config/mimeapps.list"), list);
+}
+
+// The installed entry names the program bare ("Exec=pixolen %f"): it is the file $PATH finds, so
+// the viewer started from there knows the type is bound to it.
+TEST(ShellAssociations, ABareProgramNameIsFoundOnThePath) {
+  TXdgSandbox s;
+  s.Write("bin/pixolen", "#!/bin/sh\n");
+  ::chmod(s.Path("bin/pixolen").c_str(), 0755);
+  s.Write("early/pixolen", "not a program\n");  // not executable: passed over
+  ForceDirectories(s.Path("folder/pixolen"));   // a folder: passed over
+  ::symlink(s.Path("bin").c_str(), s.Path("linked").c_str());
+  s.Write("share1/applications/pixolen.desktop", "[Desktop Entry]\nType=Application\nName=P\nExec=pixolen %f\n");
+  s.Write("config/mimeapps.list", "[Default Applications]\nimage/png=pixolen.desktop;\n");
+  char bin[PATH_MAX];
+  ASSERT_NE(::realpath(s.Path("bin/pixolen").c_str(), bin), nullptr);
+  const struct {
+    std::string Path;
+    std::string Found;
+  } cases[] = {
+      {s.Path("early") + ":" + s.Path("folder") + ":" + s.Path("bin"), bin},
+      {"relative:" + s.Path("linked"), bin},  // links resolved, as the running program's own name is
+      {s.Path("early"), "pixolen"},           // nowhere: the name as it stands
+      {"", "pixolen"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv path("PATH", c.Path);
+    EXPECT_EQ(GetAssociatedExecutable(".png"), c.Found) << c.Path;
+  }
 }
 
 TEST(ShellAssociations, ProgramPathsRoundTrip) {

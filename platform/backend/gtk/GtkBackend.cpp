@@ -257,6 +257,11 @@ void TGtkBackend::SetVisible(TWindowId window, bool visible, bool activate) {
 
 void TGtkBackend::SetEnabled(TWindowId window, bool enabled) { context_->Get(window).Enabled = enabled; }
 
+void TGtkBackend::SetModal(TWindowId window, bool modal) {
+  // _NET_WM_STATE_MODAL, without GTK's own grab: the layer routes input itself.
+  gdk_window_set_modal_hint(gtk_widget_get_window(context_->Get(window).Window), modal);
+}
+
 void TGtkBackend::Activate(TWindowId window) {
   TGtkWindow& w = context_->Get(window);
   if (w.Traits.Kind != TWindowKind::Normal || !gtk_widget_get_visible(w.Window)) return;

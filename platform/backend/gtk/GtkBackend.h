@@ -53,6 +53,7 @@ class TGtkBackend : public IWindowBackend {
   void SetState(TWindowId window, TWindowMode state) override;
   void SetVisible(TWindowId window, bool visible, bool activate) override;
   void SetEnabled(TWindowId window, bool enabled) override;
+  void SetModal(TWindowId window, bool modal) override;
   void Activate(TWindowId window) override;
   void SetShape(TWindowId window, const std::vector<TRect>& shape) override;
   void Present(TWindowId window, const TPixels& surface, const TRect& area) override;

@@ -102,6 +102,8 @@ void THeadlessBackend::SetVisible(TWindowId window, bool visible, bool activate)
 
 void THeadlessBackend::SetEnabled(TWindowId window, bool enabled) { Get(window).Enabled = enabled; }
 
+void THeadlessBackend::SetModal(TWindowId window, bool modal) { Get(window).Modal = modal; }
+
 void THeadlessBackend::Activate(TWindowId window) {
   TWindow& w = Get(window);
   if (w.Traits.Kind != TWindowKind::Normal || !w.Visible || active_ == window) return;

@@ -38,6 +38,7 @@ class THeadlessBackend : public IWindowBackend {
     TWindowMode State = TWindowMode::Normal;
     bool Visible = false;
     bool Enabled = true;
+    bool Modal = false;
     bool AcceptsFiles = false;
     std::vector<TRect> Shape;
     std::vector<TIconImage> Icon;
@@ -63,6 +64,7 @@ class THeadlessBackend : public IWindowBackend {
   void SetState(TWindowId window, TWindowMode state) override;
   void SetVisible(TWindowId window, bool visible, bool activate) override;
   void SetEnabled(TWindowId window, bool enabled) override;
+  void SetModal(TWindowId window, bool modal) override;
   void Activate(TWindowId window) override;
   void SetShape(TWindowId window, const std::vector<TRect>& shape) override;
   void Present(TWindowId window, const TPixels& surface, const TRect& area) override;

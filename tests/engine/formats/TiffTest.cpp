@@ -468,7 +468,9 @@ TEST_F(TiffFiles, OtherProgramsReadWhatTheWriterWrites) {
     EXPECT_EQ(back.PixelFormat(), c.Picture->PixelFormat());
     EXPECT_EQ(PixelBytes(back), PixelBytes(*c.Picture));
     ASSERT_EQ(back.HasAlphaChannel(), c.Picture->HasAlphaChannel());
-    if (back.HasAlphaChannel()) EXPECT_EQ(PixelBytes(*back.AlphaChannel()), PixelBytes(*c.Picture->AlphaChannel()));
+    if (back.HasAlphaChannel()) {
+      EXPECT_EQ(PixelBytes(*back.AlphaChannel()), PixelBytes(*c.Picture->AlphaChannel()));
+    }
   }
 }
 

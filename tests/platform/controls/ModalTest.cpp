@@ -38,14 +38,26 @@ TEST(Modal, ShowModalRunsUntilAButtonSetsTheModalResult) {
   THeadlessSession s;
   auto* main = NewForm<TForm>(Application);
   main->Show();
+  int mainCloses = 0;
+  main->OnClose = [&](TObject*, TCloseAction&) { ++mainCloses; };
   TDialog d = MakeDialog();
-  bool mainDisabled = false;
+  bool mainDisabled = false, marked = false;
   s.Backend().WhenIdle([&] {
     mainDisabled = !s.Backend().Window(main->Handle())->Enabled;
+    marked = s.Backend().Window(d.Form->Handle())->Modal;
+    // The window manager's close box of the owner behind the dialog does nothing.
+    s.Driver().Close(main->Handle());
+  });
+  s.Backend().WhenIdle([&] {
+    EXPECT_TRUE(d.Form->Visible());
     s.Driver().Click(d.Form->Handle(), 20, 70);
   });
   EXPECT_EQ(d.Form->ShowModal(), mrOk);
   EXPECT_TRUE(mainDisabled);
+  EXPECT_TRUE(marked);
+  EXPECT_EQ(mainCloses, 0);
+  EXPECT_TRUE(main->Visible());
+  EXPECT_FALSE(s.Backend().Window(d.Form->Handle())->Modal);
   EXPECT_TRUE(s.Backend().Window(main->Handle())->Enabled);
   EXPECT_FALSE(d.Form->Visible());
   EXPECT_FALSE(d.Form->FormState().Contains(fsModal));

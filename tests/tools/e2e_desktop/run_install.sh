@@ -2,15 +2,17 @@
 # Installs a build into a fresh prefix (cmake --install BUILD --prefix P) and checks what a desktop
 # needs of it: the program, its desktop entry (valid, with the keys a launcher and the file
 # managers read) and its icon at every hicolor size. Then the entry itself starts the installed
-# program on a picture (gio launch, as a desktop's menu or file manager does) on a private X
-# server: the window shows, its WM_CLASS names the entry's StartupWMClass and it carries the icon
-# at the theme's sizes up to 128 pixels; the key x ends it.
-# Usage: run_install.sh CMAKE BUILD_DIR IMAGE OUTDIR
+# program on a picture (gtk-launch, as a desktop's menu does, with startup notification) on a
+# private X server: the window shows, its WM_CLASS names the entry's StartupWMClass, it carries the
+# icon at the theme's sizes up to 128 pixels and it ends the startup sequence the launcher began;
+# the key x ends it.
+# Usage: run_install.sh CMAKE BUILD_DIR IMAGE OUTDIR STARTUPWATCH
 set -euo pipefail
 cmake=$1
 build=$2
 image=$3
 out=$4
+startupwatch=$5
 
 rm -rf "$out"
 mkdir -p "$out/home"
@@ -33,6 +35,7 @@ expect_key MimeType "image/png;image/vnd.adobe.photoshop;"
 expect_key Categories "Graphics;Viewer;"
 expect_key Icon "pixolen"
 expect_key StartupWMClass "Pixolen"
+expect_key StartupNotify "true"
 [ -n "$(key Name)" ] || fail "the entry has no Name"
 
 # Every size of the theme, each a square PNG of its size with transparent corners.
@@ -54,7 +57,10 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CONFIG_DIRS XDG_CURRENT_DESKTOP
 export XDG_DATA_DIRS="$prefix/share:/usr/share"
 export PATH="$prefix/bin:$PATH"
 start_xvfb 1024 768
-gio launch "$entry" "$image" >"$out/program.log" 2>"$out/program.err" || fail "gio launch failed"
+"$startupwatch" >"$out/startup.log" 2>&1 &
+watching() { grep -q '^watching' "$out/startup.log"; }
+wait_until "the startup messages' listener" watching
+gtk-launch pixolen "$image" >"$out/program.log" 2>"$out/program.err" || fail "gtk-launch failed"
 title='^Marlox Pixolen 1.0$'
 wait_until "the window" xdotool search --onlyvisible --name "$title" >/dev/null
 window=$(xdotool search --onlyvisible --name "$title" | head -n1)
@@ -70,6 +76,13 @@ for size in 16 22 24 32 48 64 128; do
   grep -q "Icon ($size x $size):" "$out/icon.txt" || fail "the window's icon has no $size x $size picture"
 done
 echo "install: started from its entry, the window's class is Pixolen and it carries the icon"
+
+# The launcher announced the start with an id the program was given; the program ends it.
+id=$(sed -n 's/^new: ID=\([^ ]*\) .*/\1/p' "$out/startup.log" | head -n1)
+[ -n "$id" ] || fail "the launcher began no startup sequence: $(cat "$out/startup.log")"
+ended() { grep -qF "remove: ID=$id" "$out/startup.log"; }
+wait_until "the program to end the startup sequence $id" ended
+echo "install: the program ended the startup sequence its launcher began"
 
 xdotool mousemove --window "$window" 300 200 key x
 for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -11,6 +11,9 @@
 #   file URI of another host is refused, a folder gives the information box, which stays above
 #   the viewer and takes the keys;
 # - the Open dialog stays above its owner, also when the owner is clicked, and takes the keys;
+# - the info box, the options dialog and the JPEG options dialog are modal dialogs of the viewer:
+#   above it, taking the keys, also after a click on the viewer; their pixels equal the headless
+#   rendering; the viewer's close box does nothing while one is open;
 # - closing through the manager ends the program as Exit does; the placement saver brings the
 #   window back at its place and size, maximized, minimized, and on the screen when the saved
 #   place lies on a monitor that is gone.
@@ -19,12 +22,14 @@ set -euo pipefail
 wm=$1
 program=$2
 dragsource=$3
-samples=$4
 out=$5
 here="$(cd "$(dirname "$0")" && pwd)"
 
 rm -rf "$out"
 mkdir -p "$out/reference" "$out/screen" "$out/drops"
+# A copy: the JPEG dialog saves beside the picture shown.
+cp -r "$4" "$out/samples"
+samples="$out/samples"
 export HOME="$out/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_CONFIG_DIRS="$HOME/etc" XDG_DATA_DIRS="$HOME/share:/usr/share"
@@ -248,24 +253,88 @@ read -r x y w h < <(client_rect "$window")
 # The Open button: the navigation bar is centred in the bottom bar of 51 pixels.
 xdotool mousemove $((x + w / 2 - 232 + 24)) $((y + h - 51 + 4 + 20)) click 1
 chooser_ready() {
-  chooser=$(xdotool search --onlyvisible --name '^Open PNG and PSD File$' | head -n1) || return 1
+  chooser=$(xdotool search --onlyvisible --name "${1:-^Open PNG and PSD File\$}" | head -n1) || return 1
   [ -n "$chooser" ] && [ "$(import -window "$chooser" png:- | identify -format %k -)" -gt 50 ]
 }
 wait_until "the file chooser" chooser_ready
 [ "$(transient_for "$chooser")" = "$xid" ] || fail "the file chooser is not kept above the viewer"
 wait_until "the file chooser to take the focus" active_is "$chooser"
-chooser_on_top() {
-  xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk -v c="$(hex "$chooser")" -v v="$xid" '
+# above WINDOW: WINDOW is stacked above the viewer.
+above() {
+  xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk -v c="$(hex "$1")" -v v="$xid" '
     { for (i = 5; i <= NF; i++) { if ($i == c) ci = i; if ($i == v) vi = i } } END { exit !(ci > vi) }'
 }
-chooser_on_top || fail "the file chooser is below the viewer"
+above "$chooser" || fail "the file chooser is below the viewer"
 xdotool mousemove $((x + 100)) $((y + 100)) click 1
 sleep 0.3
-chooser_on_top || fail "a click on the viewer raised it above its file chooser"
+above "$chooser" || fail "a click on the viewer raised it above its file chooser"
 state_has "modal=1" || fail "the file chooser closed"
 xdotool key Escape
 wait_until "the file chooser to close" state_has "modal=0 hook=1"
 echo "e2e $wm: the Open dialog stays above its owner and takes the keys"
+
+# --- The program's own modal dialogs --------------------------------------------------------------
+
+dialog_up() {
+  dialog=$(xdotool getactivewindow 2>/dev/null) && [ "$dialog" != "$window" ] &&
+    [ "$(transient_for "$dialog")" = "$xid" ] && state_has "modal=1"
+}
+# modal_dialog NAME: the dialog just opened is the viewer's modal dialog, above it and active,
+# shows what the headless one showed, keeps the focus when the viewer is clicked, and the
+# viewer's close box does nothing meanwhile. Leaves the dialog's client area in dx dy and its
+# size in rw rh.
+modal_dialog() {
+  wait_until "the $1 dialog to take the focus, above the viewer" dialog_up
+  xprop -id "$dialog" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the $1 dialog is not marked modal"
+  above "$dialog" || fail "the $1 dialog is below the viewer"
+  local dw dh
+  read -r _ _ rw rh <"$out/reference/$1.rect"
+  read -r dx dy dw dh < <(client_rect "$dialog")
+  [ "$dw $dh" = "$rw $rh" ] || fail "the $1 dialog's client area is $dw x $dh, headless $rw x $rh"
+  wait_until "the $1 dialog as the headless one" same "$1" "$dx" "$dy" "$rw" "$rh"
+  xdotool mousemove $((x + 20)) $((y + 20)) click 1
+  sleep 0.3
+  active_is "$dialog" || fail "a click on the viewer took the keys from its $1 dialog"
+  above "$dialog" || fail "a click on the viewer raised it above its $1 dialog"
+  wmctrl -i -c "$window"
+  sleep 0.5
+  kill -0 "$program_pid" 2>/dev/null || fail "the viewer's close box ended the program under its $1 dialog"
+  state_has "modal=1" || fail "the viewer's close box closed its $1 dialog"
+  active_is "$dialog" || fail "the viewer's close box took the keys from its $1 dialog"
+  xdotool mousemove 1020 764
+}
+dialog_done() {
+  wait_until "the $1 dialog to close" state_has "modal=0 hook=1"
+  wait_until "the viewer to be active again" state_has "active=1"
+}
+
+read -r x y w h < <(client_rect "$window")
+xdotool mousemove $((x + 197)) $((y + 401)) click 1
+modal_dialog infobox
+xdotool key Return
+dialog_done infobox
+
+xdotool mousemove $((x + 165)) $((y + 401)) click 1
+modal_dialog options
+xdotool key Down
+wait_until "a key to reach the options dialog" same optionskey "$dx" "$dy" "$rw" "$rh"
+xdotool mousemove $((dx + 78)) $((dy + 287)) click 1
+dialog_done options
+
+xdotool mousemove $((x + 131)) $((y + 401)) click 1
+wait_until "the Save chooser" chooser_ready '^Save as JPEG Image$'
+xdotool type --delay 50 out.jpg
+sleep 1  # the chooser looks the typed name up in idle time
+xdotool key Return
+chooser_gone() { ! xdotool search --onlyvisible --name '^Save as JPEG Image$' >/dev/null; }
+wait_until "the Save chooser to close" chooser_gone
+modal_dialog jpegdialog
+xdotool key Tab Down
+wait_until "the keys to reach the JPEG options dialog" same jpegkey "$dx" "$dy" "$rw" "$rh"
+xdotool mousemove $((dx + 136)) $((dy + 196)) click 1
+dialog_done jpegdialog
+[ -s "$samples/out.jpg" ] || fail "the JPEG options dialog's Ok saved nothing"
+echo "e2e $wm: the info box, the options and the JPEG dialog are modal: above the viewer, taking the keys"
 
 # --- Closing through the manager and the placement saver ----------------------------------------
 
