@@ -165,6 +165,28 @@ TEST(Clip, SelectClipRgnAndRectangleClips) {
   EXPECT_EQ(Mask(b, clRed), (Rows{"##......", "##......", "........", "........", "........", "........"}));
 }
 
+TEST(Clip, ASelectedRegionIsCutToTheBitmap) {
+  // Inside, on the edges, partly outside, wholly outside, and empty.
+  const TRegion regions[] = {CreateEllipticRgn(1, 1, 7, 5), CreateRectRgn(0, 0, 8, 6),
+                             CreatePolygonRgn(std::vector<TPoint>{{-3, -2}, {11, 2}, {4, 9}}.data(), 3, WINDING),
+                             CreateRectRgn(9, 0, 12, 6), TRegion()};
+  for (const TRegion& r : regions) {
+    TBitmap b(8, 6, pf24bit);
+    TCanvas* c = b.Canvas();
+    SelectClipRgn(c, &r);
+    EXPECT_TRUE(c->EffectiveClip() == TRegion::Combine(r, CreateRectRgn(0, 0, 8, 6), RGN_AND)) << r.Bounds().Left;
+    c->Brush()->SetColor(clBlack);
+    c->FillRect(Rect(-5, -5, 20, 20));
+    Rows want;
+    for (int y = 0; y < 6; ++y) {
+      std::string row;
+      for (int x = 0; x < 8; ++x) row += PtInRegion(r, x, y) ? '#' : '.';
+      want.push_back(row);
+    }
+    EXPECT_EQ(Mask(b, clBlack), want);
+  }
+}
+
 TEST(Clip, SaveAndRestoreStates) {
   TBitmap b(4, 4, pf24bit);
   TCanvas* c = b.Canvas();
