@@ -285,6 +285,7 @@ void TMXORVTransitionEffects::RandomPoints(Integer p) {
   const Integer n = total - randomDone_;
   randomDone_ = total;
   const std::size_t rowBytes = std::size_t(frameWidth_) * 3;
+  picks_.resize(std::size_t(IMax(n, 0)));
   for (Integer y = 0; y < frameHeight_; ++y) {
     Byte* f = frameRows_[std::size_t(y)];
     const Byte* e = toRows_[std::size_t(y)];
@@ -296,8 +297,10 @@ void TMXORVTransitionEffects::RandomPoints(Integer p) {
         __builtin_prefetch(toRows_[std::size_t(y) + 2] + x);
       }
     }
-    for (Integer i = 0; i < n; ++i) {
-      const std::size_t x = std::size_t(Random(frameWidth_)) * 3;
+    // The row's picks drawn first: the generator's chain then runs apart from the copies.
+    RandomFill(frameWidth_, picks_.data(), picks_.size());
+    for (const std::int32_t pick : picks_) {
+      const std::size_t x = std::size_t(pick) * 3;
       f[x] = e[x];
       f[x + 1] = e[x + 1];
       f[x + 2] = e[x + 2];

@@ -130,6 +130,7 @@ class TMXORVTransitionEffects {
   TMXORVBitmap* sourceBitmap_ = nullptr;
   std::vector<Byte*> fromRows_, toRows_, frameRows_;
   std::vector<Byte> colorRow_;
+  std::vector<std::int32_t> picks_;  // a row's random points
   Integer frameWidth_ = 0, frameHeight_ = 0;
   bool running_ = false;
   TMxOrvkviewvcl* owner_;
