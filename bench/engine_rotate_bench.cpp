@@ -46,13 +46,16 @@ TMXORVBitmap& Medium() {
   return *b;
 }
 
+// Into another bitmap's storage, allocated as the turn's target is (the same kind of pages) and
+// already in use, as the turn's is.
 void BM_Memcpy_6000x4000_24(benchmark::State& state) {
   TMXORVBitmap& src = Large();
   const std::size_t bytes = std::size_t(src.RowLen()) * std::size_t(src.Height());
-  std::vector<Byte> out(bytes, 1);
-  std::memcpy(out.data(), src.Scanline(src.Height() - 1), bytes);
+  TMXORVBitmap target(src.Width(), src.Height(), ie24RGB);
+  Byte* out = target.Scanline(target.Height() - 1);
+  std::memcpy(out, src.Scanline(src.Height() - 1), bytes);
   for (auto _ : state) {
-    std::memcpy(out.data(), src.Scanline(src.Height() - 1), bytes);
+    std::memcpy(out, src.Scanline(src.Height() - 1), bytes);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * Int64(bytes));

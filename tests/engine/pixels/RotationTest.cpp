@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/pixels/AllRows.h"
+#include "engine/pixels/QuarterTurnKernels.h"
 #include "engine/pixels/RotateFrame.h"
 #include "engine/pixels/RotateSampling.h"
 #include "engine/pixels/Rotation.h"
@@ -174,6 +175,60 @@ TEST(QuarterTurn, ThreeBytePixelsOnSizesAroundTheBlocksAndStrips) {
       ASSERT_EQ(dst.Height(), w);
       EXPECT_EQ(PixelBytes(dst), PlainQuarter(*src, cw)) << w << "x" << h << (cw ? " cw" : " ccw");
     }
+}
+
+namespace {
+
+// The target's whole storage, row padding included, after Kernel turned Source into a target
+// whose bytes were all 0xA5.
+std::vector<Byte> TurnedStorage(TQuarterTurnKernel Kernel, TMXORVBitmap& Source, bool Clockwise) {
+  const Integer w = Source.Width(), h = Source.Height();
+  TMXORVBitmap target(h, w, Source.PixelFormat());
+  const std::size_t rowLen = std::size_t(target.RowLen());
+  for (Integer y = 0; y < w; ++y) std::memset(target.Scanline(y), 0xA5, rowLen);
+  TAllRows src(Source, true), dst(target, false);
+  Kernel(src, dst, w, h, Clockwise);
+  dst.Commit();
+  std::vector<Byte> storage;
+  for (Integer y = 0; y < w; ++y) storage.insert(storage.end(), target.Scanline(y), target.Scanline(y) + rowLen);
+  return storage;
+}
+
+}  // namespace
+
+TEST(QuarterTurn, EveryKernelGivesThePlainKernelsBytesAndLeavesRowPaddingAlone) {
+  // Single pixels, rows and columns; the vector kernels' blocks and 32-byte reads; the streaming
+  // kernel's 32-row strips and 32-column panels, target rows shorter than a cache line and
+  // rows starting anywhere in one; more than one tile of the plain kernel.
+  const std::pair<Integer, Integer> sizes[] = {{1, 1},   {1, 40},  {40, 1},  {8, 8},    {11, 33},
+                                               {12, 31}, {31, 32}, {32, 64}, {33, 65},  {45, 97},
+                                               {70, 33}, {67, 130}, {150, 7}, {1033, 70}, {2050, 9}};
+  for (TMXORVPixelFormat f : AllFormats) {
+    if (f == ie1g) continue;
+    const std::vector<TNamedQuarterTurnKernel> kernels = QuarterTurnKernels(PixelFormatBytes(f));
+    ASSERT_STREQ(kernels.front().Name, "plain");
+    for (const auto& [w, h] : sizes)
+      for (bool cw : {false, true}) {
+        auto src = NoisePicture(w, h, f, 5);
+        const std::vector<Byte> plain = TurnedStorage(kernels.front().Turn, *src, cw);
+        TMXORVBitmap dst;
+        RotateQuarter(*src, dst, cw);
+        ASSERT_EQ(PixelBytes(dst), PlainQuarter(*src, cw)) << PixelFormatName(f) << " " << w << "x" << h;
+        for (const TNamedQuarterTurnKernel& k : kernels)
+          EXPECT_EQ(TurnedStorage(k.Turn, *src, cw), plain)
+              << k.Name << " " << PixelFormatName(f) << " " << w << "x" << h << (cw ? " cw" : " ccw");
+      }
+  }
+}
+
+TEST(QuarterTurn, TargetsLargerThanTheCachesTurnLikeThePlainMapping) {
+  // Over 8 MB of target: the turn streams it when the processor can.
+  auto src = NoisePicture(1801, 1603, ie24RGB, 8);
+  for (bool cw : {false, true}) {
+    TMXORVBitmap dst;
+    RotateQuarter(*src, dst, cw);
+    EXPECT_EQ(PixelBytes(dst), PlainQuarter(*src, cw)) << (cw ? "cw" : "ccw");
+  }
 }
 
 TEST(QuarterTurn, RgbAndGrayMatchPillowTranspose) {
