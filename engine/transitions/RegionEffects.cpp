@@ -128,8 +128,9 @@ PX_EFFECT(TriangularShredToTopLeft) {
   const Integer G = StepDivisor(k > 1 ? k / 2 : k);
   const Integer CW = g.W / G, CH = g.H / G, a = g.w / G, b = g.h / G;
   TRegionSpans spans(g.W, g.H);
-  for (Integer n = G; n >= 0; --n)
-    for (Integer m = G; m >= 0; --m) {
+  // Row by row and left to right, so that the spans of each row come nearly in order.
+  for (Integer n = 0; n <= G; ++n)
+    for (Integer m = 0; m <= G; ++m) {
       const Integer x = m * CW, y = n * CH;
       const TPoint triangle[3] = {{x - a, y - b}, {x + a, y - b}, {x - a, y + b}};
       spans.AddPolygon(triangle, 3);

@@ -30,6 +30,26 @@ void TMXORVTransitionEffects::CopyRows(const std::vector<Byte*>& Target, const s
   for (Integer y = 0; y < frameHeight_; ++y) std::memcpy(Target[std::size_t(y)], Source[std::size_t(y)], bytes);
 }
 
+void TMXORVTransitionEffects::CopyRowsAround(const std::vector<Byte*>& Target, const std::vector<Byte*>& Source,
+                                             TRect Hole) {
+  if (!IntersectRect(Hole, Hole, Rect(0, 0, frameWidth_, frameHeight_))) {
+    CopyRows(Target, Source);
+    return;
+  }
+  const std::size_t bytes = std::size_t(frameWidth_) * 3, left = std::size_t(Hole.Left) * 3,
+                    right = std::size_t(Hole.Right) * 3;
+  for (Integer y = 0; y < frameHeight_; ++y) {
+    Byte* t = Target[std::size_t(y)];
+    const Byte* s = Source[std::size_t(y)];
+    if (y < Hole.Top || y >= Hole.Bottom) {
+      std::memcpy(t, s, bytes);
+    } else {
+      std::memcpy(t, s, left);
+      std::memcpy(t + right, s + right, bytes - right);
+    }
+  }
+}
+
 void TMXORVTransitionEffects::StartFirst(Integer p) {
   if (p == 0) CopyRows(frameRows_, fromRows_);
 }
@@ -265,6 +285,7 @@ void TMXORVTransitionEffects::RandomPoints(Integer p) {
   const Integer n = total - randomDone_;
   randomDone_ = total;
   const std::size_t rowBytes = std::size_t(frameWidth_) * 3;
+  picks_.resize(std::size_t(IMax(n, 0)));
   for (Integer y = 0; y < frameHeight_; ++y) {
     Byte* f = frameRows_[std::size_t(y)];
     const Byte* e = toRows_[std::size_t(y)];
@@ -276,8 +297,10 @@ void TMXORVTransitionEffects::RandomPoints(Integer p) {
         __builtin_prefetch(toRows_[std::size_t(y) + 2] + x);
       }
     }
-    for (Integer i = 0; i < n; ++i) {
-      const std::size_t x = std::size_t(Random(frameWidth_)) * 3;
+    // The row's picks drawn first: the generator's chain then runs apart from the copies.
+    RandomFill(frameWidth_, picks_.data(), picks_.size());
+    for (const std::int32_t pick : picks_) {
+      const std::size_t x = std::size_t(pick) * 3;
       f[x] = e[x];
       f[x + 1] = e[x + 1];
       f[x + 2] = e[x + 2];
@@ -313,8 +336,9 @@ void TMXORVTransitionEffects::WipeOutFromCenter(Integer p) {
 }
 void TMXORVTransitionEffects::WipeInToCenter(Integer p) {
   const Integer W = frameWidth_, H = frameHeight_, q = 1024 - p;
-  CopyRows(frameRows_, toRows_);
-  CopyBlock(from_.get(), W / 2 - Share(q, W / 2), H / 2 - Share(q, H / 2), Share(q, W), Share(q, H));
+  const TRect middle = Bounds(W / 2 - Share(q, W / 2), H / 2 - Share(q, H / 2), Share(q, W), Share(q, H));
+  CopyRowsAround(frameRows_, toRows_, middle);
+  CopyBlock(from_.get(), middle.Left, middle.Top, middle.Width(), middle.Height());
 }
 void TMXORVTransitionEffects::ExpandOutFromCenter(Integer p) {
   StartFirst(p);
@@ -325,10 +349,10 @@ void TMXORVTransitionEffects::ExpandOutFromCenter(Integer p) {
 }
 void TMXORVTransitionEffects::ExpandInToCenter(Integer p) {
   const Integer W = frameWidth_, H = frameHeight_, q = 1024 - p;
-  CopyRows(frameRows_, toRows_);
+  const TRect middle = Bounds(W / 2 - Share(q, W / 2), H / 2 - Share(q, H / 2), Share(q, W), Share(q, H));
+  CopyRowsAround(frameRows_, toRows_, middle);
   SetStretchBltMode(Frame(), HALFTONE);
-  StretchBlt(Frame(), W / 2 - Share(q, W / 2), H / 2 - Share(q, H / 2), Share(q, W), Share(q, H), from_->Canvas(), 0,
-             0, W, H, SRCCOPY);
+  StretchBlt(Frame(), middle.Left, middle.Top, middle.Width(), middle.Height(), from_->Canvas(), 0, 0, W, H, SRCCOPY);
 }
 
 void TMXORVTransitionEffects::DrawBuiltIn(Integer p) {

@@ -122,12 +122,15 @@ class TMXORVTransitionEffects {
   void BuildRowTables();
   // Whole rows of Source over the frame rows Target (tables of FrameHeight rows).
   void CopyRows(const std::vector<Byte*>& Target, const std::vector<Byte*>& Source);
+  // The same but for the pixels of Hole, which the caller draws whole next.
+  void CopyRowsAround(const std::vector<Byte*>& Target, const std::vector<Byte*>& Source, TRect Hole);
   void CopyToOwner(TBitmap* Bitmap);
 
   std::unique_ptr<TBitmap> from_, to_, frame_;
   TMXORVBitmap* sourceBitmap_ = nullptr;
   std::vector<Byte*> fromRows_, toRows_, frameRows_;
   std::vector<Byte> colorRow_;
+  std::vector<std::int32_t> picks_;  // a row's random points
   Integer frameWidth_ = 0, frameHeight_ = 0;
   bool running_ = false;
   TMxOrvkviewvcl* owner_;

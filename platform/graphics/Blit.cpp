@@ -299,21 +299,43 @@ void RunStretch(TStretchJob& job) {
     const std::size_t bytes = bpp / 8;
     struct TRun {
       std::size_t to, from, count;
+      bool ahead;
     };
+    // Short runs after gaps of a cache line or more leave the processor's own fetching
+    // behind (runs that are long or close together it follows well): their lines on the
+    // next row (the same runs within a band, nearly so across bands) are asked for while
+    // this row is copied.
+    constexpr std::size_t ShortRun = 1024, Line = 64;
     std::vector<TRun> runs;
+    bool fetchAhead = false;
     ForClippedBands(painter.Clip(), clipBox, [&](const TRect& r, int y0, int y1, const int* s, int n) {
       runs.clear();
+      fetchAhead = false;
       for (int k = 0; k < n; ++k) {
         const int a = std::max(std::max(r.Left, s[2 * k]) - job.DestRect.Left, valid.Left - srcRect.Left);
         const int z = std::min(std::min(r.Right, s[2 * k + 1]) - job.DestRect.Left, valid.Right - srcRect.Left);
         if (a < z) {
-          runs.push_back(TRun{std::size_t(job.DestRect.Left + a) * bytes, std::size_t(srcRect.Left + a) * bytes,
-                              std::size_t(z - a) * bytes});
+          const std::size_t to = std::size_t(job.DestRect.Left + a) * bytes, count = std::size_t(z - a) * bytes;
+          const bool ahead = count <= ShortRun && (runs.empty() || to >= runs.back().to + runs.back().count + Line);
+          runs.push_back(TRun{to, std::size_t(srcRect.Left + a) * bytes, count, ahead});
+          fetchAhead = fetchAhead || ahead;
         }
       }
       for (int y = y0; y < y1; ++y) {
         const int sy = srcRect.Top + y - job.DestRect.Top;
         if (sy < valid.Top || sy >= valid.Bottom) continue;
+        if (fetchAhead && y + 1 < clipBox.Bottom && sy + 1 < valid.Bottom) {
+          const Byte* snext = src.Row(sy + 1);
+          Byte* dnext = dst.Row(y + 1);
+          for (const TRun& run : runs) {
+            if (!run.ahead) continue;
+            for (std::size_t at = run.to & ~(Line - 1), from = run.from & ~(Line - 1); at < run.to + run.count;
+                 at += Line, from += Line) {
+              __builtin_prefetch(snext + from);
+              __builtin_prefetch(dnext + at, 1);
+            }
+          }
+        }
         const Byte* srow = src.Row(sy);
         Byte* drow = dst.Row(y);
         for (const TRun& run : runs) CopyBytes(drow + run.to, srow + run.from, run.count);

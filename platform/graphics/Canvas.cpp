@@ -1,6 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/CanvasPainter.h"
@@ -59,11 +60,16 @@ void TCanvas::Refresh() const {
     base = Rect(0, 0, bitmap_->Width(), bitmap_->Height());
     if (frameSet_) IntersectRect(base, base, frameBounds_);
   }
-  clip_ = TRegion(base);
   if (state_.Clip) {
     TRegion c = *state_.Clip;
     c.Offset(frameOrigin_.X, frameOrigin_.Y);
-    clip_ = TRegion::Combine(clip_, c, RGN_AND);
+    // A region inside the bitmap is its own intersection with it (the clipping regions of
+    // transitions hold hundreds of thousands of spans).
+    TRect inside;
+    const bool within = c.Empty() || (IntersectRect(inside, c.Bounds(), base) && inside == c.Bounds());
+    clip_ = within ? std::move(c) : TRegion::Combine(TRegion(base), c, RGN_AND);
+  } else {
+    clip_ = TRegion(base);
   }
   clipValid_ = true;
   bitmapGeneration_ = bitmap_ ? bitmap_->Generation() : 0;

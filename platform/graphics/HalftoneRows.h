@@ -58,8 +58,9 @@ struct THalftoneKernels {
 };
 
 const THalftoneKernels& PlainHalftoneKernels();
-// Null where the processor lacks AVX2, or AVX-512 (F, BW, VL).
+// Null where the processor lacks AVX2, AVX-512 (F, BW, VL), or AVX-512 with VBMI and VNNI.
 const THalftoneKernels* Avx2HalftoneKernels();
 const THalftoneKernels* Avx512HalftoneKernels();
+const THalftoneKernels* VbmiHalftoneKernels();
 // The fastest set this processor runs.
 const THalftoneKernels& HalftoneKernels();

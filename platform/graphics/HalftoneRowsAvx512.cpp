@@ -47,9 +47,53 @@ PX_AVX512 void Groups(const std::uint8_t* Source, const THalftoneTaps& t, int g0
   }
 }
 
+#define PX_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni")))
+
+// Groups g0 .. g1 - 1 as Groups makes them, with the taps picked as bytes straight into the
+// low bytes of word lanes by one byte permute (the high bytes zeroed by its mask), and the
+// taps of Pairs pairs (0: t.Pairs) summed by dot products.
+template <bool Words, int Window, int Pairs, class T>
+PX_VBMI void GroupsVbmi(const std::uint8_t* Source, const THalftoneTaps& t, int g0, int g1, T* Out) {
+  const __m512i round = _mm512_set1_epi32(Words ? 8 : 2056);
+  const __mmask64 low = 0x5555555555555555ull;
+  const int pairs = Pairs > 0 ? Pairs : t.Pairs;
+  const std::size_t step = std::size_t(pairs) * 32;
+  // The group's index words hold the byte's place in the window in their low byte.
+  const std::int16_t* index = t.GroupIndex.data() + std::size_t(g0) * step;
+  const std::int16_t* weights = t.GroupWeights.data() + std::size_t(g0) * step;
+  const int* start = t.GroupStart.data();
+  for (int g = g0; g < g1; ++g, Out += 3 * HalftoneGroup, index += step, weights += step) {
+    const std::uint8_t* w = Source + start[g];
+    const __m512i window = Window == 64 ? _mm512_loadu_si512(w)
+                                        : _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+    __m512i sum = round;
+    for (int p = 0; p < pairs; ++p) {
+      const __m512i taps = _mm512_maskz_permutexvar_epi8(low, _mm512_loadu_si512(index + 32 * p), window);
+      sum = _mm512_dpwssd_epi32(sum, taps, _mm512_loadu_si512(weights + 32 * p));
+    }
+    const __m512i s = _mm512_srli_epi32(sum, Words ? 4 : 12);
+    if constexpr (Words)
+      _mm256_mask_storeu_epi16(Out, 0x7FFF, _mm512_cvtepi32_epi16(s));
+    else
+      _mm_mask_storeu_epi8(Out, 0x7FFF, _mm512_cvtepi32_epi8(s));
+  }
+}
+
+template <bool Words, class T>
+PX_VBMI void RowGroupsVbmi(const std::uint8_t* Source, const THalftoneTaps& t, int g0, int g1, T* Out) {
+  if (t.Window == 64) {
+    if (t.Pairs == 1) return GroupsVbmi<Words, 64, 1>(Source, t, g0, g1, Out);
+    if (t.Pairs == 2) return GroupsVbmi<Words, 64, 2>(Source, t, g0, g1, Out);
+    return GroupsVbmi<Words, 64, 0>(Source, t, g0, g1, Out);
+  }
+  if (t.Pairs == 1) return GroupsVbmi<Words, 32, 1>(Source, t, g0, g1, Out);
+  if (t.Pairs == 2) return GroupsVbmi<Words, 32, 2>(Source, t, g0, g1, Out);
+  GroupsVbmi<Words, 32, 0>(Source, t, g0, g1, Out);
+}
+
 // Outputs j0 .. j1 - 1 of a row: the whole groups that read inside the row, and the outputs
 // before and after them by the AVX2 kernels.
-template <bool Words, class T>
+template <bool Words, bool Vbmi, class T>
 PX_AVX512 void Row(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, T* Out) {
   const THalftoneKernels& rest = *Avx2HalftoneKernels();
   const auto edge = [&](int From, int To, T* At) {
@@ -63,7 +107,9 @@ PX_AVX512 void Row(const std::uint8_t* Source, const THalftoneTaps& t, int j0, i
   if (t.Window == 0 || g0 >= g1) return edge(j0, j1, Out);
   const int a = g0 * HalftoneGroup, b = g1 * HalftoneGroup;
   edge(j0, a, Out);
-  if (t.Window == 64)
+  if constexpr (Vbmi)
+    RowGroupsVbmi<Words>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
+  else if (t.Window == 64)
     Groups<Words, 64>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
   else
     Groups<Words, 32>(Source, t, g0, g1, Out + 3 * std::size_t(a - j0));
@@ -72,12 +118,20 @@ PX_AVX512 void Row(const std::uint8_t* Source, const THalftoneTaps& t, int j0, i
 
 PX_AVX512 void RowToBytesAvx512(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1,
                                 std::uint8_t* Out) {
-  Row<false>(Source, t, j0, j1, Out);
+  Row<false, false>(Source, t, j0, j1, Out);
 }
 
 PX_AVX512 void RowToWordsAvx512(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1,
                                 std::uint16_t* Out) {
-  Row<true>(Source, t, j0, j1, Out);
+  Row<true, false>(Source, t, j0, j1, Out);
+}
+
+PX_VBMI void RowToBytesVbmi(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, std::uint8_t* Out) {
+  Row<false, true>(Source, t, j0, j1, Out);
+}
+
+PX_VBMI void RowToWordsVbmi(const std::uint8_t* Source, const THalftoneTaps& t, int j0, int j1, std::uint16_t* Out) {
+  Row<true, true>(Source, t, j0, j1, Out);
 }
 
 PX_AVX512 inline __m512i WeightPair(const std::int16_t* Weights, int m, int Count) {
@@ -140,10 +194,13 @@ PX_AVX512 void ColumnOfWordsAvx512(const std::uint16_t* const* Rows, const std::
 }
 
 const THalftoneKernels Avx512{RowToBytesAvx512, RowToWordsAvx512, ColumnOfBytesAvx512, ColumnOfWordsAvx512};
+const THalftoneKernels Vbmi{RowToBytesVbmi, RowToWordsVbmi, ColumnOfBytesAvx512, ColumnOfWordsAvx512};
 
 }  // namespace
 
 const THalftoneKernels* Avx512HalftoneKernels() { return CpuHasAvx512() ? &Avx512 : nullptr; }
+const THalftoneKernels* VbmiHalftoneKernels() { return CpuHasAvx512Vbmi() ? &Vbmi : nullptr; }
 #else
 const THalftoneKernels* Avx512HalftoneKernels() { return nullptr; }
+const THalftoneKernels* VbmiHalftoneKernels() { return nullptr; }
 #endif

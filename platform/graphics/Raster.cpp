@@ -237,9 +237,43 @@ void WideLineSpans(TPoint a, TPoint b, int width, std::vector<TSpan>& out, int f
   PolygonSpansF(poly.data(), int(poly.size()), WINDING, out, firstRow, lastRow);
 }
 
+namespace {
+
+bool SpanBefore(const TSpan& a, const TSpan& b) { return a.Y != b.Y ? a.Y < b.Y : a.X0 < b.X0; }
+
+// Spans as shapes give them (row by row, each shape after the other) sorted by rows with one
+// count of spans per row, then each row by its left ends: rows hold few spans, mostly in order
+// already, where one sort of them all would compare every span log n times.
+void SortSpans(std::vector<TSpan>& spans) {
+  if (std::is_sorted(spans.begin(), spans.end(), SpanBefore)) return;
+  int top = INT_MAX, bottom = INT_MIN;
+  for (const TSpan& s : spans) {
+    top = std::min(top, s.Y);
+    bottom = std::max(bottom, s.Y);
+  }
+  const std::int64_t rows = std::int64_t(bottom) - top + 1;
+  if (rows > 2 * std::int64_t(spans.size()) + 64) {
+    // A few spans far apart: a table of rows would cost more than the sort.
+    std::sort(spans.begin(), spans.end(), SpanBefore);
+    return;
+  }
+  std::vector<std::size_t> end(std::size_t(rows) + 1, 0);
+  for (const TSpan& s : spans) ++end[std::size_t(s.Y - top) + 1];
+  for (std::size_t r = 1; r < end.size(); ++r) end[r] += end[r - 1];
+  std::vector<TSpan> sorted(spans.size());
+  for (const TSpan& s : spans) sorted[end[std::size_t(s.Y - top)]++] = s;
+  const auto byLeft = [](const TSpan& a, const TSpan& b) { return a.X0 < b.X0; };
+  for (std::size_t r = 0, begin = 0; r < std::size_t(rows); begin = end[r], ++r) {
+    const auto first = sorted.begin() + std::ptrdiff_t(begin), last = sorted.begin() + std::ptrdiff_t(end[r]);
+    if (!std::is_sorted(first, last, byLeft)) std::sort(first, last, byLeft);
+  }
+  spans.swap(sorted);
+}
+
+}  // namespace
+
 void NormalizeSpans(std::vector<TSpan>& spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const TSpan& a, const TSpan& b) { return a.Y != b.Y ? a.Y < b.Y : a.X0 < b.X0; });
+  SortSpans(spans);
   std::size_t n = 0;
   for (const TSpan& s : spans) {
     if (s.X0 >= s.X1) continue;

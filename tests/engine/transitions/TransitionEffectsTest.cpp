@@ -6,6 +6,7 @@
 
 #include "engine/transitions/EffectTable.h"
 #include "platform/graphics/Blit.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/rtl/Random.h"
 #include "tests/engine/transitions/TransitionTestSupport.h"
 
@@ -266,3 +267,35 @@ TEST_F(TransitionTest, RandomEffectsRepeatWithTheSeed) {
   }
 }
 
+
+// Wipe In to Center and Expand In to Center leave the end picture wherever the start picture
+// (copied or shrunk into the middle) does not cover it, frame after frame as the middle
+// shrinks: each frame equals the whole end picture with the start picture drawn over it.
+TEST_F(TransitionTest, CentreEffectsEqualTheEndPictureWithTheStartDrawnInTheMiddle) {
+  const TFrameSize sizes[] = {{1, 2}, {2, 1}, {1, 9}, {9, 1}, {3, 3}, {64, 1}, {400, 3}, {37, 23}, {101, 67}};
+  for (const TFrameSize s : sizes)
+    for (Integer code : {28, 30}) {
+      TMXORVTransitionEffects& p = Player(s.W, s.H);
+      p.SetEffectCode(TransitionEffectCode(code));
+      p.Start(false);
+      for (Integer progress : {0, 1, 300, 512, 777, 1000, 1023, 1024}) {
+        SCOPED_TRACE(::testing::Message() << "code " << code << " at " << s.W << "x" << s.H << ", progress "
+                                          << progress);
+        p.DrawFrame(progress);
+        const Integer q = 1024 - progress;
+        const Integer w = q * s.W / 1024, h = q * s.H / 1024;
+        const Integer x = s.W / 2 - q * (s.W / 2) / 1024, y = s.H / 2 - q * (s.H / 2) / 1024;
+        TBitmap expected;
+        expected.Assign(&EndPicture());
+        if (code == 28) {
+          BitBlt(expected.Canvas(), x, y, w, h, StartPicture().Canvas(), x, y, SRCCOPY);
+        } else {
+          SetStretchBltMode(expected.Canvas(), HALFTONE);
+          StretchBlt(expected.Canvas(), x, y, w, h, StartPicture().Canvas(), 0, 0, s.W, s.H, SRCCOPY);
+        }
+        EXPECT_TRUE(SamePixels(*p.FrameBitmap(), expected));
+      }
+      p.Stop();
+      player_.reset();
+    }
+}

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<const THalftoneKernels*> VectorSets() {
   std::vector<const THalftoneKernels*> sets;
-  for (const THalftoneKernels* k : {Avx2HalftoneKernels(), Avx512HalftoneKernels()})
+  for (const THalftoneKernels* k : {Avx2HalftoneKernels(), Avx512HalftoneKernels(), VbmiHalftoneKernels()})
     if (k) sets.push_back(k);
   return sets;
 }
@@ -55,10 +55,12 @@ TEST(HalftoneRows, VectorKernelsGiveThePlainKernelsBytes) {
     bool mirrored;
   };
   // One pixel, odd widths, enlargements (two taps), reductions with many taps, a window wider
-  // than 32 bytes, mirrored starts, and more outputs than a vector holds.
-  const TCase cases[] = {{1, 1, 1, false},    {2, 1, 2, false},     {7, 7, 1, false},     {13, 29, 2, false},
-                         {29, 13, 4, false},   {101, 1, 101, false}, {101, 3, 40, true},   {640, 213, 4, false},
-                         {641, 211, 5, true},  {333, 37, 12, false}, {1921, 960, 3, true}, {50, 47, 2, true}};
+  // than 32 bytes, mirrored starts, more outputs than a vector holds, and whole frame rows
+  // halved and enlarged four times.
+  const TCase cases[] = {{1, 1, 1, false},    {2, 1, 2, false},     {7, 7, 1, false},      {13, 29, 2, false},
+                         {29, 13, 4, false},   {101, 1, 101, false}, {101, 3, 40, true},    {640, 213, 4, false},
+                         {641, 211, 5, true},  {333, 37, 12, false}, {1921, 960, 3, true},  {50, 47, 2, true},
+                         {3840, 1920, 2, false}, {961, 3841, 2, true}, {641, 211, 7, false}};
   const auto sets = VectorSets();
   if (sets.empty()) GTEST_SKIP() << "no vector kernels on this processor";
   const THalftoneKernels& plain = PlainHalftoneKernels();

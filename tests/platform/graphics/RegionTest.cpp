@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/graphics/Gdi.h"
 #include "tests/support/GraphicsTestSupport.h"
 
@@ -116,6 +119,35 @@ TEST(Region, FromRectsIsTheUnionOfItsRectangles) {
   EXPECT_TRUE(TRegion::FromRects({Rect(0, 0, 5, 5), Rect(5, 0, 9, 5)}) == CreateRectRgn(0, 0, 9, 5));
 }
 
+TEST(Region, FromSpansIsTheUnionOfItsSpansInAnyOrder) {
+  // Overlapping, touching, repeated and empty spans; the orders in which shapes give them.
+  std::uint32_t seed = 23;
+  auto next = [&seed](int range) { return int((seed = seed * 1103515245 + 12345) >> 16) % range; };
+  std::vector<TSpan> shapes;  // many small shapes, each row by row, left to right between them
+  for (int shape = 0; shape < 30; ++shape) {
+    const int x = next(200) - 20, y = next(40) - 5;
+    for (int r = 0; r < 12; ++r) shapes.push_back({y + r, x + r / 2, x + 14 - r});
+  }
+  std::vector<TSpan> rows;  // one shape, already sorted
+  for (int y = 0; y < 50; ++y) rows.push_back({y, next(20), 20 + next(20)});
+  std::vector<TSpan> loose;  // any pixels, some rows far from the others
+  for (int i = 0; i < 300; ++i) loose.push_back({next(60) - 30, next(100) - 50, next(100) - 40});
+  loose.push_back({-2000000, 5, 9});
+  loose.push_back({2000000, -3, 3});
+  std::vector<TSpan> reversed = shapes;
+  std::reverse(reversed.begin(), reversed.end());
+  std::vector<TSpan> shuffled = shapes;
+  for (std::size_t i = shuffled.size(); i > 1; --i) std::swap(shuffled[i - 1], shuffled[std::size_t(next(int(i)))]);
+  std::vector<TSpan> one = {{7, -4, 4}}, empty = {{3, 5, 5}, {4, 6, 2}};
+  for (std::vector<TSpan>* spans : {&shapes, &rows, &loose, &reversed, &shuffled, &one, &empty}) {
+    TRegion joined;
+    for (const TSpan& s : *spans)
+      if (s.X0 < s.X1) CombineRgn(joined, joined, CreateRectRgn(s.X0, s.Y, s.X1, s.Y + 1), RGN_OR);
+    EXPECT_TRUE(TRegion::FromSpans(*spans) == joined) << spans->size() << " spans";
+  }
+  EXPECT_TRUE(TRegion::FromSpans({}).Empty());
+}
+
 TEST(Clip, SelectClipRgnAndRectangleClips) {
   TBitmap b(8, 6, pf24bit);
   TCanvas* c = b.Canvas();
@@ -131,6 +163,28 @@ TEST(Clip, SelectClipRgnAndRectangleClips) {
   c->Brush()->SetColor(clRed);
   c->FillRect(Rect(0, 0, 8, 6));
   EXPECT_EQ(Mask(b, clRed), (Rows{"##......", "##......", "........", "........", "........", "........"}));
+}
+
+TEST(Clip, ASelectedRegionIsCutToTheBitmap) {
+  // Inside, on the edges, partly outside, wholly outside, and empty.
+  const TRegion regions[] = {CreateEllipticRgn(1, 1, 7, 5), CreateRectRgn(0, 0, 8, 6),
+                             CreatePolygonRgn(std::vector<TPoint>{{-3, -2}, {11, 2}, {4, 9}}.data(), 3, WINDING),
+                             CreateRectRgn(9, 0, 12, 6), TRegion()};
+  for (const TRegion& r : regions) {
+    TBitmap b(8, 6, pf24bit);
+    TCanvas* c = b.Canvas();
+    SelectClipRgn(c, &r);
+    EXPECT_TRUE(c->EffectiveClip() == TRegion::Combine(r, CreateRectRgn(0, 0, 8, 6), RGN_AND)) << r.Bounds().Left;
+    c->Brush()->SetColor(clBlack);
+    c->FillRect(Rect(-5, -5, 20, 20));
+    Rows want;
+    for (int y = 0; y < 6; ++y) {
+      std::string row;
+      for (int x = 0; x < 8; ++x) row += PtInRegion(r, x, y) ? '#' : '.';
+      want.push_back(row);
+    }
+    EXPECT_EQ(Mask(b, clBlack), want);
+  }
 }
 
 TEST(Clip, SaveAndRestoreStates) {

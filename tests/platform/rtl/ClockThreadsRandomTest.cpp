@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
@@ -138,6 +139,25 @@ TEST(Random, SeededRunsRepeat) {
   EXPECT_EQ(Random(100), 0);  // seed 1
   EXPECT_EQ(Random(100), 3);  // seed 134775814
   EXPECT_EQ(RandSeed(), 134775814u);
+}
+
+TEST(Random, FillDrawsWhatSuccessiveCallsDraw) {
+  // Counts around the sixteen-wide steps, ranges from none to the widest, seeds with high bits.
+  for (std::uint32_t start : {0u, 7u, 0xFFFFFFFFu, 0x9E3779B9u})
+    for (std::int32_t range : {-5, 0, 1, 3, 3840, 65536, 0x7FFFFFFF})
+      for (std::size_t count : {0u, 1u, 15u, 16u, 17u, 33u, 1000u}) {
+        SetRandSeed(start);
+        std::vector<std::int32_t> want;
+        for (std::size_t i = 0; i < count; ++i) want.push_back(Random(range));
+        const std::uint32_t after = RandSeed();
+        SetRandSeed(start);
+        std::vector<std::int32_t> got(count + 1, -1);
+        RandomFill(range, got.data(), count);
+        EXPECT_EQ(RandSeed(), after) << start << " " << range << " " << count;
+        EXPECT_EQ(got[count], -1) << "written past the end";
+        got.resize(count);
+        EXPECT_EQ(got, want) << start << " " << range << " " << count;
+      }
 }
 
 TEST(Random, StaysInRange) {
