@@ -65,6 +65,16 @@ class TRowWindow {
   Integer made_ = 0, asked_ = 0;
 };
 
+// The source rows First .. Last that target row j of h averages when H rows are reduced.
+struct TAveragedRows {
+  Integer First, Last;
+};
+TAveragedRows AveragedRows(Integer j, Integer h, Integer H) {
+  const double dy = double(h) / H;
+  const Integer t = ClampInt(Integer(Trunc(j / dy)), 0, H - 1);
+  return {t, ClampInt(Integer(Trunc(IMin(j + 1, h - 1) / dy)), t, H - 1)};
+}
+
 // Horizontal pass of one row of C channels.
 template <int C>
 void EnlargeRow(const Byte* s, Byte* d, const TColumnTables& t, Integer W, Integer w) {
@@ -84,14 +94,12 @@ void EnlargeRow(const Byte* s, Byte* d, const TColumnTables& t, Integer W, Integ
 template <class RowOf>
 bool FastLinearSummed(const TResampleSource& Source, const TBoxColumns& Box, Integer h, RowOf& TargetRow,
                       bool RowsStay, const TResampleProgress& Progress, double Step) {
-  const Integer H = Source.Height;
-  const double dy = double(h) / H;
   std::vector<Integer> first(static_cast<std::size_t>(h)), last(first.size());
   for (Integer j = 0; j < h; ++j) {
-    const Integer t = ClampInt(Integer(Trunc(j / dy)), 0, H - 1);
+    const auto [t, l] = AveragedRows(j, h, Source.Height);
     first[std::size_t(j)] = t;
-    last[std::size_t(j)] = ClampInt(Integer(Trunc(IMin(j + 1, h - 1) / dy)), t, H - 1);
-    if (last[std::size_t(j)] - t >= 16 || t != (j > 0 ? last[std::size_t(j) - 1] : 0) ||
+    last[std::size_t(j)] = l;
+    if (l - t >= 16 || t != (j > 0 ? last[std::size_t(j) - 1] : 0) ||
         (j > 0 && t == first[std::size_t(j) - 1]))
       return false;
   }
@@ -163,8 +171,10 @@ void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& Tar
   // Rows a target row reads: two when enlarging, else the span of its average.
   Integer span = 2;
   if (!enlargeY)
-    for (Integer j = 0; j < h; ++j)
-      span = IMax(span, Integer(Trunc(IMin(j + 1, h - 1) / dy)) - Integer(Trunc(j / dy)) + 1);
+    for (Integer j = 0; j < h; ++j) {
+      const TAveragedRows r = AveragedRows(j, h, H);
+      span = IMax(span, r.Last - r.First + 1);
+    }
   TRowWindow window(bytes, span, batch, H);
   TRowAverager averager;
   std::vector<const Byte*> rows;
@@ -178,7 +188,7 @@ void FastLinear(const TResampleSource& Source, Integer w, Integer h, RowOf&& Tar
       const Byte* a = window.Get(t, make);
       for (Integer x = 0; x < bytes; ++x) d[x] = Byte(a[x] + Int64(b[x] - a[x]) * f / One);
     } else {
-      const Integer last = ClampInt(Integer(Trunc(IMin(j + 1, h - 1) / dy)), t, H - 1);
+      const Integer last = AveragedRows(j, h, H).Last;
       rows.clear();
       for (Integer r = t; r <= last; ++r) rows.push_back(window.Get(r, make));
       averager.Average(rows.data(), last - t + 1, d, bytes);

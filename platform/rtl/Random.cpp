@@ -12,10 +12,15 @@
 
 namespace {
 std::uint32_t seed = 0;
+constexpr std::uint32_t Multiplier = 134775813u;
 
-std::uint32_t Next() {
-  seed = seed * 134775813u + 1u;
-  return seed;
+std::uint32_t Step(std::uint32_t s) { return s * Multiplier + 1u; }
+
+std::uint32_t Next() { return seed = Step(seed); }
+
+// A number 0 <= n < range from a seed: its high half times range.
+std::int32_t Scale(std::uint32_t s, std::int32_t range) {
+  return range <= 0 ? 0 : std::int32_t((std::uint64_t(s) * std::uint32_t(range)) >> 32);
 }
 }  // namespace
 
@@ -27,15 +32,9 @@ void SetRandSeed(std::uint32_t s) { seed = s; }
 
 std::uint32_t RandSeed() { return seed; }
 
-std::int32_t Random(std::int32_t range) {
-  std::uint32_t r = Next();
-  if (range <= 0) return 0;
-  return std::int32_t((std::uint64_t(r) * std::uint32_t(range)) >> 32);
-}
+std::int32_t Random(std::int32_t range) { return Scale(Next(), range); }
 
 namespace {
-constexpr std::uint32_t Multiplier = 134775813u;
-
 #if defined(__x86_64__)
 // Sixteen seeds at a time: lane k holds the seed k + 1 steps on, and every lane then steps
 // sixteen at once (seed x a^16 + c16). Each number is the high half of seed x range.
@@ -46,7 +45,7 @@ __attribute__((target("avx512f"))) std::size_t FillWidest(std::uint32_t& s, std:
   std::uint32_t m = 1, a = 0;
   for (int k = 0; k < 16; ++k) {
     m *= Multiplier;
-    a = a * Multiplier + 1u;
+    a = Step(a);
     times[k] = m;
     plus[k] = a;
   }
@@ -77,10 +76,7 @@ void RandomFill(std::int32_t range, std::int32_t* out, std::size_t count) {
 #if defined(__x86_64__)
   if (range > 0 && CpuHasAvx512()) i = FillWidest(s, range, out, count);
 #endif
-  for (; i < count; ++i) {
-    s = s * Multiplier + 1u;
-    out[i] = range <= 0 ? 0 : std::int32_t((std::uint64_t(s) * std::uint32_t(range)) >> 32);
-  }
+  for (; i < count; ++i) out[i] = Scale(s = Step(s), range);
   seed = s;
 }
 
