@@ -1,10 +1,10 @@
 #include "app/AppResources.h"
 
-#include "officecontrols/pictures/GDIPPicture.h"
+#include "kits/office/pictures/GDIPPicture.h"
+#include "kits/png/graphic/PngGraphic.h"
 #include "platform/gdiplus/GPImage.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Resources.h"
-#include "pngcontrols/MxPNGGrph/PNGObj.h"
 
 void LoadAppPicture(TMXPNGObj& picture, const std::string& name) {
   TResourceStream data(HInstance, name, RT_RCDATA);

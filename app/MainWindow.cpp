@@ -10,9 +10,10 @@
 #include "app/ShellAssociations.h"
 #include "engine/io/CoreMK.h"
 #include "engine/view/View.h"
-#include "MxFormComps/MxLabel/MxLabel.h"
-#include "MxFormComps/MxPanel/MxPanel.h"
-#include "officecontrols/buttons/GlassButton.h"
+#include "kits/framed/label/Label.h"
+#include "kits/framed/panel/Panel.h"
+#include "kits/office/buttons/GlassButton.h"
+#include "kits/png/imagebutton/ImageButton.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/FileListBox.h"
 #include "platform/controls/Shell.h"
@@ -23,7 +24,6 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/SysUtils.h"
-#include "pngcontrols/MxPNGAdv.h"
 
 bool ImageShown = false;
 std::string CurrentFolder;

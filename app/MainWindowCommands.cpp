@@ -6,13 +6,13 @@
 #include "app/MainWindow.h"
 #include "engine/processing/Processing.h"
 #include "engine/view/View.h"
-#include "MxFormComps/MxLabel/MxLabel.h"
-#include "MxFormComps/MxPanel/MxPanel.h"
-#include "officecontrols/trackbar/TrackBar.h"
+#include "kits/framed/label/Label.h"
+#include "kits/framed/panel/Panel.h"
+#include "kits/office/trackbar/TrackBar.h"
+#include "kits/png/imagebutton/ImageButton.h"
+#include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Shell.h"
-#include "platform/backend/VirtualKeys.h"
-#include "pngcontrols/MxPNGAdv.h"
 
 void Tmainvwer::SetZoom(double zoom) {
   if (!ImageShown) return;

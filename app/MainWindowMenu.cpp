@@ -5,8 +5,8 @@
 #include "app/AppResources.h"
 #include "app/FormBuilding.h"
 #include "app/MainWindow.h"
-#include "officecontrols/menus/PopupMenu.h"
-#include "officecontrols/menus/ProlooksStyler.h"
+#include "kits/office/menus/PopupMenu.h"
+#include "kits/office/menus/ProlooksStyler.h"
 
 using VorMenus::gdHorizontal;
 using VorMenus::gdVertical;

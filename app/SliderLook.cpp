@@ -1,6 +1,6 @@
 #include "app/SliderLook.h"
 
-#include "officecontrols/trackbar/TrackBar.h"
+#include "kits/office/trackbar/TrackBar.h"
 
 void StoreSliderLook(TVorTrackBar* slider) {
   slider->SetDirection(VorTrackBar::gdHorizontal);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "officecontrols/html/HtmlRender.h"
+#include "kits/office/html/HtmlRender.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"

@@ -9,7 +9,7 @@
 #include "platform/controls/MenuWindow.h"
 #include "platform/controls/WinApi.h"
 #include "platform/controls/WindowSystem.h"
-#include "tests/officecontrols/ProgramMenu.h"
+#include "tests/kits/office/ProgramMenu.h"
 
 namespace {
 // The two windows of a menu showing its items and &Zoom's.

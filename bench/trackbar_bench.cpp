@@ -8,11 +8,11 @@
 
 #include <climits>
 
-#include "officecontrols/trackbar/TrackBar.h"
+#include "kits/office/trackbar/TrackBar.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/WindowSystem.h"
-#include "tests/officecontrols/ProgramSliders.h"
+#include "tests/kits/office/ProgramSliders.h"
 
 namespace {
 void BM_PaintQualitySlider(benchmark::State& state) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "officecontrols/pictures/GDIPPicture.h"
+#include "kits/office/pictures/GDIPPicture.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "officecontrols/htmlpictures/HTMLPicture.h"
+#include "kits/office/htmlpictures/HTMLPicture.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 

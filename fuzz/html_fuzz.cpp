@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "officecontrols/html/HtmlRender.h"
-#include "officecontrols/htmlpictures/PictureContainer.h"
+#include "kits/office/html/HtmlRender.h"
+#include "kits/office/htmlpictures/PictureContainer.h"
 #include "platform/controls/ImageList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "kits/png/graphic/Chunk.h"
+#include "kits/png/graphic/ChunkList.h"
+#include "kits/png/graphic/ImageChunks.h"
+#include "kits/png/graphic/PngCodec.h"
+#include "kits/png/graphic/PngExceptions.h"
+#include "kits/png/graphic/PngGraphic.h"
 #include "platform/graphics/Canvas.h"
-#include "pngcontrols/MxPNGGrph/Chunk.h"
-#include "pngcontrols/MxPNGGrph/ChunkList.h"
-#include "pngcontrols/MxPNGGrph/ImageChunks.h"
-#include "pngcontrols/MxPNGGrph/PngCodec.h"
-#include "pngcontrols/MxPNGGrph/PngExceptions.h"
-#include "pngcontrols/MxPNGGrph/PNGObj.h"
 
 namespace {
 

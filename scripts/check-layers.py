@@ -6,9 +6,10 @@ check-layers.py [ROOT]   (default: the repository this script is in)
 Every `#include "a/b/c.h"` of the product's folders is read. At the first folder where the
 paths of a file and of the header it includes part, LAYERS gives that folder's order: the
 header's side must stand in a lower group than the file's. Names in one group are siblings and
-may not include each other; FILES stands for the files directly in that folder. A name missing
-from a folder's table is reported too, so a new folder gets its place in the order when it is
-made. Tests, benchmarks and fuzz targets may include anything and are not read.
+may not include each other; FILES stands for the files directly in that folder. A folder (or a
+file directly in a folder) missing from its folder's table is reported too, whether or not it
+includes anything, so a new folder gets its place in the order when it is made. Tests,
+benchmarks and fuzz targets may include anything and are not read.
 """
 import os
 import re
@@ -18,17 +19,19 @@ FILES = "FILES"
 
 # Lowest group first.
 LAYERS = {
-    "": [["platform"], ["engine", "MxFormComps", "pngcontrols", "officecontrols"], ["app"]],
+    "": [["platform"], ["engine", "kits"], ["app"]],
     "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg", "printdocs"], ["gdiplus", "controls", "avi", "richtext"], ["pictureloader", "data"]],
     "platform/graphics": [["text"], [FILES]],
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],
                ["io"], ["processing"], ["transitions"], ["view"], [FILES]],
     "engine/formats": [[FILES], ["jpeg", "png", "bmp", "raw", "tiff", "gif", "pcx", "tga", "pxm", "wbmp", "jpeg2000"], ["psd", "ico", "cameraraw", "pspdf"]],
-    "MxFormComps": [["MxCommon"], ["FramePaintHelpers"], ["MxPanel", "MxLabel", "MxCmboBx"], [FILES]],
-    "pngcontrols": [["MxPNGGrph"], [FILES]],
-    "officecontrols": [["base"], ["pictures", "htmlpictures", "groupbox"], ["hintinfo", "html"],
-                       ["buttons", "hints", "menus", "trackbar", "prolookbuttons", "reflection", "rtflabel"]],
+    # The three kits stand side by side: none uses another, the engine or the program.
+    "kits": [["framed", "png", "office"]],
+    "kits/framed": [["common", "windowstate"], ["painting"], ["panel", "label", "combobox"]],
+    "kits/png": [["graphic"], ["imagebutton"]],
+    "kits/office": [["base"], ["pictures", "htmlpictures", "groupbox"], ["hintinfo", "html"],
+                    ["buttons", "hints", "menus", "trackbar", "prolookbuttons", "reflection", "rtflabel"]],
 }
 SOURCES = [folder for group in LAYERS[""] for folder in group]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -69,10 +72,30 @@ def judge(source, header):
     return f"'{theirs}' stands above '{mine}' in {where}"
 
 
+def unplaced(root, folder, subfolders, names):
+    """What in `folder` (a path from the root) lacks a place in its table: sub-folders holding
+    sources, and source files standing directly in it."""
+    table = LAYERS.get(folder)
+    if table is None:
+        return []
+    where = folder + "/" if folder else "the repository root"
+    problems = []
+    for sub in sorted(subfolders):
+        holds_sources = any(n.endswith((".h", ".cpp"))
+                            for _, _, files in os.walk(os.path.join(root, folder, sub)) for n in files)
+        if holds_sources and rank(table, sub, False) is None:
+            problems.append(f"{folder + '/' if folder else ''}{sub}/: folder '{sub}' of {where} has no place in the layer order")
+    if any(n.endswith((".h", ".cpp")) for n in names) and rank(table, None, True) is None:
+        problems.append(f"{folder}/: files directly in {where} have no place in the layer order")
+    return problems
+
+
 def check(root):
     problems = []
     for top in SOURCES:
-        for folder, _, names in os.walk(os.path.join(root, top)):
+        for folder, subfolders, names in os.walk(os.path.join(root, top)):
+            subfolders.sort()
+            problems += unplaced(root, os.path.relpath(folder, root), subfolders, names)
             for name in sorted(names):
                 if not name.endswith((".h", ".cpp")):
                     continue
@@ -95,7 +118,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} include(s) against the layer order (scripts/check-layers.py)", file=sys.stderr)
+        print(f"{len(problems)} problem(s) with the layer order (scripts/check-layers.py)", file=sys.stderr)
     return 1 if problems else 0
 
 

@@ -8,16 +8,16 @@
 
 #include "app/KeyboardHook.h"
 #include "engine/view/View.h"
-#include "MxFormComps/MxLabel/MxLabel.h"
-#include "MxFormComps/MxPanel/MxPanel.h"
-#include "officecontrols/buttons/GlassButton.h"
+#include "kits/framed/label/Label.h"
+#include "kits/framed/panel/Panel.h"
+#include "kits/office/buttons/GlassButton.h"
+#include "kits/office/menus/PopupMenu.h"
+#include "kits/png/imagebutton/ImageButton.h"
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Hooks.h"
-#include "officecontrols/menus/PopupMenu.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/Timers.h"
-#include "pngcontrols/MxPNGAdv.h"
 #include "tests/app/ViewerTestSupport.h"
 
 // What the key map lets through reaches the hook installed before it (and then the window):

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "engine/view/View.h"
-#include "MxFormComps/MxLabel/MxLabel.h"
-#include "MxFormComps/MxPanel/MxPanel.h"
-#include "officecontrols/buttons/GlassButton.h"
-#include "officecontrols/hints/ProlookHintWindow.h"
-#include "officecontrols/trackbar/TrackBar.h"
+#include "kits/framed/label/Label.h"
+#include "kits/framed/panel/Panel.h"
+#include "kits/office/buttons/GlassButton.h"
+#include "kits/office/hints/ProlookHintWindow.h"
+#include "kits/office/trackbar/TrackBar.h"
+#include "kits/png/imagebutton/ImageButton.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/WinApi.h"
 #include "platform/rtl/Files.h"
-#include "pngcontrols/MxPNGAdv.h"
 #include "tests/app/ViewerTestSupport.h"
 
 namespace {

@@ -8,16 +8,16 @@
 
 #include "app/KeyboardHook.h"
 #include "engine/view/View.h"
-#include "MxFormComps/MxLabel/MxLabel.h"
-#include "MxFormComps/MxPanel/MxPanel.h"
-#include "officecontrols/buttons/GlassButton.h"
+#include "kits/framed/label/Label.h"
+#include "kits/framed/panel/Panel.h"
+#include "kits/office/buttons/GlassButton.h"
+#include "kits/png/imagebutton/ImageButton.h"
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/FileListBox.h"
 #include "platform/controls/Timers.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/Streams.h"
-#include "pngcontrols/MxPNGAdv.h"
 #include "tests/app/ViewerTestSupport.h"
 
 namespace {

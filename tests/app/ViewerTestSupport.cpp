@@ -8,10 +8,10 @@
 
 #include "app/ProgramMain.h"
 #include "engine/view/View.h"
+#include "kits/png/imagebutton/ImageButton.h"
 #include "platform/controls/Application.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Files.h"
-#include "pngcontrols/MxPNGAdv.h"
 
 TViewerTest::TViewerTest() : startFolder_(GetCurrentDir()), session_(std::make_unique<THeadlessSession>()) {}
 

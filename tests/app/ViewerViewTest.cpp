@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/view/View.h"
-#include "MxFormComps/MxLabel/MxLabel.h"
-#include "MxFormComps/MxPanel/MxPanel.h"
-#include "pngcontrols/MxPNGAdv.h"
+#include "kits/framed/label/Label.h"
+#include "kits/framed/panel/Panel.h"
+#include "kits/png/imagebutton/ImageButton.h"
 #include "tests/app/ViewerTestSupport.h"
 
 TEST(ZoomReadOut, ShowsTheWholePercentCutNotRounded) {

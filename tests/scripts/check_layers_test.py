@@ -28,8 +28,17 @@ class Rules(unittest.TestCase):
             ("engine/formats/StreamWrite.cpp", "engine/formats/psd/PsdReader.h", "stands above"),
             ("engine/pixels/Resample.cpp", "platform/rtl/Arith.h", None),
             ("platform/rtl/Streams.cpp", "engine/base/Memory.h", "'engine' stands above 'platform'"),
-            ("MxFormComps/MxPanel/MxPanel.cpp", "engine/bitmap/Bitmap.h", "sibling"),
-            ("pngcontrols/MxPNGAdv.cpp", "MxFormComps/MxCommon/Colors.h", "sibling"),
+            ("kits/framed/panel/Panel.cpp", "engine/bitmap/Bitmap.h", "sibling"),
+            ("kits/png/imagebutton/ImageButton.cpp", "kits/framed/common/ColorHelpers.h", "sibling"),
+            ("kits/office/menus/PopupMenu.cpp", "kits/png/graphic/PngGraphic.h", "sibling"),
+            ("kits/framed/panel/Panel.cpp", "kits/framed/painting/Gradient.h", None),
+            ("kits/framed/painting/Gradient.cpp", "kits/framed/label/Label.h", "'label' stands above 'painting' in kits/framed/"),
+            ("kits/png/imagebutton/ImageButton.cpp", "kits/png/graphic/PngGraphic.h", None),
+            ("kits/png/graphic/PngGraphic.cpp", "kits/png/imagebutton/ImageButton.h", "stands above"),
+            ("kits/office/base/RoundRect.cpp", "kits/office/buttons/GlassButton.h", "stands above"),
+            ("kits/office/html/HtmlText.cpp", "platform/rtl/Strings.h", None),
+            ("kits/framed/label/Label.cpp", "app/MainWindow.h", "'app' stands above 'kits'"),
+            ("app/MainWindow.cpp", "kits/office/menus/PopupMenu.h", None),
             ("app/Main.cpp", "engine/view/View.h", None),
             ("platform/controls/Forms.cpp", "platform/backend/Backend.h", None),
             ("platform/backend/Backend.cpp", "platform/controls/Forms.h", "stands above"),
@@ -70,6 +79,40 @@ class OnATree(unittest.TestCase):
             self.assertEqual(result.stdout.splitlines(),
                              ['engine/bitmap/Bitmap.cpp:4: includes "engine/view/View.h": '
                               "'view' stands above 'bitmap' in engine/"])
+
+    def test_a_planted_upward_include_in_a_kit_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.write(root, "kits/framed/common/FrameTypes.h", '#pragma once\n')
+            self.write(root, "kits/framed/panel/Panel.h", '#pragma once\n#include "kits/framed/common/FrameTypes.h"\n')
+            self.assertEqual(self.run_on(root).returncode, 0)
+            self.write(root, "kits/framed/common/FramePainters.cpp", '#include "kits/framed/panel/Panel.h"\n')
+            result = self.run_on(root)
+            self.assertEqual(result.returncode, 1)
+            self.assertEqual(result.stdout.splitlines(),
+                             ['kits/framed/common/FramePainters.cpp:1: includes "kits/framed/panel/Panel.h": '
+                              "'panel' stands above 'common' in kits/framed/"])
+
+    def test_a_folder_without_a_place_fails_even_when_it_includes_nothing(self):
+        cases = [
+            ("kits/framed/toolbar/Toolbar.cpp", "kits/framed/toolbar/: folder 'toolbar' of kits/framed/ has no place"),
+            ("kits/widgets/Widget.h", "kits/widgets/: folder 'widgets' of kits/ has no place"),
+            ("engine/newfolder/deeper/Thing.h", "engine/newfolder/: folder 'newfolder' of engine/ has no place"),
+            ("kits/Loose.cpp", "kits/: files directly in kits/ have no place"),
+        ]
+        for path, expected in cases:
+            with self.subTest(path=path), tempfile.TemporaryDirectory() as root:
+                self.write(root, "kits/office/base/RoundRect.h", '#pragma once\n')
+                self.write(root, path, "int x;\n")
+                result = self.run_on(root)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(len(result.stdout.splitlines()), 1, result.stdout)
+                self.assertIn(expected, result.stdout)
+
+    def test_folders_without_sources_need_no_place(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.write(root, "kits/office/menus/res/check.bmp", "BM")
+            self.write(root, "kits/office/menus/PopupMenu.cpp", '#include "kits/office/base/RoundRect.h"\n')
+            self.assertEqual(self.run_on(root).returncode, 0, self.run_on(root).stdout)
 
     def test_tests_may_include_anything(self):
         with tempfile.TemporaryDirectory() as root:

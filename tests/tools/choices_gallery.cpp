@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "officecontrols/groupbox/GroupBox.h"
-#include "officecontrols/prolookbuttons/CheckBox.h"
-#include "officecontrols/prolookbuttons/RadioGroup.h"
+#include "kits/office/groupbox/GroupBox.h"
+#include "kits/office/prolookbuttons/CheckBox.h"
+#include "kits/office/prolookbuttons/RadioGroup.h"
 #include "platform/controls/Form.h"
 #include "platform/graphics/Bitmap.h"
-#include "tests/MxFormComps/MxTestSupport.h"
-#include "tests/officecontrols/ProgramChoices.h"
+#include "tests/kits/framed/FramedTestSupport.h"
+#include "tests/kits/office/ProgramChoices.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 

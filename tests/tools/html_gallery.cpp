@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "officecontrols/html/HtmlRender.h"
-#include "officecontrols/htmlpictures/PictureContainer.h"
+#include "kits/office/html/HtmlRender.h"
+#include "kits/office/htmlpictures/PictureContainer.h"
 #include "platform/controls/ImageList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/graphics/text/DrawText.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/text/DrawText.h"
 #include "platform/rtl/Resources.h"
 #include "tests/support/GraphicsTestSupport.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "officecontrols/menus/PopupMenu.h"
-#include "officecontrols/menus/ProlooksStyler.h"
+#include "kits/office/menus/PopupMenu.h"
+#include "kits/office/menus/ProlooksStyler.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/ImageList.h"
 #include "platform/controls/MenuWindow.h"

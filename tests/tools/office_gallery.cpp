@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "officecontrols/buttons/GlassButton.h"
-#include "officecontrols/hints/ProlookHint.h"
-#include "officecontrols/hints/ProlookHintWindow.h"
+#include "kits/office/buttons/GlassButton.h"
+#include "kits/office/hints/ProlookHint.h"
+#include "kits/office/hints/ProlookHintWindow.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/WinApi.h"
 #include "platform/rtl/Resources.h"

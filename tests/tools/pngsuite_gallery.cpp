@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "kits/png/graphic/PngGraphic.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/Streams.h"
-#include "pngcontrols/MxPNGGrph/PNGObj.h"
 #include "tests/support/GraphicsTestSupport.h"
 
 int main(int argc, char** argv) {

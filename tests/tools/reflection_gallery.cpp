@@ -12,8 +12,8 @@
 #include "platform/controls/Form.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Resources.h"
-#include "tests/MxFormComps/MxTestSupport.h"
-#include "tests/officecontrols/ProgramInfoBox.h"
+#include "tests/kits/framed/FramedTestSupport.h"
+#include "tests/kits/office/ProgramInfoBox.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "officecontrols/trackbar/TrackBar.h"
+#include "kits/office/trackbar/TrackBar.h"
 #include "platform/controls/Form.h"
 #include "platform/graphics/Bitmap.h"
-#include "tests/MxFormComps/MxTestSupport.h"
-#include "tests/officecontrols/ProgramSliders.h"
+#include "tests/kits/framed/FramedTestSupport.h"
+#include "tests/kits/office/ProgramSliders.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 

@@ -21,7 +21,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/graphics/Bitmap.h"
-#include "tests/officecontrols/ProgramChoices.h"
+#include "tests/kits/office/ProgramChoices.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"

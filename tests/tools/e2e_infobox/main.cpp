@@ -1,5 +1,5 @@
 // The info box's end-to-end program: the info box's controls as the program
-// sets them (tests/officecontrols/ProgramInfoBox.h), borderless at a fixed
+// sets them (tests/kits/office/ProgramInfoBox.h), borderless at a fixed
 // place, the "Homepage" anchor leading to kHomePage.
 //
 //   e2e_infobox geometry          prints the screen size and the screen point
@@ -18,7 +18,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/graphics/Bitmap.h"
-#include "tests/officecontrols/ProgramInfoBox.h"
+#include "tests/kits/office/ProgramInfoBox.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"

@@ -25,7 +25,7 @@
 #include "platform/controls/MenuWindow.h"
 #include "platform/controls/WindowSystem.h"
 #include "platform/graphics/Bitmap.h"
-#include "tests/officecontrols/ProgramMenu.h"
+#include "tests/kits/office/ProgramMenu.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"

@@ -22,15 +22,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "officecontrols/buttons/GlassButton.h"
-#include "officecontrols/trackbar/TrackBar.h"
+#include "kits/office/buttons/GlassButton.h"
+#include "kits/office/trackbar/TrackBar.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/HintWindow.h"
 #include "platform/controls/WinApi.h"
 #include "platform/graphics/Bitmap.h"
-#include "tests/officecontrols/ProgramButtons.h"
-#include "tests/officecontrols/ProgramSliders.h"
+#include "tests/kits/office/ProgramButtons.h"
+#include "tests/kits/office/ProgramSliders.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"

@@ -1,0 +1,5 @@
+#include "kits/office/base/SystemFont.h"
+
+bool HasGetLocaleInfoEx() { return true; }
+
+const char* SystemFontFace() { return HasGetLocaleInfoEx() ? "Segoe UI" : "Tahoma"; }
