@@ -2,6 +2,7 @@
 // rotation, the zoom panel and the home page.
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,6 @@ TEST_F(TViewerTest, TheHomePageButtonRunsTheOpenerWithTheAddress) {
   Start();
   const TPoint home = FormPoint(mainvwer->goBttn, 17, 9);
   Driver().Click(mainvwer->Handle(), home.X, home.Y);
-  EXPECT_EQ(Opened(), "1\n" + HomePageAddress() + "\n");
+  EXPECT_EQ(Opened(), std::multiset<std::string>{HomePageAddress() + "\n"});
   EXPECT_TRUE(errors_.empty()) << Errors();
 }

@@ -360,7 +360,7 @@ TEST_F(TInfoBoxTest, TheHomepageLinkRunsTheOpenerWithTheAddress) {
     const TPoint p = link->ClientToScreen(Point(link->TextWidth() / 2, link->TextHeight() / 2));
     const TPoint origin = finfo->ClientToScreen(Point(0, 0));
     Driver().Click(finfo->Handle(), p.X - origin.X, p.Y - origin.Y);
-    EXPECT_EQ(Opened(), "1\n" + HomePageAddress() + "\n");
+    EXPECT_EQ(Opened(), std::multiset<std::string>{HomePageAddress() + "\n"});
     PressOk();
   });
   ClickInfo();

@@ -1,10 +1,7 @@
 #include "tests/app/ViewerTestSupport.h"
 
-#include <sys/stat.h>
-
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <memory>
 
 #include "app/ProgramMain.h"
 #include "engine/view/View.h"
@@ -77,20 +74,9 @@ std::int64_t TViewerTest::ViewPixel(int x, int y) {
   return session_->Driver().Pixel(mainvwer->Handle(), p.X, p.Y);
 }
 
-void TViewerTest::FakeOpener() {
-  const std::string record = sandbox_.Path("opened");
-  // Each run appends to a part file and copies it whole, so a reader never sees half a run.
-  sandbox_.Write("bin/xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } >> '" + record +
-                                     ".part' && cp '" + record + ".part' '" + record + "'\n");
-  ASSERT_EQ(::chmod(sandbox_.Path("bin/xdg-open").c_str(), 0755), 0);
-  path_ = std::make_unique<ScopedEnv>("PATH", sandbox_.Path("bin") + ":" + std::getenv("PATH"));
-}
+void TViewerTest::FakeOpener() { opener_ = std::make_unique<TFakeOpener>(); }
 
-std::string TViewerTest::Opened() const {
-  for (int i = 0; i < 1000 && sandbox_.Read("opened").empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return sandbox_.Read("opened");
-}
+std::multiset<std::string> TViewerTest::Opened() const { return opener_->Runs(); }
 
 void TViewerTest::Settle() {
   session_->Driver().Advance(2000);

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "tests/support/FakeOpener.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XdgSandbox.h"
@@ -42,9 +44,9 @@ class TViewerTest : public ::testing::Test {
   std::int64_t ViewPixel(int x, int y);
   // Puts a fake xdg-open first on PATH for the rest of the test, which notes its arguments.
   void FakeOpener();
-  // What the fake opener was run with, waited for up to ten seconds (it runs on its own): the
-  // number of arguments and each argument, one a line, for each run.
-  std::string Opened() const;
+  // What the fake opener was run with once every run has ended (each runs on its own): each
+  // run's arguments, one a line.
+  std::multiset<std::string> Opened() const;
   // Lets every running transition end.
   void Settle();
   // The errors shown, one a line, for a failing test's message.
@@ -53,7 +55,7 @@ class TViewerTest : public ::testing::Test {
   TXdgSandbox sandbox_;
   std::string startFolder_;
   std::unique_ptr<THeadlessSession> session_;
-  std::unique_ptr<ScopedEnv> path_;
+  std::unique_ptr<TFakeOpener> opener_;
   // The messages of the errors the program showed, in order.
   std::vector<std::string> errors_;
 };

@@ -13,6 +13,7 @@
 #include "engine/io/FileFormats.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/ViewTestSupport.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -29,7 +30,7 @@ class TSlowStream : public TStream {
     if (FailAt > 0 && read == FailAt) throw EReadError("the stream broke");
     if (GateAt > 0 && read == GateAt) {
       AtGate = true;
-      while (!GateOpen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      WaitUntil([this] { return GateOpen.load(); });
     }
     if (Log) {
       std::lock_guard<std::mutex> hold(*LogLock);
@@ -77,12 +78,6 @@ std::vector<Byte> NoisyPng(int Width, int Height, int Seed) {
   return RefEncodePng(recipe);
 }
 
-void WaitUntil(const std::function<bool()>& Done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(Done());
-}
-
 // A component in asynchronous mode on a bitmap of the test's, counting its finish events.
 struct TAsyncRig {
   TMXORVBitmap Target;
@@ -128,7 +123,7 @@ TEST_F(IOThreads, LoadsAndSavesOnWorkersIntoAView) {
   TSlowStream stream(RefEncodePng(recipe), 64, 0);
   stream.GateAt = 3;
   io.LoadFromStreamFormat(stream, ioPNG);
-  WaitUntil([&] { return stream.AtGate.load(); });
+  ASSERT_TRUE(WaitUntil([&] { return stream.AtGate.load(); }));
   // While the worker writes the image, the view lays out and paints nothing from it.
   f.View->Update();
   f.View->Invalidate();
@@ -216,15 +211,22 @@ TEST_F(IOThreads, AViewThatGoesWaitsForTheWorkerWritingItsImage) {
   TMxOrvkCoreMK io(nullptr);  // not the view's: it outlives the view
   io.SetAttachedMxOrvkCore(f.View);
   io.SetAsyncMode(true);
-  TSlowStream stream(NoisyPng(200, 150, 3), 256, 1);
+  // The worker is held in its fourth read until the view's going asks it to stop.
+  TSlowStream stream(NoisyPng(200, 150, 3), 256, 0);
+  stream.GateAt = 4;
   io.LoadFromStreamFormat(stream, ioPNG);
-  WaitUntil([&] { return stream.Reads() >= 3; });
+  ASSERT_TRUE(WaitUntil([&] { return stream.AtGate.load(); }));
+  std::thread gate([&] {
+    WaitUntil([&] { return io.Aborting() != 0; });
+    stream.GateOpen = true;
+  });
   delete f.Form;  // and the view with it
+  gate.join();
   EXPECT_EQ(io.AttachedMxOrvkCore(), nullptr);
   EXPECT_EQ(io.Aborting(), 1);
-  // The worker is gone: the stream is read no more.
+  // The worker is gone: the stream is read no more, also once every worker has ended.
   const int reads = stream.Reads();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  io.WaitForIOThreads(false);
   EXPECT_EQ(stream.Reads(), reads);
   // The component goes on with a bitmap of its own, synchronously.
   const std::vector<Byte> small = NoisyPng(7, 5, 4);
@@ -236,11 +238,18 @@ TEST_F(IOThreads, WaitingWithAbortStopsTheLoadAndDropsTheQueuedOnes) {
   TAsyncRig rig;
   TMxOrvkCoreMK& io = rig.Io;
   const std::vector<Byte> big = NoisyPng(200, 150, 5);
-  TSlowStream first(big, 256, 1), second(NoisyPng(9, 9, 6), 256, 0);
+  // The first load is held in its fourth read until the wait asks it to stop.
+  TSlowStream first(big, 256, 0), second(NoisyPng(9, 9, 6), 256, 0);
+  first.GateAt = 4;
   io.LoadFromStreamFormat(first, ioPNG);
   io.LoadFromStreamFormat(second, ioPNG);
-  WaitUntil([&] { return first.Reads() >= 3; });
+  ASSERT_TRUE(WaitUntil([&] { return first.AtGate.load(); }));
+  std::thread gate([&] {
+    WaitUntil([&] { return io.Aborting() != 0; });
+    first.GateOpen = true;
+  });
   io.WaitForIOThreads(true);
+  gate.join();
   EXPECT_EQ(io.Aborting(), 1);
   EXPECT_LT(first.Reads(), int(big.size() / 256));  // it stopped early
   EXPECT_EQ(second.Reads(), 0);
@@ -311,7 +320,7 @@ TEST_F(IOThreads, DestroyingTheComponentWaitsForItsWorker) {
     io.SetAsyncMode(true);
     io.OnFinishWork = [&](TObject*) { done = true; };
     io.LoadFromStreamFormat(stream, ioPNG);
-    WaitUntil([&] { return stream.Reads() >= 2; });
+    ASSERT_TRUE(WaitUntil([&] { return stream.Reads() >= 2; }));
   }
   EXPECT_TRUE(done);
   EXPECT_EQ(target.Width(), 60);

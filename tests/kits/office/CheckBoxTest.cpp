@@ -3,6 +3,7 @@
 // hovered; Enter as Tab; the version text.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/WinApi.h"
 #include "tests/kits/office/ChoicesSupport.h"
+#include "tests/support/FakeOpener.h"
 #include "tests/support/HeadlessSession.h"
 
 namespace {
@@ -96,7 +98,7 @@ TEST(CheckBox, ClicksToggleOnlyAFocusedBoxReleasedInsideAndLinksOnlyOpenWhenFocu
     EXPECT_FALSE(b->Down());
     EXPECT_EQ(b->State(), c.After);
     EXPECT_EQ(f.Clicks, c.Clicks);
-    EXPECT_EQ(opener.Opened(*c.Opened ? 2000 : 100), c.Opened);
+    EXPECT_EQ(opener.Runs(), *c.Opened ? std::multiset<std::string>{c.Opened} : std::multiset<std::string>{});
     EXPECT_EQ(f.Anchors, *c.AnchorClick ? std::vector<std::string>{c.AnchorClick} : std::vector<std::string>{});
   }
 }

@@ -2,21 +2,18 @@
 // out, where it stands (the align scan), what rebuilds it, no ghost when the
 // axis moves, the hand over anchors, and which anchors a press opens.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <thread>
+#include <set>
+#include <string>
 
 #include "kits/office/reflection/ReflLabel.h"
 #include "kits/office/reflection/Reflection.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Form.h"
 #include "tests/kits/office/PictureSupport.h"
+#include "tests/support/FakeOpener.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
-#include "tests/support/TestSupport.h"
-#include "tests/support/XdgSandbox.h"
 
 namespace {
 constexpr TColor kBack = 0xE0E8F0;
@@ -264,12 +261,7 @@ TEST(ReflLabel, TheHandOverAnchors) {
 // opener when the target holds "://" or "mailto:" (case counts).
 TEST(ReflLabel, APressOpensWebAndMailTargets) {
   THeadlessSession s;
-  TXdgSandbox sandbox;
-  const std::string record = sandbox.Path("opened");
-  sandbox.Write("bin/xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } >> '" + record +
-                                    ".part' && cp '" + record + ".part' '" + record + "'\n");
-  ASSERT_EQ(::chmod(sandbox.Path("bin/xdg-open").c_str(), 0755), 0);
-  ScopedEnv path("PATH", sandbox.Path("bin") + ":" + std::getenv("PATH"));
+  TFakeOpener opener;
   TForm* f = PlainForm();
   const struct {
     const char* Target;
@@ -286,11 +278,8 @@ TEST(ReflLabel, APressOpensWebAndMailTargets) {
     s.Driver().Click(f->Handle(), l->Left() + 8, l->Top() + l->TextHeight() / 2, p.Button);
     l->Free();
   }
-  const std::string expected = "1\nhttps://example.org/a?b=1&c\n1\nmailto:me@example.org\n";
-  for (int i = 0; i < 1000 && sandbox.Read("opened").size() < expected.size(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(sandbox.Read("opened"), expected);
+  // The two openers run at once: which ends first is no behaviour.
+  EXPECT_EQ(opener.Runs(), (std::multiset<std::string>{"https://example.org/a?b=1&c\n", "mailto:me@example.org\n"}));
 }
 
 // A newly placed label (no name, no text) shows its name; renaming it later

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/controls/CustomControl.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/WinApi.h"
 #include "platform/controls/WindowSystem.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/HeadlessSession.h"
 
 namespace {
@@ -113,16 +116,16 @@ TEST(Messages, PostMessageFromAnotherThreadWakesTheBlockedLoop) {
   auto* p = new TProbe(form);
   p->SetParent(form);
   HWND h = p->Handle();
-  std::atomic<bool> go{false};
+  // The message is posted once the loop sleeps in the backend's wait, which it must end.
+  const pid_t loop = ::gettid();
+  bool slept = false;
   std::thread worker([&] {
-    while (!go.load()) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    slept = WaitUntilThreadSleeps(loop);
     PostMessage(h, WM_PROBE, 9, 0);
   });
-  go = true;
-  // HandleMessage blocks in the backend's wait until the worker's message arrives.
   while (p->Log.empty()) Application->HandleMessage();
   worker.join();
+  EXPECT_TRUE(slept);
   EXPECT_EQ(p->Log, (std::vector<std::string>{"probe 9"}));
 }
 

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
-#include <thread>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/controls/CustomControl.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Shell.h"
 #include "platform/controls/WinApi.h"
+#include "tests/support/FakeOpener.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,18 +37,6 @@ class TDropTarget : public TCustomControl {
     TCustomControl::WndProc(message);
   }
 };
-
-// Waits for a file an outside program writes, for at most a few seconds.
-std::string WaitForFile(const std::string& name) {
-  for (int i = 0; i < 500; ++i) {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in && text.str().find("end\n") != std::string::npos) return text.str();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return "";
-}
 }  // namespace
 
 TEST(Drop, FilesGoToTheNearestWindowThatTakesThemInItsCoordinates) {
@@ -99,26 +86,19 @@ TEST(Drop, QueryingFileNamesIsBoundedByTheBufferAndTheCount) {
 }
 
 TEST(ShellExecute, OpenRunsTheOpenerWithTheTargetAsItsOnlyArgument) {
-  TempDir dir;
-  std::string script = dir.File("xdg-open");
-  std::ofstream(script) << "#!/bin/sh\n"
-                           "out=\"$(dirname \"$0\")/log-$$\"\n"
-                           "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo end; } > \"$out.tmp\"\n"
-                           "mv \"$out.tmp\" \"$(dirname \"$0\")/log\"\n";
-  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-  ScopedEnv path("PATH", dir.Path() + ":/usr/bin:/bin");
   const std::pair<std::string, std::string> cases[] = {
       {"https://example.com/a b?c=1&d=$(id);e", "https://example.com/a b?c=1&d=$(id);e"},
       {"my picture's.png", "my picture's.png"},
       {"-n", "./-n"},
   };
   for (const auto& [target, argument] : cases) {
-    unlink(dir.File("log").c_str());
+    TFakeOpener opener;
     EXPECT_GT(ShellExecute(0, "open", target, "", "", SW_SHOWNORMAL), 32);
-    EXPECT_EQ(WaitForFile(dir.File("log")), "1\n" + argument + "\nend\n") << target;
+    EXPECT_EQ(opener.Runs(), std::multiset<std::string>{argument + "\n"}) << target;
   }
   EXPECT_EQ(ShellExecute(0, "print", "x.png", "", "", SW_SHOWNORMAL), SE_ERR_NOASSOC);
-  ScopedEnv nowhere("PATH", dir.File("missing"));
+  TempDir empty;
+  ScopedEnv nowhere("PATH", empty.File("missing"));
   EXPECT_LE(ShellExecute(0, "open", "x.png", "", "", SW_SHOWNORMAL), 32);
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -11,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/Threads.h"
+#include "tests/support/Deadline.h"
 
 TEST(Clock, FakeClockMovesOnlyWhenAdvancedAndWrapsAt32Bits) {
   InstallFakeClock(0xFFFFFFF0u);
@@ -55,7 +55,7 @@ struct Gone {
   }
   bool WaitFor(int n) {
     std::unique_lock<std::mutex> l(m);
-    return cv.wait_for(l, std::chrono::seconds(20), [&] { return count >= n; });
+    return cv.wait_for(l, TestDeadline(), [&] { return count >= n; });
   }
 };
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Files.h"
 #include "platform/xdg/DesktopEntry.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -68,8 +68,9 @@ TEST(DesktopEntry, GlibRunsTheQuotedProgram) {
     ASSERT_TRUE(WriteFileAtomically(dir.File("recorder.desktop"), text));
     DeleteFile(record);
     ASSERT_EQ(RunProgram({"gio", "launch", dir.File("recorder.desktop"), "/pictures/a b.png"}), 0) << text;
+    // gio leaves the program running on its own.
     std::string recorded;
-    for (int i = 0; i < 200 && !ReadWholeFile(record, recorded); ++i) ::usleep(25000);
+    EXPECT_TRUE(WaitUntil([&] { return ReadWholeFile(record, recorded); })) << text;
     EXPECT_EQ(recorded, program + "\n/pictures/a b.png\n") << text;
   }
 }

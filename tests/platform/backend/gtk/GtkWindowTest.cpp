@@ -4,8 +4,8 @@
 // a connection of the test's own (XGetImage) and the pointer is moved through
 // XTest, so the checks do not go through the backend they check.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/gtk/GtkBackend.h"
+#include "tests/support/Deadline.h"
 // After our headers: Xlib's macros (None, Bool, Status) would break their names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -99,10 +100,10 @@ class GtkWindow : public ::testing::Test {
     backend_->Sync();
   }
 
-  // Settles, then goes on until `done` holds or a few seconds passed: a
-  // loaded machine may take longer than a few frames.
+  // Settles, then goes on until `done` holds or the suite's deadline passed:
+  // a loaded machine may take longer than a few frames.
   void SettleUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + TestDeadline();
     Settle();
     while (!done() && std::chrono::steady_clock::now() < end) Settle();
   }
@@ -272,7 +273,15 @@ TEST_F(GtkWindow, CaptureSendsThePointerOutsideTheWindowInClientCoordinates) {
   host_.Pointer.clear();
   MovePointer(160, 170);
   Settle();
-  for (const TPointerInput& p : host_.Pointer) EXPECT_NE(p.Action, TPointerAction::Move);
+  // A move back into the window arrives after anything the move outside brought.
+  MovePointer(230, 240);
+  SettleUntil([&] { return !host_.Pointer.empty() && host_.Pointer.back().Pos == Point(30, 40); });
+  ASSERT_FALSE(host_.Pointer.empty());
+  for (const TPointerInput& p : host_.Pointer) {
+    if (p.Action == TPointerAction::Move) {
+      EXPECT_EQ(p.Pos, Point(30, 40));
+    }
+  }
 }
 
 TEST_F(GtkWindow, MonitorsAndThePointerAreTheServers) {
@@ -293,16 +302,16 @@ TEST_F(GtkWindow, AWaitEndsByItsTimeoutOrAWakeAndNeverEarly) {
   backend_->WaitForEvents(30);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
 
-  // Woken from another thread, a wait without a timeout returns.
-  std::atomic<bool> waiting{false};
+  // Woken from another thread once it sleeps, a wait without a timeout returns.
+  const pid_t waiting = ::gettid();
+  bool slept = false;
   std::thread waker([&] {
-    while (!waiting.load()) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    slept = WaitUntilThreadSleeps(waiting);
     backend_->Wake();
   });
-  waiting.store(true);
   backend_->WaitForEvents(-1);
   waker.join();
+  EXPECT_TRUE(slept);
 
   // A wake that came before the wait is not lost.
   backend_->Wake();
