@@ -12,19 +12,36 @@ function(px_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# px_test(NAME SOURCES... DEPS...): a GoogleTest program whose tests CTest discovers.
+# px_test(NAME SOURCES... DEPS... [SHARD_SIZE n]): a GoogleTest program whose tests CTest finds
+# when the program is built (tests/runner/Discover.cmake). CTest runs them about SHARD_SIZE
+# (default 16) to a process, one entry "shard.NAME.K" a shard, and names each test by an entry of
+# its own that reports the test's result: programs whose tests take long take a smaller size.
 function(px_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARD_SIZE" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SHARD_SIZE)
+    set(A_SHARD_SIZE 16)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} px_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
-  # gtest_discover_tests splits list-valued properties, so the environment is set
-  # on the discovered tests by a script of our own that CTest runs after its list.
-  set(env "PIXOLEN_TESTDATA=${PIXOLEN_TESTDATA};PIXOLEN_SOURCE=${PROJECT_SOURCE_DIR};${PIXOLEN_LSAN_OPTIONS}")
-  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(WRITE ${env_file} "foreach(t IN LISTS ${name}_TESTS)\n"
-    "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${env}\")\nendforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+  set(runner ${PROJECT_SOURCE_DIR}/tests/runner)
+  set(config ${CMAKE_CURRENT_BINARY_DIR}/${name}_discover.cmake)
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  string(CONCAT settings
+    "set(NAME ${name})\nset(PROGRAM $<TARGET_FILE:${name}>)\nset(OUTPUT ${entries})\n"
+    "set(SHARDS_DIR ${CMAKE_CURRENT_BINARY_DIR}/${name}_shards)\nset(SHARD_SIZE ${A_SHARD_SIZE})\n"
+    "set(WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})\n"
+    "set(RUNNER ${runner}/run_shard.py)\nset(REPORTER ${runner}/report.sh)\n"
+    "set(ENVIRONMENT \"PIXOLEN_TESTDATA=${PIXOLEN_TESTDATA}\" \"PIXOLEN_SOURCE=${PROJECT_SOURCE_DIR}\" \"${PIXOLEN_LSAN_OPTIONS}\")\n")
+  file(GENERATE OUTPUT ${config} CONTENT "${settings}")
+  add_custom_command(OUTPUT ${entries}
+    COMMAND ${CMAKE_COMMAND} -DCONFIG=${config} -P ${runner}/Discover.cmake
+    DEPENDS ${name} ${config} ${runner}/Discover.cmake
+    COMMENT "Listing the tests of ${name}")
+  add_custom_target(${name}_list ALL DEPENDS ${entries})
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include} "if(EXISTS [==[${entries}]==])\n  include([==[${entries}]==])\nelse()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # px_benchmark(NAME SOURCES... DEPS...): a Google Benchmark program, built by the "bench" target.

@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""Runs a shard of a GoogleTest program in as few processes as it can and records each test's
+result for CTest's entry of that test (tests/runner/report.sh prints it).
+
+Usage: run_shard.py LIST RESULTS PROGRAM
+
+LIST names the shard's tests, one a line, in the program's order. The program runs them all at
+once; its output (standard output and error together) is cut at GoogleTest's lines that start
+and end a test, and each test's part goes to RESULTS/INDEX.passed, .failed or .skipped, INDEX
+being the test's line in LIST (0 first).
+
+- A test that ends the process (a crash, a sanitizer's report) is the one that was running: it
+  fails with what it printed, and the program starts again on the tests after it.
+- A test that runs longer than three times the suite's deadline (tests/runner/deadline.sh) is
+  stopped with SIGABRT, which the sanitizers answer with its stack, and fails.
+- A process that fails after its last test (LeakSanitizer's report at exit) runs each of its
+  tests again alone: each that fails alone so fails with that output. When none does, the shard
+  itself fails with the report.
+
+The exit status is 0 when every test's result is recorded, whatever the results.
+"""
+import os
+import re
+import selectors
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+RUN = re.compile(r"^\[ RUN      \] (\S+)$")
+END = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] ([^\s,]+)")
+STATUS = {"OK": "passed", "FAILED": "failed", "SKIPPED": "skipped"}
+# A stopped test gets this long to print its stack before it is killed.
+GRACE_SECONDS = 10
+
+
+def suite_deadline():
+    """The suite's deadline in seconds, measured once for the whole shard."""
+    if not os.environ.get("PIXOLEN_TEST_DEADLINE"):
+        rule = Path(__file__).with_name("deadline.sh")
+        os.environ["PIXOLEN_TEST_DEADLINE"] = subprocess.run(
+            ["/bin/sh", str(rule)], capture_output=True, text=True, check=True).stdout.strip()
+    return float(os.environ["PIXOLEN_TEST_DEADLINE"])
+
+
+def kill_session(process):
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+class Run:
+    """One process of the program over some tests: what each test printed and how it ended."""
+
+    def __init__(self, program, tests, limit):
+        self.ended = {}          # test -> (status, output)
+        self.running = None      # the test that started last and has not ended
+        self.running_output = []
+        self.outside = []        # what came before the first test and after the last one
+        self.stopped = False     # the running test was stopped at the limit
+        self.status = self._run(program, tests, limit)
+
+    def _line(self, line):
+        text = line.rstrip("\n")
+        if self.running is None:
+            started = RUN.match(text)
+            if started:
+                self.running = started.group(1)
+                self.running_output = [line]
+            else:
+                self.outside.append(line)
+            return
+        self.running_output.append(line)
+        ended = END.match(text)
+        if ended and ended.group(2) == self.running:
+            self.ended[self.running] = (STATUS[ended.group(1)], "".join(self.running_output))
+            self.running = None
+
+    def _run(self, program, tests, limit):
+        # A session of its own, so that what a stopped test started goes with it.
+        # A stopped test's SIGABRT prints its stack.
+        env = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "handle_abort=1"])))
+        process = subprocess.Popen([program, "--gtest_filter=" + ":".join(tests)], stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, start_new_session=True, env=env)
+        selector = selectors.DefaultSelector()
+        selector.register(process.stdout, selectors.EVENT_READ)
+        pending = b""
+        # The time since the last test started or ended is held to the limit.
+        since, current = time.monotonic(), None
+        killed_at = None
+        while True:
+            if self.running != current:
+                since, current = time.monotonic(), self.running
+            now = time.monotonic()
+            if killed_at is None and now - since > limit:
+                self.stopped = True
+                self._note(f"\n*** {current or 'the program'} still ran after {limit:.0f} s: stopped\n")
+                process.send_signal(signal.SIGABRT)
+                killed_at = now
+            if killed_at is not None and now - killed_at > GRACE_SECONDS:
+                kill_session(process)
+            if selector.select(timeout=0.5):
+                chunk = os.read(process.stdout.fileno(), 65536)
+                if chunk:
+                    pending += chunk
+                    *lines, pending = pending.split(b"\n")
+                    for line in lines:
+                        self._line(line.decode("utf-8", "replace") + "\n")
+                    continue
+                break
+            # Ended, though something it started may hold the pipe open.
+            if process.poll() is not None:
+                break
+        status = process.wait()
+        self._drain(process, pending)
+        # What it started and left behind goes too.
+        kill_session(process)
+        process.stdout.close()
+        return status
+
+    def _drain(self, process, pending):
+        os.set_blocking(process.stdout.fileno(), False)
+        try:
+            while chunk := os.read(process.stdout.fileno(), 65536):
+                pending += chunk
+        except BlockingIOError:
+            pass
+        for line in pending.decode("utf-8", "replace").splitlines(keepends=True):
+            self._line(line if line.endswith("\n") else line + "\n")
+
+    def _note(self, text):
+        (self.running_output if self.running else self.outside).append(text)
+
+    def end_status(self):
+        """How the process ended, in words."""
+        if self.status < 0:
+            return f"killed by signal {-self.status} ({signal.Signals(-self.status).name})"
+        return f"exit status {self.status}"
+
+
+def run_shard(program, tests, results, limit):
+    """Records a result for every test; returns what no test could be blamed for, if anything."""
+    def record(index, status, output):
+        (results / f"{index}.{status}").write_text(output)
+
+    index_of = {name: i for i, name in enumerate(tests)}
+    remaining = list(tests)
+    unblamed = []
+    while remaining:
+        run = Run(program, remaining, limit)
+        for name, (status, output) in run.ended.items():
+            record(index_of[name], status, output)
+        done = set(run.ended)
+        if run.running is not None:
+            # The process ended inside a test: that test is to blame.
+            what = "stopped" if run.stopped else "ended the program"
+            output = "".join(run.running_output) + "".join(run.outside)
+            record(index_of[run.running], "failed", output + f"\n*** {run.running} {what}: {run.end_status()}\n")
+            done.add(run.running)
+        elif not run.ended:
+            # Not one test started: the program cannot run these.
+            for name in remaining:
+                record(index_of[name], "failed", "".join(run.outside) +
+                       f"\n*** the program ran no test ({run.end_status()})\n")
+            break
+        else:
+            expected = 1 if any(status == "failed" for status, _ in run.ended.values()) else 0
+            if run.status != expected:
+                # Something after the last test failed the process: find the test that causes it.
+                unblamed += blame_exit(program, list(run.ended), run, index_of, results, limit)
+        left = [name for name in remaining if name not in done]
+        if len(left) == len(remaining):
+            break
+        remaining = left
+    for name in remaining:
+        if not any((results / f"{index_of[name]}.{s}").exists() for s in STATUS.values()):
+            record(index_of[name], "failed", f"*** {name} was not run by the program\n")
+    return unblamed
+
+
+def blame_exit(program, names, whole, index_of, results, limit):
+    """Runs each of names alone; those whose process fails alone fail with its output."""
+    blamed = False
+    for name in names:
+        alone = Run(program, [name], limit)
+        status = alone.ended.get(name, ("failed", ""))[0]
+        if alone.status == (1 if status == "failed" else 0) and alone.running is None:
+            continue
+        blamed = True
+        output = "".join(alone.running_output) + "".join(alone.outside)
+        if name in alone.ended:
+            output = alone.ended[name][1] + output
+        (results / f"{index_of[name]}.passed").unlink(missing_ok=True)
+        (results / f"{index_of[name]}.skipped").unlink(missing_ok=True)
+        (results / f"{index_of[name]}.failed").write_text(
+            output + f"\n*** run alone, {name} failed the program after its end: {alone.end_status()}\n")
+    if blamed:
+        return []
+    return ["".join(whole.outside) + f"\n*** the program failed after its tests ({whole.end_status()}),"
+            " and none of them does so alone\n"]
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    tests = [line for line in Path(sys.argv[1]).read_text().splitlines() if line]
+    results = Path(sys.argv[2])
+    program = sys.argv[3]
+    results.mkdir(parents=True, exist_ok=True)
+    for old in results.iterdir():
+        old.unlink()
+    limit = 3 * suite_deadline()
+    unblamed = run_shard(program, tests, results, limit)
+    counts = {s: len(list(results.glob(f"*.{s}"))) for s in STATUS.values()}
+    print(f"{Path(program).name}: {len(tests)} tests, " + ", ".join(f"{n} {s}" for s, n in counts.items()))
+    for text in unblamed:
+        print(text, end="")
+    sys.exit(1 if unblamed else 0)
+
+
+if __name__ == "__main__":
+    main()
