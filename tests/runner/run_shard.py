@@ -33,6 +33,18 @@ END = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] ([^\s,]+)")
 STATUS = {"OK": "passed", "FAILED": "failed", "SKIPPED": "skipped"}
 # A stopped test gets this long to print its stack before it is killed.
 GRACE_SECONDS = 10
+# The sanitizers end a process with their own status, which no test's result gives, and a stopped
+# test's SIGABRT prints its stack.
+SANITIZER_STATUS = 23
+
+
+def with_options(variable, *options):
+    return ":".join(filter(None, [os.environ.get(variable), *options]))
+
+
+SANITIZER_ENVIRONMENT = dict(os.environ,
+                             ASAN_OPTIONS=with_options("ASAN_OPTIONS", f"exitcode={SANITIZER_STATUS}", "handle_abort=1"),
+                             UBSAN_OPTIONS=with_options("UBSAN_OPTIONS", f"exitcode={SANITIZER_STATUS}"))
 
 
 def suite_deadline():
@@ -58,7 +70,8 @@ class Run:
         self.ended = {}          # test -> (status, output)
         self.running = None      # the test that started last and has not ended
         self.running_output = []
-        self.outside = []        # what came before the first test and after the last one
+        self.before = []         # what came before the first test
+        self.after = []          # what came after the test that ended last
         self.stopped = False     # the running test was stopped at the limit
         self.status = self._run(program, tests, limit)
 
@@ -69,8 +82,9 @@ class Run:
             if started:
                 self.running = started.group(1)
                 self.running_output = [line]
+                self.after = []
             else:
-                self.outside.append(line)
+                (self.after if self.ended else self.before).append(line)
             return
         self.running_output.append(line)
         ended = END.match(text)
@@ -80,10 +94,8 @@ class Run:
 
     def _run(self, program, tests, limit):
         # A session of its own, so that what a stopped test started goes with it.
-        # A stopped test's SIGABRT prints its stack.
-        env = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "handle_abort=1"])))
         process = subprocess.Popen([program, "--gtest_filter=" + ":".join(tests)], stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, start_new_session=True, env=env)
+                                   stderr=subprocess.STDOUT, start_new_session=True, env=SANITIZER_ENVIRONMENT)
         selector = selectors.DefaultSelector()
         selector.register(process.stdout, selectors.EVENT_READ)
         pending = b""
@@ -131,7 +143,7 @@ class Run:
             self._line(line if line.endswith("\n") else line + "\n")
 
     def _note(self, text):
-        (self.running_output if self.running else self.outside).append(text)
+        (self.running_output if self.running else self.after).append(text)
 
     def end_status(self):
         """How the process ended, in words."""
@@ -140,44 +152,46 @@ class Run:
         return f"exit status {self.status}"
 
 
-def run_shard(program, tests, results, limit):
-    """Records a result for every test; returns what no test could be blamed for, if anything."""
-    def record(index, status, output):
-        (results / f"{index}.{status}").write_text(output)
+def record(results, index, status, output):
+    for old in STATUS.values():
+        (results / f"{index}.{old}").unlink(missing_ok=True)
+    (results / f"{index}.{status}").write_text(output)
 
-    index_of = {name: i for i, name in enumerate(tests)}
+
+def run_tests(program, tests, index_of, results, limit):
+    """Runs tests, starting the program again after a test that ended it, and records every
+    result. Returns the tests whose process ended inside a later test, so that no check at exit
+    (LeakSanitizer's) covered them, and what no test could be blamed for."""
     remaining = list(tests)
-    unblamed = []
+    unchecked, unblamed = [], []
     while remaining:
         run = Run(program, remaining, limit)
         for name, (status, output) in run.ended.items():
-            record(index_of[name], status, output)
+            record(results, index_of[name], status, output)
         done = set(run.ended)
         if run.running is not None:
             # The process ended inside a test: that test is to blame.
             what = "stopped" if run.stopped else "ended the program"
-            output = "".join(run.running_output) + "".join(run.outside)
-            record(index_of[run.running], "failed", output + f"\n*** {run.running} {what}: {run.end_status()}\n")
+            record(results, index_of[run.running], "failed",
+                   "".join(run.running_output) + f"\n*** {run.running} {what}: {run.end_status()}\n")
             done.add(run.running)
+            unchecked += list(run.ended)
         elif not run.ended:
             # Not one test started: the program cannot run these.
             for name in remaining:
-                record(index_of[name], "failed", "".join(run.outside) +
-                       f"\n*** the program ran no test ({run.end_status()})\n")
-            break
-        else:
-            expected = 1 if any(status == "failed" for status, _ in run.ended.values()) else 0
-            if run.status != expected:
-                # Something after the last test failed the process: find the test that causes it.
-                unblamed += blame_exit(program, list(run.ended), run, index_of, results, limit)
-        left = [name for name in remaining if name not in done]
-        if len(left) == len(remaining):
-            break
-        remaining = left
-    for name in remaining:
-        if not any((results / f"{index_of[name]}.{s}").exists() for s in STATUS.values()):
-            record(index_of[name], "failed", f"*** {name} was not run by the program\n")
-    return unblamed
+                record(results, index_of[name], "failed",
+                       "".join(run.before + run.after) + f"\n*** the program ran no test ({run.end_status()})\n")
+            return [], unblamed
+        elif run.status != expected_status(run.ended):
+            # Something after the last test failed the process: find the test that causes it.
+            unblamed += blame_exit(program, list(run.ended), run, index_of, results, limit)
+        remaining = [name for name in remaining if name not in done]
+    return unchecked, unblamed
+
+
+def expected_status(ended):
+    """GoogleTest's exit status for these results."""
+    return 1 if any(status == "failed" for status, _ in ended.values()) else 0
 
 
 def blame_exit(program, names, whole, index_of, results, limit):
@@ -185,21 +199,43 @@ def blame_exit(program, names, whole, index_of, results, limit):
     blamed = False
     for name in names:
         alone = Run(program, [name], limit)
-        status = alone.ended.get(name, ("failed", ""))[0]
-        if alone.status == (1 if status == "failed" else 0) and alone.running is None:
+        if alone.running is None and name in alone.ended and alone.status == expected_status(alone.ended):
             continue
         blamed = True
-        output = "".join(alone.running_output) + "".join(alone.outside)
-        if name in alone.ended:
-            output = alone.ended[name][1] + output
-        (results / f"{index_of[name]}.passed").unlink(missing_ok=True)
-        (results / f"{index_of[name]}.skipped").unlink(missing_ok=True)
-        (results / f"{index_of[name]}.failed").write_text(
-            output + f"\n*** run alone, {name} failed the program after its end: {alone.end_status()}\n")
+        output = alone.ended[name][1] if name in alone.ended else "".join(alone.running_output)
+        record(results, index_of[name], "failed", output + "".join(alone.after) +
+               f"\n*** run alone, {name} failed the program after its end: {alone.end_status()}\n")
     if blamed:
         return []
-    return ["".join(whole.outside) + f"\n*** the program failed after its tests ({whole.end_status()}),"
+    return ["".join(whole.after) + f"\n*** the program failed after its tests ({whole.end_status()}),"
             " and none of them does so alone\n"]
+
+
+def recorded(results, index):
+    """The status and output recorded for a test, or None."""
+    for status in STATUS.values():
+        path = results / f"{index}.{status}"
+        if path.exists():
+            return status, path.read_text()
+    return None
+
+
+def run_shard(program, tests, results, limit):
+    """Records a result for every test; returns what no test could be blamed for, if anything."""
+    index_of = {name: i for i, name in enumerate(tests)}
+    unchecked, unblamed = run_tests(program, tests, index_of, results, limit)
+    if unchecked:
+        # Once more in one process, for the check at its exit. A test that failed the first time
+        # keeps that failure; one that fails now fails.
+        first = {name: recorded(results, index_of[name]) for name in unchecked}
+        unblamed += run_tests(program, unchecked, index_of, results, limit)[1]
+        for name, (status, output) in first.items():
+            if status == "failed":
+                record(results, index_of[name], status, output)
+    for name in tests:
+        if recorded(results, index_of[name]) is None:
+            record(results, index_of[name], "failed", f"*** {name} was not run by the program\n")
+    return unblamed
 
 
 def main():
