@@ -7,13 +7,13 @@ if [ -n "${DISPLAY:-}" ]; then exec "$@"; fi
 dir=$(mktemp -d)
 xvfb=
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
-# The server picks a free display and writes its number when it is ready.
+# The server picks a free display and writes its number when it is ready, within the test
+# suite's deadline.
+. "$(dirname "$0")/../tests/runner/deadline.sh"
 Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$dir/display" 2>"$dir/xvfb.err" &
 xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$dir/display" ] && break
-  sleep 0.1
-done
+end=$((SECONDS + ${PIXOLEN_TEST_DEADLINE%.*} + 1))
+until [ -s "$dir/display" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.1; done
 if [ ! -s "$dir/display" ]; then
   echo "with-xvfb: the X server did not start" >&2
   cat "$dir/xvfb.err" >&2

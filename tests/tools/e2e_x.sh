@@ -3,6 +3,9 @@
 # time, comparing the screen with a headless rendering, and cleaning up.
 # Expects $out (the output folder) and $e2e_name.
 
+# shellcheck source=../runner/deadline.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../runner/deadline.sh"
+
 xvfb_pid=
 program_pid=
 cleanup() {
@@ -10,6 +13,9 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
+# A command that fails where the script expects none to names itself before the script ends.
+set -o errtrace
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 
 fail() {
   echo "$e2e_name: $*" >&2
@@ -19,17 +25,42 @@ fail() {
   exit 1
 }
 
-# Waits until `condition` (a command) succeeds, for at most 20 seconds.
+deadline_us=$(awk -v d="$PIXOLEN_TEST_DEADLINE" 'BEGIN { printf "%d", d * 1000000 }')
+now_us() { echo "${EPOCHREALTIME//[.,]/}"; }
+
+# wait_until WHAT CONDITION...: waits until the command CONDITION succeeds, looking every tenth
+# of a second, for at most the suite's deadline; fails naming WHAT after it, and what the
+# condition last put in $why.
 wait_until() {
-  local what=$1
+  local what=$1 end
   shift
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
+  end=$(($(now_us) + deadline_us))
+  why=
+  until "$@"; do
     if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then fail "the program ended while waiting for $what"; fi
+    (($(now_us) < end)) || fail "timed out waiting for $what (${PIXOLEN_TEST_DEADLINE} s)${why:+: $why}"
     sleep 0.1
   done
-  fail "timed out waiting for $what"
 }
+
+# press_until_gone TITLE KEY: presses KEY, and again each second while a window titled TITLE
+# (a regular expression) still shows, until none does. GTK's file chooser loses a Return that
+# comes while its name entry still looks the typed name up; one that does reach it while it
+# shows can only reach it, and it answers once.
+press_until_gone() {
+  last_press=0
+  wait_until "the window $1 to take $2 and close" pressed_and_gone "$1" "$2"
+}
+pressed_and_gone() {
+  xdotool search --onlyvisible --name "$1" >/dev/null || return 0
+  (($(now_us) - last_press >= 1000000)) || return 1
+  xdotool key "$2"
+  last_press=$(now_us)
+  return 1
+}
+
+# Every program the program started (an opener) has ended.
+program_children_ended() { [ -z "$(cat /proc/"$program_pid"/task/*/children 2>/dev/null)" ]; }
 
 # start_xvfb WIDTH HEIGHT: the X server picks a free display and writes its number when ready.
 start_xvfb() {
@@ -125,17 +156,12 @@ play_input() {
 # compare_screen NAME: grabs the screen into $out/screen/NAME.png and fails unless it equals
 # $out/reference/NAME.png wherever that picture knows what shows (not magenta, the desktop).
 # The X server may present a new window's shape or contents a moment after the program has
-# answered, so a differing grab is taken again for a few seconds before it counts.
-compare_screen() {
-  local tries=20
-  while :; do
-    import -window root "$out/screen/$1.png"
-    screen_equals_reference "$1" && return 0
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || fail "the screen differs from the headless rendering at $1"
-    sleep 0.25
-  done
+# answered, so a differing grab is taken again until the deadline before it counts.
+grab_root_equals() {
+  import -window root "$out/screen/$1.png"
+  screen_equals_reference "$1"
 }
+compare_screen() { wait_until "the screen to equal the headless rendering at $1" grab_root_equals "$1"; }
 
 screen_equals_reference() {
   /usr/bin/python3 - "$out/reference/$1.png" "$out/screen/$1.png" <<'PY'

@@ -10,6 +10,7 @@
 //   load   starts loading PICTURE with AsyncMode on and answers "started"; the events of the
 //          load are logged as they come: "progress P gui=G ticks=T" and "finished aborting=A
 //          gui=G ticks=T width=W", where G is 1 on the loop's thread and T the timer's ticks
+//   settle waits until the load's workers have ended
 //   sync   handles every event the X server has sent, paints, waits until the X server has
 //          drawn it all, and answers "synced"
 //   quit   closes the form, which ends the program
@@ -94,8 +95,9 @@ int Show(const std::string& picture) {
     std::fflush(stdout);
   });
   TCommandLoop loop(backend, f.Form, [] { return std::string(); }, [&](const std::string& command) {
-    if (command != "load") return;
     TMxOrvkCoreMK& io = *f.View->IOComponent();
+    if (command == "settle") io.WaitForIOThreads(false);
+    if (command != "load") return;
     io.SetAsyncMode(true);
     std::printf("started ticks=%d\n", ticks);
     std::fflush(stdout);

@@ -45,8 +45,8 @@ wait_until "the window" xdotool search --onlyvisible --name '^Pixolen async load
 sync_program
 send_command load
 wait_until "the finish event" finished
-sync_program
-sleep 0.5
+# Once the load's workers have ended, whatever they posted is handled before the answer.
+send_command settle
 sync_program
 
 [ "$(grep -c '^finished' "$out/program.log")" -eq 1 ] || fail "not exactly one finish event"

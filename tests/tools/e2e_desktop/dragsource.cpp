@@ -2,8 +2,8 @@
 // as text/uri-list when dragged from, so a drop reaches the viewer through real XDND. An item
 // starting with "file:" goes as it stands (a URI of another host, say); any other is a file name,
 // made absolute and turned into a file URI. The window fills 160 x 120 pixels at the top left of
-// the screen; a drag started anywhere in it carries every item, and it prints "ended" when the
-// drag has ended.
+// the screen; a drag started anywhere in it carries every item. It prints "began" when a drag has
+// begun, "accepted" when the window under the pointer takes it, and "ended" when it has ended.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -21,10 +21,21 @@ void OnDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, g
   gtk_selection_data_set_uris(data, list.data());
 }
 
-void OnDragEnd(GtkWidget*, GdkDragContext*, gpointer) {
-  std::printf("ended\n");
+void Say(const char* what) {
+  std::printf("%s\n", what);
   std::fflush(stdout);
 }
+
+void OnActionChanged(GdkDragContext*, GdkDragAction action, gpointer) {
+  if (action != 0) Say("accepted");
+}
+
+void OnDragBegin(GtkWidget*, GdkDragContext* context, gpointer) {
+  g_signal_connect(context, "action-changed", G_CALLBACK(OnActionChanged), nullptr);
+  Say("began");
+}
+
+void OnDragEnd(GtkWidget*, GdkDragContext*, gpointer) { Say("ended"); }
 
 std::string UriOf(const char* item) {
   if (std::strncmp(item, "file:", 5) == 0) return item;
@@ -60,6 +71,7 @@ int main(int argc, char** argv) {
   static GtkTargetEntry uriList{const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_source_set(box, GDK_BUTTON1_MASK, &uriList, 1, GDK_ACTION_COPY);
   g_signal_connect(box, "drag-data-get", G_CALLBACK(OnDragDataGet), nullptr);
+  g_signal_connect(box, "drag-begin", G_CALLBACK(OnDragBegin), nullptr);
   g_signal_connect(box, "drag-end", G_CALLBACK(OnDragEnd), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);

@@ -70,9 +70,13 @@ pid=$(xdotool getwindowpid "$window")
 
 class=$(xprop -id "$window" WM_CLASS)
 [ "$class" = 'WM_CLASS(STRING) = "pixolen", "Pixolen"' ] || fail "the window's class is $class"
-xprop -id "$window" -notype _NET_WM_ICON >"$out/icon.txt"
+has_icon() {
+  xprop -id "$window" -notype _NET_WM_ICON >"$out/icon.txt"
+  grep -q "Icon (16 x 16):" "$out/icon.txt"
+}
+wait_until "the window to carry its icon" has_icon
 # GDK leaves the 256-pixel picture out of the window's property: it would pass the request size.
-for size in 16 22 24 32 48 64 128; do
+for size in 22 24 32 48 64 128; do
   grep -q "Icon ($size x $size):" "$out/icon.txt" || fail "the window's icon has no $size x $size picture"
 done
 echo "install: started from its entry, the window's class is Pixolen and it carries the icon"
@@ -85,6 +89,6 @@ wait_until "the program to end the startup sequence $id" ended
 echo "install: the program ended the startup sequence its launcher began"
 
 xdotool mousemove --window "$window" 300 200 key x
-for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after the key x"
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until "the program to end after the key x" program_ended
 echo "install: the key x ended it"

@@ -64,7 +64,7 @@ launch() {
   syncs=0
   start_program "$program" show "$samples/a.png"
   wait_until "the window" found "$title"
-  window=$(xdotool search --name "$title" | head -n1)
+  window=$(xdotool search --onlyvisible --name "$title" | head -n1)
 }
 state() { last_synced | sed 's/^synced //'; }
 state_has() {
@@ -87,6 +87,21 @@ iconic() { xprop -id "$window" WM_STATE | grep -q 'window state: Iconic'; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
 hex() { printf '0x%x' "$1"; }
+# What a click or a request to the manager brought has been handled by the program, the manager
+# and the program again: the manager handles a request of its own only after what came before it
+# (it is asked to change the number of desktops, back and forth, which shows on the root window).
+manager_syncs=0
+desktops() { xprop -root _NET_NUMBER_OF_DESKTOPS | sed 's/.*= //'; }
+desktops_are() { [ "$(desktops)" = "$1" ]; }
+settle_click() {
+  sync_program
+  [ "$manager_syncs" -gt 0 ] || base_desktops=$(desktops)
+  manager_syncs=$((manager_syncs + 1))
+  local wanted=$((base_desktops + manager_syncs % 2))
+  wmctrl -n "$wanted"
+  wait_until "the window manager to handle what came before" desktops_are "$wanted"
+  sync_program
+}
 # grab NAME X Y W H: that part of the screen into screen/NAME.png, compared with reference/NAME.png.
 same() {
   import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/screen/$1.png"
@@ -127,8 +142,10 @@ start_source() {
   wait_until "the other program's window to move" source_placed
 }
 source_placed() { read -r sx sy _ _ < <(client_rect "$source_window") && [ "$sx" -ge 700 ]; }
-drag_ended() { grep -q '^ended' "$out/source.log"; }
-# Drags from the other program's window to the middle of the viewer's, in steps, as a hand does.
+said() { grep -q "^$1" "$out/source.log"; }
+# Drags from the other program's window to the middle of the viewer's, in steps, as a hand does:
+# the first step starts the drag, the others go to it, and the button is let go once the viewer
+# has taken the drag.
 drop_on_viewer() {
   local sx sy sw sh x y w h
   read -r sx sy sw sh < <(client_rect "$source_window")
@@ -138,11 +155,11 @@ drop_on_viewer() {
   local tx=$((x + w / 2)) ty=$((y + h / 2)) fx=$((sx + sw / 2)) fy=$((sy + sh / 2))
   for i in $(seq 1 12); do
     xdotool mousemove $((fx + (tx - fx) * i / 12)) $((fy + (ty - fy) * i / 12))
-    sleep 0.05
+    [ "$i" -gt 1 ] || wait_until "the drag to begin" said began
   done
-  sleep 0.2
+  wait_until "the viewer to take the drag" said accepted
   xdotool mouseup 1
-  wait_until "the drag to end" drag_ended
+  wait_until "the drag to end" said ended
   xdotool mousemove 1020 764
 }
 
@@ -156,8 +173,11 @@ extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
 IFS=', ' read -r frame_left frame_right frame_top frame_bottom <<<"$extents"
 [ "${frame_top:-0}" -gt 0 ] || fail "the window has no title bar from the manager (frame $extents)"
 # Into a file first: grep -q would end the pipe early, and xprop's broken pipe fail it.
-xprop -id "$window" -notype _NET_WM_ICON >"$out/icon.txt"
-grep -q 'Icon (48 x 48):' "$out/icon.txt" || fail "the window carries no icon"
+has_icon() {
+  xprop -id "$window" -notype _NET_WM_ICON >"$out/icon.txt"
+  grep -q 'Icon (48 x 48):' "$out/icon.txt"
+}
+wait_until "the window to carry its icon" has_icon
 read -r x y w h < <(client_rect "$window")
 [ "$w $h" = "608 428" ] || fail "the client area is $w x $h"
 dx=$((x - ref_left))
@@ -235,7 +255,7 @@ drop_on_viewer
 wait_until "the first of two dropped files to open" file_is "$samples/b.psd"
 start_source "file://elsewhere.example$samples/c.png"
 drop_on_viewer
-sleep 0.5
+# The drop has ended: the viewer has its data, and what it does with it comes before its answer.
 file_is "$samples/b.psd" || fail "a file of another host was opened"
 state_has "modal=0" || fail "a file of another host opened a box"
 start_source "$samples"
@@ -268,7 +288,7 @@ above() {
 }
 above "$chooser" || fail "the file chooser is below the viewer"
 xdotool mousemove $((x + 100)) $((y + 100)) click 1
-sleep 0.3
+settle_click
 above "$chooser" || fail "a click on the viewer raised it above its file chooser"
 state_has "modal=1" || fail "the file chooser closed"
 xdotool key Escape
@@ -295,11 +315,11 @@ modal_dialog() {
   [ "$dw $dh" = "$rw $rh" ] || fail "the $1 dialog's client area is $dw x $dh, headless $rw x $rh"
   wait_until "the $1 dialog as the headless one" same "$1" "$dx" "$dy" "$rw" "$rh"
   xdotool mousemove $((x + 20)) $((y + 20)) click 1
-  sleep 0.3
+  settle_click
   active_is "$dialog" || fail "a click on the viewer took the keys from its $1 dialog"
   above "$dialog" || fail "a click on the viewer raised it above its $1 dialog"
   wmctrl -i -c "$window"
-  sleep 0.5
+  settle_click
   kill -0 "$program_pid" 2>/dev/null || fail "the viewer's close box ended the program under its $1 dialog"
   state_has "modal=1" || fail "the viewer's close box closed its $1 dialog"
   active_is "$dialog" || fail "the viewer's close box took the keys from its $1 dialog"
@@ -326,10 +346,7 @@ dialog_done options
 xdotool mousemove $((x + 131)) $((y + 401)) click 1
 wait_until "the Save chooser" chooser_ready '^Save as JPEG Image$'
 xdotool type --delay 50 out.jpg
-sleep 1  # the chooser looks the typed name up in idle time
-xdotool key Return
-chooser_gone() { ! xdotool search --onlyvisible --name '^Save as JPEG Image$' >/dev/null; }
-wait_until "the Save chooser to close" chooser_gone
+press_until_gone '^Save as JPEG Image$' Return
 modal_dialog jpegdialog
 xdotool key Tab Down
 wait_until "the keys to reach the JPEG options dialog" same jpegkey "$dx" "$dy" "$rw" "$rh"

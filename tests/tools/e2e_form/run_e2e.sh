@@ -26,13 +26,11 @@ xdotool mousemove "$park_x" "$park_y"
 start_program "$program" show
 
 wait_until "the window" xdotool search --onlyvisible --name '^Pixolen end-to-end$' >/dev/null
-sync_program
-for _ in $(seq 50); do
-  last_synced | grep -q 'active=1' && break
-  sleep 0.1
+form_active() {
   sync_program
-done
-last_synced | grep -q 'active=1' || fail "the form never became active"
+  last_synced | grep -q 'active=1'
+}
+wait_until "the form to become active" form_active
 
 grab() {  # NAME X Y W H: the screen's rectangle as NAME.png
   import -window root -crop "$4x$5+$2+$3" +repage "$out/screen/$1.png"
@@ -61,7 +59,8 @@ done <"$actions"
 
 # Idle, the program sleeps in poll(): in two seconds its loop wakes (almost)
 # never and takes (almost) no processor time. A loop that polls wakes
-# thousands of times; one that spins takes all 200 clock ticks.
+# thousands of times; one that spins takes all 200 clock ticks. The two
+# seconds are what is measured, not a wait: a busy machine only lowers both.
 ticks_before=$(cpu_ticks)
 wakeups_before=$(wakeups)
 sleep 2

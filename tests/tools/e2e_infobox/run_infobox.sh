@@ -39,11 +39,11 @@ sync_program
 last_synced | grep -q 'cursor=1' || fail "no hand over Homepage: $(last_synced)"
 xdotool click 1
 sync_program
-wait_until "the opener" test -s "$out/opened"
+# The click started the opener: once it and whatever else the program started have ended, the
+# record is complete.
+wait_until "the opener to end" program_children_ended
 printf '1\nhttps://example.org/pixolen?from=info&v=1.0\n' | cmp -s - "$out/opened" ||
-  fail "the opener was run with: $(cat "$out/opened")"
-sleep 0.5
-[ "$(wc -l <"$out/opened")" -eq 2 ] || fail "the opener ran more than once: $(cat "$out/opened")"
+  fail "the opener was not run once with the address alone: $(cat "$out/opened" 2>/dev/null)"
 
 quit_program
 echo "e2e info box: the header and the hotkey lists match the headless rendering; Homepage opens its address"

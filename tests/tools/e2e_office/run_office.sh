@@ -55,7 +55,8 @@ assert max(abs(a - b) for a, b in zip(bottom, (0xFE, 0xEC, 0x70))) <= 4, f"about
 PY
 
 # Processor time and wake-ups over two seconds: resting on a button (its
-# hover poll runs every millisecond), then away from everything.
+# hover poll runs every millisecond), then away from everything. The two
+# seconds are what is measured, not a wait: a busy machine only lowers both.
 measure() {  # prints "WAKEUPS TICKS" for two seconds
   local t0 w0
   t0=$(cpu_ticks)

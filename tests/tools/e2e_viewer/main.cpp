@@ -6,7 +6,9 @@
 //   e2e_viewer reference ACTIONS OUTDIR ARGS   starts the viewer with ARGS on the headless
 //                                              backend, plays the actions and writes the
 //                                              pictures they grab (NAME.png, where: NAME.rect)
-//                                              and the viewer's state at each (NAME.state)
+//                                              and the viewer's state at each (NAME.state);
+//                                              it ends once the programs it started have
+//                                              ended
 //   e2e_viewer show ARGS                       starts the viewer with ARGS in a GTK window
 //
 // Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers with the shown file,
@@ -30,6 +32,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/Timers.h"
 #include "platform/rtl/CommandLine.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/HeadlessSession.h"
 #include "tests/tools/CommandLoop.h"
 #include "tests/tools/E2EScript.h"
@@ -143,6 +146,8 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   mainvwer->Show();
   s.Driver().Pump();
   TViewerPlayer(s, [] { return mainvwer->Handle(); }, outDir).Play(actions);
+  // What the programs the viewer started (openers) note is complete once they have ended.
+  if (!WaitForChildProcesses()) throw std::runtime_error("a program the viewer started still runs");
   return 0;
 }
 

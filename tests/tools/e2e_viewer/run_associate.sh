@@ -48,17 +48,20 @@ top=$Y
 
 png_default() { xdg-mime query default image/png; }
 
-# The options dialog opened from the Options button, grabbed as NAME.png; its place in dx, dy.
+# The options dialog opened from the Options button, grabbed as NAME.png once it shows one of
+# the PNG row's choices checked; its place in dx, dy.
 open_options() {
   xdotool mousemove $((left + 165)) $((top + 401)) click 1
   wait_until "the options dialog" xdotool search --onlyvisible --name '^Program Options$' >/dev/null
-  local dialog
   dialog=$(xdotool search --onlyvisible --name '^Program Options$' | head -n1)
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X
   dy=$Y
-  sleep 0.5
+  wait_until "the options dialog drawn" options_drawn "$1"
+}
+options_drawn() {
   import -window "$dialog" "$out/$1.png"
+  checked "$1" Yes || checked "$1" No
 }
 click_dialog() { xdotool mousemove $((dx + $1)) $((dy + $2)) click 1; }
 # "Yes" (x 116) or "No" (x 186) of PNG Images is the checked one in the grab NAME.

@@ -52,8 +52,8 @@ start_xvfb "$screen_w" "$screen_h"
 park_x=$((screen_w - 4))
 park_y=$((screen_h - 4))
 xdotool mousemove "$park_x" "$park_y"
-# The opener runs on its own: give it the time it may take.
-wait_until "the reference run's opener" opened_all reference
+# The reference run ends once the openers it started have ended.
+opened_all reference || fail "the reference run opened $(cat "$out/reference-opened.log" 2>/dev/null)"
 fresh_home home-screen
 
 export OPENER_LOG="$out/screen-opened.log"
@@ -70,12 +70,22 @@ shows_file() {
 }
 # GTK's file chooser (the Open one, or the one titled $1) is shown and drawn (more than a blank
 # window): it takes keys now.
+# grab_equals NAME X Y W H: the screen's rectangle (grabbed into screen/NAME.png) and the viewer's
+# state equal the headless run's at NAME. A window's contents may show a moment after the viewer
+# answered (a hint after its pause), so the grab is taken until it does.
+grab_equals() {
+  sync_program
+  import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/screen/$1.png"
+  why=$(/usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$1.png" "$out/screen/$1.png" \
+    "$out/screen/$1-diff.png" 2>&1) || return 1
+  why="the state is '$(last_state)', headless '$(cat "$out/reference/$1.state")'"
+  [ "$(last_state)" = "$(cat "$out/reference/$1.state")" ]
+}
 chooser_ready() {
   local chooser
   chooser=$(xdotool search --onlyvisible --name "${1:-^Open PNG and PSD File\$}" | head -n1) || return 1
   [ -n "$chooser" ] && [ "$(import -window "$chooser" png:- | identify -format %k -)" -gt 50 ]
 }
-chooser_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
 
 wait_until "the window" xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' >/dev/null
 window=$(xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' | head -n1)
@@ -91,11 +101,8 @@ while IFS= read -r line; do
       read -r gx gy gw gh <"$out/reference/$a.rect"
       # clickwindow's clicks land in the window grabbed last.
       [ "$verb" = grabwindow ] && { window_left=$gx; window_top=$gy; }
-      import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$out/screen/$a.png"
-      /usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$a.png" "$out/screen/$a.png" \
-        "$out/screen/$a-diff.png" || fail "the window's pixels differ from the headless rendering at $a"
-      [ "$(last_state)" = "$(cat "$out/reference/$a.state")" ] ||
-        fail "at $a the viewer's state is '$(last_state)', headless '$(cat "$out/reference/$a.state")'"
+      wait_until "the screen and the viewer's state to equal the headless run's at $a" \
+        grab_equals "$a" "$gx" "$gy" "$gw" "$gh"
       ;;
     windowsize)
       xdotool windowsize "$window" "$a" "$b"
@@ -119,10 +126,7 @@ while IFS= read -r line; do
       wait_until "the Save chooser" chooser_ready '^Save as JPEG Image$'
       # The chooser opens with its name entry focused.
       xdotool type --delay 50 "$a"
-      # The entry looks the typed name up in idle time; a Return at once is lost to that.
-      sleep 1
-      xdotool key Return
-      wait_until "the Save chooser to close" chooser_gone '^Save as JPEG Image$'
+      press_until_gone '^Save as JPEG Image$' Return
       ;;
     choose | dialog)
       wait_until "the file chooser" chooser_ready
@@ -141,6 +145,8 @@ while IFS= read -r line; do
   sync_program
 done <"$actions"
 
+# The openers run on their own: once they have ended, their log is complete.
+wait_until "the openers to end" program_children_ended
 quit_program
-wait_until "the opener" opened_all screen
+opened_all screen || fail "the viewer opened $(cat "$out/screen-opened.log" 2>/dev/null)"
 echo "e2e viewer: the GTK window matches the headless rendering at every grab"
