@@ -1,20 +1,51 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds with AddressSanitizer and UBSan, runs every test.
+# Installs what the tests need, builds with AddressSanitizer and UBSan and runs every test, then
+# the IO component's worker threads under ThreadSanitizer, also when tests failed before. Says how
+# long each stage took; exits non-zero when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+
+took=()
+failed=0
+# stage NAME COMMAND...: runs a stage and notes its time and whether it failed.
+stage() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  echo "=== $name"
+  "$@" || status=$?
+  local line
+  line=$(printf '%-20s %5d s' "$name" $((SECONDS - start)))
+  [ "$status" -eq 0 ] || { line+="  failed ($status)"; failed=1; }
+  took+=("$line")
+  echo "=== $line"
+  return "$status"
+}
+summary() {
+  echo "=== Stages"
+  printf '%s\n' "${took[@]}"
+}
+trap summary EXIT
+
+# Without these nothing else can run.
+stage "deps" scripts/deps.sh
 # Includes must run downward before anything is compiled.
-scripts/check-layers.py
+stage "layering" scripts/check-layers.py
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON
-cmake --build "$build"
+stage "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON
+stage "build" cmake --build "$build"
 # The benchmarks are only compiled here (bench/run.sh measures them in a release build).
-cmake --build "$build" --target bench
-jobs=$(nproc)
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+stage "bench compile" cmake --build "$build" --target bench
+
+# From here on a failure is noted and the next stage still runs. Every wait of the run has one
+# deadline, measured now (tests/runner/deadline.sh).
+. tests/runner/deadline.sh
+echo "Deadline of every wait in the tests: $PIXOLEN_TEST_DEADLINE s"
+stage "ctest" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || true
 # The IO component's worker threads once more under ThreadSanitizer: a second, small build of
 # the engine and its IO tests only.
 tsan=build/tsan
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_TSAN=ON
-cmake --build "$tsan" --target engine_io_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$tsan/tests/engine/engine_io_tests"
+if stage "tsan configure" cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_TSAN=ON &&
+  stage "tsan build" cmake --build "$tsan" --target engine_io_tests; then
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" stage "tsan run" "$tsan/tests/engine/engine_io_tests" || true
+fi
+exit "$failed"
