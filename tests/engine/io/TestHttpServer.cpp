@@ -12,13 +12,19 @@
 #include <stdexcept>
 #include <strings.h>
 
-namespace {
+#include "tests/support/Deadline.h"
 
-constexpr int RequestTimeoutMs = 5000;
+namespace {
 
 bool Readable(int Fd, int TimeoutMs) {
   pollfd p{Fd, POLLIN, 0};
   return poll(&p, 1, TimeoutMs) > 0;
+}
+
+// The client has closed its end (after its request: it sends nothing more).
+bool PeerGone(int Fd) {
+  pollfd p{Fd, POLLRDHUP, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void SendAll(int Fd, const std::string& Bytes) {
@@ -130,7 +136,7 @@ void TTestHttpServer::Serve() {
 void TTestHttpServer::Answer(int Connection) {
   std::string head;
   char buffer[4096];
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(RequestTimeoutMs);
+  const auto end = std::chrono::steady_clock::now() + TestDeadline();
   while (head.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end && !stop_) {
     if (!Readable(Connection, 20)) continue;
     const ssize_t n = recv(Connection, buffer, sizeof buffer, 0);
@@ -145,7 +151,10 @@ void TTestHttpServer::Answer(int Connection) {
   }
   const THttpReply reply = handler_(request);
   for (std::size_t i = 0; i < reply.Pieces.size(); ++i) {
-    if (i > 0) Wait(reply.PauseMs);
+    if (i > 0 && reply.SendWhen)
+      WaitUntil([&] { return stop_ || reply.SendWhen(i) || PeerGone(Connection); });
+    else if (i > 0)
+      Wait(reply.PauseMs);
     SendAll(Connection, reply.Pieces[i]);
   }
   Wait(reply.HoldMs);

@@ -1,7 +1,7 @@
 // A small HTTP server on 127.0.0.1 for the web tests. Each connection, on a thread of its own,
 // gets one request read and one reply sent as the test's handler wrote it, byte for byte (so a
 // reply may lie about its length, break off or stall), then the connection closes. Every wait
-// is bounded, and the server stops when destroyed.
+// ends at the suite's deadline, and the server stops when destroyed.
 #pragma once
 
 #include <atomic>
@@ -23,6 +23,9 @@ struct THttpReply {
   // Sent in pieces, with PauseMs between them, so that the client receives them apart.
   std::vector<std::string> Pieces;
   int PauseMs = 0;
+  // When set, piece I (from 1 on) goes instead once SendWhen(I) holds, or the client has gone:
+  // a test that must see each piece arrive apart waits for what the client made of the last.
+  std::function<bool(std::size_t)> SendWhen;
   // After the last piece the connection stays open this long (or until the server stops).
   int HoldMs = 0;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "engine/bitmap/Bitmap.h"
@@ -175,14 +176,23 @@ TEST_F(WebLoad, WhatTheServerAndAProxyAreTold) {
 TEST_F(WebLoad, ProgressPerPieceOnlyForAKnownLengthAndAHandlerThatStops) {
   const std::string png = PngFile(40, 30);
   const std::size_t quarter = png.size() / 4;
+  // The reports of the load under way: the next quarter goes once the client reported the last.
+  std::atomic<int> reports{0};
   auto paced = [&](THttpReply R) {
     // Headers and a quarter of the body, then the other quarters apart.
     const std::string whole = R.Pieces[0];
     const std::size_t body = whole.size() - png.size();
     R.Pieces = {whole.substr(0, body + quarter), whole.substr(body + quarter, quarter),
                 whole.substr(body + 2 * quarter, quarter), whole.substr(body + 3 * quarter)};
-    R.PauseMs = 60;
+    R.SendWhen = [&reports](std::size_t Piece) { return reports.load() >= int(Piece); };
     return R;
+  };
+  auto counted = [&reports](TMxOrvkCoreMK& io) {
+    reports = 0;
+    io.OnProgress = [&reports, inner = io.OnProgress](TObject* Sender, Integer Percent) {
+      ++reports;
+      inner(Sender, Percent);
+    };
   };
   THttpReply chunked = ChunkedReply({png.substr(0, quarter), png.substr(quarter, quarter),
                                      png.substr(2 * quarter, quarter), png.substr(3 * quarter)});
@@ -200,7 +210,7 @@ TEST_F(WebLoad, ProgressPerPieceOnlyForAKnownLengthAndAHandlerThatStops) {
   }
   ASSERT_FALSE(reader.empty());
 
-  const TOutcome known = LoadUrl(server.Url("/pic.png"));
+  const TOutcome known = LoadUrl(server.Url("/pic.png"), counted);
   ASSERT_EQ(known.Width, 40);
   ASSERT_GT(known.Progress.size(), reader.size());
   const std::vector<Integer> download(known.Progress.begin(), known.Progress.end() - std::ptrdiff_t(reader.size()));
@@ -216,6 +226,7 @@ TEST_F(WebLoad, ProgressPerPieceOnlyForAKnownLengthAndAHandlerThatStops) {
   EXPECT_EQ(unknown.Progress, reader);
 
   // A handler that sets Aborting at the first report: nothing loaded, no further event.
+  reports = 0;  // no piece after the first until the client has gone
   const TOutcome stopped = LoadUrl(server.Url("/pic.png"), [](TMxOrvkCoreMK& io) {
     io.OnProgress = [&io](TObject*, Integer) { io.SetAborting(1); };
   });

@@ -63,8 +63,11 @@ launch() {
   rm -f "$out/commands"
   syncs=0
   start_program "$program" show "$samples/a.png"
-  wait_until "the window" found "$title"
-  window=$(xdotool search --onlyvisible --name "$title" | head -n1)
+  # Taken as it shows: a window that comes back minimized is gone from the screen a moment later.
+  wait_until "the window" shown_window
+}
+shown_window() {
+  window=$(xdotool search --onlyvisible --name "$title" | head -n1) && [ -n "$window" ]
 }
 state() { last_synced | sed 's/^synced //'; }
 state_has() {
