@@ -57,18 +57,22 @@ xdotool mousemove 1020 764
 
 # --- Helpers -------------------------------------------------------------------------------
 
-title='^Marlox Pixolen 1.0$'
+title='Marlox Pixolen 1.0'
 found() { xdotool search --onlyvisible --name "$1" >/dev/null; }
 launch() {
+  wait_until "the last program's window to go" no_window
   rm -f "$out/commands"
   syncs=0
   start_program "$program" show "$samples/a.png"
-  # Taken as it shows: a window that comes back minimized is gone from the screen a moment later.
-  wait_until "the window" shown_window
+  # Managed rather than shown: one that comes back minimized shows for a moment, if at all.
+  wait_until "the window" managed_window
 }
-shown_window() {
-  window=$(xdotool search --onlyvisible --name "$title" | head -n1) && [ -n "$window" ]
+# The viewer's window among those the manager lists, in $window.
+managed_window() {
+  window=$(wmctrl -l | awk -v title="$title" '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, "") } $0 == title { print id; exit }')
+  [ -n "$window" ] && window=$((window))
 }
+no_window() { ! managed_window; }
 state() { last_synced | sed 's/^synced //'; }
 state_has() {
   sync_program
