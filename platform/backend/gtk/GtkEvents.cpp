@@ -141,6 +141,27 @@ void Report(TGtkWindow& w, TWindowMode state) {
   w.Context->Deliver([&](IBackendHost& host) { host.Configured(id, client, state); });
 }
 
+// The state a window manager has put on the window (_NET_WM_STATE), read from the server.
+TWindowMode StateOnServer(GdkWindow* window) {
+  GdkAtom type;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  if (!gdk_property_get(window, gdk_atom_intern_static_string("_NET_WM_STATE"), gdk_atom_intern_static_string("ATOM"),
+                        0, 1024, FALSE, &type, &format, &length, &data))
+    return TWindowMode::Normal;
+  bool vertical = false, horizontal = false, full = false, hidden = false;
+  const GdkAtom* atoms = reinterpret_cast<const GdkAtom*>(data);
+  for (gint i = 0; i < length / gint(sizeof(GdkAtom)); ++i) {
+    vertical |= atoms[i] == gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT");
+    horizontal |= atoms[i] == gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ");
+    full |= atoms[i] == gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN");
+    hidden |= atoms[i] == gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN");
+  }
+  g_free(data);
+  return hidden ? TWindowMode::Minimized : (vertical && horizontal) || full ? TWindowMode::Maximized : TWindowMode::Normal;
+}
+
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
   TGtkWindow& w = Of(data);
   // Popups are placed by the program alone.
@@ -153,10 +174,15 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
   // window before it says the state (a window maximized as it maps goes to the work area's corner
   // first): that place is not the normal one, and goes to the layer with the other state.
   const bool between = w.Requested.has_value();
-  if (w.State == TWindowMode::Normal && !between) w.NormalClient = r;
+  // A manager that changes the state on its own (a maximize from the title bar) puts the state on
+  // the window before it moves it: a busy program reads the move before it hears of the state.
+  TWindowMode mode = between ? *w.Requested : w.State;
+  if (w.State == TWindowMode::Normal && !between && w.Context->WindowManaged())
+    mode = StateOnServer(gtk_widget_get_window(widget));
+  if (w.State == TWindowMode::Normal && mode == TWindowMode::Normal) w.NormalClient = r;
   if (r == w.Client) return FALSE;
   w.Client = r;
-  Report(w, between && w.State == TWindowMode::Normal ? *w.Requested : w.State);
+  Report(w, w.State == TWindowMode::Normal ? mode : w.State);
   return FALSE;
 }
 
