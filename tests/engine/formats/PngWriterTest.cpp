@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/EngineStartup.h"
+#include "engine/base/EngineStreams.h"
 #include "engine/bitmap/ColorSpaces.h"
 #include "engine/bitmap/Mask.h"
 #include "engine/formats/png/PngWriter.h"
@@ -16,6 +17,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "tests/engine/formats/FormatReferences.h"
+#include "tests/engine/formats/GifBuilder.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
 
@@ -140,8 +142,9 @@ std::vector<TOutputCase> OutputCases() {
        {BackgroundColour.r, BackgroundColour.g, BackgroundColour.b}},
       {"Lab through a 24-bit copy", [] { return Converted(ieCIELab); }, 3, 8, false, "RGB", 8, 2, rgb,
        {BackgroundColour.r, BackgroundColour.g, BackgroundColour.b}},
-      {"1 bit of a two-colour picture, the darker 0", TwoColour, 1, 1, false, "1", 1, 0,
-       [](TMXORVBitmap&, Integer x, Integer y) { return Grey(Second(x, y) ? 0 : 255); }, {level >> 7}},
+      // Two colours that are not black and white: a two-entry palette, the darker first.
+      {"1 bit of a two-colour picture, the darker 0", TwoColour, 1, 1, false, "P", 1, 3,
+       [](TMXORVBitmap&, Integer x, Integer y) { return Opaque(TwoColours[Second(x, y)]); }, {}, TwoColours[1]},
       {"1 bit of a 1-bit picture", OneBit, 1, 1, true, "1", 1, 0,
        [](TMXORVBitmap&, Integer x, Integer y) { return Grey(Second(x, y) ? 255 : 0); }, {level >> 7}},
       {"grey 8 of ie8g", Grey8, 1, 8, false, "L", 8, 0,
@@ -249,6 +252,88 @@ TEST(PngWriterDetails, AnIndexedPictureKeepsItsIndicesAndPalette) {
     EXPECT_EQ(MakeRGB(pillow.Palette[std::size_t(i) * 3], pillow.Palette[std::size_t(i) * 3 + 1],
                       pillow.Palette[std::size_t(i) * 3 + 2]),
               PaletteEntry(i));
+}
+
+// A GIF of two colours loads with one sample of one bit, and the component's PNG save keeps its
+// colours and its transparent index: a 1-bit palette with tRNS, as libpng and Pillow read it.
+// Black and white without transparency stays 1-bit grey.
+TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
+  InitializeEngine();
+  const struct {
+    const char* Name;
+    TGifColors Colours;
+    int Transparent;
+    int ColorType;  // of the PNG
+  } cases[] = {
+      {"red and blue", {{200, 0, 0}, {0, 0, 255}}, -1, 3},
+      {"red and blue, blue transparent", {{200, 0, 0}, {0, 0, 255}}, 1, 3},
+      {"red and blue, red transparent", {{200, 0, 0}, {0, 0, 255}}, 0, 3},
+      {"two greys", {{192, 192, 192}, {64, 64, 64}}, -1, 3},
+      {"black and white, white transparent", {{0, 0, 0}, {255, 255, 255}}, 1, 3},
+      {"white and black, black transparent", {{255, 255, 255}, {0, 0, 0}}, 1, 3},
+      {"white and black", {{255, 255, 255}, {0, 0, 0}}, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGifFrameRecipe frame;
+    frame.Width = W;
+    frame.Height = H;
+    frame.Transparent = c.Transparent;
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) frame.Indices.push_back(Second(x, y));
+    TGifRecipe recipe;
+    recipe.Width = W;
+    recipe.Height = H;
+    recipe.Global = c.Colours;
+    recipe.Frames = {frame};
+    const std::vector<Byte> gif = BuildGif(recipe).Bytes;
+    TMxOrvkCoreMK io(nullptr);
+    TMXORVMemStream in(gif.data(), Int64(gif.size()));
+    io.LoadFromStreamGIF(in);
+    ASSERT_EQ(io.Aborting(), 0);
+    ASSERT_EQ(io.Params().SamplesPerPixel, 1);
+    ASSERT_EQ(io.Params().BitsPerSample, 1);
+    TMemoryStream out;
+    io.SaveToStreamPNG(out);
+    ASSERT_EQ(io.Aborting(), 0);
+    const std::vector<Byte> png(out.Memory(), out.Memory() + out.Size());
+
+    const TPngcheck check = Pngcheck(png);
+    EXPECT_TRUE(check.Passed) << check.Report;
+    TempDir dir;
+    WriteFileBytes(dir.File("a.png"), png);
+    TRefImage decoded;
+    TRefPngInfo info;
+    ASSERT_TRUE(RefDecodePng(dir.File("a.png"), decoded, info));
+    EXPECT_EQ(info.BitDepth, 1);
+    EXPECT_EQ(info.ColorType, c.ColorType);
+    EXPECT_EQ(info.Transparency, c.Transparent >= 0);
+    const TPillowPng pillow = PillowView(png);
+    EXPECT_EQ(pillow.Mode, c.ColorType == 0 ? "1" : "P");
+    if (c.ColorType == 3) {
+      ASSERT_EQ(pillow.Pixels.size(), std::size_t(W * H));
+    }
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) {
+        const Integer index = Second(x, y);
+        const std::array<Byte, 3>& colour = c.Colours[std::size_t(index)];
+        const bool clear = index == c.Transparent;
+        const Byte* got = decoded.Pixel(x, y);
+        ASSERT_EQ(got[3], clear ? 0 : 255) << x << "," << y;
+        if (!clear) {
+          ASSERT_EQ(TRGBA({got[0], got[1], got[2], 255}), TRGBA({colour[0], colour[1], colour[2], 255}));
+        }
+        if (c.ColorType == 0) continue;
+        // Pillow's palette index of the pixel, and the entry it names transparent.
+        const Byte p = pillow.Pixels[std::size_t(y * W + x)];
+        ASSERT_LT(std::size_t(p) * 3 + 2, pillow.Palette.size());
+        EXPECT_EQ(pillow.Transparency == std::to_string(p), clear) << x << "," << y;
+        if (!clear) {
+          const Byte* entry = &pillow.Palette[std::size_t(p) * 3];
+          ASSERT_EQ(TRGBA({entry[0], entry[1], entry[2], 255}), TRGBA({colour[0], colour[1], colour[2], 255}));
+        }
+      }
+  }
 }
 
 TEST(PngWriterDetails, ResolutionOnlyWhenBothValuesArePositive) {
