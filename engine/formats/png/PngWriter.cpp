@@ -421,7 +421,10 @@ int FilterMask(Byte Filter) {
   }
 }
 
-png_uint_32 PixelsPerMeter(Integer Dpi) { return png_uint_32(Round(Dpi * 100 / 2.54)); }
+// PNG's four-byte numbers stop at 2^31 - 1.
+png_uint_32 PixelsPerMeter(Integer Dpi) {
+  return png_uint_32(std::min<Int64>(Round(Int64(Dpi) * 100 / 2.54), PNG_UINT_31_MAX));
+}
 
 }  // namespace
 

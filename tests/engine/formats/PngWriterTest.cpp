@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "engine/EngineStartup.h"
 #include "engine/base/EngineStreams.h"
@@ -356,6 +359,50 @@ TEST(PngWriterDetails, ResolutionOnlyWhenBothValuesArePositive) {
     const Byte ppm300[4] = {0, 0, 0x2E, 0x23};
     const bool has300 = std::search(png.begin(), png.end(), ppm300, ppm300 + 4) != png.end();
     EXPECT_EQ(has300, c.DpiX == 300 && c.DpiY == 300);
+  }
+}
+
+// pngcheck's pixels per metre of the pHYs chunk, "X x Y"; empty without one.
+std::string PngcheckResolution(const TPngcheck& Check) {
+  const std::size_t chunk = Check.Report.find("chunk pHYs");
+  if (chunk == std::string::npos) return {};
+  const std::size_t start = Check.Report.find(": ", chunk) + 2;
+  return Check.Report.substr(start, Check.Report.find(" pixels/meter", start) - start);
+}
+
+// Resolutions as high as PNG holds come back from a load and a save as they were; higher ones
+// are written as PNG's highest value, 2^31 - 1.
+TEST(PngWriterDetails, AResolutionAsHighAsPngHoldsIsSavedAgainAndHigherOnesAreClamped) {
+  InitializeEngine();
+  for (const std::uint32_t ppm : {11811u, 1000000000u, 2147483647u}) {
+    SCOPED_TRACE(ppm);
+    TPngRecipe recipe;
+    recipe.Width = 2;
+    recipe.Height = 2;
+    recipe.Rows.assign(12, 90);
+    recipe.PixelsPerMeter = ppm;
+    const std::vector<Byte> source = RefEncodePng(recipe);
+    TMxOrvkCoreMK io(nullptr);
+    TMXORVMemStream in(source.data(), Int64(source.size()));
+    io.LoadFromStreamPNG(in);
+    ASSERT_EQ(io.Aborting(), 0);
+    TMemoryStream out;
+    io.SaveToStreamPNG(out);
+    ASSERT_EQ(io.Aborting(), 0);
+    const TPngcheck check = Pngcheck(std::vector<Byte>(out.Memory(), out.Memory() + out.Size()));
+    EXPECT_TRUE(check.Passed) << check.Report;
+    EXPECT_EQ(PngcheckResolution(check), std::to_string(ppm) + "x" + std::to_string(ppm));
+  }
+  const Integer highest = std::numeric_limits<Integer>::max();
+  for (const auto& [dpiX, dpiY, want] : {std::tuple{highest, 300, "2147483647x11811"}, std::tuple{54546084, highest, "2147483622x2147483647"}}) {
+    SCOPED_TRACE(want);
+    auto picture = Colour();
+    TIOParamsVals params(nullptr);
+    params.DpiX = dpiX;
+    params.DpiY = dpiY;
+    const TPngcheck check = Pngcheck(Save(*picture, params));
+    EXPECT_TRUE(check.Passed) << check.Report;
+    EXPECT_EQ(PngcheckResolution(check), want);
   }
 }
 
