@@ -362,7 +362,7 @@ TEST(PngWriterDetails, ResolutionOnlyWhenBothValuesArePositive) {
   }
 }
 
-// pngcheck's pixels per metre of the pHYs chunk, "X x Y"; empty without one.
+// pngcheck's pixels per metre of the pHYs chunk, "XxY"; empty without one.
 std::string PngcheckResolution(const TPngcheck& Check) {
   const std::size_t chunk = Check.Report.find("chunk pHYs");
   if (chunk == std::string::npos) return {};
@@ -394,7 +394,8 @@ TEST(PngWriterDetails, AResolutionAsHighAsPngHoldsIsSavedAgainAndHigherOnesAreCl
     EXPECT_EQ(PngcheckResolution(check), std::to_string(ppm) + "x" + std::to_string(ppm));
   }
   const Integer highest = std::numeric_limits<Integer>::max();
-  for (const auto& [dpiX, dpiY, want] : {std::tuple{highest, 300, "2147483647x11811"}, std::tuple{54546084, highest, "2147483622x2147483647"}}) {
+  for (const auto& [dpiX, dpiY, want] :
+       {std::tuple{highest, 300, "2147483647x11811"}, std::tuple{54546084, highest, "2147483622x2147483647"}}) {
     SCOPED_TRACE(want);
     auto picture = Colour();
     TIOParamsVals params(nullptr);
