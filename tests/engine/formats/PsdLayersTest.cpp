@@ -171,12 +171,9 @@ TEST_F(PsdLayers, ASingleLayersTransparencyBecomesTheImagesAlphaCutToTheCanvas) 
   };
   for (const TAlphaCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const std::vector<Byte> psd = BuildPsd(RgbDocument(10, 8, {RgbLayer(c.Left, c.Top, c.W, c.H, 1, c.LayerAlpha)})).Bytes;
-    TMxOrvkCoreMK io(nullptr);
-    TMXORVMemStream stream(psd.data(), Int64(psd.size()));
-    io.LoadFromStreamPSD(stream);
-    ASSERT_EQ(io.Aborting(), 0);
-    TMXORVBitmap& image = *io.Bitmap();
+    TPsdComponentLoad load(BuildPsd(RgbDocument(10, 8, {RgbLayer(c.Left, c.Top, c.W, c.H, 1, c.LayerAlpha)})).Bytes);
+    ASSERT_EQ(load.Io.Aborting(), 0);
+    TMXORVBitmap& image = load.Image();
     ASSERT_EQ(image.Width(), 10);
     ASSERT_TRUE(image.HasAlphaChannel());
     EXPECT_EQ(image.AlphaChannel()->AlphaFull(), c.Full);
@@ -210,12 +207,9 @@ TEST_F(PsdLayers, AnIndexedSingleLayersTransparentIndexBecomesTheImagesAlpha) {
   l.Bottom = 4;
   l.Channels = {PsdChannel(0, 4, 8, PsdPlane(4, 4, 8, index))};
   d.Layers = {l};
-  const std::vector<Byte> psd = BuildPsd(d).Bytes;
-  TMxOrvkCoreMK io(nullptr);
-  TMXORVMemStream stream(psd.data(), Int64(psd.size()));
-  io.LoadFromStreamPSD(stream);
-  ASSERT_EQ(io.Aborting(), 0);
-  TMXORVBitmap& image = *io.Bitmap();
+  TPsdComponentLoad load(BuildPsd(d).Bytes);
+  ASSERT_EQ(load.Io.Aborting(), 0);
+  TMXORVBitmap& image = load.Image();
   ASSERT_TRUE(image.HasAlphaChannel());
   for (Integer y = 0; y < 5; ++y)
     for (Integer x = 0; x < 6; ++x) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/EngineStartup.h"
-#include "engine/base/EngineStreams.h"
+#include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdInput.h"
-#include "engine/io/CoreMK.h"
 #include "tests/engine/formats/FormatReferences.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
@@ -172,11 +172,9 @@ TEST_F(PsdPieces, ASingleLayersTransparencyBecomesTheImagesAlpha) {
       const TPsdToolsView tools = PsdToolsViewOf(psd);
       ASSERT_EQ(tools.Layers.size(), 1u);
       ASSERT_EQ(tools.Layers[0].Picture.Mode, "RGBA");
-      TMxOrvkCoreMK io(nullptr);
-      TMXORVMemStream stream(psd.data(), Int64(psd.size()));
-      io.LoadFromStreamPSD(stream);
-      ASSERT_EQ(io.Aborting(), 0);
-      TMXORVBitmap& image = *io.Bitmap();
+      TPsdComponentLoad load(psd);
+      ASSERT_EQ(load.Io.Aborting(), 0);
+      TMXORVBitmap& image = load.Image();
       ASSERT_TRUE(image.HasAlphaChannel());
       std::vector<Byte> want(std::size_t(W) * H, 0);
       const std::vector<Byte>& rgba = tools.Layers[0].Picture.Pixels;
