@@ -149,7 +149,7 @@ TBenchFile MakeFile() {
   return f;
 }
 
-// ImageMagick's plasma scaled up, whose PackBits data do not compress: its merged image and one
+// ImageMagick's plasma scaled up, whose PackBits data hardly compress: its merged image and one
 // layer. The seed comes first, so that every run has the same plasma.
 TBenchFile MakePlasmaFile() {
   TBenchFile f;
