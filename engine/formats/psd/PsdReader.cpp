@@ -215,7 +215,8 @@ void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdL
   state.Target = temporary ? temporary.get() : Bitmap;
   ReadDocument(state);
   if (!Params.NativePixelFormat) {
-    if (Layers)
+    // Layers read only for their transparency stay as they are.
+    if (Layers && state.LoadLayers)
       for (auto& layer : *Layers)
         if (!layer->IsMask) ConvertToRGB(*layer->Bitmap());
     if (state.Target) ConvertToRGB(*state.Target);

@@ -9,6 +9,8 @@
 
 #include "platform/rtl/Types.h"
 
+class TMXORVBitmap;
+
 // pngcheck -v on the bytes.
 struct TPngcheck {
   bool Passed = false;  // no error found
@@ -54,3 +56,9 @@ struct TPsdToolsView {
 // psd-tools' view, with Pillow's picture. Raises std::runtime_error when psd-tools cannot
 // read the file.
 TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd);
+
+// Bitmap's pixels as psd-tools and Pillow give them: 16-bit samples as 8 bits, CMYK as ink
+// amounts, Lab's a and b as signed bytes (as the engine holds them), palettes as colours, 1 bit
+// as 0 and 255; alpha after the colours. OverWhite lays grey and RGB colours over white with the
+// alpha channel, as a merged image with transparency is stored.
+std::vector<Byte> LibraryForm(TMXORVBitmap& B, bool Alpha, bool OverWhite = false);
