@@ -182,8 +182,8 @@ std::vector<TEntry> GreyEntries(std::uint32_t Width, std::uint32_t Height, std::
 
 // A little-endian grey TIFF of Bits (8 or 4) a sample, uncompressed, in strips of PieceSide rows
 // or, with Tiled, in tiles of PieceSide x PieceSide, each piece's data stored behind the directory
-// one after another. Level(x, y) gives the samples; the pieces listed in Lost point past the
-// file's end.
+// one after another. Level(x, y) gives the samples; the pieces listed in Lost have no data and
+// point past the file's end.
 struct TGreyPieces {
   Integer Width = 16, Height = 32, Bits = 8, PieceSide = 4;
   bool Tiled = false;
@@ -201,7 +201,7 @@ std::vector<Byte> MakeGreyPieces(const TGreyPieces& P) {
       const bool lost = std::find(P.Lost.begin(), P.Lost.end(), ty * across + tx) != P.Lost.end();
       offsets.push_back(lost ? 1u << 30 : std::uint32_t(data.size()));
       const std::size_t start = data.size();
-      for (Integer y = ty * P.PieceSide; y < (ty + 1) * P.PieceSide && (P.Tiled || y < P.Height); ++y) {
+      for (Integer y = ty * P.PieceSide; !lost && y < (ty + 1) * P.PieceSide && (P.Tiled || y < P.Height); ++y) {
         std::vector<Byte> row(std::size_t(rowBytes), 0);
         for (Integer x = 0; x < pieceWidth; ++x) {
           const Integer px = tx * P.PieceSide + x;
@@ -452,7 +452,7 @@ TEST(TiffReader, RowsAfterADamagedBandAreZero) {
   TGreyPieces rgba;
   rgba.Bits = 4, rgba.Lost = {3};
   TGreyPieces huge;
-  huge.Width = huge.Height = 16, huge.PieceSide = 8192, huge.Tiled = true;
+  huge.Width = huge.Height = 16, huge.PieceSide = 8192, huge.Tiled = true, huge.Lost = {0};
   const std::vector<Byte> strips = MakeGreyPieces(TGreyPieces{});
   // Data after the directory: 8 strips of 4 rows of 16 bytes; the cut falls 8 bytes into row 14.
   const std::vector<Byte> cut(strips.begin(), strips.end() - (32 - 14) * 16 + 8);
