@@ -178,9 +178,13 @@ Int64 FindEoc(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
     const Int64 want = std::min(Block + 1, End - at);
     Stream.SetPosition(Start + at);
     const Int64 got = Stream.Read(buffer.data(), want);
-    for (const Byte* p = buffer.data(); got >= 2 && (p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(buffer.data() + got - 1 - p))));
-         ++p)
+    if (got < 2) return -1;
+    const Byte* p = buffer.data();
+    const Byte* last = p + got - 1;
+    while ((p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
       if (p[1] == 0xD9) return at + (p - buffer.data()) + 2;
+      ++p;
+    }
     if (got < want) return -1;
   }
   return -1;
@@ -223,7 +227,8 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
         Header.CodestreamEnd = box.End;
         if (!ReadSiz(Stream, Start, box.Content, box.End, Header)) return false;
         ReadTileParts(Stream, Start, box.Content, box.End, Header);
-        Header.Complete = CodestreamEnd(Stream, Start, box.Content, box.End) >= 0 || EndsWithEoc(Stream, Start, box.End);
+        Header.Complete =
+            CodestreamEnd(Stream, Start, box.Content, box.End) >= 0 || EndsWithEoc(Stream, Start, box.End);
         return true;
       }
       at = box.End;

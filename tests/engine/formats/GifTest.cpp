@@ -147,7 +147,8 @@ TEST(GifReader, RowsThatDidNotArriveAreZeroAndTransparent) {
     f.Interlaced = interlaced;
     r.Frames = {f};
     const TBuiltGif good = BuildGif(r);
-    const std::vector<Byte> cut(good.Bytes.begin(), good.Bytes.begin() + long((good.DataStarts[0] + good.Bytes.size()) / 2));
+    const std::size_t half = (good.DataStarts[0] + good.Bytes.size()) / 2;
+    const std::vector<Byte> cut(good.Bytes.begin(), good.Bytes.begin() + long(half));
     for (const bool used : {false, true}) {
       SCOPED_TRACE(std::string(interlaced ? "interlaced" : "in order") + (used ? ", used storage" : ", new storage"));
       TGifRead read;

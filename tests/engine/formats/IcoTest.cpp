@@ -323,8 +323,9 @@ TEST(IcoReader, HostileIconsSetAbortingWithoutReadingPastTheirData) {
       ASSERT_TRUE(b.HasAlphaChannel());
       for (Integer y = 10; y < 16; ++y)
         for (Integer x = 0; x < 16; ++x) {
-          const std::array<Byte, 4> expected = PixelRGBA(whole.Target.Bitmap, x, y);
-          ASSERT_EQ(PixelRGBA(b, x, y), (std::array<Byte, 4>{expected[0], expected[1], expected[2], 255})) << x << "," << y;
+          std::array<Byte, 4> expected = PixelRGBA(whole.Target.Bitmap, x, y);
+          expected[3] = 255;
+          ASSERT_EQ(PixelRGBA(b, x, y), expected) << x << "," << y;
         }
       EXPECT_TRUE(RowsAreZero(b, 0, 10));
     }

@@ -191,13 +191,15 @@ TEST(Jpeg2000Reader, BytesAfterTheEndMarkerAreNoPartOfTheCodestream) {
   std::vector<Byte> raw;
   for (const int v : nine.V) raw.insert(raw.end(), {Byte(v >> 8), Byte(v)});
   WriteFileBytes(dir.File("nine.raw"), raw);
-  RunTool({"opj_compress", "-i", dir.File("nine.raw"), "-o", dir.File("nine.j2k"), "-F", "40,30,1,9,u", "-t", "16,16", "-n", "3"});
+  RunTool({"opj_compress", "-i", dir.File("nine.raw"), "-o", dir.File("nine.j2k"), "-F", "40,30,1,9,u", "-t", "16,16",
+           "-n", "3"});
   auto picture = SmoothPicture(2048, 64, ie24RGB);
   const struct {
     const char* Name;
     std::vector<Byte> File;
     int Channels;
-  } files[] = {{"two tiles of RGB", Save(*picture, 1), 3}, {"9-bit grey in tiles", ReadFileBytes(dir.File("nine.j2k")), 1}};
+  } files[] = {{"two tiles of RGB", Save(*picture, 1), 3},
+               {"9-bit grey in tiles", ReadFileBytes(dir.File("nine.j2k")), 1}};
   const std::string trailers[] = {std::string(64, '\0'), "written by a camera"};
   for (const auto& f : files) {
     TReadTarget plain;

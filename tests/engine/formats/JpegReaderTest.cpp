@@ -5,6 +5,7 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <array>
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/ColorSpaces.h"
@@ -167,7 +168,8 @@ TEST(JpegReader, ACutFileKeepsTheBandWhereItsDataEnd) {
     TJpegRecipe recipe = Picture(256, 96);
     if (c.Components == 1) {
       std::vector<Byte> grey;
-      for (std::size_t i = 0; i < recipe.Rows.size(); i += 3) grey.push_back(Byte((recipe.Rows[i] + recipe.Rows[i + 2]) / 2));
+      for (std::size_t i = 0; i < recipe.Rows.size(); i += 3)
+        grey.push_back(Byte((recipe.Rows[i] + recipe.Rows[i + 2]) / 2));
       recipe.Rows = grey;
       recipe.InputComponents = 1;
       recipe.InColorSpace = recipe.OutColorSpace = JCS_GRAYSCALE;
@@ -191,11 +193,11 @@ TEST(JpegReader, ACutFileKeepsTheBandWhereItsDataEnd) {
       ReadJpeg(cut, t);
       EXPECT_EQ(t.Aborting, 1);
       ASSERT_EQ(t.Bitmap.Height(), 96);
-      int worst = 0;
       for (Integer y = 0; y < kept; ++y)
-        for (Integer x = 0; x < 256; ++x)
-          for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(PixelRGBA(t.Bitmap, x, y)[std::size_t(k)] - djpeg.Pixel(x, y)[k]));
-      EXPECT_EQ(worst, 0);
+        for (Integer x = 0; x < 256; ++x) {
+          const std::array<Byte, 4> ours = PixelRGBA(t.Bitmap, x, y);
+          ASSERT_TRUE(std::equal(ours.begin(), ours.begin() + 3, djpeg.Pixel(x, y))) << x << ", " << y;
+        }
       EXPECT_TRUE(RowsAreZero(t.Bitmap, kept, 96));
     }
   }

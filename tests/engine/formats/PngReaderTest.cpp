@@ -96,7 +96,8 @@ TOneDataChunk WithOneDataChunk(const std::vector<Byte>& Png) {
     const std::size_t length = BigEndian32(&Png[at]);
     const bool idat = std::equal(&Png[at + 4], &Png[at + 8], "IDAT");
     if (idat) data.insert(data.end(), &Png[at + 8], &Png[at + 8] + length);
-    const bool lastData = idat && (at + 12 + length + 8 > Png.size() || !std::equal(&Png[at + 16 + length], &Png[at + 20 + length], "IDAT"));
+    const std::size_t next = at + 12 + length;
+    const bool lastData = idat && (next + 8 > Png.size() || !std::equal(&Png[next + 4], &Png[next + 8], "IDAT"));
     if (!idat) one.Png.insert(one.Png.end(), &Png[at], &Png[at] + 12 + length);
     if (lastData) {
       one.DataAt = one.Png.size() + 8;
@@ -111,7 +112,8 @@ TOneDataChunk WithOneDataChunk(const std::vector<Byte>& Png) {
 // Eight bytes in the middle of the image data flipped, the chunk's CRC made to fit them: the
 // data, not the chunk, are damaged.
 std::vector<Byte> FlippedData(const TOneDataChunk& One) {
-  std::vector<Byte> data(One.Png.begin() + std::ptrdiff_t(One.DataAt), One.Png.begin() + std::ptrdiff_t(One.DataAt + One.DataLength));
+  const auto start = One.Png.begin() + std::ptrdiff_t(One.DataAt);
+  std::vector<Byte> data(start, start + std::ptrdiff_t(One.DataLength));
   for (std::size_t i = data.size() / 2; i < data.size() / 2 + 8; ++i) data[i] ^= 0xFF;
   std::vector<Byte> png(One.Png.begin(), One.Png.begin() + std::ptrdiff_t(One.DataAt - 8));
   PutChunk(png, "IDAT", data.data(), data.size());
@@ -366,7 +368,8 @@ TEST(PngReader, DamagedImageDataKeepsWhatWasDecodedAndNothingElse) {
       ASSERT_EQ(pillow.Pixels.size(), whole.Pixels.size());
       // The rows Pillow decoded whole; the damage comes after the first and before the last.
       Integer decoded = 0;
-      while (decoded < 45 && std::equal(pillow.Pixel(0, decoded), pillow.Pixel(0, decoded) + rowBytes, whole.Pixel(0, decoded)))
+      while (decoded < 45 &&
+             std::equal(pillow.Pixel(0, decoded), pillow.Pixel(0, decoded) + rowBytes, whole.Pixel(0, decoded)))
         ++decoded;
       ASSERT_GT(decoded, 0) << p.Name << ", " << damage;
       ASSERT_TRUE(pillow.Pixels != whole.Pixels) << p.Name << ", " << damage;
