@@ -25,7 +25,7 @@ constexpr std::size_t PngBufferSize = 65536;
 // The stream is read through a buffer: libpng asks for many small pieces (chunk headers and
 // CRCs between the image data). The reader follows the chunk structure as libpng reads it, so
 // that a chunk claiming more bytes than the stream holds is refused before libpng allocates
-// room for it.
+// room for it; image data, which libpng reads in small pieces, are handed on as far as they go.
 struct TPngRead {
   png_structp Png;
   png_infop Info;
