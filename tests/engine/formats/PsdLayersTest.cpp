@@ -5,6 +5,7 @@
 #include "engine/io/FileFormats.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
+#include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/ViewTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -151,6 +152,10 @@ TEST_F(PsdLayers, AnIndexedDocumentWithoutItsColourTableIsBad) {
   TPsdLoad load;
   load.Run(BuildPsd(doc).Bytes);
   EXPECT_EQ(load.Aborting, 1);
+  // Its pixels were never decoded: refused before the bitmap has them, or 0.
+  if (!load.Bitmap.IsEmpty()) {
+    EXPECT_TRUE(RowsAreZero(load.Bitmap, 0, load.Bitmap.Height()));
+  }
 }
 
 // ---- through the IO component ----
