@@ -178,6 +178,7 @@ void TCustomForm::FillWindowTraits(TWindowTraits& traits) const {
   traits.Decorated = borderStyle_ != fbsNone;
   traits.Resizable = borderStyle_ == fbsSizeable || borderStyle_ == fbsSizeToolWin;
   traits.Minimizable = (WindowStyle() & WS_MINIMIZEBOX) != 0;
+  traits.Closable = (WindowStyle() & WS_SYSMENU) != 0;
   traits.Topmost = formStyle_ == fsStayOnTop;
   if (Application) traits.Icon = Application->Icon();
   TCustomForm* main = Application ? Application->MainForm() : nullptr;

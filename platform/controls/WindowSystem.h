@@ -88,6 +88,9 @@ class TWindowSystem final : public IBackendHost {
   TControl* CaptureControl() const;
   void SetCaptureControl(TControl* control);
   TWinControl* ActiveWindowControl() const;
+  // Records the keys the keyboard no longer holds as released: their release went to a native
+  // dialog or another program. Done when a native dialog ends and when a window is activated.
+  void ReleaseKeysNotHeld();
   TPoint CursorPos() const { return cursorPos_; }
   // The control (windowed or not, disabled ones included) the pointer is over.
   TControl* MouseControl() const { return mouseControl_; }
