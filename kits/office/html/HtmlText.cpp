@@ -111,6 +111,10 @@ int LeadingNumber(std::string_view text) {
   return StrToIntDef(text.substr(0, i), 0);
 }
 
+int ClampMarkupPixels(int n) { return std::clamp(n, -kMaxMarkupPixels, kMaxMarkupPixels); }
+
+int MarkupPixels(std::string_view text) { return ClampMarkupPixels(LeadingNumber(text)); }
+
 }  // namespace html_detail
 
 bool ReplaceFirstNoCase(const std::string& find, const std::string& replacement, std::string& text) {
