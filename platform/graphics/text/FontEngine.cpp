@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "platform/graphics/text/FontDetails.h"
 #include "platform/graphics/text/FontEngine.h"
@@ -15,6 +17,17 @@ namespace {
 
 // Masks larger than this are not drawn: no screen shows them.
 constexpr long long kMaxMaskPixels = 1LL << 24;
+// Pango places glyphs in int units of 1/1024 pixel: a line longer than this
+// is laid out only from the letters a window needs.
+constexpr int kMaxLaidOutPixels = 1 << 20;
+
+// Pango units in whole pixels, rounded as pango rounds them (its own macro
+// takes them as int, which a long line's sums overflow).
+int Pixels(long long units) {
+  static_assert(PANGO_SCALE == 1 << 10);
+  return int(std::clamp<long long>((units + PANGO_SCALE / 2) >> 10, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
+}
 
 // Advance of every clean byte that starts a cluster, in pango units.
 std::vector<long long> ClusterWidths(PangoLayout* layout, std::size_t size) {
@@ -44,7 +57,7 @@ std::vector<int> AdvancesLocked(const TFace& face, std::string_view text) {
   long long sum = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     sum += widths[i];
-    pos[i + 1] = PANGO_PIXELS(sum);
+    pos[i + 1] = Pixels(sum);
   }
   return pos;
 }
@@ -59,27 +72,44 @@ const std::vector<int>& CachedAdvances(const TFace& face, std::string_view text)
   return face.Advances.emplace(std::string(text), AdvancesLocked(face, text)).first->second;
 }
 
-// The line laid out in the face, and the box its mask covers (empty when
-// nothing shows); the caller unrefs the layout.
-TLineDrawing LayOut(const TFace& face, const TFontDesc& font, const std::string& clean, TRect& box) {
+// The bytes [from, to) of text, cut at character starts, whose cells reach
+// into [left, right) of its line; at holds the line's advances.
+std::pair<std::size_t, std::size_t> LettersWithin(std::string_view text, const std::vector<int>& at, long long left,
+                                                  long long right) {
+  std::size_t from = 0, to = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((std::uint8_t(text[i]) & 0xC0) == 0x80) continue;
+    if (at[i] <= left) from = i;
+    if (at[i] >= right) {
+      to = i;
+      break;
+    }
+  }
+  return {from, to};
+}
+
+// The line laid out in the face from x along it, and the box its mask covers
+// (empty when nothing shows); the caller unrefs the layout.
+TLineDrawing LayOut(const TFace& face, const TFontDesc& font, const std::string& clean, int x, TRect& box) {
   TLineDrawing line;
+  line.X = x;
   line.Layout = MakeLayout(face, clean);
   PangoRectangle ink, logical;
   pango_layout_get_extents(line.Layout, &ink, &logical);
   long long advance = 0;
   for (long long w : ClusterWidths(line.Layout, clean.size())) advance += w;
-  line.Advance = PANGO_PIXELS(advance);
+  line.Advance = Pixels(advance);
   const TFontMetrics& m = face.Metrics;
   // The baseline lies Ascent below the top of the cell.
   line.Top = m.Ascent - double(pango_layout_get_baseline(line.Layout)) / PANGO_SCALE;
 
-  double x0 = double(ink.x) / PANGO_SCALE, x1 = double(ink.x + ink.width) / PANGO_SCALE;
-  double y0 = line.Top + double(ink.y) / PANGO_SCALE, y1 = line.Top + double(ink.y + ink.height) / PANGO_SCALE;
+  double x0 = x + double(ink.x) / PANGO_SCALE, x1 = x + (double(ink.x) + ink.width) / PANGO_SCALE;
+  double y0 = line.Top + double(ink.y) / PANGO_SCALE, y1 = line.Top + (double(ink.y) + ink.height) / PANGO_SCALE;
   if (font.Underline) line.Bars.push_back({m.Ascent + face.UnderlineOffset, face.UnderlineThickness});
   if (font.StrikeOut) line.Bars.push_back({m.Ascent - face.StrikeOffset, face.StrikeThickness});
   for (const TLineDrawing::TBar& b : line.Bars) {
-    x0 = std::min(x0, 0.0);
-    x1 = std::max(x1, double(line.Advance));
+    x0 = std::min(x0, double(x));
+    x1 = std::max(x1, double(x) + line.Advance);
     y0 = std::min(y0, double(b.Top));
     y1 = std::max(y1, double(b.Top + b.Height));
   }
@@ -100,12 +130,22 @@ bool Visible(const TRect& box, const TRect* window, TRect& part) {
 TGlyphMask RenderVisible(const TFontDesc& font, std::string_view text, const TRect* window) {
   std::unique_lock<std::mutex> guard(Lock());
   const TFace& face = FaceFor(font);
+  const bool turned = font.Escapement % 3600 != 0;
+  const TTurn turn(font.Escapement);
+  int x = 0;
+  if (const std::vector<int>& at = CachedAdvances(face, text); at.back() > kMaxLaidOutPixels) {
+    if (!window) return {};
+    // Ink reaches no further than this beyond a letter's cell.
+    const int margin = 2 * face.Metrics.Height;
+    const TRect along = turned ? turn.Source(*window) : *window;
+    const auto [from, to] = LettersWithin(text, at, (long long)along.Left - margin, (long long)along.Right + margin);
+    x = at[from];
+    text = text.substr(from, to - from);
+  }
   TCleanText clean = CleanText(text);
   if (clean.Text.empty()) return {};
   TRect box;
-  const TLineDrawing line = LayOut(face, font, clean.Text, box);
-  const bool turned = font.Escapement % 3600 != 0;
-  const TTurn turn(font.Escapement);
+  const TLineDrawing line = LayOut(face, font, clean.Text, x, box);
   TRect part, need;
   TGlyphMask mask;
   if (!turned && Visible(box, window, part)) mask = RasterizeLine(line, part);

@@ -35,9 +35,9 @@ void RasterizePiece(const TLineDrawing& line, const TRect& piece, TGlyphMask& ma
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
     cairo_t* cr = cairo_create(surface);
     cairo_translate(cr, -piece.Left, -piece.Top);
-    cairo_move_to(cr, 0, line.Top);
+    cairo_move_to(cr, line.X, line.Top);
     pango_cairo_show_layout(cr, line.Layout);
-    for (const TLineDrawing::TBar& b : line.Bars) cairo_rectangle(cr, 0, b.Top, line.Advance, b.Height);
+    for (const TLineDrawing::TBar& b : line.Bars) cairo_rectangle(cr, line.X, b.Top, line.Advance, b.Height);
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -14,13 +14,14 @@
 namespace text_detail {
 
 // A line as it is drawn, from its reference point (the top-left of its cell):
-// the layout, whose top lies Top below the reference point, and the bars of
-// underline and strike-out across its advance.
+// the layout, whose start lies X along the line and Top below the reference
+// point, and the bars of underline and strike-out across its advance.
 struct TLineDrawing {
   struct TBar {
     int Top, Height;
   };
   PangoLayout* Layout = nullptr;
+  int X = 0;
   double Top = 0;
   int Advance = 0;
   std::vector<TBar> Bars;

@@ -314,20 +314,30 @@ TEST(FontEngineLongLines, WindowsHoldTheWholeLinesPixels) {
 }
 
 // However long a line, the part inside a window draws, as a short line with
-// the same end draws it; a line too large for one mask shows only there.
+// the same end draws it; a line too large for one mask shows only there. The
+// longer line lies beyond what pango can place (2^31 of its 1/1024 pixels).
 TEST(FontEngineLongLines, AWindowShowsPartOfAnyLine) {
-  const TFontDesc f = Font("Tahoma", -11);
-  const std::string text = std::string(170000, 'W') + " end", tail = "W end";
-  const int advance = FontEngine::Extent(f, text).cx;
-  EXPECT_TRUE(FontEngine::Render(f, text).Coverage.empty());
-  const TRect window{advance - FontEngine::Extent(f, " end").cx - 3, -20, advance + 20, 40};
-  const TGlyphMask end = FontEngine::Render(f, text, {0, 0}, window);
-  EXPECT_EQ(end.OriginX, window.Left);
-  EXPECT_TRUE(InkedIn(end, window));
-  // The short line starts where the long one's last W does.
-  const int shift = advance - FontEngine::Extent(f, tail).cx;
-  TGlyphMask same = FontEngine::Render(f, tail, {0, 0}, {window.Left - shift, window.Top, window.Right - shift, window.Bottom});
-  same.OriginX += shift;
-  EXPECT_TRUE(SameMask(end, same));
-  EXPECT_TRUE(FontEngine::Render(f, text, {0, 0}, {0, 100, 500, 200}).Coverage.empty());
+  struct Case {
+    int Height, Letters;
+  } cases[] = {{-11, 170000}, {-200, 30000}};
+  for (const Case& c : cases) {
+    const TFontDesc f = Font("Tahoma", c.Height);
+    const std::string text = std::string(std::size_t(c.Letters), 'W') + " end", tail = "W end";
+    const int advance = FontEngine::Extent(f, text).cx;
+    if (c.Height == -200) {
+      EXPECT_GT(advance, 1 << 21);
+    }
+    EXPECT_TRUE(FontEngine::Render(f, text).Coverage.empty()) << c.Height;
+    const TRect window{advance - FontEngine::Extent(f, " end").cx - 3, -20, advance + 20, 300};
+    const TGlyphMask end = FontEngine::Render(f, text, {0, 0}, window);
+    EXPECT_EQ(end.OriginX, window.Left) << c.Height;
+    EXPECT_TRUE(InkedIn(end, window)) << c.Height;
+    // The short line starts where the long one's last W does.
+    const int shift = advance - FontEngine::Extent(f, tail).cx;
+    TGlyphMask same =
+        FontEngine::Render(f, tail, {0, 0}, {window.Left - shift, window.Top, window.Right - shift, window.Bottom});
+    same.OriginX += shift;
+    EXPECT_TRUE(SameMask(end, same)) << c.Height;
+    EXPECT_TRUE(FontEngine::Render(f, text, {0, 0}, {0, 400, 500, 500}).Coverage.empty()) << c.Height;
+  }
 }
