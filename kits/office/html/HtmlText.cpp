@@ -55,11 +55,12 @@ std::string ReplaceTextEntities(std::string text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const TEntity* found = nullptr;
-    for (const TEntity& e : kTextEntities)
-      if (text[i] == '&' && FindNoCase(std::string_view(text).substr(i, std::strlen(e.Name)), e.Name) == 0) {
-        found = &e;
-        break;
-      }
+    if (text[i] == '&')
+      for (const TEntity& e : kTextEntities)
+        if (FindNoCase(std::string_view(text).substr(i, std::strlen(e.Name)), e.Name) == 0) {
+          found = &e;
+          break;
+        }
     if (!found) {
       out += text[i++];
     } else if (found == &kTextEntities[0]) {
