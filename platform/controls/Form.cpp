@@ -57,18 +57,18 @@ void TCustomForm::BeforeDestruction() {
 void TCustomForm::DoCreate() {
   try {
     if (OnCreate) OnCreate(this);
-  } catch (const Exception& e) {
+  } catch (...) {
     if (!Application) throw;
-    Application->HandleException(this, e);
+    Application->HandleCurrentException(this);
   }
 }
 
 void TCustomForm::DoDestroy() {
   try {
     if (OnDestroy) OnDestroy(this);
-  } catch (const Exception& e) {
+  } catch (...) {
     if (!Application) throw;
-    Application->HandleException(this, e);
+    Application->HandleCurrentException(this);
   }
 }
 
@@ -260,18 +260,18 @@ void TCustomForm::CMShowingChanged(TMessage&) {
   if (Showing()) {
     try {
       DoShow();
-    } catch (const Exception& e) {
+    } catch (...) {
       if (!Application) throw;
-      Application->HandleException(this, e);
+      Application->HandleCurrentException(this);
     }
     ApplyPosition();
     ShowWindowState();
   } else {
     try {
       DoHide();
-    } catch (const Exception& e) {
+    } catch (...) {
       if (!Application) throw;
-      Application->HandleException(this, e);
+      Application->HandleCurrentException(this);
     }
     ShowWindow(Handle(), SW_HIDE);
   }
@@ -312,10 +312,10 @@ void TCustomForm::CloseModal() {
     }
     if (action == caNone) modalResult_ = mrNone;
     if (action == caFree) Release();
-  } catch (const Exception& e) {
+  } catch (...) {
     modalResult_ = mrNone;
     if (!Application) throw;
-    Application->HandleException(this, e);
+    Application->HandleCurrentException(this);
   }
 }
 

@@ -268,9 +268,9 @@ void TWindowSystem::Dispatch(TQueueItem& item) {
         if (IsWindowEnabled(item.Window)) Send(item.Window, WM_CLOSE, 0, 0);
         break;
     }
-  } catch (const Exception& e) {
+  } catch (...) {
     if (!OnException) throw;
-    OnException(e);
+    OnException();
   }
 }
 

@@ -75,8 +75,9 @@ class TWindowSystem final : public IBackendHost {
   bool ProcessOne(std::uint64_t until);
   // Blocks until input or a posted message arrives or the next timer is due.
   void WaitForWork();
-  // Raised when an exception leaves a message handler; without a handler it propagates.
-  std::function<void(const std::exception&)> OnException;
+  // Called inside the catch block of an exception (of any kind) that leaves a
+  // message handler; without a handler it propagates.
+  std::function<void()> OnException;
 
   // --- Input state.
   HWND Focus() const { return focus_; }
