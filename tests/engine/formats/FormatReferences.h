@@ -48,9 +48,10 @@ struct TPsdToolsLayer {
 struct TPsdToolsView {
   Integer Mode = -1, Depth = 0, Channels = 0, Width = 0, Height = 0;
   TPsdToolsPicture Merged;
+  TPsdToolsPicture Composite;  // psd-tools' own composite of the layers, when asked for
   std::vector<TPsdToolsLayer> Layers;
   TPsdToolsPicture Pillow;  // Pillow's picture of the file; empty Mode when it does not read it
 };
-// psd-tools' view, with Pillow's picture. Raises std::runtime_error when psd-tools cannot
-// read the file.
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd);
+// psd-tools' view, with Pillow's picture, and with psd-tools' composite when WithComposite.
+// Raises std::runtime_error when psd-tools cannot read the file.
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite = false);
