@@ -10,6 +10,7 @@
 #include "engine/io/CoreMK.h"
 #include "platform/rtl/Files.h"
 #include "tests/engine/formats/FormatReferences.h"
+#include "tests/engine/formats/PsdBuilder.h"
 #include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/PictureSupport.h"
@@ -177,12 +178,17 @@ TEST_F(ViewTest, AViewWithoutAPictureSavesNoDocument) {
   }
 }
 
-// A document whose layer leaves pixels transparent, loaded with its layers into a view over a
-// grey background and saved: the layers keep the transparency (psd-tools composes the same
-// picture), the merged image is that picture over white in psd-tools, Pillow and ImageMagick,
-// and our reader gives the transparency back.
+// A document whose layer leaves pixels transparent, as Photoshop stores one, loaded with its
+// layers into a view over a grey background and saved: the layers keep the transparency
+// (psd-tools composes the same picture), the merged image is that picture over white in
+// psd-tools, Pillow and ImageMagick, and our reader gives the transparency back.
 TEST_F(ViewTest, TransparentPixelsOfALoadedDocumentStayTransparentWhenSaved) {
-  const std::string source = TestDataDir() + "psd/im-rgba.psd";
+  TempDir dir;
+  const std::string source = dir.File("holes.psd");
+  WriteFileBytes(source, BuildPsd(PsdBlendedDocument(
+                             48, 40, [](Integer x, Integer y, Integer c) { return unsigned(x * 5 + y * 3 + c * 70) & 255; },
+                             [](Integer x, Integer y) { return (x / 8 + y / 8) % 3 == 0 ? 0u : 255u; }))
+                             .Bytes);
   const TPsdToolsView before = PsdToolsViewOf(ReadFileBytes(source), true);
   ASSERT_EQ(before.Composite.Mode, "RGBA");
   TViewForm f = GreyView();
@@ -191,7 +197,6 @@ TEST_F(ViewTest, TransparentPixelsOfALoadedDocumentStayTransparentWhenSaved) {
   io.Params().PsdReplaceLayers = 1;
   io.LoadFromFile(source);
   ASSERT_EQ(io.Aborting(), 0);
-  TempDir dir;
   const std::string file = dir.File("saved.psd");
   io.SaveToFile(file);
   ASSERT_EQ(io.Aborting(), 0);
