@@ -18,24 +18,27 @@
 
 namespace {
 
-// The layer's transparency placed at its position on the image; outside it the image is
-// transparent. A layer reaching past any edge of the canvas is cut there.
+// The layer's transparency (the reader gives it as the layer's bitmap) placed at its position
+// on the image; outside it the image is transparent. A layer reaching past any edge of the
+// canvas is cut there; one that covers the canvas exactly hands its bitmap over, full (all 255)
+// when the layer has no transparency.
 void AlphaFromSingleLayer(TMXORVBitmap& Image, TMXORVLayer& Layer) {
   if (Image.IsEmpty()) return;
   const Integer width = Image.Width(), height = Image.Height();
-  auto alpha = TMXORVBitmap::CreateAlpha(width, Image.Location(), height);
-  alpha->Fill(0);
-  alpha->SetAlphaFull(false);
   TMXORVBitmap& source = *Layer.Bitmap();
-  TMXORVBitmap* layerAlpha = source.AlphaChannel();
-  const Int64 x0 = std::max<Int64>(Layer.PosX, 0), x1 = std::min<Int64>(Int64(Layer.PosX) + source.Width(), width);
-  const Int64 y0 = std::max<Int64>(Layer.PosY, 0), y1 = std::min<Int64>(Int64(Layer.PosY) + source.Height(), height);
-  for (Int64 y = y0; y < y1 && x0 < x1; ++y) {
-    Byte* dst = alpha->Scanline(Integer(y)) + x0;
-    if (layerAlpha)
-      std::memcpy(dst, layerAlpha->Scanline(Integer(y - Layer.PosY)) + (x0 - Layer.PosX), std::size_t(x1 - x0));
-    else
-      std::memset(dst, 255, std::size_t(x1 - x0));
+  std::unique_ptr<TMXORVBitmap> alpha;
+  if (Layer.PosX == 0 && Layer.PosY == 0 && source.Width() == width && source.Height() == height) {
+    alpha = std::make_unique<TMXORVBitmap>();
+    source.MoveStorageTo(*alpha);
+    alpha->SetLocation(Image.Location() == ieTBitmap ? ieMemory : Image.Location());
+  } else {
+    alpha = TMXORVBitmap::CreateAlpha(width, Image.Location(), height);
+    alpha->Fill(0);
+    const Int64 x0 = std::max<Int64>(Layer.PosX, 0), x1 = std::min<Int64>(Int64(Layer.PosX) + source.Width(), width);
+    const Int64 y0 = std::max<Int64>(Layer.PosY, 0), y1 = std::min<Int64>(Int64(Layer.PosY) + source.Height(), height);
+    for (Int64 y = y0; y < y1 && x0 < x1; ++y)
+      std::memcpy(alpha->Scanline(Integer(y)) + x0, source.Scanline(Integer(y - Layer.PosY)) + (x0 - Layer.PosX),
+                  std::size_t(x1 - x0));
   }
   Image.ReplaceAlphaChannel(std::move(alpha));
 }
