@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
@@ -12,6 +13,7 @@
 #include "engine/formats/psd/PsdWriter.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "engine/render/LayerFlatten.h"
 #include "engine/viewbase/LayerLink.h"
 
 namespace {
@@ -60,6 +62,13 @@ void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOPa
   }
   View.GetLayer(target)->Assign(*Layers[0]);
   for (std::size_t i = 1; i < Layers.size(); ++i) View.GetLayer(View.AddLayer())->Assign(*Layers[i]);
+}
+
+// The view's layers in their order.
+std::vector<TMXORVLayer*> LayersOf(IMxOrvkLayerLink& View) {
+  std::vector<TMXORVLayer*> layers;
+  for (Integer i = 0; i < View.LayerCount(); ++i) layers.push_back(View.GetLayer(i));
+  return layers;
 }
 
 }  // namespace
@@ -122,7 +131,30 @@ void TMxOrvkCoreMK::LoadFromStreamPSD(TStream& Stream) {
   DoLoadPSD(Stream);
 }
 
-void TMxOrvkCoreMK::DoSavePSD(TStream& Stream) {
+std::shared_ptr<TMXORVBitmap> TMxOrvkCoreMK::MergedOfView() {
+  auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
+  if (!view || !bitmap_) return nullptr;
+  // The layers are flattened here, on the caller's thread, once no worker writes them: a worker
+  // never draws the live view.
+  WaitForIOThreads(false);
+  auto merged = std::make_shared<TMXORVBitmap>();
+  try {
+    FlattenLayers(LayersOf(*view), *merged);
+    if (merged->IsEmpty()) return merged;
+    // The writer lays the colours over white again where the layers leave the picture transparent.
+    PsdUnblendMerged(*merged);
+    merged->SetLocation(ieMemory);
+    const TMXORVBitmap& first = *view->GetLayer(0)->Bitmap();
+    if (!first.IsEmpty()) merged->SetPixelFormat(first.PixelFormat());
+  } catch (...) {
+    aborting_ = 1;
+    DoFinishWork();
+    throw;
+  }
+  return merged;
+}
+
+void TMxOrvkCoreMK::WritePsd(TStream& Stream, TMXORVBitmap* Merged) {
   aborting_ = 0;
   WithFinish([&] {
     if (!BitmapReady()) {
@@ -130,31 +162,35 @@ void TMxOrvkCoreMK::DoSavePSD(TStream& Stream) {
       return;
     }
     TMXORVProgressRec progress = NewProgressRec();
-    auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
+    auto* view = Merged ? dynamic_cast<IMxOrvkLayerLink*>(view_) : nullptr;
     if (!view) {
       SavePsd(Stream, *params_, progress, *bitmap_, {});
       return;
     }
-    TMXORVBitmap merged;
-    view->FlattenLayersTo(merged);
-    merged.SetLocation(ieMemory);
-    const TMXORVBitmap& first = *view->GetLayer(0)->Bitmap();
-    if (!first.IsEmpty()) merged.SetPixelFormat(first.PixelFormat());
-    TPsdWriteLayers layers;
-    for (Integer i = 0; i < view->LayerCount(); ++i) layers.push_back(view->GetLayer(i));
-    SavePsd(Stream, *params_, progress, merged, layers);
+    // A view without a picture (one that failed to load) has nothing to save.
+    if (Merged->IsEmpty()) {
+      aborting_ = 1;
+      return;
+    }
+    SavePsd(Stream, *params_, progress, *Merged, LayersOf(*view));
   });
 }
 
+void TMxOrvkCoreMK::DoSavePSD(TStream& Stream) { WritePsd(Stream, MergedOfView().get()); }
+
 void TMxOrvkCoreMK::SaveToFilePSD(const std::string& FileName) {
-  if (StartAsync([this, FileName] { SaveToFilePSD(FileName); })) return;
-  aborting_ = 1;
-  WriteReplacing(FileName, [this](TStream& File) { DoSavePSD(File); });
-  params_->FileName = FileName;
-  params_->FileType = ioPSD;
+  const std::shared_ptr<TMXORVBitmap> merged = MergedOfView();
+  const auto save = [this, FileName, merged] {
+    aborting_ = 1;
+    WriteReplacing(FileName, [&](TStream& File) { WritePsd(File, merged.get()); });
+    params_->FileName = FileName;
+    params_->FileType = ioPSD;
+  };
+  if (!StartAsync(save)) save();
 }
 
 void TMxOrvkCoreMK::SaveToStreamPSD(TStream& Stream) {
-  if (StartAsync([this, &Stream] { SaveToStreamPSD(Stream); })) return;
-  DoSavePSD(Stream);
+  const std::shared_ptr<TMXORVBitmap> merged = MergedOfView();
+  const auto save = [this, &Stream, merged] { WritePsd(Stream, merged.get()); };
+  if (!StartAsync(save)) save();
 }

@@ -90,11 +90,12 @@ TRefImage PillowDamagedPng(const std::vector<Byte>& Png) {
   return image;
 }
 
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd) {
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite) {
   TempDir dir;
   WriteFileBytes(dir.File("a.psd"), Psd);
-  std::istringstream lines(RunPython(SourceDir() + "tests/engine/formats/psd_reference.py",
-                                     {dir.File("a.psd"), dir.Path()}));
+  std::vector<std::string> args{dir.File("a.psd"), dir.Path()};
+  if (WithComposite) args.push_back("composite");
+  std::istringstream lines(RunPython(SourceDir() + "tests/engine/formats/psd_reference.py", args));
   TPsdToolsView view;
   std::string line;
   while (std::getline(lines, line)) {
@@ -106,6 +107,9 @@ TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd) {
     } else if (what == "merged") {
       in >> view.Merged.Mode >> file;
       view.Merged.Pixels = ReadFileBytes(file);
+    } else if (what == "composite") {
+      in >> view.Composite.Mode >> file;
+      view.Composite.Pixels = ReadFileBytes(file);
     } else if (what == "layer") {
       TPsdToolsLayer l;
       Integer index, visible;

@@ -55,12 +55,13 @@ struct TPsdToolsLayer {
 struct TPsdToolsView {
   Integer Mode = -1, Depth = 0, Channels = 0, Width = 0, Height = 0;
   TPsdToolsPicture Merged;
+  TPsdToolsPicture Composite;  // psd-tools' own composite of the layers, when asked for
   std::vector<TPsdToolsLayer> Layers;
   TPsdToolsPicture Pillow;  // Pillow's picture of the file; empty Mode when it does not read it
 };
-// psd-tools' view, with Pillow's picture. Raises std::runtime_error when psd-tools cannot
-// read the file.
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd);
+// psd-tools' view, with Pillow's picture, and with psd-tools' composite when WithComposite.
+// Raises std::runtime_error when psd-tools cannot read the file.
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite = false);
 
 // Bitmap's pixels as psd-tools and Pillow give them: 16-bit samples as 8 bits, CMYK as ink
 // amounts, Lab's a and b as signed bytes (as the engine holds them), palettes as colours, 1 bit
