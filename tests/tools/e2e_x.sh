@@ -5,6 +5,8 @@
 
 # shellcheck source=../runner/deadline.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../runner/deadline.sh"
+# shellcheck source=../../scripts/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 xvfb_pid=
 program_pid=
@@ -62,12 +64,9 @@ pressed_and_gone() {
 # Every program the program started (an opener) has ended.
 program_children_ended() { [ -z "$(cat /proc/"$program_pid"/task/*/children 2>/dev/null)" ]; }
 
-# start_xvfb WIDTH HEIGHT: the X server picks a free display and writes its number when ready.
+# start_xvfb WIDTH HEIGHT: a private X server of that size (scripts/xvfb.sh).
 start_xvfb() {
-  Xvfb -displayfd 5 -screen 0 "${1}x${2}x24" -nolisten tcp 5>"$out/display" 2>"$out/xvfb.err" &
-  xvfb_pid=$!
-  wait_until "the X server" test -s "$out/display"
-  export DISPLAY=":$(head -n1 "$out/display")"
+  start_xvfb_in "$out" "$1" "$2" || fail "the X server did not start: $(cat "$out/xvfb.err")"
   export NO_AT_BRIDGE=1
   export G_DEBUG=fatal-criticals
   # Settings the file chooser writes stay in memory: there is no session bus.
