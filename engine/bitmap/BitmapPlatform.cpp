@@ -6,8 +6,6 @@
 #include "engine/bitmap/BitmapStorage.h"
 #include "engine/bitmap/TBitmapUtils.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Exceptions.h"
 
 void TPlatformBitmapDeleter::operator()(TBitmap* Bitmap) const noexcept { delete Bitmap; }
@@ -39,16 +37,11 @@ std::vector<Byte*> RowTable(const TBitmap& bitmap) {
   return rows;
 }
 
-// Gives a platform bitmap the size and format; an ie8g one gets the gray ramp. The pixels are 0,
-// as in the engine's other storage, and cost nothing until written; the canvas keeps its brush.
+// Gives a platform bitmap the size and format; an ie8g one gets the gray ramp.
 void ShapeTBitmap(TBitmap& bitmap, Integer Width, Integer Height, TMXORVPixelFormat f) {
-  TBrush& brush = *bitmap.Canvas()->Brush();
-  const TColor color = brush.Color();
-  brush.SetColor(clBlack);
   bitmap.SetSize(1, 1);
   bitmap.SetPixelFormat(PlatformFormat(f));
   bitmap.SetSize(Width, Height);
-  brush.SetColor(color);
   if (f == ie8g || f == ie16g) SetGrayPaletteTBitmap(bitmap);
 }
 

@@ -138,8 +138,7 @@ void TBitmap::Reallocate(int width, int height, TPixelFormat format, bool keep) 
           x = keepW;
         }
       }
-      // The block is zeros already: a fill of pixel value 0 would only touch every page.
-      if (x < width && fill.Fore != 0) PaintSpan(to, y, x, width, fill);
+      if (x < width) PaintSpan(to, y, x, width, fill);
       // Padding of the row stays zero.
       std::size_t used = (std::size_t(width) * bpp + 7) / 8;
       if (std::size_t(stride) > used) std::memset(to.Row(y) + used, 0, std::size_t(stride) - used);

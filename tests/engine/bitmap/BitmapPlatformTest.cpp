@@ -5,10 +5,7 @@
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/TBitmapUtils.h"
-#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/GraphicsObjects.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
@@ -140,28 +137,6 @@ TEST_P(BitmapPlatform, DrawingOnTheCanvasChangesThePixels) {
   TMXORVBitmap& g = *gHolder;
   g.Fill(77);
   EXPECT_EQ(g.GetVclBitmap()->ScanLine(2)[4], 77);
-}
-
-// New storage in a platform bitmap holds zeros, as in memory and in a file (a reader that stops
-// early leaves 0 in the rows it never reached); the canvas's brush stays as it was, also on a
-// caller's platform bitmap.
-TEST(BitmapPlatformFormats, NewPixelsAreZero) {
-  for (TMXORVPixelFormat f : {ie1g, ie8p, ie8g, ie24RGB}) {
-    auto b = PlatformBitmap(37, 5, f);
-    for (Integer y = 0; y < 5; ++y) {
-      const Byte* row = b->Scanline(y);
-      for (Integer i = 0; i < (37 * b->BitCount() + 7) / 8; ++i)
-        ASSERT_EQ(row[i], 0) << PixelFormatName(f) << " row " << y;
-    }
-    EXPECT_EQ(b->GetVclBitmap()->Canvas()->Brush()->Color(), clWhite) << PixelFormatName(f);
-  }
-  TBitmap vcl(4, 4, pf24bit);
-  vcl.Canvas()->Brush()->SetColor(RGB(0, 200, 100));
-  TMXORVBitmap b;
-  b.EncapsulateTBitmap(&vcl, true);
-  b.Allocate(9, 3, ie24RGB);
-  EXPECT_EQ(vcl.ScanLine(2)[8 * 3], 0);
-  EXPECT_EQ(vcl.Canvas()->Brush()->Color(), RGB(0, 200, 100));
 }
 
 TEST_P(BitmapPlatform, TheBitmapFollowsChangesMadeThroughThePlatformBitmap) {
