@@ -114,8 +114,9 @@ void Tmainvwer::WMDropFiles(TMessage& message) {
 }
 
 void Tmainvwer::FocusView() {
-  // Behind a modal box (a slide shown while the info box is up) the box keeps the keys.
-  if (IsWindowEnabled(Handle()) && tampil->CanFocus()) tampil->SetFocus();
+  // Behind a modal box (a slide shown while the info box is up) the box keeps the keys; a
+  // minimized window (a picture opening as the window comes back minimized) stays so.
+  if (IsWindowEnabled(Handle()) && WindowState() != wsMinimized && tampil->CanFocus()) tampil->SetFocus();
 }
 
 void Tmainvwer::ShowEntry(int index, TransitionEffectCode effect, int durationMs) {
