@@ -84,7 +84,11 @@ void Tmainvwer::InstallKeyHook() {
   FHook->SetActive(true);
 }
 
-void Tmainvwer::FormShow(TObject*) { FHook->SetActive(true); }
+void Tmainvwer::FormShow(TObject*) {
+  FHook->SetActive(true);
+  // A picture opened while the window was hidden (the command line's) could not take the focus.
+  FocusView();
+}
 
 void Tmainvwer::MakeSettingsFolder() {
   const std::string appData = GetFolderPath(0);

@@ -120,8 +120,10 @@ void Tmainvwer::FocusView() {
 }
 
 void Tmainvwer::ShowEntry(int index, TransitionEffectCode effect, int durationMs) {
-  PailLis->SetItemIndex(index);
+  // The entry becomes current once its picture shows: after a step that fails, the list and the
+  // file-name panel still name the picture on screen.
   LoadPicture(CurrentFolder + PailLis->Items()->Strings(index));
+  PailLis->SetItemIndex(index);
   tampil->PlayTransition(effect, durationMs);
   ImageShown = true;
   UpdateZoomLabel();

@@ -1,8 +1,10 @@
 // Decoding the merged image of a 6000 x 4000 RGB 8-bit PackBits PSD, made here by a small
 // builder: in this process, and as whole processes on the same file in the same run, pxdecode
 // beside ImageMagick's `convert FILE[0] ppm:/dev/null` and Pillow's Image.open(FILE).load(),
-// with pxdecode's peak resident memory against the decoded bitmap. Also psd-tools' topil() and
-// the peak memory of one decode in this process against the bitmap plus the largest channel's
+// with pxdecode's peak resident memory against the bitmap the IO component's load holds. The
+// whole-process runs also open a file whose PackBits data hardly compress, as ImageMagick writes
+// a scaled-up plasma (its merged image and one layer, 104 MB). Also psd-tools' topil() and the
+// peak memory of one decode in this process against the bitmap plus the largest channel's
 // compressed bytes.
 // Writing the same picture as a PSD (its one layer and the merged image, both PackBits) beside a
 // memcpy of its pixels in the same loop ("ratio" of the fastest times), and ImageMagick's
@@ -30,6 +32,7 @@
 #include "engine/EngineStartup.h"
 #include "engine/formats/psd/PsdReader.h"
 #include "engine/formats/psd/PsdWriter.h"
+#include "engine/io/CoreMK.h"
 #include "platform/rtl/Files.h"
 
 extern char** environ;
@@ -43,6 +46,41 @@ struct TBenchFile {
   std::string Path;
   std::size_t LargestChannel = 0;
 };
+
+// Runs a program with its output into Out (or thrown away); the seconds it took.
+double Run(const std::vector<std::string>& Args, std::string* Out) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (Out)
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> argv;
+  for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  char buf[256];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buf, sizeof buf)) > 0)
+    if (Out) Out->append(buf, std::size_t(n));
+  close(pipeFds[0]);
+  int status = 0;
+  if (rc == 0) waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// A name of this process's own: other runs of the benchmark may be writing theirs.
+std::string TempPsdPath(const std::string& Name) {
+  return GetTempDir() + "/pixolen-bench-" + Name + "-" + std::to_string(getpid()) + ".psd";
+}
 
 void Put16(std::vector<Byte>& B, unsigned V) {
   B.push_back(Byte(V >> 8));
@@ -106,19 +144,37 @@ TBenchFile MakeFile() {
   Put16(out, 1);
   for (const auto& r : packed) Put16(out, unsigned(r.size()));
   for (const auto& r : packed) out.insert(out.end(), r.begin(), r.end());
-  // A name of this process's own: other runs of the benchmark may be writing theirs.
-  f.Path = GetTempDir() + "/pixolen-bench-" + std::to_string(getpid()) + ".psd";
+  f.Path = TempPsdPath("built");
   std::ofstream(f.Path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
   return f;
 }
 
+// ImageMagick's plasma scaled up, whose PackBits data hardly compress: its merged image and one
+// layer. The seed comes first, so that every run has the same plasma.
+TBenchFile MakePlasmaFile() {
+  TBenchFile f;
+  f.Path = TempPsdPath("plasma");
+  if (Run({"convert", "-seed", "7", "-size", "600x400", "plasma:fractal", "-resize", "6000x4000", "-depth", "8",
+           "-compress", "RLE", f.Path},
+          nullptr) < 0)
+    f.Path.clear();
+  return f;
+}
+
 struct TBenchFileOwner {
-  TBenchFile File = MakeFile();
-  ~TBenchFileOwner() { std::remove(File.Path.c_str()); }
+  TBenchFile File;
+  ~TBenchFileOwner() {
+    if (!File.Path.empty()) std::remove(File.Path.c_str());
+  }
 };
 
 const TBenchFile& File() {
-  static const TBenchFileOwner f;
+  static const TBenchFileOwner f{MakeFile()};
+  return f.File;
+}
+
+const TBenchFile& PlasmaFile() {
+  static const TBenchFileOwner f{MakePlasmaFile()};
   return f.File;
 }
 
@@ -131,36 +187,6 @@ void Decode(TMXORVBitmap& Bitmap) {
   progress.Aborting = &aborting;
   LoadPsd(stream, &Bitmap, params, &layers, false, progress);
   if (aborting || Bitmap.Width() != Width) std::abort();
-}
-
-// Runs a program with its output into Out (or thrown away); the seconds it took.
-double Run(const std::vector<std::string>& Args, std::string* Out) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (Out)
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  else
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv;
-  for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  char buf[256];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buf, sizeof buf)) > 0)
-    if (Out) Out->append(buf, std::size_t(n));
-  close(pipeFds[0]);
-  int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 void Report(benchmark::State& State, double Seconds) {
@@ -202,43 +228,72 @@ void BM_ImageMagickConvert(benchmark::State& State) {
 BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Whole processes, each started afresh, so that start-up, reading the file and the first touch
-// of the picture's memory all count; the fastest of five.
+// of the picture's memory all count; the fastest of five. Each runs on the built file and on
+// ImageMagick's.
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+using TFileOf = const TBenchFile& (*)();
+
+// The path of the file, or none after telling the benchmark that it could not be made.
+const std::string* PathFor(benchmark::State& State, TFileOf FileOf) {
+  const std::string& path = FileOf().Path;
+  if (!path.empty()) return &path;
+  State.SkipWithError("ImageMagick did not make the file");
+  return nullptr;
+}
 
 // The peak resident memory of one more pxdecode run, in megabytes, as /usr/bin/time sees it: a
 // child of this process would inherit this process's memory figure until it starts the program.
-double PxdecodePeakMB() {
-  const std::string out = File().Path + ".rss";
+double PxdecodePeakMB(const std::string& Path) {
+  const std::string out = Path + ".rss";
   double kb = -1;
-  if (Run({"/usr/bin/time", "-f", "%M", "-o", out, PIXOLEN_PXDECODE, File().Path}, nullptr) >= 0)
-    std::ifstream(out) >> kb;
+  if (Run({"/usr/bin/time", "-f", "%M", "-o", out, PIXOLEN_PXDECODE, Path}, nullptr) >= 0) std::ifstream(out) >> kb;
   std::remove(out.c_str());
   return kb / 1024;
 }
 
-void BM_PsdProcess_pxdecode(benchmark::State& State) {
-  File();
-  for (auto _ : State) Report(State, Run({PIXOLEN_PXDECODE, File().Path}, nullptr));
-  State.counters["peak_rss_MB"] = PxdecodePeakMB();
-  State.counters["bitmap_MB"] = double(Width * 3) * Height / 1048576;
+// What the IO component's load of the file holds, in megabytes: the pixels and the alpha channel
+// (which a one-layer document gets from its layer).
+double LoadedBitmapMB(const std::string& Path) {
+  InitializeEngine();
+  TMxOrvkCoreMK io(nullptr);
+  io.LoadFromFile(Path);
+  TMXORVBitmap& bitmap = *io.Bitmap();
+  Int64 bytes = Int64(bitmap.RowLen()) * bitmap.Height();
+  if (TMXORVBitmap* alpha = bitmap.AlphaChannel()) bytes += Int64(alpha->RowLen()) * alpha->Height();
+  return double(bytes) / 1048576;
 }
-BENCHMARK(BM_PsdProcess_pxdecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest);
 
-void BM_PsdProcess_ImageMagick(benchmark::State& State) {
-  File();
-  for (auto _ : State) Report(State, Run({"convert", File().Path + "[0]", "ppm:/dev/null"}, nullptr));
+void BM_PsdProcess_pxdecode(benchmark::State& State, TFileOf FileOf) {
+  const std::string* path = PathFor(State, FileOf);
+  if (!path) return;
+  for (auto _ : State) Report(State, Run({PIXOLEN_PXDECODE, *path}, nullptr));
+  State.counters["peak_rss_MB"] = PxdecodePeakMB(*path);
+  State.counters["bitmap_MB"] = LoadedBitmapMB(*path);
 }
-BENCHMARK(BM_PsdProcess_ImageMagick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest);
 
-void BM_PsdProcess_Pillow(benchmark::State& State) {
-  File();
+void BM_PsdProcess_ImageMagick(benchmark::State& State, TFileOf FileOf) {
+  const std::string* path = PathFor(State, FileOf);
+  if (!path) return;
+  for (auto _ : State) Report(State, Run({"convert", *path + "[0]", "ppm:/dev/null"}, nullptr));
+}
+
+void BM_PsdProcess_Pillow(benchmark::State& State, TFileOf FileOf) {
+  const std::string* path = PathFor(State, FileOf);
+  if (!path) return;
   const std::string script = "import sys\nfrom PIL import Image\nImage.open(sys.argv[1]).load()\n";
-  for (auto _ : State) Report(State, Run({"/usr/bin/python3", "-c", script, File().Path}, nullptr));
+  for (auto _ : State) Report(State, Run({"/usr/bin/python3", "-c", script, *path}, nullptr));
 }
-BENCHMARK(BM_PsdProcess_Pillow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Fastest);
+
+void ProcessRuns(benchmark::internal::Benchmark* B) {
+  B->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Fastest);
+}
+BENCHMARK_CAPTURE(BM_PsdProcess_pxdecode, compressible, File)->Apply(ProcessRuns);
+BENCHMARK_CAPTURE(BM_PsdProcess_ImageMagick, compressible, File)->Apply(ProcessRuns);
+BENCHMARK_CAPTURE(BM_PsdProcess_Pillow, compressible, File)->Apply(ProcessRuns);
+BENCHMARK_CAPTURE(BM_PsdProcess_pxdecode, incompressible, PlasmaFile)->Apply(ProcessRuns);
+BENCHMARK_CAPTURE(BM_PsdProcess_ImageMagick, incompressible, PlasmaFile)->Apply(ProcessRuns);
+BENCHMARK_CAPTURE(BM_PsdProcess_Pillow, incompressible, PlasmaFile)->Apply(ProcessRuns);
 
 // psd-tools timed inside the interpreter, so its start-up does not count.
 void BM_PsdToolsTopil(benchmark::State& State) {

@@ -117,6 +117,22 @@ def slowest(times, prefix):
     return max(frames) if frames else (None, None)
 
 
+def psd(times, counters, file):
+    """The rows of opening a PSD as a whole process: speed beside ImageMagick and Pillow, and
+    pxdecode's peak resident memory beside the bitmap its load holds (alpha channel included)."""
+    work = 'PSD 6000x4000 RGB PackBits, %s' % file
+    ours = 'BM_PsdProcess_pxdecode/' + file
+    faster(times, work + ', whole process', ours, 'BM_PsdProcess_ImageMagick/' + file,
+           'convert FILE[0] ppm:/dev/null', 3.0)
+    faster(times, work + ', whole process', ours, 'BM_PsdProcess_Pillow/' + file, "Pillow Image.open(f).load()", 3.0)
+    peak, bitmap = counters.get((ours, 'peak_rss_MB')), counters.get((ours, 'bitmap_MB'))
+    if peak is not None and bitmap is not None:
+        line(work + ', peak RSS of pxdecode', '%.0f MB' % peak, 'the bitmap %.0f MB + 32 MB' % bitmap,
+             '%+.0f MB' % (peak - bitmap), '<= +32 MB', peak <= bitmap + 32)
+    else:
+        print('%-62s | not run' % (work + ', peak RSS of pxdecode'))
+
+
 def main():
     times, counters = load(sys.argv[1])
     print()
@@ -139,17 +155,8 @@ def main():
            'BM_Cairo_Fitted_FilterBilinear', 'cairo bilinear', 1.0)
     context(times, 'the same against reading every picture byte once', 'BM_Render_Fitted_FastLinear',
             'BM_Read_Picture', 'a read of the picture')
-    faster(times, 'PSD 6000x4000 RGB PackBits, whole process', 'BM_PsdProcess_pxdecode', 'BM_PsdProcess_ImageMagick',
-           'convert FILE[0] ppm:/dev/null', 3.0)
-    faster(times, 'PSD 6000x4000 RGB PackBits, whole process', 'BM_PsdProcess_pxdecode', 'BM_PsdProcess_Pillow',
-           "Pillow Image.open(f).load()", 3.0)
-    peak, bitmap = counters.get(('BM_PsdProcess_pxdecode', 'peak_rss_MB')), counters.get(('BM_PsdProcess_pxdecode',
-                                                                                          'bitmap_MB'))
-    if peak is not None and bitmap is not None:
-        line('PSD 6000x4000 RGB PackBits, peak resident memory of pxdecode', '%.0f MB' % peak,
-             'the bitmap %.0f MB + 32 MB' % bitmap, '%+.0f MB' % (peak - bitmap), '<= +32 MB', peak <= bitmap + 32)
-    else:
-        print('%-62s | not run' % 'PSD 6000x4000 RGB PackBits, peak resident memory of pxdecode')
+    for file in ('compressible', 'incompressible'):
+        psd(times, counters, file)
     slower(times, 'quarter turn 6000x4000 24-bit', 'BM_QuarterTurn_6000x4000_24', 'BM_Memcpy_6000x4000_24',
            'memcpy of the pixels', 2.5)
     slower(times, 'Rotate(90) of the processing component, AutoUndo, UndoLimit 1',

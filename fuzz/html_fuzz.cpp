@@ -39,8 +39,9 @@ struct TWorld {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Captions are short; longer texts only repeat what these cover.
-  if (size < 4 || size > 4096) return 0;
+  // Captions are short, but a long one must lay out and draw too: a word or a
+  // line wider than any surface, numbers beyond any layout.
+  if (size < 4 || size > 65536) return 0;
   static TWorld* world = new TWorld;
   const std::uint8_t flags = data[0], links = data[1];
   THtmlRenderOptions o;

@@ -25,6 +25,8 @@ void TMXORVBitmap::CopyPixelsFrom(TMXORVBitmap& Source) {
   }
   const Integer rows = IMin(height_, Source.height_);
   const std::size_t bytes = std::size_t(IMax(IMin(rowLen_, Source.rowLen_), 0));
+  // An empty side has rows without storage.
+  if (bytes == 0) return;
   for (Integer r = 0; r < rows; ++r) std::memcpy(Scanline(r), Source.Scanline(r), bytes);
 }
 

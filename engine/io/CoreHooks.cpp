@@ -8,6 +8,8 @@ void TMxOrvkCoreMK::DoAcquireBitmap(TMXORVBitmap* ABitmap, bool& Handled) {
 }
 
 void TMxOrvkCoreMK::ReceiveAcquiredBitmap(TMXORVBitmap* Bitmap, TIOParamsVals*& Params) {
+  // The picture replaces the target on this thread: a worker may be writing it.
+  WaitForIOThreads(false);
   if (!BitmapReady()) return;
   bool handled = false;
   DoAcquireBitmap(Bitmap, handled);

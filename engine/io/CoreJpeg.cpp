@@ -43,8 +43,9 @@ void PrepareJpegMarkers(TIOParamsVals& Params, TMXORVBitmap& Bitmap) {
   if (Params.ExifPresent) {
     std::vector<Byte> block;
     BuildExifBlock(Params, Bitmap.Width(), Bitmap.Height(), block);
-    const Integer old = FindApp1(markers, [](const Byte* d, Integer n) { return IsExifHeader(d, n); });
-    if (old >= 0) markers.Delete(old);
+    // The block built takes the place of every EXIF block a loaded file brought along.
+    for (Integer i = markers.Count() - 1; i >= 0; --i)
+      if (markers.GetMarker(i) == APP1 && IsExifHeader(markers.GetData(i), markers.GetSize(i))) markers.Delete(i);
     markers.AddMarker(APP1, block.data(), Integer(block.size()));
   }
   if (!Params.XmpPacket.empty()) {

@@ -76,6 +76,8 @@ void TMxOrvkCoreMK::LoadFromFile(const std::string& FileName) {
     return;
   }
   if (row->Internal && LoadBuiltInFile(FileName, row->FileType)) return;
+  // The record is a worker's until it ends: the operation goes whole to a worker.
+  if (StartAsync([this, FileName] { LoadFromFile(FileName); })) return;
   params_->FileName.clear();
   params_->FileType = ioUnknown;
   params_->ResetForLoad();
@@ -85,7 +87,6 @@ void TMxOrvkCoreMK::LoadFromFile(const std::string& FileName) {
     DoFinishWork();
     return;
   }
-  if (StartAsync([this, FileName] { LoadFromFile(FileName); })) return;
   aborting_ = 1;
   if (!BitmapReady()) return;
   const TMXORVReadFunction read = row->ReadFunction;
@@ -142,6 +143,7 @@ void TMxOrvkCoreMK::LoadFromFileFormat(const std::string& FileName, TMXORVFileTy
     if (!LoadBuiltInFile(FileName, FileType)) LoadFromFile(FileName);
     return;
   }
+  if (StartAsync([this, FileName, FileType] { LoadFromFileFormat(FileName, FileType); })) return;
   params_->ResetForLoad();
   params_->FileName.clear();
   params_->FileType = ioUnknown;
@@ -150,7 +152,6 @@ void TMxOrvkCoreMK::LoadFromFileFormat(const std::string& FileName, TMXORVFileTy
     DoFinishWork();
     return;
   }
-  if (StartAsync([this, FileName, FileType] { LoadFromFileFormat(FileName, FileType); })) return;
   const TMXORVReadFunction read = row->ReadFunction;
   WithFinish([&] {
     aborting_ = 1;
@@ -176,6 +177,7 @@ void TMxOrvkCoreMK::LoadFromBuffer(const void* Buffer, Integer Size, TMXORVFileT
 }
 
 void TMxOrvkCoreMK::LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName) {
+  if (StartAsync([this, &Stream, FileType] { LoadFromStreamFormat(Stream, FileType); })) return;
   const TMXORVFileFormatInfo* row = FindFileFormatInfo(FileType);
   params_->ResetForLoad();
   params_->FileName = FileName;
@@ -185,7 +187,6 @@ void TMxOrvkCoreMK::LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType
     DoFinishWork();
     return;
   }
-  if (StartAsync([this, &Stream, FileType] { LoadFromStreamFormat(Stream, FileType); })) return;
   const TMXORVReadFunction read = row->ReadFunction;
   WithFinish([&] {
     aborting_ = 0;
@@ -222,6 +223,8 @@ void TMxOrvkCoreMK::LoadFromStreamFormat(TStream& Stream, TMXORVFileType FileTyp
 }
 
 void TMxOrvkCoreMK::LoadFromFileLayered(const std::string& FileName, TMXORVFileType FileType) {
+  // The view replaces its layers on this thread: a worker may be writing one of them.
+  WaitForIOThreads(false);
   if (FileType == ioLYR && view_) {
     TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
     view_->LoadLayersStream(file);
@@ -230,6 +233,7 @@ void TMxOrvkCoreMK::LoadFromFileLayered(const std::string& FileName, TMXORVFileT
 }
 
 void TMxOrvkCoreMK::LoadFromStreamLayered(TStream& Stream, TMXORVFileType FileType) {
+  WaitForIOThreads(false);
   if (FileType == ioLYR && view_) view_->LoadLayersStream(Stream);
   params_->FileType = FileType;
 }

@@ -97,10 +97,14 @@ TMXORVProgressRec TMxOrvkCoreMK::NewProgressRec() {
 // ---- worker threads ----
 
 bool TMxOrvkCoreMK::StartAsync(std::function<void()> Call) {
-  if (!asyncMode_ || ownsBitmap_ || paramsOnly_ || InIOThread()) return false;
   // A PSD document's layers go into the view's layer list, which only the view's own thread
   // may change: such loads stay on the caller's thread.
-  if (params_->PsdLoadLayers && dynamic_cast<IMxOrvkLayerLink*>(view_)) return false;
+  const bool layersStay = params_->PsdLoadLayers && dynamic_cast<IMxOrvkLayerLink*>(view_);
+  if (!asyncMode_ || ownsBitmap_ || paramsOnly_ || layersStay || InIOThread()) {
+    // It runs here, then, after the workers that may be writing what it uses.
+    WaitForIOThreads(false);
+    return false;
+  }
   TMXORVIOThread::Start(*this, std::move(Call));
   return true;
 }

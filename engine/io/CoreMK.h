@@ -232,11 +232,16 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // Reads a PSD document into the target; with PsdLoadLayers its layers go into an attached
   // view, otherwise a one-layer document's transparency becomes the alpha channel.
   void DoLoadPSD(TStream& Stream);
+  // With an attached view that keeps layers, the layers are flattened on the caller's thread
+  // (once the workers still running are done) before a worker, if any, writes the document.
   void SaveToFilePSD(const std::string& FileName);
   void SaveToStreamPSD(TStream& Stream);
   // Writes the target as a PSD document. An attached view with layers is saved whole: its
-  // layers as the document's layers, flattened into a picture in memory in the format of layer
-  // 0's bitmap as the merged image; the layers themselves are not changed.
+  // layers as the document's layers, and as the merged image their picture at 100 % in the
+  // format of layer 0's bitmap, made without anything of the view (zoom, scroll position,
+  // background): pixels the layers leave transparent stay so, stored over white. The layers
+  // themselves are not changed. A view with nothing to flatten (an empty picture) is refused:
+  // Aborting, nothing written.
   void DoSavePSD(TStream& Stream);
 
   // BMP (engine/formats/bmp): 32-bit pixels carry alpha in their fourth byte when the record's
@@ -378,6 +383,10 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   friend class TMXORVIOThread;
 
   // Hands Call to a worker thread when the asynchronous rule applies; true when it did.
+  // Otherwise the operation runs on the caller's thread, and the workers still running end
+  // first: they may be writing the target, the record or the view's layers. Operations that
+  // never go to a worker wait for them themselves (WaitForIOThreads, which returns at once on
+  // one of the component's own workers).
   bool StartAsync(std::function<void()> Call);
   // Runs Body and then DoFinishWork, also when Body raises (the exception then goes on).
   template <class F>
@@ -416,6 +425,12 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   Integer ReadParamsInFrame(TStream& Stream, const TFormatFrame& Format);
   // The frame of a load through a registered format's read routine.
   void LoadThroughRegistry(TStream& Stream, TMXORVFileType FileType, const std::string& FileName);
+  // The attached view's layers flattened for a PSD document (see DoSavePSD), after waiting for
+  // the workers; null without a view that keeps layers. A failure sets Aborting, ends the
+  // operation with the finish event and raises.
+  std::shared_ptr<TMXORVBitmap> MergedOfView();
+  // DoSavePSD with the merged image made already (null: the target is saved alone).
+  void WritePsd(TStream& Stream, TMXORVBitmap* Merged);
 
   // The frame of the per-format methods (CoreFrame.cpp; FormatFrame.h describes a format).
   // Each starts with the asynchronous test and hands the same call to a worker when it holds

@@ -55,6 +55,8 @@ bool MetafileImportSize(Integer OwnWidth, Integer OwnHeight, Integer Width, Inte
 }
 
 void TMxOrvkCoreMK::ImportMetafile(TMetafile& Metafile, Integer Width, Integer Height, bool WithAlpha) {
+  // Called directly, it draws into the target on the caller's thread: the workers end first.
+  WaitForIOThreads(false);
   aborting_ = 0;
   if (Width == 0 || Height == 0 || !BitmapReady()) return;
   params_->ResetForLoad();

@@ -3,6 +3,8 @@
 // alpha channel; a save writes an attached view's layers with their flattened picture.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
@@ -11,28 +13,32 @@
 #include "engine/formats/psd/PsdWriter.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "engine/render/LayerFlatten.h"
 #include "engine/viewbase/LayerLink.h"
 
 namespace {
 
-// The layer's transparency placed at its position on the image; outside it the image is
-// transparent. A layer reaching past any edge of the canvas is cut there.
+// The layer's transparency (the reader gives it as the layer's bitmap) placed at its position
+// on the image; outside it the image is transparent. A layer reaching past any edge of the
+// canvas is cut there; one that covers the canvas exactly hands its bitmap over, full (all 255)
+// when the layer has no transparency.
 void AlphaFromSingleLayer(TMXORVBitmap& Image, TMXORVLayer& Layer) {
   if (Image.IsEmpty()) return;
   const Integer width = Image.Width(), height = Image.Height();
-  auto alpha = TMXORVBitmap::CreateAlpha(width, Image.Location(), height);
-  alpha->Fill(0);
-  alpha->SetAlphaFull(false);
   TMXORVBitmap& source = *Layer.Bitmap();
-  TMXORVBitmap* layerAlpha = source.AlphaChannel();
-  const Int64 x0 = std::max<Int64>(Layer.PosX, 0), x1 = std::min<Int64>(Int64(Layer.PosX) + source.Width(), width);
-  const Int64 y0 = std::max<Int64>(Layer.PosY, 0), y1 = std::min<Int64>(Int64(Layer.PosY) + source.Height(), height);
-  for (Int64 y = y0; y < y1 && x0 < x1; ++y) {
-    Byte* dst = alpha->Scanline(Integer(y)) + x0;
-    if (layerAlpha)
-      std::memcpy(dst, layerAlpha->Scanline(Integer(y - Layer.PosY)) + (x0 - Layer.PosX), std::size_t(x1 - x0));
-    else
-      std::memset(dst, 255, std::size_t(x1 - x0));
+  std::unique_ptr<TMXORVBitmap> alpha;
+  if (Layer.PosX == 0 && Layer.PosY == 0 && source.Width() == width && source.Height() == height) {
+    alpha = std::make_unique<TMXORVBitmap>();
+    source.MoveStorageTo(*alpha);
+    alpha->SetLocation(Image.Location() == ieTBitmap ? ieMemory : Image.Location());
+  } else {
+    alpha = TMXORVBitmap::CreateAlpha(width, Image.Location(), height);
+    alpha->Fill(0);
+    const Int64 x0 = std::max<Int64>(Layer.PosX, 0), x1 = std::min<Int64>(Int64(Layer.PosX) + source.Width(), width);
+    const Int64 y0 = std::max<Int64>(Layer.PosY, 0), y1 = std::min<Int64>(Int64(Layer.PosY) + source.Height(), height);
+    for (Int64 y = y0; y < y1 && x0 < x1; ++y)
+      std::memcpy(alpha->Scanline(Integer(y)) + x0, source.Scanline(Integer(y - Layer.PosY)) + (x0 - Layer.PosX),
+                  std::size_t(x1 - x0));
   }
   Image.ReplaceAlphaChannel(std::move(alpha));
 }
@@ -56,6 +62,13 @@ void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOPa
   }
   View.GetLayer(target)->Assign(*Layers[0]);
   for (std::size_t i = 1; i < Layers.size(); ++i) View.GetLayer(View.AddLayer())->Assign(*Layers[i]);
+}
+
+// The view's layers in their order.
+std::vector<TMXORVLayer*> LayersOf(IMxOrvkLayerLink& View) {
+  std::vector<TMXORVLayer*> layers;
+  for (Integer i = 0; i < View.LayerCount(); ++i) layers.push_back(View.GetLayer(i));
+  return layers;
 }
 
 }  // namespace
@@ -118,7 +131,30 @@ void TMxOrvkCoreMK::LoadFromStreamPSD(TStream& Stream) {
   DoLoadPSD(Stream);
 }
 
-void TMxOrvkCoreMK::DoSavePSD(TStream& Stream) {
+std::shared_ptr<TMXORVBitmap> TMxOrvkCoreMK::MergedOfView() {
+  auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
+  if (!view || !bitmap_) return nullptr;
+  // The layers are flattened here, on the caller's thread, once no worker writes them: a worker
+  // never draws the live view.
+  WaitForIOThreads(false);
+  auto merged = std::make_shared<TMXORVBitmap>();
+  try {
+    FlattenLayers(LayersOf(*view), *merged);
+    if (merged->IsEmpty()) return merged;
+    // The writer lays the colours over white again where the layers leave the picture transparent.
+    PsdUnblendMerged(*merged);
+    merged->SetLocation(ieMemory);
+    const TMXORVBitmap& first = *view->GetLayer(0)->Bitmap();
+    if (!first.IsEmpty()) merged->SetPixelFormat(first.PixelFormat());
+  } catch (...) {
+    aborting_ = 1;
+    DoFinishWork();
+    throw;
+  }
+  return merged;
+}
+
+void TMxOrvkCoreMK::WritePsd(TStream& Stream, TMXORVBitmap* Merged) {
   aborting_ = 0;
   WithFinish([&] {
     if (!BitmapReady()) {
@@ -126,31 +162,35 @@ void TMxOrvkCoreMK::DoSavePSD(TStream& Stream) {
       return;
     }
     TMXORVProgressRec progress = NewProgressRec();
-    auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
+    auto* view = Merged ? dynamic_cast<IMxOrvkLayerLink*>(view_) : nullptr;
     if (!view) {
       SavePsd(Stream, *params_, progress, *bitmap_, {});
       return;
     }
-    TMXORVBitmap merged;
-    view->FlattenLayersTo(merged);
-    merged.SetLocation(ieMemory);
-    const TMXORVBitmap& first = *view->GetLayer(0)->Bitmap();
-    if (!first.IsEmpty()) merged.SetPixelFormat(first.PixelFormat());
-    TPsdWriteLayers layers;
-    for (Integer i = 0; i < view->LayerCount(); ++i) layers.push_back(view->GetLayer(i));
-    SavePsd(Stream, *params_, progress, merged, layers);
+    // A view without a picture (one that failed to load) has nothing to save.
+    if (Merged->IsEmpty()) {
+      aborting_ = 1;
+      return;
+    }
+    SavePsd(Stream, *params_, progress, *Merged, LayersOf(*view));
   });
 }
 
+void TMxOrvkCoreMK::DoSavePSD(TStream& Stream) { WritePsd(Stream, MergedOfView().get()); }
+
 void TMxOrvkCoreMK::SaveToFilePSD(const std::string& FileName) {
-  if (StartAsync([this, FileName] { SaveToFilePSD(FileName); })) return;
-  aborting_ = 1;
-  WriteReplacing(FileName, [this](TStream& File) { DoSavePSD(File); });
-  params_->FileName = FileName;
-  params_->FileType = ioPSD;
+  const std::shared_ptr<TMXORVBitmap> merged = MergedOfView();
+  const auto save = [this, FileName, merged] {
+    aborting_ = 1;
+    WriteReplacing(FileName, [&](TStream& File) { WritePsd(File, merged.get()); });
+    params_->FileName = FileName;
+    params_->FileType = ioPSD;
+  };
+  if (!StartAsync(save)) save();
 }
 
 void TMxOrvkCoreMK::SaveToStreamPSD(TStream& Stream) {
-  if (StartAsync([this, &Stream] { SaveToStreamPSD(Stream); })) return;
-  DoSavePSD(Stream);
+  const std::shared_ptr<TMXORVBitmap> merged = MergedOfView();
+  const auto save = [this, &Stream, merged] { WritePsd(Stream, merged.get()); };
+  if (!StartAsync(save)) save();
 }

@@ -89,6 +89,8 @@ void WritePicture(TStream& File, TMXORVBitmap& Bitmap) {
 
 void TMxOrvkCoreMK::SaveToText(const std::string& Name, TMXORVFileType FileType, Integer Mode) {
   if (Mode < 0 || Mode > 3) return;
+  // The picture is read on this thread: a worker may be writing it.
+  WaitForIOThreads(false);
   if (Mode == 3) {
     TReplacingFileStream file(Name);
     const bool ready = BitmapReady({ie24RGB});

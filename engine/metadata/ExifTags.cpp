@@ -326,7 +326,9 @@ void ExifFieldsToTiff(TIOParamsVals& Record, TTiffExif& Exif) {
   Exif = TTiffExif{};
   for (const TExifTag& t : ExifTagTable) WriteTag(t, Record, DirectoryOf(Exif, t.Ifd));
   if (!Record.ExifImageDescription.empty()) Exif.Ifd0.SetText(tagImageDescription, Record.ExifImageDescription);
-  Exif.Ifd0.SetShorts(tagOrientation, {Word(Record.TiffOrientation)});
+  // EXIF knows orientations 1 to 8; 0 (a file that gave none) or any other value is left out.
+  if (Record.TiffOrientation >= 1 && Record.TiffOrientation <= 8)
+    Exif.Ifd0.SetShorts(tagOrientation, {Word(Record.TiffOrientation)});
   const Int64 x = Trunc(Record.ExifXResolution), y = Trunc(Record.ExifYResolution);
   // A RATIONAL holds no negative value; a negative resolution is as good as none.
   if (x > 0) Exif.Ifd0.SetRational(tagXResolution, Cardinal(std::min<Int64>(x, 0xFFFFFFFF)), 1);

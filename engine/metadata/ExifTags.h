@@ -11,5 +11,5 @@ class TIOParamsVals;
 void ExifFieldsFromTiff(const TTiffExif& Exif, TIOParamsVals& Record);
 // The directories of the record's EXIF fields: texts only when not empty, numbers only when
 // set, the resolutions truncated over 1 only when not 0, ResolutionUnit always 2 (inches), and
-// Orientation from TiffOrientation.
+// Orientation from TiffOrientation when it is 1 to 8.
 void ExifFieldsToTiff(TIOParamsVals& Record, TTiffExif& Exif);

@@ -1,8 +1,12 @@
 // The layer compositor: background, visible layers with their opacity, alpha, masks and
 // filters, and the editing overlays, rendered into a 24-bit target; and flattening.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/Layer.h"
+#include "engine/render/LayerFlatten.h"
 #include "engine/view/Background.h"
 #include "engine/view/View.h"
 #include "engine/view/ZoomTables.h"
@@ -11,12 +15,14 @@
 #include "platform/rtl/Arith.h"
 
 namespace {
-constexpr Integer kMinLayerSize = 2;
 
-bool Drawable(const TMXORVLayer& l) {
-  const TMXORVBitmap& b = *l.Bitmap();
-  return l.Visible && l.GetWidth() != 0 && l.GetHeight() != 0 && (b.Width() >= kMinLayerSize || b.Height() >= kMinLayerSize);
+// The view's layers in their order.
+TFlatLayers LayerList(const std::vector<std::unique_ptr<TMXORVLayer>>& Layers) {
+  TFlatLayers list;
+  for (const auto& l : Layers) list.push_back(l.get());
+  return list;
 }
+
 }  // namespace
 
 TResampleFilter TMxOrvkCoretampilvcl::LayerFilter(const TMXORVLayer& Layer) const {
@@ -55,31 +61,9 @@ void TMxOrvkCoretampilvcl::ApplyMaskLayer(TMXORVLayer& Layer, TMXORVLayer& Mask,
     if (m.HasAlphaChannel()) m.RemoveAlphaChannel(false, Background());
   }
   TMXORVBitmap& l = *Layer.Bitmap();
-  const Integer w = l.Width(), h = l.Height();
   SavedAlpha = std::make_unique<TMXORVBitmap>();
   SavedAlpha->Assign(l.GetAlphaChannel());
-  auto alpha = std::make_unique<TMXORVBitmap>(w, h, ie8g);
-  // Scales in displayed image pixels per bitmap pixel; an empty mask hides the layer.
-  const double sL = w ? double(Layer.GetWidth()) / w : 0, tL = h ? double(Layer.GetHeight()) / h : 0;
-  const double sM = m.IsEmpty() ? 0 : double(Mask.GetWidth()) / m.Width();
-  const double tM = m.IsEmpty() ? 0 : double(Mask.GetHeight()) / m.Height();
-  const bool maskUsable = !m.IsEmpty() && m.PixelFormat() == ie8g && sM != 0 && tM != 0;
-  std::vector<Integer> mx(std::size_t(std::max(w, 0)), -1);
-  if (maskUsable)
-    for (Integer x = 0; x < w; ++x) mx[std::size_t(x)] = Integer(Round((x * sL + Layer.PosX - Mask.PosX) / sM));
-  for (Integer y = 0; y < h; ++y) {
-    const Integer my = maskUsable ? Integer(Round((y * tL + Layer.PosY - Mask.PosY) / tM)) : -1;
-    const Byte* mrow = maskUsable && my >= 0 && my < m.Height() ? m.GetRowExtra(my) : nullptr;
-    const Byte* src = SavedAlpha->GetScanline(y);
-    Byte* dst = alpha->GetScanline(y);
-    for (Integer x = 0; x < w; ++x) {
-      const Integer c = mx[std::size_t(x)];
-      const Byte v = mrow && c >= 0 && c < m.Width() ? mrow[c] : 0;
-      dst[x] = std::min(src[x], v);
-    }
-    if (mrow) m.ReleaseRowExtra(my);
-  }
-  l.ReplaceAlphaChannel(std::move(alpha));
+  l.ReplaceAlphaChannel(MaskedLayerAlpha(Layer, SavedAlpha.get(), Mask, m));
 }
 
 void TMxOrvkCoretampilvcl::RefreshMagnifier(TMXORVLayer& Layer, TMXORVBitmap& Target, TResampleFilter Filter) {
@@ -139,7 +123,7 @@ void TMxOrvkCoretampilvcl::RenderLayers(TMXORVBitmap& Target, TRenderRowTable* T
   bool first = true;
   for (Integer i = 0; i < LayerCount(); ++i) {
     TMXORVLayer& layer = *layers_[std::size_t(i)];
-    if (!Drawable(layer)) continue;
+    if (!LayerDrawable(layer)) continue;
     std::unique_ptr<TMXORVBitmap> savedAlpha;
     if (i + 1 < LayerCount() && layers_[std::size_t(i) + 1]->IsMask && !layer.IsMask)
       ApplyMaskLayer(layer, *layers_[std::size_t(i) + 1], savedAlpha);
@@ -211,15 +195,10 @@ void TMxOrvkCoretampilvcl::RenderLayers(TMXORVBitmap& Target, TRenderRowTable* T
 }
 
 void TMxOrvkCoretampilvcl::FlattenLayersTo(TMXORVBitmap& Target) {
-  TMXORVLayer& l0 = *layers_[0];
-  Integer right = l0.PosX + l0.GetWidth(), bottom = l0.PosY + l0.GetHeight();
-  for (const auto& l : layers_) {
-    if (l->Cropped) continue;
-    right = std::max(right, l->PosX + l->GetWidth());
-    bottom = std::max(bottom, l->PosY + l->GetHeight());
-  }
+  const TMXORVLayer& l0 = *layers_[0];
+  const TPoint extent = FlattenedExtent(LayerList(layers_));
   if (Target.PixelFormat() != ie24RGB || Target.IsEmpty()) Target.Allocate(1, 1, ie24RGB);
-  Target.ResizeCanvas(right, bottom, Background(), 255, 0, 0);
+  Target.ResizeCanvas(extent.X, extent.Y, Background(), 255, 0, 0);
   const double zx = zoomX_, zy = zoomY_;
   const Integer vx = viewX_, vy = viewY_, iw = imageWidth_, ih = imageHeight_;
   const Integer l0w = l0.Bitmap()->Width(), l0h = l0.Bitmap()->Height();

@@ -193,8 +193,10 @@ class TMxOrvkCoretampilvcl : public TMxOrvkviewvcl, public IMxOrvkLayerLink {
   // when given; ClipRect inclusive, or the whole target).
   virtual void RenderLayers(TMXORVBitmap& Target, TRenderRowTable* TargetRows, const TRect* ClipRect,
                             bool PaintBackground, bool DrawOverlays);
-  // Sizes Target to the union of the layers and renders them all at 100 %.
-  void FlattenLayersTo(TMXORVBitmap& Target) override;
+  // Sizes Target to the union of the layers and renders them all at 100 % over the background;
+  // the zoom and scroll position are put back and the view repainted. For the view's own
+  // thread: it changes the view's state while it runs.
+  void FlattenLayersTo(TMXORVBitmap& Target);
   void PaintBackgroundTo(TCanvas* Canvas) override;
   void DrawLayerBox(TBitmap& Bitmap, Integer Layer);
   void DrawLayerGrips(TBitmap& Bitmap, Integer Layer);

@@ -7,7 +7,6 @@
 
 #include "platform/rtl/Types.h"
 
-class TMXORVBitmap;
 class TMXORVLayer;
 class TMXORVMask;
 
@@ -24,9 +23,6 @@ class IMxOrvkLayerLink {
   virtual Integer AddLayer() = 0;
   // Keeps layer 0 only, with a new layer's settings, filled with the background.
   virtual void ClearLayers() = 0;
-  // Target (made ie24RGB) becomes the union of the layers, all rendered at 100 % over the
-  // view's background.
-  virtual void FlattenLayersTo(TMXORVBitmap& Target) = 0;
   virtual TMXORVMask& SelectionMask() = 0;
   virtual bool SelectionExists() const = 0;
 };

@@ -14,6 +14,8 @@
 // - Input: pointer, wheel, keys and dropped files arrive at IBackendHost in
 //   client coordinates of the window they happened in. Geometry and state
 //   changes made by the user or the window manager arrive through Configured.
+//   Keys that go elsewhere (a native dialog, another program) are not
+//   reported; HeldKeys tells which keys the keyboard holds now.
 // - Modal services: native file dialogs and message boxes, run synchronously.
 //   While a native dialog runs its own loop, the backend calls
 //   IBackendHost::Pump regularly (every few milliseconds at least) so the
@@ -64,6 +66,7 @@ struct TWindowTraits {
   bool Decorated = true;     // frame and title bar
   bool Resizable = true;     // the user may resize and maximize
   bool Minimizable = true;
+  bool Closable = true;      // a close box; without one the manager offers no close either
   bool Topmost = false;
   bool ShowInTaskbar = true;
   std::vector<TIconImage> Icon;  // its sizes for the title bar and the task bar; none: the desktop's own
@@ -252,6 +255,10 @@ class IWindowBackend {
 
   virtual std::vector<TMonitorInfo> Monitors() = 0;
   virtual TPoint CursorPos() = 0;
+  // The keys held down now, each named as its key event names it (VirtualKey, Keypad). The
+  // layer counts every other key as released: its release may have gone to a native dialog or
+  // to another program. A backend that cannot tell answers none.
+  virtual std::vector<TKeyInput> HeldKeys() = 0;
 
   virtual bool RunFileDialog(const TFileDialogRequest& request, TFileDialogResult& result) = 0;
   virtual TMessageAnswer RunMessageBox(const TMessageBoxRequest& request) = 0;

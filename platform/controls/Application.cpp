@@ -20,6 +20,8 @@ namespace {
 constexpr std::uintptr_t kHintTimer = 1;
 // The pointer's height below its hot spot: hints open this far below the pointer.
 constexpr int kCursorHeightMargin = 20;
+// What is shown for an exception that carries no text.
+constexpr const char* kUnknownException = "Unknown exception";
 }  // namespace
 
 std::string GetShortHint(const std::string& hint) {
@@ -115,8 +117,8 @@ void TApplication::Idle() {
     if (OnIdle) OnIdle(this, done);
     for (TApplicationEvents* e : std::vector<TApplicationEvents*>(events_))
       if (e->OnIdle) e->OnIdle(this, done);
-  } catch (const Exception& e) {
-    HandleException(this, e);
+  } catch (...) {
+    HandleCurrentException(this);
   }
   if (done) ws.WaitForWork();
 }
@@ -133,8 +135,8 @@ void TApplication::Run() {
   while (!terminated_) {
     try {
       HandleMessage();
-    } catch (const Exception& e) {
-      HandleException(this, e);
+    } catch (...) {
+      HandleCurrentException(this);
     }
   }
 }
@@ -171,6 +173,18 @@ void TApplication::HandleException(TObject* sender, const Exception& e) {
     OnException(sender, e);
   } else {
     ShowException(e);
+  }
+}
+
+void TApplication::HandleCurrentException(TObject* sender) {
+  try {
+    throw;
+  } catch (const Exception& e) {
+    HandleException(sender, e);
+  } catch (const std::exception& e) {
+    HandleException(sender, Exception(e.what()));
+  } catch (...) {
+    HandleException(sender, Exception(kUnknownException));
   }
 }
 
@@ -336,11 +350,8 @@ TControlsSession::TControlsSession(IWindowBackend& backend) {
   Screen = new TScreen(nullptr);
   Mouse = new TMouse();
   Application = new TApplication(nullptr);
-  WindowSystem().OnException = [](const std::exception& e) {
-    const auto* ex = dynamic_cast<const Exception*>(&e);
-    if (ex && Application) {
-      Application->HandleException(Application, *ex);
-    }
+  WindowSystem().OnException = [] {
+    if (Application) Application->HandleCurrentException(Application);
   };
 }
 

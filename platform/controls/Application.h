@@ -99,6 +99,10 @@ class TApplication : public TComponent {
   bool Iconic() const;
 
   void HandleException(TObject* sender, const Exception& e);
+  // Inside a catch block: the exception being handled, of whatever kind, as
+  // HandleException handles the platform's own (a std::exception with its
+  // what() text, anything else with a general one).
+  void HandleCurrentException(TObject* sender);
   void ShowException(const Exception& e);
   int MessageBox(const std::string& text, const std::string& caption, UINT flags);
 

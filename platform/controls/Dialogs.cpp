@@ -18,6 +18,8 @@ struct TModalScope {
   }
   ~TModalScope() {
     if (Application) Application->ModalFinished();
+    // The dialog had the keyboard: a key released there is released.
+    WindowSystem().ReleaseKeysNotHeld();
   }
 };
 

@@ -57,18 +57,18 @@ void TCustomForm::BeforeDestruction() {
 void TCustomForm::DoCreate() {
   try {
     if (OnCreate) OnCreate(this);
-  } catch (const Exception& e) {
+  } catch (...) {
     if (!Application) throw;
-    Application->HandleException(this, e);
+    Application->HandleCurrentException(this);
   }
 }
 
 void TCustomForm::DoDestroy() {
   try {
     if (OnDestroy) OnDestroy(this);
-  } catch (const Exception& e) {
+  } catch (...) {
     if (!Application) throw;
-    Application->HandleException(this, e);
+    Application->HandleCurrentException(this);
   }
 }
 
@@ -178,6 +178,7 @@ void TCustomForm::FillWindowTraits(TWindowTraits& traits) const {
   traits.Decorated = borderStyle_ != fbsNone;
   traits.Resizable = borderStyle_ == fbsSizeable || borderStyle_ == fbsSizeToolWin;
   traits.Minimizable = (WindowStyle() & WS_MINIMIZEBOX) != 0;
+  traits.Closable = (WindowStyle() & WS_SYSMENU) != 0;
   traits.Topmost = formStyle_ == fsStayOnTop;
   if (Application) traits.Icon = Application->Icon();
   TCustomForm* main = Application ? Application->MainForm() : nullptr;
@@ -259,18 +260,18 @@ void TCustomForm::CMShowingChanged(TMessage&) {
   if (Showing()) {
     try {
       DoShow();
-    } catch (const Exception& e) {
+    } catch (...) {
       if (!Application) throw;
-      Application->HandleException(this, e);
+      Application->HandleCurrentException(this);
     }
     ApplyPosition();
     ShowWindowState();
   } else {
     try {
       DoHide();
-    } catch (const Exception& e) {
+    } catch (...) {
       if (!Application) throw;
-      Application->HandleException(this, e);
+      Application->HandleCurrentException(this);
     }
     ShowWindow(Handle(), SW_HIDE);
   }
@@ -311,10 +312,10 @@ void TCustomForm::CloseModal() {
     }
     if (action == caNone) modalResult_ = mrNone;
     if (action == caFree) Release();
-  } catch (const Exception& e) {
+  } catch (...) {
     modalResult_ = mrNone;
     if (!Application) throw;
-    Application->HandleException(this, e);
+    Application->HandleCurrentException(this);
   }
 }
 

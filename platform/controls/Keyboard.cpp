@@ -1,5 +1,6 @@
 #include "platform/controls/Keyboard.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -172,6 +173,13 @@ bool RecordKey(std::uint16_t vk, bool down) {
     k &= std::uint8_t(~1u);
   }
   return was;
+}
+
+void ReleaseKeysNotHeld(const std::vector<std::uint16_t>& held) {
+  for (std::size_t vk = 0; vk < keys.size(); ++vk) {
+    if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) continue;
+    if (std::find(held.begin(), held.end(), vk) == held.end()) keys[vk] &= std::uint8_t(~1u);
+  }
 }
 
 void SyncModifiers(bool shift, bool control, bool alt) {

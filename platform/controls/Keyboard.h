@@ -1,11 +1,13 @@
 // The keyboard as the window system describes it: which keys are down (the
 // layer tracks every key it delivers, so an auto-repeat is told from a first
-// press), the toggled locks, scan codes and key names of the standard PC
-// keyboard, and the key data (lParam) of key messages.
+// press, and drops the keys released where it could not see them), the toggled
+// locks, scan codes and key names of the standard PC keyboard, and the key
+// data (lParam) of key messages.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/controls/Messages.h"
 
@@ -42,6 +44,9 @@ int ScanCodeOf(std::uint16_t vk, bool keypad, bool rightSide, bool& extended);
 std::uint16_t KeypadNavigationKey(std::uint16_t vk);
 // Records a key going down or up; returns whether it was down before.
 bool RecordKey(std::uint16_t vk, bool down);
+// Records every key that is not among `held` as up (the mouse buttons keep their state): a
+// key the keyboard no longer holds was released where the layer did not see it.
+void ReleaseKeysNotHeld(const std::vector<std::uint16_t>& held);
 // Sets the modifier keys to the state an event reports (a key released
 // while another window had the focus is not missed).
 void SyncModifiers(bool shift, bool control, bool alt);

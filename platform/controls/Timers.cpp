@@ -39,8 +39,8 @@ void TTimer::WndProc(TMessage& message) {
   if (message.Msg != WM_TIMER) return;
   try {
     Timer();
-  } catch (const Exception& e) {
+  } catch (...) {
     if (!Application) throw;
-    Application->HandleException(this, e);
+    Application->HandleCurrentException(this);
   }
 }

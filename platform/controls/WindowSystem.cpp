@@ -15,6 +15,13 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 
+namespace {
+// The key the layer records for a key event: a keypad key with NumLock off is its navigation key.
+std::uint16_t LayerKey(const TKeyInput& key, bool numLock) {
+  return key.Keypad && !numLock ? keyboard_detail::KeypadNavigationKey(key.VirtualKey) : key.VirtualKey;
+}
+}  // namespace
+
 TWindowSystem& TWindowSystem::Instance() {
   static TWindowSystem instance;
   return instance;
@@ -261,9 +268,9 @@ void TWindowSystem::Dispatch(TQueueItem& item) {
         if (IsWindowEnabled(item.Window)) Send(item.Window, WM_CLOSE, 0, 0);
         break;
     }
-  } catch (const Exception& e) {
+  } catch (...) {
     if (!OnException) throw;
-    OnException(e);
+    OnException();
   }
 }
 
@@ -332,6 +339,8 @@ void TWindowSystem::ActiveChanged(TWindowId window, bool active) {
   if (active) {
     if (activeWindow_ == window) return;
     activeWindow_ = window;
+    // Keys released while another program had the keyboard.
+    ReleaseKeysNotHeld();
     c->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
   } else {
     if (activeWindow_ == window) activeWindow_ = 0;
@@ -349,6 +358,14 @@ void TWindowSystem::CaptureLost(TWindowId window) {
 }
 
 TWinControl* TWindowSystem::ActiveWindowControl() const { return ControlOf(activeWindow_); }
+
+void TWindowSystem::ReleaseKeysNotHeld() {
+  if (!backend_) return;
+  const bool numLock = GetKeyState(VK_NUMLOCK) & 1;
+  std::vector<std::uint16_t> held;
+  for (const TKeyInput& key : backend_->HeldKeys()) held.push_back(LayerKey(key, numLock));
+  keyboard_detail::ReleaseKeysNotHeld(held);
+}
 
 void TWindowSystem::SetFocusWindow(HWND window) {
   if (focus_ == window) return;
@@ -585,10 +602,9 @@ void TWindowSystem::RoutePointer(TWindowId window, const TPointerInput& input) {
 bool TWindowSystem::WindowDisabled(TWinControl* top) { return (top->WindowStyle() & WS_DISABLED) || !top->Enabled(); }
 
 void TWindowSystem::RouteKey(TWindowId window, const TKeyInput& input) {
-  std::uint16_t vk = input.VirtualKey;
+  std::uint16_t vk = LayerKey(input, input.NumLock);
   bool keypad = input.Keypad;
   keyboard_detail::SetToggle(VK_NUMLOCK, input.NumLock);
-  if (keypad && !input.NumLock) vk = keyboard_detail::KeypadNavigationKey(vk);
   bool modifier = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
   if (!modifier) {
     keyboard_detail::SyncModifiers(input.Modifiers & kmShift, input.Modifiers & kmControl, input.Modifiers & kmAlt);

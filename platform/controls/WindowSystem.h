@@ -75,8 +75,9 @@ class TWindowSystem final : public IBackendHost {
   bool ProcessOne(std::uint64_t until);
   // Blocks until input or a posted message arrives or the next timer is due.
   void WaitForWork();
-  // Raised when an exception leaves a message handler; without a handler it propagates.
-  std::function<void(const std::exception&)> OnException;
+  // Called inside the catch block of an exception (of any kind) that leaves a
+  // message handler; without a handler it propagates.
+  std::function<void()> OnException;
 
   // --- Input state.
   HWND Focus() const { return focus_; }
@@ -88,6 +89,9 @@ class TWindowSystem final : public IBackendHost {
   TControl* CaptureControl() const;
   void SetCaptureControl(TControl* control);
   TWinControl* ActiveWindowControl() const;
+  // Records the keys the keyboard no longer holds as released: their release went to a native
+  // dialog or another program. Done when a native dialog ends and when a window is activated.
+  void ReleaseKeysNotHeld();
   TPoint CursorPos() const { return cursorPos_; }
   // The control (windowed or not, disabled ones included) the pointer is over.
   TControl* MouseControl() const { return mouseControl_; }

@@ -11,7 +11,8 @@
 
 namespace gdiplus_detail {
 
-constexpr int kMaxImageSide = 32768;
+// Cairo makes no surface with a longer side, and every picture is drawn through one.
+constexpr int kMaxImageSide = 32767;
 constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 26;
 
 inline bool SizeAllowed(std::int64_t width, std::int64_t height) {

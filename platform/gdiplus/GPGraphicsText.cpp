@@ -1,6 +1,7 @@
 // DrawString and MeasureString: the platform's line layout with GDI+'s string
 // format rules. GDI+ pads a line by a sixth of the em on either side and
 // advances lines by the font's cell height.
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -138,13 +139,19 @@ TStatus TGPGraphics::DrawString(std::string_view text, int length, const TGPFont
     cairo_matrix_multiply(&m, &toUser, &m);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_set_source(cr, pattern);
+    // Only what the surface and the clip let through is rendered: a line may be far wider than any surface.
+    double seenLeft, seenTop, seenRight, seenBottom;
+    cairo_clip_extents(cr, &seenLeft, &seenTop, &seenRight, &seenBottom);
+    const TRect seen{int(std::floor(seenLeft)), int(std::floor(seenTop)), int(std::ceil(seenRight)),
+                     int(std::ceil(seenBottom))};
     for (const TDrawTextLine& piece : layout.Pieces) {
       if (!IsRectEmpty(piece.Underline)) {
         const TRect& u = piece.Underline;
         cairo_rectangle(cr, ox + u.Left, oy + u.Top, u.Right - u.Left, u.Bottom - u.Top);
         cairo_fill(cr);
       }
-      TGlyphMask mask = FontEngine::Render(layout.Font, piece.Text);
+      const int refX = ox + piece.X, refY = oy + piece.Y;
+      TGlyphMask mask = FontEngine::Render(layout.Font, piece.Text, {refX, refY}, seen);
       if (mask.Width <= 0 || mask.Height <= 0) continue;
       cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.Width, mask.Height);
       std::uint8_t* data = cairo_image_surface_get_data(surface);
@@ -152,7 +159,7 @@ TStatus TGPGraphics::DrawString(std::string_view text, int length, const TGPFont
       for (int y = 0; y < mask.Height; ++y)
         std::memcpy(data + std::size_t(y) * stride, &mask.Coverage[std::size_t(y) * mask.Width], mask.Width);
       cairo_surface_mark_dirty(surface);
-      cairo_mask_surface(cr, surface, ox + piece.X + mask.OriginX, oy + piece.Y + mask.OriginY);
+      cairo_mask_surface(cr, surface, refX + mask.OriginX, refY + mask.OriginY);
       cairo_surface_destroy(surface);
     }
     cairo_pattern_destroy(pattern);

@@ -85,10 +85,11 @@ void TCanvas::DrawText(int x, int y, const std::string& text, const TRect* clip,
       ForClippedSpan(area, s.Y, s.X0, s.X1, [&](int x0, int x1) { PaintSpan(painter.View(), s.Y, x0, x1, back); });
     }
   }
-  if (text.empty()) return;
+  if (text.empty() || area.Empty()) return;
 
-  const TGlyphMask mask = FontEngine::Render(desc, text);
+  // Only the part of the text the clip lets through is drawn: a line may be far wider than any bitmap.
   const TPoint ref = ToBitmap(TPoint{int(std::lround(ox)), int(std::lround(oy))});
+  const TGlyphMask mask = FontEngine::Render(desc, text, ref, area.Bounds());
   const int left = ref.X + mask.OriginX, top = ref.Y + mask.OriginY;
   const std::uint32_t color = ColorToXrgb(ColorToRGB(state_.TextColor)) & 0xFFFFFF;
   const TPixelView& view = painter.View();

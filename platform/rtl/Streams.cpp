@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,7 +126,13 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
   int err = errno;
   if (fd >= 0) {
     int lock = ShareLock(mode);
-    if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      // A folder opens for reading here but holds no bytes (its size reads as 2^63 - 1): it is no file.
+      err = EISDIR;
+      ::close(fd);
+      fd = -1;
+    } else if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0) {
       err = EBUSY;
       ::close(fd);
       fd = -1;

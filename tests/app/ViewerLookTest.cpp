@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/InfoBox.h"
+#include "app/JpegDialog.h"
+#include "app/OptionsDialog.h"
 #include "engine/view/View.h"
 #include "kits/framed/label/Label.h"
 #include "kits/framed/panel/Panel.h"
@@ -67,6 +71,25 @@ TEST_F(TViewerTest, WhatTheWindowShowsAtStart) {
   }
   EXPECT_EQ(mainvwer->trbjuum->Position(), 85);
   EXPECT_FALSE(mainvwer->btfull->Down());
+}
+
+// The dialogs' single border without border icons reaches the window manager: it is to offer no
+// close, minimize, maximize or resize on them. The main window keeps them all.
+TEST_F(TViewerTest, TheDialogsOfferTheWindowManagerNoButtons) {
+  Start();
+  const auto traits = [&](TForm* form) { return session_->Backend().Window(form->Handle())->Traits; };
+  const TWindowTraits main = traits(mainvwer);
+  EXPECT_TRUE(main.Decorated);
+  EXPECT_TRUE(main.Resizable);
+  EXPECT_TRUE(main.Minimizable);
+  EXPECT_TRUE(main.Closable);
+  for (TForm* dialog : std::initializer_list<TForm*>{finfo, foptn, fexptjpg}) {
+    const TWindowTraits t = traits(dialog);
+    EXPECT_TRUE(t.Decorated) << dialog->Caption();
+    EXPECT_FALSE(t.Resizable) << dialog->Caption();
+    EXPECT_FALSE(t.Minimizable) << dialog->Caption();
+    EXPECT_FALSE(t.Closable) << dialog->Caption();
+  }
 }
 
 // Probed at points no control covers: the title strip runs from $8C8C8C to

@@ -2,6 +2,7 @@
 // transitions, the slideshow, and what a picture that cannot be shown changes (nothing).
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,10 @@
 #include "kits/office/buttons/GlassButton.h"
 #include "kits/png/imagebutton/ImageButton.h"
 #include "platform/backend/VirtualKeys.h"
+#include "platform/controls/Application.h"
 #include "platform/controls/FileListBox.h"
 #include "platform/controls/Timers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/Streams.h"
@@ -257,6 +260,81 @@ INSTANTIATE_TEST_SUITE_P(
       for (char c : std::string(info.param.What)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
+
+// The folder a_good.png, b_truncated.png (c.png cut inside its header) and c.png, the viewer
+// started on a_good.png.
+class TCutPictureTest : public TViewerTest {
+ protected:
+  void StartBesideACutPicture() {
+    CopySample("a.png", "cut/a_good.png");
+    std::string png;
+    ASSERT_TRUE(ReadWholeFile(CopySample("c.png", "cut/c.png"), png));
+    sandbox_.Write("cut/b_truncated.png", png.substr(0, 30));
+    folder_ = sandbox_.Path("cut/");
+    Start({folder_ + "a_good.png"});
+  }
+  std::string folder_;
+};
+
+// However the step to the picture that cannot be shown comes, the list stays on the picture
+// shown: the panel, refreshed by the zoom and rotation commands after it, names that picture.
+TEST_F(TCutPictureTest, AFailedStepLeavesTheNameOfThePictureShown) {
+  StartBesideACutPicture();
+  const struct {
+    const char* What;
+    std::function<void()> Step;
+  } steps[] = {
+      {"Right", [&] { Driver().Key(VK_RIGHT); }},
+      {"Space", [&] { Driver().Key(VK_SPACE); }},
+      {"a slide",
+       [&] {
+         Driver().Key(VK_RETURN);
+         Driver().Advance(4000);
+       }},
+  };
+  for (const auto& s : steps) {
+    const std::size_t shown = errors_.size();
+    s.Step();
+    ASSERT_EQ(errors_.size(), shown + 1) << s.What;
+    EXPECT_NE(errors_.back().find(folder_ + "b_truncated.png"), std::string::npos) << errors_.back();
+    EXPECT_EQ(EntryShown(), "a_good.png") << s.What;
+    Driver().Keypad(VK_ADD);
+    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "a_good.png") << s.What;
+    Driver().Key('R');
+    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "a_good.png") << s.What;
+  }
+  Driver().Key(VK_LEFT);
+  Settle();
+  EXPECT_EQ(ShownWidth(), 320);
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "c.png");
+}
+
+// The error box of a step takes the release of the key that made the step; the key still acts
+// at its next press. The picture mended meanwhile, that press shows it.
+TEST_F(TCutPictureTest, TheKeyThatOpenedTheErrorBoxActsAtItsNextPress) {
+  StartBesideACutPicture();
+  Application->OnException = [](TObject*, const Exception& e) { Application->ShowException(e); };
+  std::string cut;
+  ASSERT_TRUE(ReadWholeFile(folder_ + "b_truncated.png", cut));
+  for (std::uint16_t key : {VK_RIGHT, VK_SPACE}) {
+    sandbox_.Write("cut/b_truncated.png", cut);
+    Driver().Key(VK_UP);
+    Settle();
+    ASSERT_EQ(EntryShown(), "a_good.png");
+    const std::size_t boxes = session_->Backend().MessageBoxes().size();
+    session_->Backend().AnswerMessageBox([&](const TMessageBoxRequest&) {
+      Driver().KeyUp(key);
+      return TMessageAnswer::Ok;
+    });
+    Driver().KeyDown(key);
+    ASSERT_EQ(session_->Backend().MessageBoxes().size(), boxes + 1) << key;
+    CopySample("c.png", "cut/b_truncated.png");
+    Driver().Key(key);
+    Settle();
+    EXPECT_EQ(ShownWidth(), 320) << key;
+    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "b_truncated.png") << key;
+  }
+}
 
 TEST_F(TViewerTest, TheSlideshowShowsTheNextPictureEveryFourSeconds) {
   // Slides play "Center In" (27) for 1000 ms.

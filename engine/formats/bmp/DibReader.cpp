@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/formats/RowsNotReached.h"
 #include "platform/rtl/Arith.h"
 
 namespace {
@@ -112,14 +113,6 @@ class TRowConverter {
   bool plain32_ = false;
 };
 
-void ClearRows(TMXORVBitmap& Bitmap, const TDibInfo& Info, Integer FromStored, TMXORVMask* Alpha) {
-  for (Integer r = FromStored; r < Info.Height; ++r) {
-    const Integer y = Info.TopDown ? r : Info.Height - 1 - r;
-    std::memset(Bitmap.Scanline(y), 0, std::size_t(Bitmap.RowLen()));
-    if (Alpha) std::memset(Alpha->GetScanline(y), 0, std::size_t(Alpha->RowLen()));
-  }
-}
-
 }  // namespace
 
 TMXORVPixelFormat DibPixelFormat(const TDibInfo& Info) {
@@ -170,13 +163,18 @@ Integer ReadDibRows(TStream& Stream, const TDibInfo& Info, TMXORVBitmap& Bitmap,
       break;
     }
   }
-  ClearRows(Bitmap, Info, done, Alpha);
+  // The stored rows not read; the mask was allocated clear.
+  if (Info.TopDown)
+    ClearRowsNotReached(Bitmap, done, height);
+  else
+    ClearRowsNotReached(Bitmap, 0, height - done);
   return done;
 }
 
 bool DecodeDibRleRows(const Byte* Data, std::size_t Size, const TDibInfo& Info, TMXORVBitmap& Bitmap) {
   const Integer height = Info.Height;
-  ClearRows(Bitmap, Info, 0, nullptr);
+  // The runs write only the pixels they code.
+  ClearRowsNotReached(Bitmap, 0, height);
   return DecodeDibRle(Data, Size, Info.BitCount, Info.Width, height,
                       [&](int y) { return Bitmap.Scanline(height - 1 - y); });
 }

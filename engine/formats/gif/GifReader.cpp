@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/formats/PixelBudget.h"
+#include "engine/formats/RowsNotReached.h"
 #include "platform/graphics/ReaderLimits.h"
 
 namespace {
@@ -95,8 +96,15 @@ bool ReadGifFrame(TGifDecoder& Gif, const TGifFrame& Frame, TMXORVBitmap& Bitmap
     Progress.Report(Integer(Int64(++rows) * 100 / height));
     return !Progress.IsAborting();
   });
+  // The rows that did not arrive (an interlaced frame's come in four passes) are 0, and
+  // transparent.
+  for (Integer y = 0; y < height && !whole;) {
+    Integer end = y;
+    while (end < height && !decoded[std::size_t(end)]) ++end;
+    ClearRowsNotReached(Bitmap, y, end);
+    y = end + 1;
+  }
   if (!whole && !mask) {
-    // The rows that did not arrive are transparent.
     mask = std::make_unique<TMXORVMask>();
     mask->Allocate(width, height, 8);
     for (Integer y = 0; y < height; ++y)

@@ -14,6 +14,10 @@ namespace {
 
 constexpr Word IconType = 1, CursorType = 2;
 
+// A file's name chooses between icon and cursor, so a cursor file that holds an icon's
+// directory is read as that icon; the icon reader takes icons only.
+bool TypeAccepted(Word Stored, Word Asked) { return Stored == Asked || (Asked == CursorType && Stored == IconType); }
+
 void FillParams(const TDibInfo& Info, bool Alpha, TIOParamsVals& Params) {
   Params.Width = Info.Width;
   Params.Height = Info.Height;
@@ -52,6 +56,14 @@ bool ReadAndMask(TStream& Stream, const TDibInfo& Info, TMXORVMask& Mask) {
   return true;
 }
 
+// The mask of an image whose rows end early, and its AND mask with them: the rows read are
+// opaque, those never reached transparent.
+void MaskOfRowsRead(const TDibInfo& Info, Integer Rows, TMXORVMask& Mask) {
+  Mask.Allocate(Info.Width, Info.Height, 8);
+  for (Integer r = 0; r < Rows; ++r)
+    std::memset(Mask.GetScanline(Info.TopDown ? r : Info.Height - 1 - r), 255, std::size_t(Info.Width));
+}
+
 // A DIB entry: the image's rows, then its AND mask.
 void LoadDibEntry(const std::vector<Byte>& Data, TMXORVBitmap& Bitmap, TIOParamsVals& Params,
                   TMXORVProgressRec& Progress, std::unique_ptr<TMXORVMask>& Mask) {
@@ -73,13 +85,14 @@ void LoadDibEntry(const std::vector<Byte>& Data, TMXORVBitmap& Bitmap, TIOParams
   auto alpha = std::make_unique<TMXORVMask>();
   const bool hasAlpha = DibAlphaMask(info) != 0;
   const Integer rows = ReadDibRows(stream, info, Bitmap, hasAlpha ? alpha.get() : nullptr, Progress);
-  if (rows < info.Height) {
-    Progress.SetAborting();
-    return;
-  }
   // 32-bit images whose alpha bytes are all 0 were made for the AND mask.
   const bool ownAlpha = hasAlpha && !AllZero(*alpha);
-  if (!ownAlpha && !ReadAndMask(stream, info, *alpha)) Progress.SetAborting();
+  if (rows < info.Height) {
+    Progress.SetAborting();
+    if (!ownAlpha) MaskOfRowsRead(info, rows, *alpha);
+  } else if (!ownAlpha && !ReadAndMask(stream, info, *alpha)) {
+    Progress.SetAborting();
+  }
   FillParams(info, ownAlpha, Params);
   alpha->UpdateFullFlag();
   Mask = std::move(alpha);
@@ -91,10 +104,13 @@ void LoadIconFile(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, 
   const Int64 start = Stream.Position();
   const Int64 available = Stream.Size() - start;
   Byte head[6];
-  if (available < 6 || Stream.Read(head, 6) != 6 || GetLE16(head) != 0 || GetLE16(head + 2) != Type || GetLE16(head + 4) == 0) {
+  if (available < 6 || Stream.Read(head, 6) != 6 || GetLE16(head) != 0 || GetLE16(head + 4) == 0 ||
+      !TypeAccepted(GetLE16(head + 2), Type)) {
     Progress.SetAborting();
     return;
   }
+  // An icon named as a cursor is read as the icon it is: its entries hold no hot spot.
+  const bool cursor = GetLE16(head + 2) == CursorType;
   const Integer count = GetLE16(head + 4);
   const Integer index = Type == IconType ? Params.IcoImageIndex : Params.CurImageIndex;
   if (available < 6 + 16 * Int64(count) || index < 0 || index >= count) {
@@ -110,7 +126,7 @@ void LoadIconFile(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, 
     Progress.SetAborting();
     return;
   }
-  if (Type == CursorType) {
+  if (cursor) {
     Params.CurHotX = GetLE16(entry + 4);
     Params.CurHotY = GetLE16(entry + 6);
   }

@@ -6,11 +6,13 @@
 // alpha bytes of a 32-bit image that has any, else the AND mask: a set bit is transparent); a
 // PNG entry through the PNG reader, which gives the bitmap its alpha channel itself. The
 // record gets the image's size, depth, palette and ImageCount (the directory's images); a
-// cursor's hot spot goes to CurHotX and CurHotY.
+// cursor's hot spot goes to CurHotX and CurHotY. LoadCur also reads a file whose directory is an
+// icon's, as that icon (the file's name chose the reader); LoadIco reads icons only.
 //
 // A directory or entry that does not hold together, an index outside the directory or a
 // picture beyond the readers' limits sets the aborting byte before anything is allocated;
-// data that end early set it and keep the rows read.
+// data that end early set it and keep the rows read: when the image's rows end early (and its
+// AND mask with them) the rows read are opaque, the rows never reached 0 and transparent.
 #pragma once
 
 #include <memory>

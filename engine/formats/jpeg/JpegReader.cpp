@@ -6,6 +6,7 @@
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
+#include "engine/formats/RowsNotReached.h"
 #include "engine/formats/jpeg/JpegAdapter.h"
 #include "engine/formats/jpeg/JpegExif.h"
 #include "engine/metadata/ExifBlock.h"
@@ -378,9 +379,15 @@ void LoadJpeg(TStream& Stream, TStream* Tables, TMXORVBitmap* Bitmap, TIOParamsV
         Progress.RowCounter = 0;
         Progress.PercentPerRow = factor;
         const bool singleScan = !jpeg_has_multiple_scans(&c);
+        // Once the data of a single-scan file run out, the library decodes the band of rows
+        // where they did (the blocks after the end made up) and then makes up whole bands:
+        // the rows are read to the end of that band.
+        const Integer band = c.max_v_samp_factor * c.min_DCT_scaled_size;
+        Integer end = limit;
+        bool ended = false;
         Integer y = 0;
         const bool inMemory = straight && Bitmap->Location() == ieMemory;
-        while (Integer(c.output_scanline) < height && y < limit) {
+        while (Integer(c.output_scanline) < height && y < end) {
           Byte* scanline = Bitmap->Scanline(y);
           JSAMPROW row = straight ? scanline : rowBuffer.data();
           // The rows lie bottom-up in memory, which the hardware does not foresee.
@@ -396,10 +403,13 @@ void LoadJpeg(TStream& Stream, TStream* Tables, TMXORVBitmap* Bitmap, TIOParamsV
           Progress.RowCounter += Integer(got);
           Progress.Report(Integer(Trunc(Progress.RowCounter * factor)));
           if (aborting && *aborting) break;
-          // Past the end of a single-scan file the library only makes up rows.
-          if (singleScan && JpegSourceEnded(&c)) break;
+          if (singleScan && !ended && JpegSourceEnded(&c)) {
+            ended = true;
+            end = std::min<Integer>(end, Integer(c.output_iMCU_row) * band);
+          }
         }
         if (y < limit) Progress.SetAborting();
+        ClearRowsNotReached(*Bitmap, y, height);
       }
     }
     // Data that ended early, or entropy data the library had to skip over, is a damaged file.

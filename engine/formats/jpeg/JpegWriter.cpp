@@ -6,12 +6,13 @@
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg/JpegAdapter.h"
+#include "engine/metadata/ExifBlock.h"
 #include "engine/metadata/RowColorSpace.h"
 #include "platform/rtl/Arith.h"
 
 namespace {
 
-constexpr Byte APP14 = 0xEE;
+constexpr Byte APP1 = 0xE1, APP14 = 0xEE;
 
 J_COLOR_SPACE WrittenColorSpace(Byte ColorSpace) {
   switch (ColorSpace) {
@@ -108,11 +109,17 @@ void SaveJpeg(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXO
 
   TMXORVMarkerList& markers = Params.JpegMarkers;
   markers.Sort();
+  bool exifWritten = false;
   for (Integer i = 0; i < markers.Count(); ++i) {
     if (markers.GetMarker(i) == APP14) continue;
     const Byte code = markers.GetMarker(i);
     const Byte* data = markers.GetData(i);
     const unsigned size = unsigned(markers.GetSize(i));
+    // A file holds one EXIF block (readers take a second for a malformed one): the first of
+    // the sorted list.
+    const bool exif = code == APP1 && IsExifHeader(data, Integer(size));
+    if (exif && exifWritten) continue;
+    exifWritten = exifWritten || exif;
     if (!JpegGuard(err, [&] { jpeg_write_marker(&c, code, data, size); })) fail();
   }
 

@@ -156,6 +156,64 @@ void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000H
   }
 }
 
+constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9;
+
+// The marker segments from At on, stepped over by their lengths up to the first marker Until:
+// where it lies, or -1 when they do not lead to it inside End.
+Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until) {
+  Byte m[4];
+  for (Int64 at = At; at + 2 <= End && ReadAt(Stream, Start, at, m, 2);) {
+    if (Be16(m) == Until) return at;
+    if (m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || Be16(m + 2) < 2) return -1;
+    at += 2 + Be16(m + 2);
+  }
+  return -1;
+}
+
+// Just past the first EOC marker from At on, inside End; -1 when there is none.
+Int64 FindEoc(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
+  constexpr Int64 Block = 65536;
+  std::vector<Byte> buffer(std::size_t(Block + 1));
+  for (Int64 at = At; at + 2 <= End; at += Block) {
+    const Int64 want = std::min(Block + 1, End - at);
+    Stream.SetPosition(Start + at);
+    const Int64 got = Stream.Read(buffer.data(), want);
+    if (got < 2) return -1;
+    const Byte* p = buffer.data();
+    const Byte* last = p + got - 1;
+    while ((p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
+      if (p[1] == 0xD9) return at + (p - buffer.data()) + 2;
+      ++p;
+    }
+    if (got < want) return -1;
+  }
+  return -1;
+}
+
+// Just past the EOC marker that ends the codestream at At (its SOC) inside End, or -1 when it
+// does not end with one: the main header's segments are stepped over, then the tile-parts by
+// their lengths; a last tile-part of length 0 runs to the EOC, which its entropy-coded data
+// cannot hold. Bytes after the EOC are no part of the codestream.
+Int64 CodestreamEnd(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
+  Int64 at = SkipSegments(Stream, Start, At + 2, End, Sot);
+  Byte sot[12];
+  while (at >= 0 && at + 12 <= End && ReadAt(Stream, Start, at, sot, 12) && Be16(sot) == Sot) {
+    const Int64 length = Be32(sot + 6);
+    if (length == 0) {
+      const Int64 data = SkipSegments(Stream, Start, at + 12, End, Sod);
+      return data < 0 ? -1 : FindEoc(Stream, Start, data + 2, End);
+    }
+    at = length < 14 ? -1 : at + length;
+  }
+  return at >= 0 && at + 2 <= End && ReadAt(Stream, Start, at, sot, 2) && Be16(sot) == Eoc ? at + 2 : -1;
+}
+
+// Whether the codestream's last two bytes inside End are its EOC marker.
+bool EndsWithEoc(TStream& Stream, Int64 Start, Int64 End) {
+  Byte eoc[2];
+  return End >= 2 && ReadAt(Stream, Start, End - 2, eoc, 2) && Be16(eoc) == Eoc;
+}
+
 bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& Header) {
   Byte signature[12];
   if (ReadAt(Stream, Start, 0, signature, 12) && std::memcmp(signature, Jp2Signature, 12) == 0) {
@@ -169,6 +227,8 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
         Header.CodestreamEnd = box.End;
         if (!ReadSiz(Stream, Start, box.Content, box.End, Header)) return false;
         ReadTileParts(Stream, Start, box.Content, box.End, Header);
+        Header.Complete =
+            CodestreamEnd(Stream, Start, box.Content, box.End) >= 0 || EndsWithEoc(Stream, Start, box.End);
         return true;
       }
       at = box.End;
@@ -176,9 +236,11 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
     return false;
   }
   Header.Jp2 = false;
-  Header.CodestreamEnd = Size;
   if (!ReadSiz(Stream, Start, 0, Size, Header)) return false;
   ReadTileParts(Stream, Start, 0, Size, Header);
+  const Int64 end = CodestreamEnd(Stream, Start, 0, Size);
+  Header.CodestreamEnd = end >= 0 ? end : Size;
+  Header.Complete = end >= 0 || EndsWithEoc(Stream, Start, Size);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // What a JPEG 2000 file says of its picture before libopenjp2 sees it: the JP2 boxes around
 // the codestream (where the codestream lies, its palette, its resolution), the codestream's
-// SIZ marker (size, components, precisions, subsampling) and the lengths of its tile-parts.
+// SIZ marker (size, components, precisions, subsampling), the lengths of its tile-parts and
+// whether they end with the EOC marker.
 // Read by our own bounded walk, so that the sizes are checked before the library allocates
 // anything for them.
 #pragma once
@@ -19,7 +20,9 @@ struct TJpeg2000Component {
 
 struct TJpeg2000Header {
   bool Jp2 = false;           // the JP2 file format, else a bare codestream
-  Int64 CodestreamEnd = 0;    // where the codestream ends, from the data's start
+  Int64 CodestreamEnd = 0;    // where the codestream ends, from the data's start: its box's end,
+                              // or a bare one's EOC marker's (else the data's end)
+  bool Complete = false;      // the codestream ends with its EOC marker, so is not cut short
   Int64 X0 = 0, Y0 = 0;       // the image area on the reference grid
   Int64 X1 = 0, Y1 = 0;
   std::vector<TJpeg2000Component> Components;

@@ -207,13 +207,6 @@ void StoreRow(TPlan& Plan, Byte* Out, Byte* Alpha) {
   }
 }
 
-// A codestream ends with its EOC marker; one cut short does not.
-bool EndsWithEoc(TStream& Stream, Int64 Start, const TJpeg2000Header& H) {
-  Byte eoc[2] = {};
-  Stream.SetPosition(Start + H.CodestreamEnd - 2);
-  return Stream.Read(eoc, 2) == 2 && eoc[0] == 0xFF && eoc[1] == 0xD9;
-}
-
 TOpjImage Decode(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000Header& H) {
   TOpjMessages messages;
   TOpjCodec codec(opj_create_decompress(H.Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
@@ -275,6 +268,7 @@ void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, 
     ++Progress.RowCounter;
     Progress.Report(Integer(Trunc(Progress.RowCounter * Progress.PercentPerRow)));
   }
-  if (!EndsWithEoc(Stream, start, header)) Progress.SetAborting();
+  // A codestream cut short has no EOC marker.
+  if (!header.Complete) Progress.SetAborting();
   Stream.SetPosition(start + header.CodestreamEnd);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/formats/BoundedInput.h"
 #include "engine/formats/PixelBudget.h"
+#include "engine/formats/RowsNotReached.h"
 #include "engine/formats/pcx/PcxFormat.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
@@ -193,5 +194,5 @@ void LoadPcx(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
       break;
     }
   }
-  for (; y < h.Height; ++y) std::memset(Bitmap.Scanline(y), 0, std::size_t(Bitmap.RowLen()));
+  ClearRowsNotReached(Bitmap, y, h.Height);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
+#include "engine/formats/RowsNotReached.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 #include "platform/rtl/SysUtils.h"
@@ -24,7 +25,7 @@ constexpr std::size_t PngBufferSize = 65536;
 // The stream is read through a buffer: libpng asks for many small pieces (chunk headers and
 // CRCs between the image data). The reader follows the chunk structure as libpng reads it, so
 // that a chunk claiming more bytes than the stream holds is refused before libpng allocates
-// room for it.
+// room for it; image data, which libpng reads in small pieces, are handed on as far as they go.
 struct TPngRead {
   png_structp Png;
   png_infop Info;
@@ -92,8 +93,15 @@ void PngReadDataProc(png_structp Png, png_bytep Data, png_size_t Length) {
     Length -= n;
   }
   if (header) {
-    const Int64 length = Int64(png_get_uint_32(start));
-    if (length + 4 > read->Available - read->Delivered) png_error(Png, "Chunk longer than the data");
+    Int64 length = Int64(png_get_uint_32(start));
+    const Int64 left = std::max<Int64>(read->Available - read->Delivered, 0);
+    if (length + 4 > left) {
+      // A cut image-data chunk is handed on as holding the bytes that are there: libpng takes
+      // its data in small pieces, decodes the rows they hold and stops at the missing CRC.
+      if (std::memcmp(start + 4, "IDAT", 4) != 0) png_error(Png, "Chunk longer than the data");
+      length = left;
+      png_save_uint_32(start, png_uint_32(length));
+    }
     read->NextHeader = read->Delivered + length + 4;
   }
 }
@@ -242,6 +250,73 @@ TMXORVPixelFormat ChooseFormat(const TPngHeader& H, png_size_t& RowBytes) {
   return ie24RGB;
 }
 
+// Where the rows stopped: the pass and its first row not read; Pass is the number of passes
+// when every row was read.
+struct TPngStop {
+  int Pass;
+  Integer Row;
+};
+
+TPngStop ReadRows(TPngRead& Read, int Passes, TMXORVBitmap& Bitmap, TMXORVBitmap* Alpha,
+                  TMXORVProgressRec& Progress) {
+  const Integer width = Bitmap.Width(), height = Bitmap.Height();
+  std::vector<Byte> rgba(Alpha ? std::size_t(width) * 4 : 0);
+  const double factor = 100.0 / (double(height) * Passes);
+  Progress.RowCounter = 0;
+  Progress.PercentPerRow = factor;
+  for (int pass = 0; pass < Passes; ++pass) {
+    for (Integer y = 0; y < height; ++y) {
+      Byte* scanline = Bitmap.Scanline(y);
+      if (Alpha) {
+        Byte* a = Alpha->Scanline(y);
+        if (pass > 0) {
+          // The passes before this one left their pixels in the bitmap and its alpha channel.
+          for (Integer x = 0; x < width; ++x) {
+            std::memcpy(&rgba[std::size_t(x) * 4], scanline + std::size_t(x) * 3, 3);
+            rgba[std::size_t(x) * 4 + 3] = a[x];
+          }
+        }
+        if (!PngReadRow(&Read, rgba.data())) return {pass, y};
+        for (Integer x = 0; x < width; ++x) {
+          std::memcpy(scanline + std::size_t(x) * 3, &rgba[std::size_t(x) * 4], 3);
+          a[x] = rgba[std::size_t(x) * 4 + 3];
+        }
+      } else if (!PngReadRow(&Read, scanline)) {
+        return {pass, y};
+      }
+      ++Progress.RowCounter;
+      Progress.Report(Integer(Trunc(Progress.RowCounter * factor)));
+      if (Progress.IsAborting()) return {pass, y + 1};
+    }
+  }
+  return {Passes, 0};
+}
+
+// Every pixel of an interlaced picture that the passes from Stop on would have given (in
+// Stop.Pass itself from its row Stop.Row on) becomes 0, its alpha too: each pixel belongs to
+// one pass, so the passes before gave theirs whole.
+void ClearPassesNotReached(TMXORVBitmap& Bitmap, const TPngStop& Stop) {
+  const Integer width = Bitmap.Width(), height = Bitmap.Height(), bits = Bitmap.BitCount();
+  const std::size_t bytes = std::size_t(bits / 8);
+  TMXORVBitmap* alpha = Bitmap.HasAlphaChannel() ? Bitmap.GetAlphaChannel() : nullptr;
+  for (int pass = Stop.Pass; pass < 7; ++pass) {
+    const Integer dy = PNG_PASS_ROW_OFFSET(pass), dx = PNG_PASS_COL_OFFSET(pass);
+    Integer first = PNG_PASS_START_ROW(pass);
+    if (pass == Stop.Pass && Stop.Row > first) first += (Stop.Row - first + dy - 1) / dy * dy;
+    for (Integer y = first; y < height; y += dy) {
+      Byte* row = Bitmap.Scanline(y);
+      Byte* a = alpha ? alpha->Scanline(y) : nullptr;
+      for (Integer x = PNG_PASS_START_COL(pass); x < width; x += dx) {
+        if (bits == 1)
+          row[x >> 3] &= Byte(~(0x80 >> (x & 7)));
+        else
+          std::memset(row + std::size_t(x) * bytes, 0, bytes);
+        if (a) a[x] = 0;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool ProbePng(TStream& Stream) {
@@ -277,47 +352,17 @@ void LoadPng(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXOR
   if (format == ie8p) {
     for (Integer i = 0; i < Params.PaletteCount(); ++i) Bitmap->SetPaletteEntry(i, Params.Palette[std::size_t(i)]);
   }
-  const bool alpha = h.Channels == 4;
   TMXORVBitmap* alphaChannel = nullptr;
-  std::vector<Byte> rgba;
-  if (alpha) {
+  if (h.Channels == 4) {
     alphaChannel = Bitmap->GetAlphaChannel();
     alphaChannel->SetAlphaFull(false);
-    rgba.resize(std::size_t(width) * 4);
   }
-
-  const double factor = 100.0 / (double(height) * h.Passes);
-  Progress.RowCounter = 0;
-  Progress.PercentPerRow = factor;
-  bool ok = true;
-  for (int pass = 0; pass < h.Passes && ok; ++pass) {
-    for (Integer y = 0; y < height; ++y) {
-      Byte* scanline = Bitmap->Scanline(y);
-      if (alpha) {
-        Byte* a = alphaChannel->Scanline(y);
-        if (pass > 0) {
-          // The passes before this one left their pixels in the bitmap and its alpha channel.
-          for (Integer x = 0; x < width; ++x) {
-            std::memcpy(&rgba[std::size_t(x) * 4], scanline + std::size_t(x) * 3, 3);
-            rgba[std::size_t(x) * 4 + 3] = a[x];
-          }
-        }
-        ok = PngReadRow(&read, rgba.data());
-        for (Integer x = 0; x < width; ++x) {
-          std::memcpy(scanline + std::size_t(x) * 3, &rgba[std::size_t(x) * 4], 3);
-          a[x] = rgba[std::size_t(x) * 4 + 3];
-        }
-      } else {
-        ok = PngReadRow(&read, scanline);
-      }
-      if (!ok) break;
-      ++Progress.RowCounter;
-      Progress.Report(Integer(Trunc(Progress.RowCounter * factor)));
-      if (Progress.IsAborting()) {
-        ok = false;
-        break;
-      }
-    }
+  const TPngStop stop = ReadRows(read, h.Passes, *Bitmap, alphaChannel, Progress);
+  if (stop.Pass == h.Passes) {
+    PngReadEnd(&read);
+  } else if (h.Passes == 1) {
+    ClearRowsNotReached(*Bitmap, stop.Row, height);
+  } else {
+    ClearPassesNotReached(*Bitmap, stop);
   }
-  if (ok) PngReadEnd(&read);
 }

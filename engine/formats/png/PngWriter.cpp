@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/NumericHelpers.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Mask.h"
 #include "engine/pixels/ColorReduction.h"
@@ -244,36 +245,6 @@ void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked,
   Plan.Background.index = png_byte(Plan.Quantizer->RGBIndex(DWORD(TRGBToRGBValue(Background))));
 }
 
-TPngPlan MakePlan(TMXORVBitmap& Bitmap, TIOParamsVals& Params, bool Masked) {
-  TPngPlan plan;
-  const TRGB background = Params.PngBackground;
-  if (Params.SamplesPerPixel == 1 && Params.BitsPerSample == 1) {
-    plan.Work = &Bitmap;
-    if (Bitmap.PixelFormat() != ie1g) {
-      TRGB c0, c1;
-      plan.Copy = TwoColorTo1Bit(Bitmap, c0, c1);
-      plan.Work = plan.Copy ? plan.Copy.get() : ConvertedCopy(plan, Bitmap, ie1g);
-    }
-    PlanGray(plan, 1, RGBToGrayLevel(background));
-    return plan;
-  }
-  if (Params.SamplesPerPixel == 1) {
-    // A colour picture is written with an 8-bit palette whatever the depth asked: PNG has no
-    // 16-bit palettes.
-    PlanOneSample(plan, Bitmap, Params.BitsPerSample == 16 ? 16 : 8, Masked, background);
-    if (plan.ColorType == PNG_COLOR_TYPE_PALETTE) plan.BitDepth = 8;
-    return plan;
-  }
-  plan.Work = ConvertedCopy(plan, Bitmap, ie24RGB);
-  plan.ColorType = Masked ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-  plan.Kind = Masked ? TRowKind::RGBA : TRowKind::Scanline;
-  plan.Bgr = true;
-  plan.Background.red = background.r;
-  plan.Background.green = background.g;
-  plan.Background.blue = background.b;
-  return plan;
-}
-
 // The mask's values of row Y (1-bit masks as 0 and 255); pixels outside it read as 0.
 void MaskRow(TMXORVMask& Mask, Integer Y, Byte* Out, Integer Width) {
   std::memset(Out, 0, std::size_t(Width));
@@ -285,6 +256,84 @@ void MaskRow(TMXORVMask& Mask, Integer Y, Byte* Out, Integer Width) {
   } else {
     for (Integer x = 0; x < n; ++x) Out[x] = (m[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
   }
+}
+
+// The bit whose pixels alone the mask hides (every one at 0, every other pixel at 255); -1
+// when the mask is not that.
+Integer TransparentBit(TMXORVBitmap& Work, TMXORVMask& Mask) {
+  const Integer width = Work.Width();
+  std::vector<Byte> alpha(static_cast<std::size_t>(width));
+  bool hidden[2] = {}, shown[2] = {};
+  for (Integer y = 0; y < Work.Height(); ++y) {
+    const Byte* bits = Work.Scanline(y);
+    MaskRow(Mask, y, alpha.data(), width);
+    for (Integer x = 0; x < width; ++x) {
+      const Byte a = alpha[std::size_t(x)];
+      if (a != 0 && a != 255) return -1;
+      (a == 0 ? hidden : shown)[GetBit(bits, Cardinal(x))] = true;
+    }
+  }
+  for (Integer bit = 0; bit < 2; ++bit)
+    if (hidden[bit] && !shown[bit] && !hidden[1 - bit]) return bit;
+  return -1;
+}
+
+// One bit a pixel: the picture itself when ie1g (black and white), else its two colours (the
+// darker as 0), else its black-and-white conversion. Black and white without transparency is
+// 1-bit grey; other colours, or an index the mask hides, a two-entry palette with tRNS.
+void PlanOneBit(TPngPlan& Plan, TMXORVBitmap& Bitmap, TMXORVMask* Mask, TRGB Background) {
+  constexpr TRGB black{0, 0, 0}, white{255, 255, 255};
+  TRGB colors[2] = {black, white};
+  Plan.Work = &Bitmap;
+  if (Bitmap.PixelFormat() != ie1g) {
+    TRGB c0, c1;
+    Plan.Copy = TwoColorTo1Bit(Bitmap, c0, c1);
+    if (Plan.Copy) {
+      colors[0] = c0, colors[1] = c1;
+      Plan.Work = Plan.Copy.get();
+    } else {
+      Plan.Work = ConvertedCopy(Plan, Bitmap, ie1g);
+    }
+  }
+  const Integer clear = Mask ? TransparentBit(*Plan.Work, *Mask) : -1;
+  if (clear < 0 && colors[0] == black && colors[1] == white) {
+    PlanGray(Plan, 1, RGBToGrayLevel(Background));
+    return;
+  }
+  Plan.ColorType = PNG_COLOR_TYPE_PALETTE;
+  Plan.BitDepth = 1;
+  Plan.Palette = {PngColor(colors[0]), PngColor(colors[1])};
+  if (clear >= 0) {
+    Plan.Trans.assign(std::size_t(clear) + 1, 255);
+    Plan.Trans[std::size_t(clear)] = 0;
+  }
+  Plan.Background.index = png_byte(NearestPaletteIndex(colors, 2, TRGBToRGBValue(Background)));
+}
+
+// Mask: the mask that counts, or null.
+TPngPlan MakePlan(TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVMask* Mask) {
+  TPngPlan plan;
+  const TRGB background = Params.PngBackground;
+  if (Params.SamplesPerPixel == 1 && Params.BitsPerSample == 1) {
+    PlanOneBit(plan, Bitmap, Mask, background);
+    return plan;
+  }
+  const bool masked = Mask != nullptr;
+  if (Params.SamplesPerPixel == 1) {
+    // A colour picture is written with an 8-bit palette whatever the depth asked: PNG has no
+    // 16-bit palettes.
+    PlanOneSample(plan, Bitmap, Params.BitsPerSample == 16 ? 16 : 8, masked, background);
+    if (plan.ColorType == PNG_COLOR_TYPE_PALETTE) plan.BitDepth = 8;
+    return plan;
+  }
+  plan.Work = ConvertedCopy(plan, Bitmap, ie24RGB);
+  plan.ColorType = masked ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+  plan.Kind = masked ? TRowKind::RGBA : TRowKind::Scanline;
+  plan.Bgr = true;
+  plan.Background.red = background.r;
+  plan.Background.green = background.g;
+  plan.Background.blue = background.b;
+  return plan;
 }
 
 // Row Y of the file, from the working bitmap's scanline (or the scanline itself).
@@ -372,7 +421,10 @@ int FilterMask(Byte Filter) {
   }
 }
 
-png_uint_32 PixelsPerMeter(Integer Dpi) { return png_uint_32(Round(Dpi * 100 / 2.54)); }
+// PNG's four-byte numbers stop at 2^31 - 1.
+png_uint_32 PixelsPerMeter(Integer Dpi) {
+  return png_uint_32(std::min<Int64>(Round(Int64(Dpi) * 100 / 2.54), PNG_UINT_31_MAX));
+}
 
 }  // namespace
 
@@ -384,7 +436,7 @@ void SavePng(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
       Params.BitsPerSample != 16)
     Params.BitsPerSample = 8;
   const bool masked = Mask && !Mask->Full();
-  TPngPlan plan = MakePlan(Bitmap, Params, masked);
+  TPngPlan plan = MakePlan(Bitmap, Params, masked ? Mask : nullptr);
   TPngTexts texts(Params);
   const bool resolution = Params.DpiX > 0 && Params.DpiY > 0;
   TPngLayout layout{};

@@ -1,6 +1,9 @@
 // The PNG writer: the engine bitmap as a PNG stream through libpng, chosen by the parameter
 // record's samples per pixel and bits per sample:
-//   1 sample, 1 bit       1-bit grey (a two-colour picture with its darker colour as 0)
+//   1 sample, 1 bit       1 bit a pixel: a two-colour picture with its darker colour as 0,
+//                         others by the black-and-white conversion; black and white is grey,
+//                         other colours a two-entry palette, with tRNS when the mask hides
+//                         exactly the pixels of one colour (at 0, the others at 255)
 //   1 sample, 8/16 bits   grey at that depth for grey pictures (ie8g, ie16g, grey ie24RGB);
 //                         an ie8p picture with its own palette and indices; other pictures an
 //                         8-bit palette from the quantizer; with a mask, an 8-bit palette

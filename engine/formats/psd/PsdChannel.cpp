@@ -118,6 +118,11 @@ __attribute__((target("ssse3"))) void InterleaveRgbSsse3(const Byte* R, const By
 }
 #endif
 
+// An indexed channel needs the document's colour table.
+bool HasColorTable(const TPsdChannelFormat& F, const TPlacement& P) {
+  return P.Kind != TPlace::Index || (F.ColorTable && F.ColorTable->size() == 768);
+}
+
 }  // namespace
 
 void PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap) {
@@ -185,7 +190,7 @@ bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const T
                     Integer Channel) {
   const TPlacement place = PlacementOf(Format, Channel);
   if (place.Kind == TPlace::None) return true;
-  if (place.Kind == TPlace::Index && (!Format.ColorTable || Format.ColorTable->size() != 768)) return false;
+  if (!HasColorTable(Format, place)) return false;
   const Integer width = Bitmap.Width(), height = Bitmap.Height();
   const Integer rowLen = PsdRowLength(width, Format.Depth);
   PsdLoadChannelBlock(In, height, Data);
@@ -226,6 +231,31 @@ bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const T
       case TPlace::Alpha: PlaceBytes({TPlace::Alpha, 0, 1, 0}, high, src, alpha->Scanline(y), width); break;
       case TPlace::None: break;
     }
+  }
+  return true;
+}
+
+bool PsdReadLayerTransparency(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Shape, const TPsdChannelFormat& Format,
+                              Integer Channel) {
+  const TPlacement place = PlacementOf(Format, Channel);
+  if (place.Kind == TPlace::None) return true;
+  if (!HasColorTable(Format, place)) return false;
+  const Integer width = Shape.Width(), height = Shape.Height();
+  const bool fromIndex = place.Kind == TPlace::Index && Format.TransparentIndex >= 0;
+  if (place.Kind != TPlace::Alpha && !fromIndex) {
+    PsdSkipChannelBlock(In, height, Data);
+    return true;
+  }
+  const Integer rowLen = PsdRowLength(width, Format.Depth);
+  PsdLoadChannelBlock(In, height, Data);
+  std::vector<Byte> row(std::size_t(rowLen) + 1);
+  Shape.SetAlphaFull(false);
+  for (Integer y = 0; y < height; ++y) {
+    const Byte* src = PsdReadRow(Data, row.data(), rowLen);
+    if (fromIndex)
+      PsdAlphaFromIndex(src, Shape.Scanline(y), width, Format.TransparentIndex);
+    else
+      PlaceBytes(place, Format.Depth == 16, src, Shape.Scanline(y), width);
   }
   return true;
 }

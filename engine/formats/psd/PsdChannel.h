@@ -48,6 +48,12 @@ bool PsdDataCanFill(Int64 Available, Integer Width, Integer Height, TMXORVPixelF
 // without its colour table).
 bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const TPsdChannelFormat& Format,
                     Integer Channel);
+// The transparency Channel of a layer gives, into Shape (ie8g at the layer's size): the rows of
+// a transparency channel (high bytes of 16-bit samples), or 0 where an indexed channel holds the
+// transparent index. Channels that give none are stepped over without unpacking them. False as
+// PsdReadChannel gives it.
+bool PsdReadLayerTransparency(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Shape, const TPsdChannelFormat& Format,
+                              Integer Channel);
 // The three channels of an 8-bit RGB document into Bitmap (ie24RGB), as three PsdReadChannel
 // calls would decode them and leaving Data and the stream as they would: the channels' rows are
 // unpacked side by side, each from its own place in the stream, and each bitmap row is

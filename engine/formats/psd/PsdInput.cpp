@@ -105,11 +105,17 @@ bool PsdReadRowCounts(TPsdInput& In, Integer Rows, Integer RawRowLen, TPsdRows& 
 
 namespace {
 
-// The channel of the next Rows rows, Left bytes of the stream available for it.
-void LoadBlock(TPsdInput& In, Integer Rows, Int64 Left, TPsdRows& Data) {
+// Bytes of the next Rows rows, as their counts say.
+Int64 BlockBytes(const TPsdRows& Data, Integer Rows) {
   Int64 bytes = 0;
   const std::size_t end = std::min(Data.Counts.size(), Data.RowIndex + std::size_t(Rows));
   for (std::size_t i = Data.RowIndex; i < end; ++i) bytes += Data.Counts[i];
+  return bytes;
+}
+
+// The channel of the next Rows rows, Left bytes of the stream available for it.
+void LoadBlock(TPsdInput& In, Integer Rows, Int64 Left, TPsdRows& Data) {
+  const Int64 bytes = BlockBytes(Data, Rows);
   Data.In = &In;
   Data.ChannelLeft = std::min(bytes, Left);
   if (Data.ChannelLeft < bytes) Data.Short = true;
@@ -122,6 +128,14 @@ void LoadBlock(TPsdInput& In, Integer Rows, Int64 Left, TPsdRows& Data) {
 void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data) {
   Data.ReadAt = -1;
   LoadBlock(In, Rows, In.Left(), Data);
+}
+
+void PsdSkipChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data) {
+  const Int64 bytes = BlockBytes(Data, Rows);
+  const std::size_t end = Data.RowIndex + std::size_t(Rows);
+  if (bytes > In.Left() || end > Data.Counts.size()) Data.Short = true;
+  Data.RowIndex = end;
+  In.Skip(std::min(bytes, In.Left()));
 }
 
 Int64 PsdLoadChannelBlockAt(TPsdInput& In, Int64 Start, Integer Rows, TPsdRows& Data) {

@@ -76,6 +76,9 @@ void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data);
 // reads in between (several channels read row by row side by side). Returns where the
 // channel's bytes end, as far as the stream holds them.
 Int64 PsdLoadChannelBlockAt(TPsdInput& In, Int64 Start, Integer Rows, TPsdRows& Data);
+// Steps over the channel of the next Rows rows without unpacking them, leaving Data as reading
+// them would: the row index past them, Short when the stream holds fewer bytes than they count.
+void PsdSkipChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data);
 // The next row of the block, unpacked into Row (RowLen bytes; what the data do not fill is 0).
 // Returns where the row's bytes are: Row, or for whole raw rows the block itself.
 const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen);

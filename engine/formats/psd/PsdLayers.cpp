@@ -119,11 +119,14 @@ std::unique_ptr<TMXORVLayer> NewMaskLayer(const TPsdLayerRecord& R) {
   return mask;
 }
 
-// One channel, bounded by its recorded length. False when the file is bad.
+// One channel, bounded by its recorded length. False when the file is bad. A layer read only
+// for the single-layer rule (the layers were not asked for) gets its transparency alone: its
+// bitmap is that, 8-bit, 255 where no channel says otherwise, and its colours are not decoded.
 bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChannelInfo& C, Int64 LayerBytes,
                       TMXORVLayer& Layer, TMXORVLayer* Mask) {
   TPsdInput& in = S.In;
   const bool isMask = C.Id == UserMask;
+  const bool transparencyOnly = !isMask && !S.LoadLayers;
   const TPsdChannelFormat format = isMask ? TPsdChannelFormat{8, psdGrayscale, nullptr, -1} : S.ChannelFormat();
   const TMXORVPixelFormat pixelFormat = PsdPixelFormat(format.Depth, format.Mode);
   const TPsdRect& rect = isMask ? R.Mask : R.Rect;
@@ -135,11 +138,12 @@ bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChan
   if (!PsdReadRowCounts(in, height, PsdRowLength(width, format.Depth), rows)) return true;
   if (bitmap.IsEmpty()) {
     if (!PsdDataCanFill(isMask ? C.Length : LayerBytes, width, height, pixelFormat)) return false;
-    bitmap.Allocate(width, height, pixelFormat);
-    bitmap.Fill(0);
+    bitmap.Allocate(width, height, transparencyOnly ? ie8g : pixelFormat);
+    bitmap.Fill(transparencyOnly ? 255 : 0);
   }
-  if (!PsdReadChannel(in, rows, bitmap, format, isMask ? 0 : C.Id)) return false;
-  return !rows.Short;
+  const bool read = transparencyOnly ? PsdReadLayerTransparency(in, rows, bitmap, format, C.Id)
+                                     : PsdReadChannel(in, rows, bitmap, format, isMask ? 0 : C.Id);
+  return read && !rows.Short;
 }
 
 // Entries whose bitmap stayed empty (groups, adjustment layers, undecoded ones) go, and with

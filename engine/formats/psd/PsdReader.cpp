@@ -6,6 +6,7 @@
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
+#include "engine/formats/RowsNotReached.h"
 #include "engine/formats/jpeg/JpegReader.h"
 #include "engine/formats/psd/PsdChannel.h"
 #include "engine/formats/psd/PsdUnblend.h"
@@ -156,6 +157,7 @@ void PsdReadMergedImage(TPsdReadState& S) {
   } else {
     for (Integer c = 0; c < colors; ++c) {
       if (!PsdReadChannel(in, rows, *S.Target, format, c)) {
+        ClearRowsNotReached(*S.Target, 0, h.Height);
         S.Bad = true;
         return;
       }
@@ -215,7 +217,8 @@ void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdL
   state.Target = temporary ? temporary.get() : Bitmap;
   ReadDocument(state);
   if (!Params.NativePixelFormat) {
-    if (Layers)
+    // Layers read only for their transparency stay as they are.
+    if (Layers && state.LoadLayers)
       for (auto& layer : *Layers)
         if (!layer->IsMask) ConvertToRGB(*layer->Bitmap());
     if (state.Target) ConvertToRGB(*state.Target);

@@ -52,13 +52,15 @@ struct TPsdReadState {
 };
 
 // Reads the document at the stream's position. Bitmap may be null (metadata and layers only),
-// Layers may be null (the layer section is skipped). A header that fails the probe's test,
-// sizes past the format's limits, lengths that do not fit the file, a truncated file, an
-// indexed document without its colour table, or a merged image in a mode and depth this reader
-// does not decode set the aborting byte; what was read is kept, and a bitmap nothing was read
-// into stays as it was. A merged image read with its transparency gets its colours un-blended
-// from the white it was stored over, and replaces the alpha channel the bitmap had.
-// Exceptions from the stream and from allocating pass on.
+// Layers may be null (the layer section is skipped). Without LoadLayers only a document of one
+// layer fills the list, for the caller's single-layer rule: that layer's bitmap is its
+// transparency alone (ie8g, 255 where the file gives none), and its mask follows as ever.
+// A header that fails the probe's test, sizes past the format's limits, lengths that do not fit
+// the file, a truncated file, an indexed document without its colour table, or a merged image
+// in a mode and depth this reader does not decode set the aborting byte; what was read is kept,
+// and a bitmap nothing was read into stays as it was. A merged image read with its transparency
+// gets its colours un-blended from the white it was stored over, and replaces the alpha channel
+// the bitmap had. Exceptions from the stream and from allocating pass on.
 void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdLayerList* Layers, bool LoadLayers,
              TMXORVProgressRec& Progress);
 

@@ -129,7 +129,8 @@ void PsdReadMergedAlpha(TPsdInput& In, TPsdRows& Rows, TMXORVBitmap& Target, Int
 
 void PsdUnblendMerged(TMXORVBitmap& Bitmap) {
   TMXORVBitmap* alpha = Bitmap.AlphaChannel();
-  if (!alpha || alpha->Width() != Bitmap.Width() || alpha->Height() != Bitmap.Height()) return;
+  // A fully opaque picture keeps its colours.
+  if (!alpha || alpha->AlphaFull() || alpha->Width() != Bitmap.Width() || alpha->Height() != Bitmap.Height()) return;
   for (Integer y = 0; y < Bitmap.Height(); ++y) UnblendRow8(Bitmap.PixelFormat(), Bitmap.Scanline(y), alpha->Scanline(y), Bitmap.Width());
 }
 

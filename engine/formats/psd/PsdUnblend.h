@@ -16,7 +16,7 @@ class TMXORVBitmap;
 // the samples at their full depth.
 void PsdReadMergedAlpha(TPsdInput& In, TPsdRows& Rows, TMXORVBitmap& Target, Integer Depth);
 
-// Un-blends Bitmap's colours with its alpha channel; nothing without one.
+// Un-blends Bitmap's colours with its alpha channel; nothing without one or with a full one.
 void PsdUnblendMerged(TMXORVBitmap& Bitmap);
 
 // A row of Count samples of one channel as the file stores them (Depth 8, or 16 big-endian)

@@ -7,6 +7,7 @@
 
 #include "engine/formats/BoundedInput.h"
 #include "engine/formats/PixelBudget.h"
+#include "engine/formats/RowsNotReached.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 
@@ -217,5 +218,5 @@ void LoadPxm(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
     Progress.Report(Integer(Trunc(Progress.RowCounter * factor)));
     if (Progress.IsAborting()) break;
   }
-  for (; y < h.Height; ++y) std::memset(Bitmap.Scanline(y), 0, std::size_t(Bitmap.RowLen()));
+  ClearRowsNotReached(Bitmap, y, h.Height);
 }

@@ -21,8 +21,20 @@ struct TPxmPlan {
   bool Wide = false;
 };
 
+bool HasColour(const TRGB* Entries, std::size_t Count) {
+  return std::any_of(Entries, Entries + Count, [](TRGB c) { return c.r != c.g || c.g != c.b; });
+}
+
+// One sample a pixel is an index where the picture came with a colour table (the record's, or
+// an ie8p picture's own): such pictures keep their colours.
+bool ColourTable(TMXORVBitmap& Bitmap, const TIOParamsVals& Params) {
+  return HasColour(Params.Palette.data(), Params.Palette.size()) ||
+         (Bitmap.PixelFormat() == ie8p && HasColour(Bitmap.Palette(), std::size_t(Bitmap.PaletteLength())));
+}
+
 TPxmPlan PlanFor(TMXORVBitmap& Bitmap, const TIOParamsVals& Params, std::unique_ptr<TMXORVBitmap>& Copy) {
-  const bool grey = Params.SamplesPerPixel == 1, mono = grey && Params.BitsPerSample == 1;
+  const bool grey = Params.SamplesPerPixel == 1 && !ColourTable(Bitmap, Params);
+  const bool mono = grey && Params.BitsPerSample == 1;
   // Colour pictures written as bitmaps go through the black-and-white conversion.
   TMXORVBitmap& picture = mono ? PictureToWrite(Bitmap, {ie1g, ie8g, ie16g}, ie1g, Copy)
                                : PictureToWrite(Bitmap, {ie1g, ie8g, ie16g, ie24RGB, ieRGB48}, ie24RGB, Copy);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/formats/PixelBudget.h"
+#include "engine/formats/RowsNotReached.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
 
@@ -76,7 +77,7 @@ void LoadRawPixels(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params,
       break;
     }
   }
-  for (; y < height; ++y) std::memset(Bitmap.Scanline(y), 0, std::size_t(Bitmap.RowLen()));
+  ClearRowsNotReached(Bitmap, y, height);
   if (alpha) {
     alpha->UpdateFullFlag();
     Mask = std::move(alpha);

@@ -8,6 +8,7 @@
 #include "engine/formats/BoundedInput.h"
 #include "engine/formats/ByteOrder.h"
 #include "engine/formats/PixelBudget.h"
+#include "engine/formats/RowsNotReached.h"
 #include "engine/formats/tga/TgaFormat.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
@@ -251,8 +252,11 @@ void LoadTga(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
     Progress.Report(Integer(Trunc(Progress.RowCounter * factor)));
     if (Progress.IsAborting()) break;
   }
-  // The rows not read are black (and transparent).
-  for (; r < h.Height; ++r) std::memset(Bitmap.Scanline(rowOf(r)), 0, std::size_t(Bitmap.RowLen()));
+  // The rows not read are black (and transparent: the mask was allocated clear).
+  if (topDown)
+    ClearRowsNotReached(Bitmap, r, h.Height);
+  else
+    ClearRowsNotReached(Bitmap, 0, h.Height - r);
   if (alpha) {
     alpha->UpdateFullFlag();
     Mask = std::move(alpha);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/formats/PixelBudget.h"
+#include "engine/formats/RowsNotReached.h"
 #include "engine/formats/tiff/TiffClient.h"
 #include "engine/formats/tiff/TiffCompression.h"
 #include "engine/formats/tiff/TiffLayout.h"
@@ -105,8 +106,10 @@ void FillParams(TIFF* Tiff, const TTiffLayout& Layout, Integer Pages, TIOParamsV
   ReadColorMap(Tiff, Layout, Params);
 }
 
-// Reports the rows done; false once the reader is to stop.
-bool RowDone(TMXORVProgressRec& Progress, Integer Row, Integer Height) {
+// Counts row Row, written in top-down order, into Written and reports it; false once the reader
+// is to stop.
+bool RowDone(TMXORVProgressRec& Progress, Integer Row, Integer Height, Integer& Written) {
+  Written = Row + 1;
   Progress.Report(Integer(Int64(Row + 1) * 100 / Height));
   return !Progress.IsAborting();
 }
@@ -114,7 +117,7 @@ bool RowDone(TMXORVProgressRec& Progress, Integer Row, Integer Height) {
 Byte* AlphaRow(TMXORVMask* Alpha, Integer Y) { return Alpha ? Alpha->GetScanline(Y) : nullptr; }
 
 bool ReadStrips(TIFF* Tiff, const TTiffLayout& Layout, Int64 RowBytes, TMXORVBitmap& Bitmap, TMXORVMask* Alpha,
-                TMXORVProgressRec& Progress) {
+                TMXORVProgressRec& Progress, Integer& Written) {
   const TTiffRowConverter convert(Layout);
   std::uint32_t perStrip = 0;
   TIFFGetFieldDefaulted(Tiff, TIFFTAG_ROWSPERSTRIP, &perStrip);
@@ -127,7 +130,7 @@ bool ReadStrips(TIFF* Tiff, const TTiffLayout& Layout, Int64 RowBytes, TMXORVBit
                                               tmsize_t(RowBytes * rows)) >= 0;
     for (Integer r = 0; r < rows; ++r) {
       convert.Convert(&strip[std::size_t(RowBytes) * std::size_t(r)], Bitmap.Scanline(y + r), AlphaRow(Alpha, y + r));
-      if (!RowDone(Progress, y + r, Layout.Height)) return false;
+      if (!RowDone(Progress, y + r, Layout.Height, Written)) return false;
     }
     if (!decoded) return false;
   }
@@ -135,7 +138,7 @@ bool ReadStrips(TIFF* Tiff, const TTiffLayout& Layout, Int64 RowBytes, TMXORVBit
 }
 
 bool ReadTiles(TIFF* Tiff, const TTiffLayout& Layout, Int64 RowBytes, TMXORVBitmap& Bitmap, TMXORVMask* Alpha,
-               TMXORVProgressRec& Progress) {
+               TMXORVProgressRec& Progress, Integer& Written) {
   const TTiffRowConverter convert(Layout);
   std::uint32_t tileWidth = 0, tileLength = 0;
   TIFFGetField(Tiff, TIFFTAG_TILEWIDTH, &tileWidth);
@@ -164,7 +167,7 @@ bool ReadTiles(TIFF* Tiff, const TTiffLayout& Layout, Int64 RowBytes, TMXORVBitm
     }
     for (Integer r = 0; r < rows; ++r) {
       convert.Convert(&band[std::size_t(RowBytes) * std::size_t(r)], Bitmap.Scanline(y + r), AlphaRow(Alpha, y + r));
-      if (!RowDone(Progress, y + r, Layout.Height)) return false;
+      if (!RowDone(Progress, y + r, Layout.Height, Written)) return false;
     }
     if (!decoded) return false;
   }
@@ -172,7 +175,7 @@ bool ReadTiles(TIFF* Tiff, const TTiffLayout& Layout, Int64 RowBytes, TMXORVBitm
 }
 
 bool ReadThroughRgba(TIFF* Tiff, TIFFRGBAImage& Image, const TTiffLayout& Layout, TMXORVBitmap& Bitmap,
-                     TMXORVMask* Alpha, TMXORVProgressRec& Progress) {
+                     TMXORVMask* Alpha, TMXORVProgressRec& Progress, Integer& Written) {
   // Bands of whole strips or tiles, so that none is decoded twice.
   std::uint32_t band = 0;
   if (Layout.Tiled)
@@ -192,7 +195,7 @@ bool ReadThroughRgba(TIFF* Tiff, TIFFRGBAImage& Image, const TTiffLayout& Layout
     for (Integer r = 0; r < rows; ++r) {
       ConvertTiffRgbaRow(&raster[std::size_t(Layout.Width) * std::size_t(r)], Layout.Width, Bitmap.Scanline(y + r),
                          AlphaRow(Alpha, y + r));
-      if (!RowDone(Progress, y + r, Layout.Height)) return false;
+      if (!RowDone(Progress, y + r, Layout.Height, Written)) return false;
     }
     if (!decoded) return false;
   }
@@ -228,12 +231,14 @@ bool ReadPixels(TIFF* Tiff, const TTiffLayout& Layout, Int64 Available, TMXORVBi
   }
   TAccessModeScope writing(Bitmap, AccessWrite);
   bool whole = false;
+  Integer written = 0;
   if (rgba)
-    whole = ReadThroughRgba(Tiff, image, Layout, Bitmap, alpha.get(), Progress);
+    whole = ReadThroughRgba(Tiff, image, Layout, Bitmap, alpha.get(), Progress, written);
   else if (Layout.Tiled)
-    whole = ReadTiles(Tiff, Layout, rowBytes, Bitmap, alpha.get(), Progress);
+    whole = ReadTiles(Tiff, Layout, rowBytes, Bitmap, alpha.get(), Progress, written);
   else
-    whole = ReadStrips(Tiff, Layout, rowBytes, Bitmap, alpha.get(), Progress);
+    whole = ReadStrips(Tiff, Layout, rowBytes, Bitmap, alpha.get(), Progress, written);
+  ClearRowsNotReached(Bitmap, written, Layout.Height);
   if (alpha) {
     alpha->UpdateFullFlag();
     Mask = std::move(alpha);

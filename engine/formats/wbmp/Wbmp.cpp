@@ -6,6 +6,7 @@
 
 #include "engine/formats/BoundedInput.h"
 #include "engine/formats/PixelBudget.h"
+#include "engine/formats/RowsNotReached.h"
 #include "engine/formats/StreamWrite.h"
 #include "engine/formats/WriterPicture.h"
 #include "platform/graphics/ReaderLimits.h"
@@ -83,7 +84,7 @@ void LoadWbmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXO
     Progressed(Progress, factor);
     if (Progress.IsAborting()) break;
   }
-  for (; y < height; ++y) std::memset(Bitmap.Scanline(y), 0, std::size_t(Bitmap.RowLen()));
+  ClearRowsNotReached(Bitmap, y, Integer(height));
 }
 
 void SaveWbmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals&, TMXORVProgressRec& Progress) {

@@ -37,4 +37,12 @@ bool FindLetterValue(std::string_view tag, char letter, std::string& value);
 // first character that does not belong, 0 when there is none or it is too large.
 int LeadingNumber(std::string_view text);
 
+// Offsets and sizes that markup gives are held to this many pixels either way:
+// far beyond any caption, and small enough that a layout's sums of them stay
+// inside int.
+constexpr int kMaxMarkupPixels = 1 << 16;
+int ClampMarkupPixels(int n);
+// LeadingNumber held to kMaxMarkupPixels either way.
+int MarkupPixels(std::string_view text);
+
 }  // namespace html_detail

@@ -89,8 +89,8 @@ void THtmlRenderer::ImageTag(const std::string& markup) {
     FindAttribute(std::string_view(raw).substr(at), raw.substr(at, 3), src);
   std::string value;
   if (hoveredPicture_ == pictureCounter_ && FindAttribute(attributes, "ALT", value)) src = value;
-  const int width = FindAttribute(attributes, "WIDTH", value) ? LeadingNumber(value) : 0;
-  const int height = FindAttribute(attributes, "HEIGHT", value) ? LeadingNumber(value) : 0;
+  const int width = FindAttribute(attributes, "WIDTH", value) ? MarkupPixels(value) : 0;
+  const int height = FindAttribute(attributes, "HEIGHT", value) ? MarkupPixels(value) : 0;
   const bool sized = width > 0 && height > 0;
 
   TSize size{0, 0};

@@ -101,9 +101,9 @@ void THtmlRenderer::OpeningTag(const std::string& markup) {
         std::string value;
         int n = 0;
         if (FindLetterValue(AttributeText(markup, kShortTagAttributes), 'x', value) && TryStrToInt(value, n) &&
-            advance_ < n) {
-          advance_ = n;
-          W_.Left = bounds_.Left + n;
+            advance_ < ClampMarkupPixels(n)) {
+          advance_ = ClampMarkupPixels(n);
+          W_.Left = bounds_.Left + advance_;
         }
       } else if (second == 'M') {
         ImageTag(markup);
@@ -114,7 +114,7 @@ void THtmlRenderer::OpeningTag(const std::string& markup) {
       if (second == 'F') {
         std::string value;
         FindLetterValue(AttributeText(markup, kShortTagAttributes), 'x', value);
-        const int n = LeadingNumber(value);
+        const int n = MarkupPixels(value);
         nextLineIndent_ = n;
         W_.Left = R_.Left + n;
         advance_ = n;
@@ -276,7 +276,7 @@ void THtmlRenderer::ParagraphTag(const std::string& markup) {
     if (value.find("LEFT") != std::string::npos) alignment_ = 0;
     if (value.find("CENTER") != std::string::npos) alignment_ = 2;
   }
-  if (FindAttribute(attributes, "INDENT", value)) paragraphIndent_ = LeadingNumber(value);
+  if (FindAttribute(attributes, "INDENT", value)) paragraphIndent_ = MarkupPixels(value);
   if (!FindAttribute(attributes, "BGCOLOR", value) || !drawing_) return;
   const TColor color = value.empty() ? clNone : HtmlColorFromName(value);
   paragraphFill_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "kits/office/html/HtmlAttributes.h"
 #include "platform/rtl/SysUtils.h"
@@ -47,11 +48,31 @@ std::size_t FindNoCase(std::string_view text, std::string_view sub) {
 
 std::string ReplaceTextEntities(std::string text) {
   if (text.find('&') == std::string::npos) return text;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (const TEntity& e : kTextEntities) changed |= ReplaceFirstNoCase(e.Name, e.Text, text);
+  // One scan gives what the passes give: occurrences never overlap, so the
+  // order of replacing them does not matter, and only "&amp;" makes a new one,
+  // from the second "&" of its "&&" and the text after it.
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const TEntity* found = nullptr;
+    if (text[i] == '&')
+      for (const TEntity& e : kTextEntities)
+        if (FindNoCase(std::string_view(text).substr(i, std::strlen(e.Name)), e.Name) == 0) {
+          found = &e;
+          break;
+        }
+    if (!found) {
+      out += text[i++];
+    } else if (found == &kTextEntities[0]) {
+      out += '&';
+      i += std::strlen(found->Name) - 1;
+      text[i] = '&';
+    } else {
+      out += found->Text;
+      i += std::strlen(found->Name);
+    }
   }
-  return text;
+  return out;
 }
 
 void ReplaceRunEntities(std::string& run) {
@@ -110,6 +131,10 @@ int LeadingNumber(std::string_view text) {
     ++i;
   return StrToIntDef(text.substr(0, i), 0);
 }
+
+int ClampMarkupPixels(int n) { return std::clamp(n, -kMaxMarkupPixels, kMaxMarkupPixels); }
+
+int MarkupPixels(std::string_view text) { return ClampMarkupPixels(LeadingNumber(text)); }
 
 }  // namespace html_detail
 

@@ -91,7 +91,8 @@ void THTMLPicture::LoadFromFile(const std::string& fileName) {
     isEmpty_ = false;
     DecodeImage();
     Changed();
-  } catch (const Exception&) {
+  } catch (...) {
+    // A picture named in a caption that does not load (a folder, a file too large to hold) stays empty.
     isEmpty_ = true;
   }
 }

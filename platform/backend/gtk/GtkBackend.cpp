@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/backend/gtk/GtkContext.h"
+#include "platform/backend/gtk/KeyMap.h"
 #include "platform/rtl/Exceptions.h"
 
 // --- The context --------------------------------------------------------------
@@ -115,6 +116,29 @@ void SetDefaultIcon(const std::vector<std::string_view>& pngs) {
   g_list_free_full(icons, g_object_unref);
 }
 
+// What the window manager offers on a window. One that lacks a function names the functions it
+// has and, decorated, the frame's parts that go with them: the title and the border always, a
+// button only for a function it has.
+void ApplyFunctions(GdkWindow* window, const TWindowTraits& traits) {
+  if (traits.Resizable && traits.Minimizable && traits.Closable) return;
+  int functions = GDK_FUNC_MOVE;
+  int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE;
+  if (traits.Resizable) {
+    functions |= GDK_FUNC_RESIZE | GDK_FUNC_MAXIMIZE;
+    decorations |= GDK_DECOR_RESIZEH | GDK_DECOR_MAXIMIZE;
+  }
+  if (traits.Minimizable) {
+    functions |= GDK_FUNC_MINIMIZE;
+    decorations |= GDK_DECOR_MINIMIZE;
+  }
+  if (traits.Closable) {
+    functions |= GDK_FUNC_CLOSE;
+    decorations |= GDK_DECOR_MENU;
+  }
+  gdk_window_set_functions(window, GdkWMFunction(functions));
+  if (traits.Decorated) gdk_window_set_decorations(window, GdkWMDecoration(decorations));
+}
+
 void DrawImage(TGtkWindow& w, const TRect& r) {
   GdkWindow* gw = gtk_widget_get_window(w.Area);
   if (!gw || !w.Image || !gtk_widget_get_mapped(w.Area)) return;
@@ -204,8 +228,7 @@ void TGtkBackend::CreateWindow(TWindowId window, const TWindowTraits& traits) {
   ApplyGeometry(*w, traits.Bounds);
   ConnectWindowSignals(*w);
   gtk_widget_realize(w->Area);
-  if (!popup && !traits.Minimizable)
-    gdk_window_set_functions(gtk_widget_get_window(w->Window), GdkWMFunction(GDK_FUNC_ALL | GDK_FUNC_MINIMIZE));
+  if (!popup) ApplyFunctions(gtk_widget_get_window(w->Window), traits);
   c.Windows[window] = std::move(w);
 }
 
@@ -390,6 +413,30 @@ TPoint TGtkBackend::CursorPos() {
   int y = 0;
   if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
   return Point(x, y);
+}
+
+std::vector<TKeyInput> TGtkBackend::HeldKeys() {
+  // The server's key map: a bit per key code, set while the key is down.
+  char down[32];
+  XQueryKeymap(gdk_x11_display_get_xdisplay(context_->Display), down);
+  GdkKeymap* keymap = gdk_keymap_get_for_display(context_->Display);
+  std::vector<TKeyInput> held;
+  for (guint code = 0; code < 256; ++code) {
+    if (!(down[code / 8] >> (code % 8) & 1)) continue;
+    // Named as a key event names the key: by its symbol without modifiers.
+    guint keyval = 0;
+    if (!gdk_keymap_translate_keyboard_state(keymap, code, GdkModifierType(0), 0, &keyval, nullptr, nullptr,
+                                             nullptr))
+      continue;
+    const TKeyTranslation t = TranslateKeyval(keyval, keyval);
+    if (!t.VirtualKey) continue;
+    TKeyInput key;
+    key.VirtualKey = t.VirtualKey;
+    key.Keypad = t.Keypad;
+    key.RightSide = t.RightSide;
+    held.push_back(key);
+  }
+  return held;
 }
 
 bool TGtkBackend::RunFileDialog(const TFileDialogRequest& request, TFileDialogResult& result) {

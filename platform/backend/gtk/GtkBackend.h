@@ -9,9 +9,10 @@
 // Waiting runs the GLib main loop of this thread: it blocks in poll() until an
 // event, Wake (from any thread) or the timeout the layer's next timer asks
 // for, in milliseconds. Pointer grabs follow SetCapture; keys arrive with the
-// window system's virtual keys; smooth scrolling is folded into whole
-// notches. Without a window manager (a bare X server) the backend itself
-// carries out maximizing, minimizing and restoring.
+// window system's virtual keys, and the keys held are read from the server's
+// key map; smooth scrolling is folded into whole notches. Without a window
+// manager (a bare X server) the backend itself carries out maximizing,
+// minimizing and restoring.
 //
 // The only code that includes GTK is in this folder: the class keeps its GTK
 // side behind a pointer.
@@ -63,6 +64,7 @@ class TGtkBackend : public IWindowBackend {
   void AcceptFiles(TWindowId window, bool accept) override;
   std::vector<TMonitorInfo> Monitors() override;
   TPoint CursorPos() override;
+  std::vector<TKeyInput> HeldKeys() override;
   bool RunFileDialog(const TFileDialogRequest& request, TFileDialogResult& result) override;
   TMessageAnswer RunMessageBox(const TMessageBoxRequest& request) override;
   void Beep() override;

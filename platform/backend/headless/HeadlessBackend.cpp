@@ -15,6 +15,18 @@ namespace {
 constexpr auto kStallLimit = std::chrono::seconds(20);
 // Simulated waiting without any test action ends the test after this much fake time.
 constexpr std::uint64_t kSimulatedStallMs = 24ull * 3600 * 1000;
+
+// Counts a file dialog or message box while its responder runs.
+class TNativeDialogScope {
+ public:
+  explicit TNativeDialogScope(int& count) : count_(count) { ++count_; }
+  ~TNativeDialogScope() { --count_; }
+  TNativeDialogScope(const TNativeDialogScope&) = delete;
+  TNativeDialogScope& operator=(const TNativeDialogScope&) = delete;
+
+ private:
+  int& count_;
+};
 }  // namespace
 
 THeadlessBackend::THeadlessBackend() {
@@ -115,6 +127,31 @@ void THeadlessBackend::Activate(TWindowId window) {
   }
 }
 
+void THeadlessBackend::ActivateOtherProgram() {
+  const TWindowId old = active_;
+  active_ = 0;
+  if (old && host_) host_->ActiveChanged(old, false);
+}
+
+std::vector<TKeyInput> THeadlessBackend::HeldKeys() {
+  std::vector<TKeyInput> held;
+  for (const auto& [vk, keypad] : heldKeys_) {
+    TKeyInput key;
+    key.VirtualKey = vk;
+    key.Keypad = keypad;
+    held.push_back(key);
+  }
+  return held;
+}
+
+void THeadlessBackend::HoldKey(std::uint16_t vk, bool keypad, bool held) {
+  if (held) {
+    heldKeys_[vk] = keypad;
+  } else {
+    heldKeys_.erase(vk);
+  }
+}
+
 void THeadlessBackend::SetShape(TWindowId window, const std::vector<TRect>& shape) { Get(window).Shape = shape; }
 
 void THeadlessBackend::Present(TWindowId window, const TPixels& surface, const TRect& area) {
@@ -149,6 +186,7 @@ bool THeadlessBackend::RunFileDialog(const TFileDialogRequest& request, TFileDia
   TFileResponder responder = std::move(fileResponders_.front());
   fileResponders_.pop_front();
   result.FilterIndex = request.FilterIndex;
+  TNativeDialogScope shown(nativeDialogs_);
   return responder(request, result);
 }
 
@@ -157,6 +195,7 @@ TMessageAnswer THeadlessBackend::RunMessageBox(const TMessageBoxRequest& request
   if (!boxResponders_.empty()) {
     TBoxResponder responder = std::move(boxResponders_.front());
     boxResponders_.pop_front();
+    TNativeDialogScope shown(nativeDialogs_);
     return responder(request);
   }
   static const std::vector<TMessageAnswer> kButtons[] = {

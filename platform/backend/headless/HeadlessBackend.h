@@ -1,9 +1,10 @@
 // A window system without a display, for tests. Windows exist as records with
 // their geometry, state and the pixels last presented to them; input comes
-// from THeadlessDriver; file dialogs and message boxes are answered by
-// responders the test queues; the screen is a list of monitors the test may
-// replace (one 1920 x 1080 monitor with a 40-pixel task bar at the bottom by
-// default).
+// from THeadlessDriver, which presses the keys of the backend's keyboard; file
+// dialogs and message boxes are answered by responders the test queues, and
+// while one runs it has the keyboard; the screen is a list of monitors the test
+// may replace (one 1920 x 1080 monitor with a 40-pixel task bar at the bottom
+// by default).
 //
 // Waiting never hangs a test: with the fake clock installed a wait with a
 // timeout moves the clock by that timeout at once; a wait that nothing can end
@@ -74,6 +75,7 @@ class THeadlessBackend : public IWindowBackend {
   void AcceptFiles(TWindowId window, bool accept) override;
   std::vector<TMonitorInfo> Monitors() override { return monitors_; }
   TPoint CursorPos() override { return cursorPos_; }
+  std::vector<TKeyInput> HeldKeys() override;
   bool RunFileDialog(const TFileDialogRequest& request, TFileDialogResult& result) override;
   TMessageAnswer RunMessageBox(const TMessageBoxRequest& request) override;
   void Beep() override { ++beeps_; }
@@ -90,6 +92,13 @@ class THeadlessBackend : public IWindowBackend {
   TWindowId CaptureWindow() const { return capture_; }
   void SetMonitors(std::vector<TMonitorInfo> monitors) { monitors_ = std::move(monitors); }
   void SetCursorPos(TPoint p) { cursorPos_ = p; }
+  // The keyboard: the keys held down, each with whether it is a keypad key.
+  void HoldKey(std::uint16_t vk, bool keypad, bool held);
+  bool KeyHeld(std::uint16_t vk) const { return heldKeys_.count(vk) != 0; }
+  // A file dialog or message box is running: keys go to it, not to the program's windows.
+  bool NativeDialogShown() const { return nativeDialogs_ > 0; }
+  // Another program takes the keyboard: the active window is no longer active.
+  void ActivateOtherProgram();
   int Beeps() const { return beeps_; }
   std::uint64_t PresentCount() const { return presents_; }
   std::uint64_t PresentedPixels() const { return presentedPixels_; }
@@ -121,6 +130,8 @@ class THeadlessBackend : public IWindowBackend {
   TWindowId capture_ = 0;
   std::vector<TMonitorInfo> monitors_;
   TPoint cursorPos_;
+  std::map<std::uint16_t, bool> heldKeys_;
+  int nativeDialogs_ = 0;
   int beeps_ = 0;
   std::uint64_t presents_ = 0;
   std::uint64_t presentedPixels_ = 0;

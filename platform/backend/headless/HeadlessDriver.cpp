@@ -60,9 +60,9 @@ TCharKey KeyForChar(char c) {
 
 std::uint32_t THeadlessDriver::Modifiers() const {
   std::uint32_t m = buttons_;
-  if (held_.count(VK_SHIFT)) m |= kmShift;
-  if (held_.count(VK_CONTROL)) m |= kmControl;
-  if (held_.count(VK_MENU)) m |= kmAlt;
+  if (backend_.KeyHeld(VK_SHIFT)) m |= kmShift;
+  if (backend_.KeyHeld(VK_CONTROL)) m |= kmControl;
+  if (backend_.KeyHeld(VK_MENU)) m |= kmAlt;
   return m;
 }
 
@@ -138,7 +138,7 @@ void THeadlessDriver::MouseLeave(TWindowId window) {
 }
 
 std::uint32_t THeadlessDriver::CharOf(std::uint16_t vk, bool keypad) const {
-  bool shift = held_.count(VK_SHIFT) != 0;
+  bool shift = backend_.KeyHeld(VK_SHIFT);
   if (keypad) {
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return numLock_ ? std::uint32_t('0' + (vk - VK_NUMPAD0)) : 0;
     switch (vk) {
@@ -181,13 +181,9 @@ void THeadlessDriver::SendKey(std::uint16_t vk, bool down, bool keypad) {
   in.Keypad = keypad;
   in.NumLock = numLock_;
   in.Char = down ? CharOf(vk, keypad) : 0;
-  if (down) {
-    held_.insert(vk);
-  } else {
-    held_.erase(vk);
-  }
+  backend_.HoldKey(vk, keypad, down);
   in.Modifiers = Modifiers();
-  TWindowId target = backend_.ActiveWindow();
+  TWindowId target = backend_.NativeDialogShown() ? 0 : backend_.ActiveWindow();
   const THeadlessBackend::TWindow* w = target ? backend_.Window(target) : nullptr;
   if (w && w->Enabled && backend_.Host()) backend_.Host()->KeyEvent(target, in);
   Pump();
@@ -212,8 +208,8 @@ void THeadlessDriver::Keypad(std::uint16_t vk) {
 void THeadlessDriver::Type(const std::string& text) {
   for (char c : text) {
     TCharKey k = KeyForChar(c);
-    bool pressShift = k.Shift && !held_.count(VK_SHIFT);
-    bool releaseShift = !k.Shift && held_.count(VK_SHIFT);
+    bool pressShift = k.Shift && !backend_.KeyHeld(VK_SHIFT);
+    bool releaseShift = !k.Shift && backend_.KeyHeld(VK_SHIFT);
     if (pressShift) KeyDown(VK_SHIFT);
     if (releaseShift) KeyUp(VK_SHIFT);
     Key(k.Vk);
@@ -257,6 +253,11 @@ void THeadlessDriver::Close(TWindowId window) {
 
 void THeadlessDriver::Activate(TWindowId window) {
   backend_.Activate(window);
+  Pump();
+}
+
+void THeadlessDriver::ActivateOtherProgram() {
+  backend_.ActivateOtherProgram();
   Pump();
 }
 

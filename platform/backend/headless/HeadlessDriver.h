@@ -5,13 +5,12 @@
 // has handled it when the call returns; inside a modal loop queue actions with
 // THeadlessBackend::WhenIdle instead.
 //
-// The driver keeps the keyboard's state: held modifiers are reported with
-// every event, a key pressed again while held is an auto-repeat, and NumLock
-// (on by default) decides what the keypad keys give.
+// The driver presses the keys of the backend's keyboard: held modifiers are
+// reported with every event, a key pressed again while held is an auto-repeat,
+// and NumLock (on by default) decides what the keypad keys give.
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,8 @@ class THeadlessDriver {
   // The pointer leaves the window for the desktop.
   void MouseLeave(TWindowId window);
 
-  // Keys go to the active window. KeyDown of a key already held is an auto-repeat.
+  // Keys go to the active window; while a file dialog or message box runs they go to it, and
+  // after ActivateOtherProgram to that program. KeyDown of a key already held is an auto-repeat.
   void KeyDown(std::uint16_t vk);
   void KeyUp(std::uint16_t vk);
   void Key(std::uint16_t vk);  // down and up
@@ -54,6 +54,8 @@ class THeadlessDriver {
   void SetState(TWindowId window, TWindowMode state);
   void Close(TWindowId window);
   void Activate(TWindowId window);
+  // Another program's window takes the keyboard, until a window is activated again.
+  void ActivateOtherProgram();
 
   // Fake time: moves the clock, running every timer at its due time.
   void Advance(std::uint64_t ms);
@@ -71,7 +73,6 @@ class THeadlessDriver {
   std::uint32_t CharOf(std::uint16_t vk, bool keypad) const;
 
   THeadlessBackend& backend_;
-  std::set<std::uint16_t> held_;
   std::uint32_t buttons_ = 0;
   bool numLock_ = true;
 };

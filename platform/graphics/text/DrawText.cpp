@@ -1,6 +1,7 @@
 #include "platform/graphics/text/DrawText.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/graphics/text/FontDetails.h"
 
@@ -15,6 +16,16 @@ std::size_t CharLen(std::string_view s, std::size_t i) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// How far `to` lies beyond `from`, held to int: a rectangle's sides may lie
+// further apart than int reaches.
+int Span(int from, int to) {
+  return int(std::clamp<long long>((long long)to - from, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
+}
+
+// The start that centres a length between two edges.
+int Centred(int from, int to, int length) { return int(from + ((long long)to - from - length) / 2); }
 
 // The text with "&&" made "&" and single '&'s taken out; the character after the
 // last single '&' is the one underlined.
@@ -196,7 +207,7 @@ TDrawTextLayout LayoutDrawText(const TFontDesc& font, std::string_view text, con
   const TFontLineMetrics lineMetrics = FontEngine::LineMetrics(font);
   const int tab = (format & DT_EXPANDTABS) ? tabChars * metrics.AveCharWidth : 0;
   const int lineHeight = metrics.Height + ((format & DT_EXTERNALLEADING) ? metrics.ExternalLeading : 0);
-  const int width = rect.Right - rect.Left;
+  const int width = Span(rect.Left, rect.Right);
 
   TDrawTextLayout out;
   out.Rect = rect;
@@ -241,7 +252,7 @@ TDrawTextLayout LayoutDrawText(const TFontDesc& font, std::string_view text, con
   // last line it shows says that more follows.
   std::size_t shown = ranges.size();
   if (!calc && (format & DT_EDITCONTROL) && !singleLine) {
-    std::size_t fit = std::size_t(std::max(0, rect.Bottom - rect.Top) / lineHeight);
+    std::size_t fit = std::size_t(std::max(0, Span(rect.Top, rect.Bottom)) / lineHeight);
     shown = std::clamp<std::size_t>(fit, 1, ranges.size());
   }
   std::vector<TFinalLine> lines;
@@ -281,9 +292,9 @@ TDrawTextLayout LayoutDrawText(const TFontDesc& font, std::string_view text, con
   if (calc) box = {rect.Left, rect.Top, rect.Left + maxWidth, rect.Top + total};
   out.Rect = box;
   int y = box.Top;
-  if (singleLine && (format & DT_VCENTER)) y = box.Top + (box.Height() - lineHeight) / 2;
+  if (singleLine && (format & DT_VCENTER)) y = Centred(box.Top, box.Bottom, lineHeight);
   if (singleLine && (format & DT_BOTTOM)) y = box.Bottom - lineHeight;
-  out.Height = singleLine && (format & (DT_VCENTER | DT_BOTTOM)) ? y + lineHeight - box.Top : total;
+  out.Height = singleLine && (format & (DT_VCENTER | DT_BOTTOM)) ? Span(box.Top, y + lineHeight) : total;
 
   for (std::size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
     const TFinalLine& line = lines[i];
@@ -291,7 +302,7 @@ TDrawTextLayout LayoutDrawText(const TFontDesc& font, std::string_view text, con
     std::vector<int> xs = lr.Xs(0, line.Text.size());
     int lineWidth = xs.back();
     int x = box.Left;
-    if (format & DT_CENTER) x = box.Left + (box.Width() - lineWidth) / 2;
+    if (format & DT_CENTER) x = Centred(box.Left, box.Right, lineWidth);
     else if (format & DT_RIGHT) x = box.Right - lineWidth;
     std::size_t a = 0;
     while (a <= line.Text.size()) {

@@ -1,13 +1,14 @@
-#include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <numbers>
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "platform/graphics/text/FontDetails.h"
 #include "platform/graphics/text/FontEngine.h"
+#include "platform/graphics/text/GlyphMasks.h"
 #include "platform/graphics/text/TextSystem.h"
 
 using namespace text_detail;
@@ -16,6 +17,17 @@ namespace {
 
 // Masks larger than this are not drawn: no screen shows them.
 constexpr long long kMaxMaskPixels = 1LL << 24;
+// Pango places glyphs in int units of 1/1024 pixel: a line longer than this
+// is laid out only from the letters a window needs.
+constexpr int kMaxLaidOutPixels = 1 << 20;
+
+// Pango units in whole pixels, rounded as pango rounds them (its own macro
+// takes them as int, which a long line's sums overflow).
+int Pixels(long long units) {
+  static_assert(PANGO_SCALE == 1 << 10);
+  return int(std::clamp<long long>((units + PANGO_SCALE / 2) >> 10, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
+}
 
 // Advance of every clean byte that starts a cluster, in pango units.
 std::vector<long long> ClusterWidths(PangoLayout* layout, std::size_t size) {
@@ -45,7 +57,7 @@ std::vector<int> AdvancesLocked(const TFace& face, std::string_view text) {
   long long sum = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     sum += widths[i];
-    pos[i + 1] = PANGO_PIXELS(sum);
+    pos[i + 1] = Pixels(sum);
   }
   return pos;
 }
@@ -60,65 +72,92 @@ const std::vector<int>& CachedAdvances(const TFace& face, std::string_view text)
   return face.Advances.emplace(std::string(text), AdvancesLocked(face, text)).first->second;
 }
 
-// The mask turned by the escapement about the text's reference point.
-TGlyphMask Rotate(const TGlyphMask& src, int escapement) {
-  int tenths = ((escapement % 3600) + 3600) % 3600;
-  double c, s;
-  switch (tenths) {
-    case 900: c = 0, s = 1; break;
-    case 1800: c = -1, s = 0; break;
-    case 2700: c = 0, s = -1; break;
-    default: {
-      double a = tenths * std::numbers::pi / 1800.0;
-      c = std::cos(a);
-      s = std::sin(a);
+// The bytes [from, to) of text, cut at character starts, whose cells reach
+// into [left, right) of its line; at holds the line's advances.
+std::pair<std::size_t, std::size_t> LettersWithin(std::string_view text, const std::vector<int>& at, long long left,
+                                                  long long right) {
+  std::size_t from = 0, to = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((std::uint8_t(text[i]) & 0xC0) == 0x80) continue;
+    if (at[i] <= left) from = i;
+    if (at[i] >= right) {
+      to = i;
+      break;
     }
   }
-  // Counter-clockwise on a screen whose y axis points down.
-  auto mapX = [&](double x, double y) { return x * c + y * s; };
-  auto mapY = [&](double x, double y) { return -x * s + y * c; };
-  double xs[2] = {double(src.OriginX), double(src.OriginX + src.Width)};
-  double ys[2] = {double(src.OriginY), double(src.OriginY + src.Height)};
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-  for (double x : {xs[0], xs[1]})
-    for (double y : ys) {
-      minX = std::min(minX, mapX(x, y));
-      maxX = std::max(maxX, mapX(x, y));
-      minY = std::min(minY, mapY(x, y));
-      maxY = std::max(maxY, mapY(x, y));
-    }
-  TGlyphMask out;
-  out.OriginX = int(std::floor(minX + 1e-9));
-  out.OriginY = int(std::floor(minY + 1e-9));
-  out.Width = int(std::ceil(maxX - 1e-9)) - out.OriginX;
-  out.Height = int(std::ceil(maxY - 1e-9)) - out.OriginY;
-  if (out.Width <= 0 || out.Height <= 0 || (long long)out.Width * out.Height > kMaxMaskPixels) return {};
+  return {from, to};
+}
 
-  int srcStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, src.Width);
-  std::vector<std::uint8_t> srcRows(std::size_t(srcStride) * src.Height);
-  for (int y = 0; y < src.Height; ++y)
-    std::memcpy(&srcRows[std::size_t(y) * srcStride], &src.Coverage[std::size_t(y) * src.Width], src.Width);
-  cairo_surface_t* from = cairo_image_surface_create_for_data(srcRows.data(), CAIRO_FORMAT_A8, src.Width,
-                                                              src.Height, srcStride);
-  cairo_surface_t* to = cairo_image_surface_create(CAIRO_FORMAT_A8, out.Width, out.Height);
-  cairo_t* cr = cairo_create(to);
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, c, -s, s, c, -out.OriginX, -out.OriginY);
-  cairo_set_matrix(cr, &m);
-  cairo_set_source_surface(cr, from, src.OriginX, src.OriginY);
-  bool quarter = tenths % 900 == 0;
-  cairo_pattern_set_filter(cairo_get_source(cr), quarter ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(to);
-  out.Coverage.resize(std::size_t(out.Width) * out.Height);
-  const std::uint8_t* data = cairo_image_surface_get_data(to);
-  int stride = cairo_image_surface_get_stride(to);
-  for (int y = 0; y < out.Height; ++y)
-    std::memcpy(&out.Coverage[std::size_t(y) * out.Width], data + std::size_t(y) * stride, out.Width);
-  cairo_surface_destroy(to);
-  cairo_surface_destroy(from);
-  return out;
+// The line laid out in the face from x along it, and the box its mask covers
+// (empty when nothing shows); the caller unrefs the layout.
+TLineDrawing LayOut(const TFace& face, const TFontDesc& font, const std::string& clean, int x, TRect& box) {
+  TLineDrawing line;
+  line.X = x;
+  line.Layout = MakeLayout(face, clean);
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(line.Layout, &ink, &logical);
+  long long advance = 0;
+  for (long long w : ClusterWidths(line.Layout, clean.size())) advance += w;
+  line.Advance = Pixels(advance);
+  const TFontMetrics& m = face.Metrics;
+  // The baseline lies Ascent below the top of the cell.
+  line.Top = m.Ascent - double(pango_layout_get_baseline(line.Layout)) / PANGO_SCALE;
+
+  double x0 = x + double(ink.x) / PANGO_SCALE, x1 = x + (double(ink.x) + ink.width) / PANGO_SCALE;
+  double y0 = line.Top + double(ink.y) / PANGO_SCALE, y1 = line.Top + (double(ink.y) + ink.height) / PANGO_SCALE;
+  if (font.Underline) line.Bars.push_back({m.Ascent + face.UnderlineOffset, face.UnderlineThickness});
+  if (font.StrikeOut) line.Bars.push_back({m.Ascent - face.StrikeOffset, face.StrikeThickness});
+  for (const TLineDrawing::TBar& b : line.Bars) {
+    x0 = std::min(x0, double(x));
+    x1 = std::max(x1, double(x) + line.Advance);
+    y0 = std::min(y0, double(b.Top));
+    y1 = std::max(y1, double(b.Top + b.Height));
+  }
+  box = x1 > x0 && y1 > y0 ? TRect{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1,
+                                   int(std::ceil(y1)) + 1}
+                           : TRect{};
+  return line;
+}
+
+// The part of box inside the window (all of it without one), when it is not
+// empty and small enough to draw.
+bool Visible(const TRect& box, const TRect* window, TRect& part) {
+  if (!IntersectRect(part, box, window ? *window : box)) return false;
+  return (long long)part.Width() * part.Height() <= kMaxMaskPixels;
+}
+
+// The text's mask inside the window (all of it without one).
+TGlyphMask RenderVisible(const TFontDesc& font, std::string_view text, const TRect* window) {
+  std::unique_lock<std::mutex> guard(Lock());
+  const TFace& face = FaceFor(font);
+  const bool turned = font.Escapement % 3600 != 0;
+  const TTurn turn(font.Escapement);
+  int x = 0;
+  if (const std::vector<int>& at = CachedAdvances(face, text); at.back() > kMaxLaidOutPixels) {
+    if (!window) return {};
+    // Ink reaches no further than this beyond a letter's cell.
+    const int margin = 2 * face.Metrics.Height;
+    const TRect along = turned ? turn.Source(*window) : *window;
+    const auto [from, to] = LettersWithin(text, at, (long long)along.Left - margin, (long long)along.Right + margin);
+    x = at[from];
+    text = text.substr(from, to - from);
+  }
+  TCleanText clean = CleanText(text);
+  if (clean.Text.empty()) return {};
+  TRect box;
+  const TLineDrawing line = LayOut(face, font, clean.Text, x, box);
+  TRect part, need;
+  TGlyphMask mask;
+  if (!turned && Visible(box, window, part)) mask = RasterizeLine(line, part);
+  if (turned && Visible(turn.Bounds(box), window, part) && Visible(turn.Source(part), &box, need))
+    mask = RasterizeLine(line, need);
+  g_object_unref(line.Layout);
+  guard.unlock();
+
+  if (turned && !mask.Coverage.empty()) mask = turn.Apply(mask, part);
+  if (!font.Antialiased)
+    for (std::uint8_t& c : mask.Coverage) c = c >= 128 ? 255 : 0;
+  return mask;
 }
 
 }  // namespace
@@ -152,71 +191,16 @@ std::vector<std::string> FaceNames() {
   return FamilyNames();
 }
 
-TGlyphMask Render(const TFontDesc& font, std::string_view text) {
-  std::unique_lock<std::mutex> guard(Lock());
-  const TFace& face = FaceFor(font);
-  TCleanText clean = CleanText(text);
-  if (clean.Text.empty()) return {};
-  PangoLayout* layout = MakeLayout(face, clean.Text);
-  PangoRectangle ink, logical;
-  pango_layout_get_extents(layout, &ink, &logical);
-  long long advance = 0;
-  for (long long w : ClusterWidths(layout, clean.Text.size())) advance += w;
-  int width = PANGO_PIXELS(advance);
-  const TFontMetrics& m = face.Metrics;
-  // The baseline lies Ascent below the top of the cell.
-  double top = m.Ascent - double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+TGlyphMask Render(const TFontDesc& font, std::string_view text) { return RenderVisible(font, text, nullptr); }
 
-  double x0 = double(ink.x) / PANGO_SCALE, x1 = double(ink.x + ink.width) / PANGO_SCALE;
-  double y0 = top + double(ink.y) / PANGO_SCALE, y1 = top + double(ink.y + ink.height) / PANGO_SCALE;
-  struct TBar {
-    int Top, Height;
+TGlyphMask Render(const TFontDesc& font, std::string_view text, TPoint ref, const TRect& visible) {
+  const auto from = [](int v, int origin) {
+    return int(std::clamp<long long>((long long)v - origin, std::numeric_limits<int>::min(),
+                                     std::numeric_limits<int>::max()));
   };
-  std::vector<TBar> bars;
-  if (font.Underline) bars.push_back({m.Ascent + face.UnderlineOffset, face.UnderlineThickness});
-  if (font.StrikeOut) bars.push_back({m.Ascent - face.StrikeOffset, face.StrikeThickness});
-  for (const TBar& b : bars) {
-    x0 = std::min(x0, 0.0);
-    x1 = std::max(x1, double(width));
-    y0 = std::min(y0, double(b.Top));
-    y1 = std::max(y1, double(b.Top + b.Height));
-  }
-  if (x1 <= x0 || y1 <= y0) {
-    g_object_unref(layout);
-    return {};
-  }
-  TGlyphMask mask;
-  mask.OriginX = int(std::floor(x0)) - 1;
-  mask.OriginY = int(std::floor(y0)) - 1;
-  mask.Width = int(std::ceil(x1)) + 1 - mask.OriginX;
-  mask.Height = int(std::ceil(y1)) + 1 - mask.OriginY;
-  if ((long long)mask.Width * mask.Height > kMaxMaskPixels) {
-    g_object_unref(layout);
-    return {};
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.Width, mask.Height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_translate(cr, -mask.OriginX, -mask.OriginY);
-  cairo_move_to(cr, 0, top);
-  pango_cairo_show_layout(cr, layout);
-  for (const TBar& b : bars) cairo_rectangle(cr, 0, b.Top, width, b.Height);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  g_object_unref(layout);
-  guard.unlock();
-
-  cairo_surface_flush(surface);
-  const std::uint8_t* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  mask.Coverage.resize(std::size_t(mask.Width) * mask.Height);
-  for (int y = 0; y < mask.Height; ++y)
-    std::memcpy(&mask.Coverage[std::size_t(y) * mask.Width], data + std::size_t(y) * stride, mask.Width);
-  cairo_surface_destroy(surface);
-
-  if (font.Escapement % 3600 != 0) mask = Rotate(mask, font.Escapement);
-  if (!font.Antialiased)
-    for (std::uint8_t& c : mask.Coverage) c = c >= 128 ? 255 : 0;
-  return mask;
+  const TRect window{from(visible.Left, ref.X), from(visible.Top, ref.Y), from(visible.Right, ref.X),
+                     from(visible.Bottom, ref.Y)};
+  return RenderVisible(font, text, &window);
 }
 
 }  // namespace FontEngine

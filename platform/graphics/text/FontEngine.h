@@ -51,6 +51,10 @@ TFontMetrics Metrics(const TFontDesc& font);
 TSize Extent(const TFontDesc& font, std::string_view text);
 // The text drawn at its reference point, rotated by the escapement, with underline and strike-out.
 TGlyphMask Render(const TFontDesc& font, std::string_view text);
+// The part of that mask a target shows inside visible when the reference point
+// lies at ref (both in the target's pixels; the mask's origin stays relative to
+// the reference point): the whole mask's pixels there, whatever the text's length.
+TGlyphMask Render(const TFontDesc& font, std::string_view text, TPoint ref, const TRect& visible);
 // The text that shows bytes of a symbol font's own code page (the "Symbol"
 // face's $B7 bullet, say) in the face the font matches: each byte becomes the
 // character whose glyph the face's byte table gives that byte (a symbol

@@ -1,9 +1,12 @@
 #include "tests/engine/formats/FormatReferences.h"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/base/NumericHelpers.h"
+#include "engine/bitmap/Bitmap.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/support/TestSupport.h"
@@ -74,11 +77,25 @@ TPillowPng PillowView(const std::vector<Byte>& Png) {
   return view;
 }
 
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd) {
+TRefImage PillowDamagedPng(const std::vector<Byte>& Png) {
+  TempDir dir;
+  WriteFileBytes(dir.File("a.png"), Png);
+  RunPython(SourceDir() + "tests/engine/formats/png_reference.py",
+            {dir.File("a.png"), dir.File("pixels.raw"), "damaged"});
+  TRefImage image;
+  image.Width = int(Png[16]) << 24 | int(Png[17]) << 16 | int(Png[18]) << 8 | Png[19];
+  image.Height = int(Png[20]) << 24 | int(Png[21]) << 16 | int(Png[22]) << 8 | Png[23];
+  image.Channels = 4;
+  image.Pixels = ReadFileBytes(dir.File("pixels.raw"));
+  return image;
+}
+
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite) {
   TempDir dir;
   WriteFileBytes(dir.File("a.psd"), Psd);
-  std::istringstream lines(RunPython(SourceDir() + "tests/engine/formats/psd_reference.py",
-                                     {dir.File("a.psd"), dir.Path()}));
+  std::vector<std::string> args{dir.File("a.psd"), dir.Path()};
+  if (WithComposite) args.push_back("composite");
+  std::istringstream lines(RunPython(SourceDir() + "tests/engine/formats/psd_reference.py", args));
   TPsdToolsView view;
   std::string line;
   while (std::getline(lines, line)) {
@@ -90,6 +107,9 @@ TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd) {
     } else if (what == "merged") {
       in >> view.Merged.Mode >> file;
       view.Merged.Pixels = ReadFileBytes(file);
+    } else if (what == "composite") {
+      in >> view.Composite.Mode >> file;
+      view.Composite.Pixels = ReadFileBytes(file);
     } else if (what == "layer") {
       TPsdToolsLayer l;
       Integer index, visible;
@@ -112,4 +132,39 @@ TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd) {
   }
   if (view.Mode < 0) throw std::runtime_error("psd-tools read nothing");
   return view;
+}
+
+std::vector<Byte> LibraryForm(TMXORVBitmap& B, bool Alpha, bool OverWhite) {
+  std::vector<Byte> out;
+  for (Integer y = 0; y < B.Height(); ++y)
+    for (Integer x = 0; x < B.Width(); ++x) {
+      const Byte* p = B.Scanline(y);
+      const Word* w = reinterpret_cast<const Word*>(p);
+      switch (B.PixelFormat()) {
+        case ie1g: out.push_back(GetBit(p, Cardinal(x)) ? 255 : 0); break;
+        case ie8g: out.push_back(p[x]); break;
+        case ie16g: out.push_back(Byte(w[x] >> 8)); break;
+        case ie8p: {
+          const TRGB c = B.Palette()[p[x]];
+          out.insert(out.end(), {c.r, c.g, c.b});
+          break;
+        }
+        case ie24RGB: out.insert(out.end(), {p[3 * x + 2], p[3 * x + 1], p[3 * x]}); break;
+        case ieRGB48:
+          for (Integer c = 0; c < 3; ++c) out.push_back(Byte(w[3 * x + c] >> 8));
+          break;
+        case ieCMYK:
+          for (Integer c = 0; c < 4; ++c) out.push_back(Byte(255 - p[4 * x + c]));
+          break;
+        case ieCIELab: out.insert(out.end(), p + 3 * x, p + 3 * x + 3); break;
+        default: break;
+      }
+      if (OverWhite) {
+        const double a = B.GetAlpha(x, y) / 255.0;
+        const std::size_t colours = B.PixelFormat() == ie8g || B.PixelFormat() == ie16g ? 1 : 3;
+        for (std::size_t k = out.size() - colours; k < out.size(); ++k) out[k] = Byte(std::lround(out[k] * a + 255 * (1 - a)));
+      }
+      if (Alpha) out.push_back(B.GetAlpha(x, y));
+    }
+  return out;
 }

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/rtl/Types.h"
+#include "tests/engine/support/CodecReference.h"
+
+class TMXORVBitmap;
 
 // pngcheck -v on the bytes.
 struct TPngcheck {
@@ -29,6 +32,10 @@ struct TPillowPng {
 // Raises std::runtime_error when Pillow cannot read it.
 TPillowPng PillowView(const std::vector<Byte>& Png);
 
+// Pillow's decoding of a damaged or cut PNG as RGBA rows: what it decodes before the damage,
+// the rest of the picture 0.
+TRefImage PillowDamagedPng(const std::vector<Byte>& Png);
+
 struct TPsdToolsPicture {
   std::string Mode;  // psd-tools' PIL mode ("RGB", "RGBA", "L", "LA", "CMYK", "LAB"); "-" for none
   std::vector<Byte> Pixels;
@@ -48,9 +55,16 @@ struct TPsdToolsLayer {
 struct TPsdToolsView {
   Integer Mode = -1, Depth = 0, Channels = 0, Width = 0, Height = 0;
   TPsdToolsPicture Merged;
+  TPsdToolsPicture Composite;  // psd-tools' own composite of the layers, when asked for
   std::vector<TPsdToolsLayer> Layers;
   TPsdToolsPicture Pillow;  // Pillow's picture of the file; empty Mode when it does not read it
 };
-// psd-tools' view, with Pillow's picture. Raises std::runtime_error when psd-tools cannot
-// read the file.
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd);
+// psd-tools' view, with Pillow's picture, and with psd-tools' composite when WithComposite.
+// Raises std::runtime_error when psd-tools cannot read the file.
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite = false);
+
+// Bitmap's pixels as psd-tools and Pillow give them: 16-bit samples as 8 bits, CMYK as ink
+// amounts, Lab's a and b as signed bytes (as the engine holds them), palettes as colours, 1 bit
+// as 0 and 255; alpha after the colours. OverWhite lays grey and RGB colours over white with the
+// alpha channel, as a merged image with transparency is stored.
+std::vector<Byte> LibraryForm(TMXORVBitmap& B, bool Alpha, bool OverWhite = false);

@@ -131,6 +131,48 @@ TEST(GifReader, HostileFramesSetAbortingAndKeepTheRowsDecoded) {
   }
 }
 
+// A frame cut inside its data, stored in order or interlaced (its rows then come in four
+// passes): every row that arrived holds its indices, every other row is 0 and transparent,
+// whether the bitmap's storage is new or held a picture before.
+TEST(GifReader, RowsThatDidNotArriveAreZeroAndTransparent) {
+  for (const bool interlaced : {false, true}) {
+    TGifRecipe r;
+    r.Width = 64, r.Height = 64, r.Global = {{0, 0, 0}, {250, 0, 0}, {0, 0, 250}, {0, 250, 0}};
+    TGifFrameRecipe f = SolidFrame(0, 0, 64, 64, 1);
+    std::uint32_t noise = 1;
+    for (Byte& index : f.Indices) {
+      noise = noise * 1103515245 + 12345;
+      index = Byte(1 + (noise >> 16) % 3);
+    }
+    f.Interlaced = interlaced;
+    r.Frames = {f};
+    const TBuiltGif good = BuildGif(r);
+    const std::size_t half = (good.DataStarts[0] + good.Bytes.size()) / 2;
+    const std::vector<Byte> cut(good.Bytes.begin(), good.Bytes.begin() + long(half));
+    for (const bool used : {false, true}) {
+      SCOPED_TRACE(std::string(interlaced ? "interlaced" : "in order") + (used ? ", used storage" : ", new storage"));
+      TGifRead read;
+      if (used) GiveUsedStorage(read.Target.Bitmap, 64, 64, ie8p, false);
+      ReadGif(cut, 0, read);
+      TMXORVBitmap& b = read.Target.Bitmap;
+      EXPECT_EQ(read.Target.Aborting, 1);
+      ASSERT_EQ(b.Height(), 64);
+      ASSERT_TRUE(b.HasAlphaChannel());
+      Integer arrived = 0;
+      for (Integer y = 0; y < 64; ++y) {
+        if (b.GetAlphaChannel()->Scanline(y)[0] == 0) {
+          EXPECT_TRUE(RowsAreZero(b, y, y + 1));
+          continue;
+        }
+        ++arrived;
+        ASSERT_TRUE(std::equal(b.Scanline(y), b.Scanline(y) + 64, f.Indices.begin() + 64 * y)) << y;
+      }
+      EXPECT_GT(arrived, 0);
+      EXPECT_LT(arrived, 60);
+    }
+  }
+}
+
 TEST(GifWriter, OtherProgramsReadWhatItWrites) {
   TempDir dir;
   auto few = std::make_unique<TMXORVBitmap>(7, 5, ie24RGB);

@@ -3,6 +3,7 @@
 // images), cursors, hostile files, and the writer's icons read back by the others.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -171,13 +172,18 @@ TEST_F(IconFiles, CursorsReadAsIconsDoAndKeepTheirHotSpot) {
   EXPECT_EQ(asCursor.Target.Params.CurHotX, 5);
   EXPECT_EQ(asCursor.Target.Params.CurHotY, 27);
   EXPECT_EQ(MaxRgbaDifference(asCursor.Target.Bitmap, PillowPicture(path).Image, true), 0);
-  // Each reads its own type only.
+  // The icon reader takes icons only; the name chooses the cursor reader, which reads an icon
+  // it is given as that icon, without a hot spot.
   TIconRead wrong;
   ReadIcon(cursor, 0, wrong, false);
   EXPECT_EQ(wrong.Target.Aborting, 1);
-  TIconRead wrongToo;
-  ReadIcon(ReadFileBytes(icon), 0, wrongToo, true);
-  EXPECT_EQ(wrongToo.Target.Aborting, 1);
+  TIconRead iconAsCursor;
+  ReadIcon(ReadFileBytes(icon), 0, iconAsCursor, true);
+  EXPECT_EQ(iconAsCursor.Target.Aborting, 0);
+  EXPECT_EQ(iconAsCursor.Target.Params.CurHotX, 0);
+  EXPECT_EQ(iconAsCursor.Target.Params.CurHotY, 0);
+  ASSERT_TRUE(iconAsCursor.Target.Bitmap.HasAlphaChannel());
+  EXPECT_EQ(MaxRgbaDifference(iconAsCursor.Target.Bitmap, PillowPicture(icon).Image, true), 0);
 }
 
 TEST_F(IconFiles, OtherProgramsReadTheImagesTheWriterWrites) {
@@ -297,6 +303,32 @@ TEST(IcoReader, HostileIconsSetAbortingWithoutReadingPastTheirData) {
     TIconRead read;
     ReadIcon(file, c.Index, read);
     EXPECT_EQ(read.Target.Aborting, 1);
+  }
+  // Cut in the image's rows (stored bottom row first), the AND mask after them lost: the six
+  // rows read keep their colours, opaque; the rows never reached are 0 and transparent, whether
+  // the bitmap's storage is new or held a picture before.
+  {
+    TIconRead whole;
+    ReadIcon(good, 0, whole);
+    std::vector<Byte> rows(good.begin(), good.begin() + std::ptrdiff_t(first + 40 + 6 * 48 + 10));
+    Put32(rows, 6 + 8, std::uint32_t(rows.size() - first));
+    for (const bool used : {false, true}) {
+      SCOPED_TRACE(used ? "used storage" : "new storage");
+      TIconRead read;
+      if (used) GiveUsedStorage(read.Target.Bitmap, 16, 16, ie24RGB, false);
+      ReadIcon(rows, 0, read);
+      TMXORVBitmap& b = read.Target.Bitmap;
+      EXPECT_EQ(read.Target.Aborting, 1);
+      ASSERT_EQ(b.Height(), 16);
+      ASSERT_TRUE(b.HasAlphaChannel());
+      for (Integer y = 10; y < 16; ++y)
+        for (Integer x = 0; x < 16; ++x) {
+          std::array<Byte, 4> expected = PixelRGBA(whole.Target.Bitmap, x, y);
+          expected[3] = 255;
+          ASSERT_EQ(PixelRGBA(b, x, y), expected) << x << "," << y;
+        }
+      EXPECT_TRUE(RowsAreZero(b, 0, 10));
+    }
   }
   // A mask cut short keeps the picture whole.
   std::vector<Byte> cut(good.begin(), good.begin() + std::ptrdiff_t(Get32(good, 6 + 28)) - 20);

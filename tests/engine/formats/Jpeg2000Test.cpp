@@ -182,6 +182,49 @@ TEST(Jpeg2000Reader, OtherPrecisionsScaleAndSubsampledComponentsUpsample) {
   EXPECT_LE(MaxSampleDifference(ours, Decode("grk_decompress", dir.File("yuv.j2k"), 3, dir)), 1);
 }
 
+// A bare codestream followed by other bytes ends at its EOC marker, found behind its
+// tile-parts: it reads whole, as opj_decompress decodes the same file, and the stream is left
+// just behind it. Our writer's two tiles of RGB, and 9-bit grey in tiles of OpenJPEG's.
+TEST(Jpeg2000Reader, BytesAfterTheEndMarkerAreNoPartOfTheCodestream) {
+  TempDir dir;
+  const TSamples nine = PatternSamples(40, 30, 1, 9);
+  std::vector<Byte> raw;
+  for (const int v : nine.V) raw.insert(raw.end(), {Byte(v >> 8), Byte(v)});
+  WriteFileBytes(dir.File("nine.raw"), raw);
+  RunTool({"opj_compress", "-i", dir.File("nine.raw"), "-o", dir.File("nine.j2k"), "-F", "40,30,1,9,u", "-t", "16,16",
+           "-n", "3"});
+  auto picture = SmoothPicture(2048, 64, ie24RGB);
+  const struct {
+    const char* Name;
+    std::vector<Byte> File;
+    int Channels;
+  } files[] = {{"two tiles of RGB", Save(*picture, 1), 3},
+               {"9-bit grey in tiles", ReadFileBytes(dir.File("nine.j2k")), 1}};
+  const std::string trailers[] = {std::string(64, '\0'), "written by a camera"};
+  for (const auto& f : files) {
+    TReadTarget plain;
+    Read(f.File, plain, true);
+    ASSERT_EQ(plain.Aborting, 0) << f.Name;
+    for (const std::string& trailer : trailers) {
+      SCOPED_TRACE(std::string(f.Name) + ", " + std::to_string(trailer.size()) + " bytes after");
+      std::vector<Byte> file = f.File;
+      file.insert(file.end(), trailer.begin(), trailer.end());
+      WriteFileBytes(dir.File("trailed.j2k"), file);
+      TMXORVMemStream stream(file.data(), Int64(file.size()));
+      TReadTarget t;
+      t.Params.NativePixelFormat = true;
+      LoadJpeg2000(stream, &t.Bitmap, t.Params, t.Progress, false);
+      EXPECT_EQ(t.Aborting, 0);
+      EXPECT_EQ(stream.Position(), Int64(f.File.size()));
+      const TSamples ours = SamplesOf(t.Bitmap);
+      EXPECT_EQ(MaxSampleDifference(ours, SamplesOf(plain.Bitmap)), 0);
+      TSamples opj = Decode("opj_decompress", dir.File("trailed.j2k"), f.Channels, dir);
+      if (opj.Max != ours.Max) opj = Rescaled(opj, ours.Max);
+      EXPECT_EQ(MaxSampleDifference(ours, opj), 0);
+    }
+  }
+}
+
 TEST(Jpeg2000Reader, ParametersOnlyAndTheResolution) {
   TempDir dir;
   WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(20, 10, 3, 8)));

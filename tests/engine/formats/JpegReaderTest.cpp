@@ -5,6 +5,7 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <array>
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/ColorSpaces.h"
@@ -12,7 +13,9 @@
 #include "engine/formats/jpeg/JpegReader.h"
 #include "engine/io/CoreMK.h"
 #include "engine/metadata/ICC.h"
+#include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/support/IOTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -147,6 +150,56 @@ TEST(JpegReader, TruncatedAndCorruptFilesKeepRowsAndSetAborting) {
     TReadTarget e;
     EXPECT_NO_THROW(ReadJpeg(bad, e));
     EXPECT_EQ(e.Aborting, 1);
+  }
+}
+
+// A single-scan file cut inside its entropy data: the library decodes the band of 8 or 16 rows
+// where the data end whole (the blocks after the end made up) and makes up every band after it.
+// The reader keeps the rows of that band as djpeg decodes them and nothing after it: those rows
+// are 0, whether the bitmap's storage is new or held a picture before.
+TEST(JpegReader, ACutFileKeepsTheBandWhereItsDataEnd) {
+  const struct {
+    const char* Name;
+    int Components;
+    Integer Band;
+  } cases[] = {{"grey", 1, 8}, {"YCbCr 4:2:0", 3, 16}};
+  TempDir dir;
+  for (const auto& c : cases) {
+    TJpegRecipe recipe = Picture(256, 96);
+    if (c.Components == 1) {
+      std::vector<Byte> grey;
+      for (std::size_t i = 0; i < recipe.Rows.size(); i += 3)
+        grey.push_back(Byte((recipe.Rows[i] + recipe.Rows[i + 2]) / 2));
+      recipe.Rows = grey;
+      recipe.InputComponents = 1;
+      recipe.InColorSpace = recipe.OutColorSpace = JCS_GRAYSCALE;
+    }
+    const std::vector<Byte> whole = RefEncodeJpeg(recipe);
+    const std::vector<Byte> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 55 / 100));
+    WriteFileBytes(dir.File("whole.jpg"), whole);
+    WriteFileBytes(dir.File("cut.jpg"), cut);
+    const TRefImage all = DjpegPicture(dir.File("whole.jpg")), djpeg = DjpegPicture(dir.File("cut.jpg"));
+    ASSERT_EQ(djpeg.Height, 96) << c.Name;
+    // The rows whose first block the data hold, to the end of their band.
+    Integer held = 0;
+    while (held < 96 && std::equal(djpeg.Pixel(0, held), djpeg.Pixel(8, held), all.Pixel(0, held))) ++held;
+    const Integer kept = (held + c.Band - 1) / c.Band * c.Band;
+    ASSERT_GT(held, c.Band) << c.Name;
+    ASSERT_LT(kept, 96) << c.Name;
+    for (const bool used : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (used ? ", used storage" : ", new storage"));
+      TReadTarget t;
+      if (used) GiveUsedStorage(t.Bitmap, 256, 96, ie24RGB, false);
+      ReadJpeg(cut, t);
+      EXPECT_EQ(t.Aborting, 1);
+      ASSERT_EQ(t.Bitmap.Height(), 96);
+      for (Integer y = 0; y < kept; ++y)
+        for (Integer x = 0; x < 256; ++x) {
+          const std::array<Byte, 4> ours = PixelRGBA(t.Bitmap, x, y);
+          ASSERT_TRUE(std::equal(ours.begin(), ours.begin() + 3, djpeg.Pixel(x, y))) << x << ", " << y;
+        }
+      EXPECT_TRUE(RowsAreZero(t.Bitmap, kept, 96));
+    }
   }
 }
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/ColorSpaces.h"
 #include "engine/formats/jpeg/JpegAdapter.h"
+#include "engine/formats/jpeg/JpegExif.h"
 #include "engine/formats/jpeg/JpegWriter.h"
 #include "engine/io/CoreMK.h"
 #include "engine/metadata/ExifBlock.h"
@@ -48,6 +50,36 @@ std::string RunCommand(const std::string& Command) {
   while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
   pclose(pipe);
   return out;
+}
+
+// An EXIF APP1 payload made by hand: "Exif", two zero bytes and a little-endian TIFF structure
+// whose 0th directory holds Orientation (when not -1) and Software.
+std::vector<Byte> HandMadeExif(const std::string& Software, int Orientation = -1) {
+  std::vector<Byte> b = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto put16 = [&b](unsigned v) { b.insert(b.end(), {Byte(v), Byte(v >> 8)}); };
+  auto put32 = [&](unsigned v) { put16(v & 0xFFFF), put16(v >> 16); };
+  const unsigned count = Orientation >= 0 ? 2 : 1;
+  put16(count);
+  if (Orientation >= 0) {
+    put16(274), put16(3), put32(1);  // SHORT, inline
+    put16(unsigned(Orientation)), put16(0);
+  }
+  put16(305), put16(2), put32(unsigned(Software.size() + 1));
+  put32(8 + 2 + 12 * count + 4);  // the text follows the directory
+  put32(0);
+  b.insert(b.end(), Software.begin(), Software.end());
+  b.push_back(0);
+  return b;
+}
+
+// The APP1 markers of a JPEG that hold an EXIF block, as libjpeg reads them.
+int ExifBlocks(const std::vector<Byte>& Jpeg) {
+  TRefImage image;
+  TRefJpegInfo info;
+  EXPECT_TRUE(RefDecodeJpeg(Jpeg, image, info));
+  int n = 0;
+  for (const auto& [code, data] : info.Markers) n += code == 0xE1 && IsExifHeader(data.data(), Integer(data.size()));
+  return n;
 }
 
 }  // namespace
@@ -183,6 +215,70 @@ TEST(JpegWriter, MarkersInOrderWithOneExifBlockAndNoAdobeCopy) {
   TempDir dir;
   WriteFileBytes(dir.File("markers.jpg"), std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size()));
   EXPECT_EQ(ExiftoolValidation(dir.File("markers.jpg")), "OK");
+}
+
+// A JPEG with EXIF loaded and saved again with the viewer's Save as JPG settings: one EXIF block,
+// the one built (its Software), which exiftool finds valid; Orientation only with a value of
+// the file's that EXIF knows. Files may carry a second EXIF block, which is not kept.
+TEST(JpegWriter, AJpegSavedAgainHasOneExifBlockAndAnOrientationOnlyWhereValid) {
+  const struct {
+    const char* Name;
+    std::vector<std::vector<Byte>> Blocks;
+    const char* Orientation;  // as exiftool reads it back; "" for none
+  } cases[] = {
+      {"no Orientation", {HandMadeExif("first")}, ""},
+      {"Orientation 6", {HandMadeExif("first", 6)}, "6"},
+      {"Orientation 0", {HandMadeExif("first", 0)}, ""},
+      {"two EXIF blocks", {HandMadeExif("first"), HandMadeExif("second")}, ""},
+      {"two EXIF blocks, Orientation 3 in the first", {HandMadeExif("first", 3), HandMadeExif("second", 8)}, "3"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TJpegRecipe recipe;
+    recipe.Width = 24;
+    recipe.Height = 16;
+    recipe.Rows = TestPictureRGB(24, 16);
+    for (const std::vector<Byte>& block : c.Blocks) recipe.Markers.push_back({0xE1, block});
+    const std::string source = dir.File("source.jpg"), saved = dir.File("saved.jpg");
+    WriteFileBytes(source, RefEncodeJpeg(recipe));
+    ASSERT_EQ(ExifBlocks(ReadFileBytes(source)), int(c.Blocks.size()));
+    TMxOrvkCoreMK io(nullptr);
+    io.LoadFromFileJPEG(source);
+    ASSERT_EQ(io.Aborting(), 0);
+    TIOParamsVals& p = io.Params();
+    p.JpegQuality = 85;
+    p.JpegColorSpace = jcRGB;
+    p.ExifSoftware = "Marlox Pixolen 1.0";
+    p.ExifPresent = 1;
+    io.SaveToFileJPEG(saved);
+    ASSERT_EQ(io.Aborting(), 0);
+    EXPECT_EQ(ExifBlocks(ReadFileBytes(saved)), 1);
+    EXPECT_EQ(ExiftoolValidation(saved), "OK");
+    EXPECT_EQ(RunCommand("exiftool -n -s3 -IFD0:Orientation -IFD0:Software '" + saved + "'"),
+              std::string(c.Orientation) + (*c.Orientation ? "\n" : "") + "Marlox Pixolen 1.0\n");
+  }
+}
+
+// The writer puts one EXIF block into a file, the first of the sorted list, whatever else the
+// record's marker list holds.
+TEST(JpegWriter, OneExifBlockOfAListThatHoldsTwo) {
+  TMXORVBitmap picture;
+  FillTestPicture(picture, 16, 16);
+  TIOParamsVals params(nullptr);
+  for (const char* software : {"first", "second"}) {
+    TIOParamsVals fields(nullptr);
+    fields.ExifSoftware = software;
+    std::vector<Byte> block;
+    BuildExifBlock(fields, 16, 16, block);
+    params.JpegMarkers.AddMarker(0xE1, block.data(), Integer(block.size()));
+  }
+  const std::vector<Byte> jpeg = Save(picture, params);
+  EXPECT_EQ(ExifBlocks(jpeg), 1);
+  TempDir dir;
+  WriteFileBytes(dir.File("one.jpg"), jpeg);
+  EXPECT_EQ(ExiftoolValidation(dir.File("one.jpg")), "OK");
+  EXPECT_EQ(params.JpegMarkers.Count(), 2);  // the record keeps its list
 }
 
 TEST(JpegWriter, PixelFormatsDensityAndFailures) {

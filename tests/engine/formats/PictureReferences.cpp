@@ -121,6 +121,11 @@ TRefImage NetpbmPicture(const std::vector<std::string>& Command) {
   return image;
 }
 
+TRefImage DjpegPicture(const std::string& Path) {
+  // djpeg ends with 2 after warnings, such as that of data cut short.
+  return NetpbmPicture({"sh", "-c", "djpeg \"$0\"; test $? -le 2", Path});
+}
+
 TRefImage RgbaPicture(TMXORVBitmap& Bitmap) {
   TRefImage image{Bitmap.Width(), Bitmap.Height(), 4, {}};
   for (Integer y = 0; y < Bitmap.Height(); ++y)

@@ -1,5 +1,6 @@
-// Outside programs' views of BMP, ICO and CUR files and of raw pixel data, for the readers' and
-// writers' tests: Pillow (image_reference.py), ImageMagick and netpbm, each as RGBA rows.
+// Outside programs' views of BMP, ICO and CUR files, of raw pixel data and of damaged JPEG files,
+// for the readers' and writers' tests: Pillow (image_reference.py), ImageMagick, netpbm and
+// djpeg, each as RGBA rows.
 #pragma once
 
 #include <string>
@@ -24,6 +25,10 @@ TRefImage MagickPicture(const std::string& Path, Integer Width, Integer Height);
 
 // A netpbm program's output (PBM, PGM, PPM or PAM) as RGBA; empty when it fails.
 TRefImage NetpbmPicture(const std::vector<std::string>& Command);
+
+// djpeg's decoding, also of a damaged file (its warnings are no failure) as RGBA; an empty
+// image when it fails.
+TRefImage DjpegPicture(const std::string& Path);
 
 // ImageMagick's convert with Args; its standard output.
 std::string MagickOutput(const std::vector<std::string>& Args);

@@ -10,6 +10,8 @@
 #include "engine/base/EngineStreams.h"
 #include "engine/formats/png/PngReader.h"
 #include "engine/io/CoreMK.h"
+#include "tests/engine/formats/FormatReferences.h"
+#include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/support/IOTestSupport.h"
 
 namespace {
@@ -47,6 +49,81 @@ TPngRecipe Palette(int BitDepth, bool Interlaced) {
       recipe.Rows[std::size_t(y * stride + bit / 8)] |= Byte(v << (8 - BitDepth - bit % 8));
     }
   return recipe;
+}
+
+// A 64 x 45 picture of noise over a ramp, little compressible, so that damage in its data
+// comes halfway through the rows.
+TPngRecipe NoisyPicture(int ColorType, int BitDepth, bool Interlaced) {
+  TPngRecipe recipe;
+  recipe.Width = 64;
+  recipe.Height = 45;
+  recipe.ColorType = ColorType;
+  recipe.BitDepth = BitDepth;
+  recipe.Interlaced = Interlaced;
+  const int samples = ColorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : ColorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+  const int rowBytes = (recipe.Width * samples * BitDepth + 7) / 8;
+  std::uint32_t noise = 1;
+  for (int y = 0; y < recipe.Height; ++y)
+    for (int i = 0; i < rowBytes; ++i) {
+      noise = noise * 1103515245 + 12345;
+      recipe.Rows.push_back(Byte(i * 4 + (noise >> 16 & 15)));
+    }
+  return recipe;
+}
+
+Cardinal BigEndian32(const Byte* P) { return Cardinal(P[0]) << 24 | Cardinal(P[1]) << 16 | Cardinal(P[2]) << 8 | P[3]; }
+
+void PutChunk(std::vector<Byte>& Png, const char* Type, const Byte* Data, std::size_t Length) {
+  std::vector<Byte> chunk = {Byte(Length >> 24), Byte(Length >> 16), Byte(Length >> 8), Byte(Length)};
+  chunk.insert(chunk.end(), Type, Type + 4);
+  chunk.insert(chunk.end(), Data, Data + Length);
+  const uLong crc = crc32(crc32(0, nullptr, 0), &chunk[4], uInt(Length + 4));
+  chunk.insert(chunk.end(), {Byte(crc >> 24), Byte(crc >> 16), Byte(crc >> 8), Byte(crc)});
+  Png.insert(Png.end(), chunk.begin(), chunk.end());
+}
+
+// The file with its image data in one IDAT chunk, as some writers store them, and where that
+// chunk's data start.
+struct TOneDataChunk {
+  std::vector<Byte> Png;
+  std::size_t DataAt = 0, DataLength = 0;
+};
+TOneDataChunk WithOneDataChunk(const std::vector<Byte>& Png) {
+  TOneDataChunk one;
+  one.Png.assign(Png.begin(), Png.begin() + 8);
+  std::vector<Byte> data;
+  for (std::size_t at = 8; at + 12 <= Png.size();) {
+    const std::size_t length = BigEndian32(&Png[at]);
+    const bool idat = std::equal(&Png[at + 4], &Png[at + 8], "IDAT");
+    if (idat) data.insert(data.end(), &Png[at + 8], &Png[at + 8] + length);
+    const std::size_t next = at + 12 + length;
+    const bool lastData = idat && (next + 8 > Png.size() || !std::equal(&Png[next + 4], &Png[next + 8], "IDAT"));
+    if (!idat) one.Png.insert(one.Png.end(), &Png[at], &Png[at] + 12 + length);
+    if (lastData) {
+      one.DataAt = one.Png.size() + 8;
+      one.DataLength = data.size();
+      PutChunk(one.Png, "IDAT", data.data(), data.size());
+    }
+    at += 12 + length;
+  }
+  return one;
+}
+
+// Eight bytes in the middle of the image data flipped, the chunk's CRC made to fit them: the
+// data, not the chunk, are damaged.
+std::vector<Byte> FlippedData(const TOneDataChunk& One) {
+  const auto start = One.Png.begin() + std::ptrdiff_t(One.DataAt);
+  std::vector<Byte> data(start, start + std::ptrdiff_t(One.DataLength));
+  for (std::size_t i = data.size() / 2; i < data.size() / 2 + 8; ++i) data[i] ^= 0xFF;
+  std::vector<Byte> png(One.Png.begin(), One.Png.begin() + std::ptrdiff_t(One.DataAt - 8));
+  PutChunk(png, "IDAT", data.data(), data.size());
+  png.insert(png.end(), One.Png.begin() + std::ptrdiff_t(One.DataAt + One.DataLength + 4), One.Png.end());
+  return png;
+}
+
+// The file cut inside its one data chunk, at 70 % of its data.
+std::vector<Byte> CutData(const TOneDataChunk& One) {
+  return std::vector<Byte>(One.Png.begin(), One.Png.begin() + std::ptrdiff_t(One.DataAt + One.DataLength * 7 / 10));
 }
 
 bool ExpectsAlpha(const TRefPngInfo& Info) {
@@ -262,6 +339,56 @@ TEST(PngReader, DamagedFilesKeepTheirRowsAndSetAborting) {
   TReadTarget text;
   ReadPng(claim, text);
   EXPECT_EQ(text.Aborting, 1);
+}
+
+// Data damaged inside the image data (bytes flipped, or the file cut inside its one data chunk)
+// keep the rows, or an interlaced picture's pixels, decoded before the damage, as Pillow keeps
+// them; every pixel not decoded is 0, alpha too, whether the bitmap's storage is new or held a
+// picture before.
+TEST(PngReader, DamagedImageDataKeepsWhatWasDecodedAndNothingElse) {
+  const struct {
+    const char* Name;
+    int ColorType, BitDepth;
+    bool Interlaced;
+    TMXORVPixelFormat Format;
+  } pictures[] = {
+      {"RGB", PNG_COLOR_TYPE_RGB, 8, false, ie24RGB},
+      {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, ie24RGB},
+      {"interlaced RGB", PNG_COLOR_TYPE_RGB, 8, true, ie24RGB},
+      {"interlaced RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, ie24RGB},
+      {"interlaced 1-bit grey", PNG_COLOR_TYPE_GRAY, 1, true, ie1g},
+  };
+  for (const auto& p : pictures) {
+    const TOneDataChunk one = WithOneDataChunk(RefEncodePng(NoisyPicture(p.ColorType, p.BitDepth, p.Interlaced)));
+    const bool alpha = p.ColorType == PNG_COLOR_TYPE_RGB_ALPHA;
+    const TRefImage whole = PillowDamagedPng(one.Png);
+    const std::size_t rowBytes = 64 * 4;
+    for (const auto& [damage, file] : {std::pair{"flipped", FlippedData(one)}, std::pair{"cut", CutData(one)}}) {
+      const TRefImage pillow = PillowDamagedPng(file);
+      ASSERT_EQ(pillow.Pixels.size(), whole.Pixels.size());
+      // The rows Pillow decoded whole; the damage comes after the first and before the last.
+      Integer decoded = 0;
+      while (decoded < 45 &&
+             std::equal(pillow.Pixel(0, decoded), pillow.Pixel(0, decoded) + rowBytes, whole.Pixel(0, decoded)))
+        ++decoded;
+      ASSERT_GT(decoded, 0) << p.Name << ", " << damage;
+      ASSERT_TRUE(pillow.Pixels != whole.Pixels) << p.Name << ", " << damage;
+      for (const bool used : {false, true}) {
+        SCOPED_TRACE(std::string(p.Name) + ", " + damage + (used ? ", used storage" : ", new storage"));
+        TReadTarget t;
+        if (used) GiveUsedStorage(t.Bitmap, 64, 45, p.Format, alpha);
+        ReadPng(file, t);
+        EXPECT_EQ(t.Aborting, 1);
+        ASSERT_EQ(t.Bitmap.Height(), 45);
+        EXPECT_EQ(t.Bitmap.HasAlphaChannel(), alpha);
+        EXPECT_TRUE(RgbaPicture(t.Bitmap).Pixels == pillow.Pixels);
+        // Flipped bytes may give a wrong row or two before libpng (and Pillow) notice.
+        if (!p.Interlaced) {
+          EXPECT_TRUE(RowsAreZero(t.Bitmap, decoded + 2, 45));
+        }
+      }
+    }
+  }
 }
 
 TEST(PngReader, TheStreamIsLeftBehindThePicture) {

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "engine/EngineStartup.h"
+#include "engine/base/EngineStreams.h"
 #include "engine/bitmap/ColorSpaces.h"
 #include "engine/bitmap/Mask.h"
 #include "engine/formats/png/PngWriter.h"
@@ -16,6 +20,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "tests/engine/formats/FormatReferences.h"
+#include "tests/engine/formats/GifBuilder.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
 
@@ -140,8 +145,9 @@ std::vector<TOutputCase> OutputCases() {
        {BackgroundColour.r, BackgroundColour.g, BackgroundColour.b}},
       {"Lab through a 24-bit copy", [] { return Converted(ieCIELab); }, 3, 8, false, "RGB", 8, 2, rgb,
        {BackgroundColour.r, BackgroundColour.g, BackgroundColour.b}},
-      {"1 bit of a two-colour picture, the darker 0", TwoColour, 1, 1, false, "1", 1, 0,
-       [](TMXORVBitmap&, Integer x, Integer y) { return Grey(Second(x, y) ? 0 : 255); }, {level >> 7}},
+      // Two colours that are not black and white: a two-entry palette, the darker first.
+      {"1 bit of a two-colour picture, the darker 0", TwoColour, 1, 1, false, "P", 1, 3,
+       [](TMXORVBitmap&, Integer x, Integer y) { return Opaque(TwoColours[Second(x, y)]); }, {}, TwoColours[1]},
       {"1 bit of a 1-bit picture", OneBit, 1, 1, true, "1", 1, 0,
        [](TMXORVBitmap&, Integer x, Integer y) { return Grey(Second(x, y) ? 255 : 0); }, {level >> 7}},
       {"grey 8 of ie8g", Grey8, 1, 8, false, "L", 8, 0,
@@ -251,6 +257,88 @@ TEST(PngWriterDetails, AnIndexedPictureKeepsItsIndicesAndPalette) {
               PaletteEntry(i));
 }
 
+// A GIF of two colours loads with one sample of one bit, and the component's PNG save keeps its
+// colours and its transparent index: a 1-bit palette with tRNS, as libpng and Pillow read it.
+// Black and white without transparency stays 1-bit grey.
+TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
+  InitializeEngine();
+  const struct {
+    const char* Name;
+    TGifColors Colours;
+    int Transparent;
+    int ColorType;  // of the PNG
+  } cases[] = {
+      {"red and blue", {{200, 0, 0}, {0, 0, 255}}, -1, 3},
+      {"red and blue, blue transparent", {{200, 0, 0}, {0, 0, 255}}, 1, 3},
+      {"red and blue, red transparent", {{200, 0, 0}, {0, 0, 255}}, 0, 3},
+      {"two greys", {{192, 192, 192}, {64, 64, 64}}, -1, 3},
+      {"black and white, white transparent", {{0, 0, 0}, {255, 255, 255}}, 1, 3},
+      {"white and black, black transparent", {{255, 255, 255}, {0, 0, 0}}, 1, 3},
+      {"white and black", {{255, 255, 255}, {0, 0, 0}}, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGifFrameRecipe frame;
+    frame.Width = W;
+    frame.Height = H;
+    frame.Transparent = c.Transparent;
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) frame.Indices.push_back(Second(x, y));
+    TGifRecipe recipe;
+    recipe.Width = W;
+    recipe.Height = H;
+    recipe.Global = c.Colours;
+    recipe.Frames = {frame};
+    const std::vector<Byte> gif = BuildGif(recipe).Bytes;
+    TMxOrvkCoreMK io(nullptr);
+    TMXORVMemStream in(gif.data(), Int64(gif.size()));
+    io.LoadFromStreamGIF(in);
+    ASSERT_EQ(io.Aborting(), 0);
+    ASSERT_EQ(io.Params().SamplesPerPixel, 1);
+    ASSERT_EQ(io.Params().BitsPerSample, 1);
+    TMemoryStream out;
+    io.SaveToStreamPNG(out);
+    ASSERT_EQ(io.Aborting(), 0);
+    const std::vector<Byte> png(out.Memory(), out.Memory() + out.Size());
+
+    const TPngcheck check = Pngcheck(png);
+    EXPECT_TRUE(check.Passed) << check.Report;
+    TempDir dir;
+    WriteFileBytes(dir.File("a.png"), png);
+    TRefImage decoded;
+    TRefPngInfo info;
+    ASSERT_TRUE(RefDecodePng(dir.File("a.png"), decoded, info));
+    EXPECT_EQ(info.BitDepth, 1);
+    EXPECT_EQ(info.ColorType, c.ColorType);
+    EXPECT_EQ(info.Transparency, c.Transparent >= 0);
+    const TPillowPng pillow = PillowView(png);
+    EXPECT_EQ(pillow.Mode, c.ColorType == 0 ? "1" : "P");
+    if (c.ColorType == 3) {
+      ASSERT_EQ(pillow.Pixels.size(), std::size_t(W * H));
+    }
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) {
+        const Integer index = Second(x, y);
+        const std::array<Byte, 3>& colour = c.Colours[std::size_t(index)];
+        const bool clear = index == c.Transparent;
+        const Byte* got = decoded.Pixel(x, y);
+        ASSERT_EQ(got[3], clear ? 0 : 255) << x << "," << y;
+        if (!clear) {
+          ASSERT_EQ(TRGBA({got[0], got[1], got[2], 255}), TRGBA({colour[0], colour[1], colour[2], 255}));
+        }
+        if (c.ColorType == 0) continue;
+        // Pillow's palette index of the pixel, and the entry it names transparent.
+        const Byte p = pillow.Pixels[std::size_t(y * W + x)];
+        ASSERT_LT(std::size_t(p) * 3 + 2, pillow.Palette.size());
+        EXPECT_EQ(pillow.Transparency == std::to_string(p), clear) << x << "," << y;
+        if (!clear) {
+          const Byte* entry = &pillow.Palette[std::size_t(p) * 3];
+          ASSERT_EQ(TRGBA({entry[0], entry[1], entry[2], 255}), TRGBA({colour[0], colour[1], colour[2], 255}));
+        }
+      }
+  }
+}
+
 TEST(PngWriterDetails, ResolutionOnlyWhenBothValuesArePositive) {
   InitializeEngine();
   const struct {
@@ -271,6 +359,51 @@ TEST(PngWriterDetails, ResolutionOnlyWhenBothValuesArePositive) {
     const Byte ppm300[4] = {0, 0, 0x2E, 0x23};
     const bool has300 = std::search(png.begin(), png.end(), ppm300, ppm300 + 4) != png.end();
     EXPECT_EQ(has300, c.DpiX == 300 && c.DpiY == 300);
+  }
+}
+
+// pngcheck's pixels per metre of the pHYs chunk, "XxY"; empty without one.
+std::string PngcheckResolution(const TPngcheck& Check) {
+  const std::size_t chunk = Check.Report.find("chunk pHYs");
+  if (chunk == std::string::npos) return {};
+  const std::size_t start = Check.Report.find(": ", chunk) + 2;
+  return Check.Report.substr(start, Check.Report.find(" pixels/meter", start) - start);
+}
+
+// Resolutions as high as PNG holds come back from a load and a save as they were; higher ones
+// are written as PNG's highest value, 2^31 - 1.
+TEST(PngWriterDetails, AResolutionAsHighAsPngHoldsIsSavedAgainAndHigherOnesAreClamped) {
+  InitializeEngine();
+  for (const std::uint32_t ppm : {11811u, 1000000000u, 2147483647u}) {
+    SCOPED_TRACE(ppm);
+    TPngRecipe recipe;
+    recipe.Width = 2;
+    recipe.Height = 2;
+    recipe.Rows.assign(12, 90);
+    recipe.PixelsPerMeter = ppm;
+    const std::vector<Byte> source = RefEncodePng(recipe);
+    TMxOrvkCoreMK io(nullptr);
+    TMXORVMemStream in(source.data(), Int64(source.size()));
+    io.LoadFromStreamPNG(in);
+    ASSERT_EQ(io.Aborting(), 0);
+    TMemoryStream out;
+    io.SaveToStreamPNG(out);
+    ASSERT_EQ(io.Aborting(), 0);
+    const TPngcheck check = Pngcheck(std::vector<Byte>(out.Memory(), out.Memory() + out.Size()));
+    EXPECT_TRUE(check.Passed) << check.Report;
+    EXPECT_EQ(PngcheckResolution(check), std::to_string(ppm) + "x" + std::to_string(ppm));
+  }
+  const Integer highest = std::numeric_limits<Integer>::max();
+  for (const auto& [dpiX, dpiY, want] :
+       {std::tuple{highest, 300, "2147483647x11811"}, std::tuple{54546084, highest, "2147483622x2147483647"}}) {
+    SCOPED_TRACE(want);
+    auto picture = Colour();
+    TIOParamsVals params(nullptr);
+    params.DpiX = dpiX;
+    params.DpiY = dpiY;
+    const TPngcheck check = Pngcheck(Save(*picture, params));
+    EXPECT_TRUE(check.Passed) << check.Report;
+    EXPECT_EQ(PngcheckResolution(check), want);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/io/FileFormats.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
+#include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/ViewTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -151,6 +152,10 @@ TEST_F(PsdLayers, AnIndexedDocumentWithoutItsColourTableIsBad) {
   TPsdLoad load;
   load.Run(BuildPsd(doc).Bytes);
   EXPECT_EQ(load.Aborting, 1);
+  // Its pixels were never decoded: refused before the bitmap has them, or 0.
+  if (!load.Bitmap.IsEmpty()) {
+    EXPECT_TRUE(RowsAreZero(load.Bitmap, 0, load.Bitmap.Height()));
+  }
 }
 
 // ---- through the IO component ----
@@ -159,24 +164,24 @@ struct TAlphaCase {
   const char* Name;
   Integer Left, Top, W, H;
   bool LayerAlpha;
+  bool Full = false;  // the image's alpha channel is known to be all 255
 };
 
 TEST_F(PsdLayers, ASingleLayersTransparencyBecomesTheImagesAlphaCutToTheCanvas) {
   const TAlphaCase cases[] = {
       {"inside", 3, 2, 4, 3, true},  {"inside, no transparency", 3, 2, 4, 3, false},
       {"above and left", -2, -1, 5, 4, true},  {"past right and bottom", 7, 5, 6, 6, true},
-      {"the whole canvas shifted", 1, 1, 10, 8, true},
+      {"the whole canvas shifted", 1, 1, 10, 8, true}, {"the whole canvas", 0, 0, 10, 8, true},
+      {"the whole canvas, no transparency", 0, 0, 10, 8, false, true},
   };
   for (const TAlphaCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const std::vector<Byte> psd = BuildPsd(RgbDocument(10, 8, {RgbLayer(c.Left, c.Top, c.W, c.H, 1, c.LayerAlpha)})).Bytes;
-    TMxOrvkCoreMK io(nullptr);
-    TMXORVMemStream stream(psd.data(), Int64(psd.size()));
-    io.LoadFromStreamPSD(stream);
-    ASSERT_EQ(io.Aborting(), 0);
-    TMXORVBitmap& image = *io.Bitmap();
+    TPsdComponentLoad load(BuildPsd(RgbDocument(10, 8, {RgbLayer(c.Left, c.Top, c.W, c.H, 1, c.LayerAlpha)})).Bytes);
+    ASSERT_EQ(load.Io.Aborting(), 0);
+    TMXORVBitmap& image = load.Image();
     ASSERT_EQ(image.Width(), 10);
     ASSERT_TRUE(image.HasAlphaChannel());
+    EXPECT_EQ(image.AlphaChannel()->AlphaFull(), c.Full);
     for (Integer y = 0; y < 8; ++y)
       for (Integer x = 0; x < 10; ++x) {
         const Integer lx = x - c.Left, ly = y - c.Top;
@@ -187,6 +192,35 @@ TEST_F(PsdLayers, ASingleLayersTransparencyBecomesTheImagesAlphaCutToTheCanvas) 
         ASSERT_EQ(reinterpret_cast<const TRGB*>(image.Scanline(y))[x].r, UnblendedFromWhite(Sample8(40, x, y), want));
       }
   }
+}
+
+TEST_F(PsdLayers, AnIndexedSingleLayersTransparentIndexBecomesTheImagesAlpha) {
+  // Index 5 is transparent: the layer's index channel gives the image its transparency, where
+  // the layer has no transparency channel.
+  TPsdTestDoc d;
+  d.Mode = 2;
+  d.Channels = 1;
+  d.Width = 6;
+  d.Height = 5;
+  d.ColorModeData.assign(768, 40);
+  d.Resources = {{1047, "", {0, 5}}};
+  const auto index = [](Integer x, Integer y) { return (x + y) % 3 == 0 ? 5u : unsigned(x + 10 * y); };
+  d.Planes = {PsdPlane(6, 5, 8, [](Integer x, Integer) { return unsigned(x); })};
+  TPsdTestLayer l;
+  l.Left = 1;
+  l.Right = 5;
+  l.Bottom = 4;
+  l.Channels = {PsdChannel(0, 4, 8, PsdPlane(4, 4, 8, index))};
+  d.Layers = {l};
+  TPsdComponentLoad load(BuildPsd(d).Bytes);
+  ASSERT_EQ(load.Io.Aborting(), 0);
+  TMXORVBitmap& image = load.Image();
+  ASSERT_TRUE(image.HasAlphaChannel());
+  for (Integer y = 0; y < 5; ++y)
+    for (Integer x = 0; x < 6; ++x) {
+      const bool in = x >= 1 && x < 5 && y < 4;
+      ASSERT_EQ(image.GetAlpha(x, y), in && index(x - 1, y) != 5 ? 255 : 0) << x << "," << y;
+    }
 }
 
 TEST_F(PsdLayers, AMaskKeepsTheSingleLayerRuleAway) {

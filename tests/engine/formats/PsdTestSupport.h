@@ -10,6 +10,7 @@
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdReader.h"
 #include "engine/formats/psd/PsdWriter.h"
+#include "engine/io/CoreMK.h"
 #include "tests/engine/formats/PsdBuilder.h"
 
 struct TPsdLoad {
@@ -26,6 +27,17 @@ struct TPsdLoad {
     progress.Aborting = &Aborting;
     LoadPsd(stream, &Bitmap, Params, &Layers, LoadLayers, progress);
   }
+};
+
+// A document loaded as the viewer loads it: through an IO component, which keeps the picture.
+struct TPsdComponentLoad {
+  TMxOrvkCoreMK Io{nullptr};
+
+  explicit TPsdComponentLoad(const std::vector<Byte>& Bytes) {
+    TMXORVMemStream stream(Bytes.data(), Int64(Bytes.size()));
+    Io.LoadFromStreamPSD(stream);
+  }
+  TMXORVBitmap& Image() { return *Io.Bitmap(); }
 };
 
 // The document SavePsd writes of Merged and Layers; Aborting, when given, receives the flag.

@@ -51,45 +51,6 @@ std::vector<std::pair<Word, std::vector<Byte>>> ResourcesOf(const std::vector<By
   return out;
 }
 
-// The pixels as psd-tools and Pillow give them: 16-bit samples as 8 bits, CMYK as ink amounts,
-// Lab's a and b as signed bytes (as the engine holds them), palettes as colours, 1 bit as 0 and
-// 255; alpha after the colours. OverWhite lays grey and RGB colours over white with the alpha
-// channel, as a merged image with transparency is stored.
-std::vector<Byte> LibraryForm(TMXORVBitmap& B, bool Alpha, bool OverWhite = false) {
-  std::vector<Byte> out;
-  for (Integer y = 0; y < B.Height(); ++y)
-    for (Integer x = 0; x < B.Width(); ++x) {
-      const Byte* p = B.Scanline(y);
-      const Word* w = reinterpret_cast<const Word*>(p);
-      switch (B.PixelFormat()) {
-        case ie1g: out.push_back(GetBit(p, Cardinal(x)) ? 255 : 0); break;
-        case ie8g: out.push_back(p[x]); break;
-        case ie16g: out.push_back(Byte(w[x] >> 8)); break;
-        case ie8p: {
-          const TRGB c = B.Palette()[p[x]];
-          out.insert(out.end(), {c.r, c.g, c.b});
-          break;
-        }
-        case ie24RGB: out.insert(out.end(), {p[3 * x + 2], p[3 * x + 1], p[3 * x]}); break;
-        case ieRGB48:
-          for (Integer c = 0; c < 3; ++c) out.push_back(Byte(w[3 * x + c] >> 8));
-          break;
-        case ieCMYK:
-          for (Integer c = 0; c < 4; ++c) out.push_back(Byte(255 - p[4 * x + c]));
-          break;
-        case ieCIELab: out.insert(out.end(), p + 3 * x, p + 3 * x + 3); break;
-        default: break;
-      }
-      if (OverWhite) {
-        const double a = B.GetAlpha(x, y) / 255.0;
-        const std::size_t colours = B.PixelFormat() == ie8g || B.PixelFormat() == ie16g ? 1 : 3;
-        for (std::size_t k = out.size() - colours; k < out.size(); ++k) out[k] = Byte(std::lround(out[k] * a + 255 * (1 - a)));
-      }
-      if (Alpha) out.push_back(B.GetAlpha(x, y));
-    }
-  return out;
-}
-
 std::unique_ptr<TMXORVBitmap> Picture(TMXORVPixelFormat Format, Integer W, Integer H, bool Alpha) {
   auto b = NoisePicture(W, H, Format, 11);
   if (Format == ie8p)

@@ -181,6 +181,11 @@ TEST_F(PxmFiles, OtherProgramsReadWhatTheWriterWrites) {
   auto rgb48 = NoisePicture(6, 4, ieRGB48);
   auto grey16 = NoisePicture(5, 3, ie16g);
   auto palette = NoisePicture(7, 4, ie8p);
+  auto greyPalette = NoisePicture(7, 4, ie8p);
+  for (Integer i = 0; i < 256; ++i) {
+    palette->SetPaletteEntry(i, MakeRGB(Byte(i), Byte(i * 7), Byte(255 - i)));
+    greyPalette->SetPaletteEntry(i, MakeRGB(Byte(255 - i), Byte(255 - i), Byte(255 - i)));
+  }
   const struct {
     const char* Name;
     TMXORVBitmap* Picture;
@@ -197,6 +202,10 @@ TEST_F(PxmFiles, OtherProgramsReadWhatTheWriterWrites) {
       {"48 bits as grey levels", rgb48.get(), 1, 16, '5', true},
       {"16-bit grey", grey16.get(), 1, 16, '5', true},
       {"a palette through 24 bits", palette.get(), 3, 8, '6', false},
+      // One sample of a palette is an index: colours stay colours, greys may be levels.
+      {"a palette at one sample", palette.get(), 1, 8, '6', false},
+      {"a palette at one sample of one bit", palette.get(), 1, 1, '6', false},
+      {"a grey palette at one sample", greyPalette.get(), 1, 8, '5', false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -230,7 +239,7 @@ TEST_F(PxmFiles, OtherProgramsReadWhatTheWriterWrites) {
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, MagickPicture(path, w, h), false), 0);
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, NetpbmPicture({"pamtopnm", path}), false), 0);
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, PillowPicture(path).Image, false), 0);
-    if (c.Picture->PixelFormat() == ie1g || c.Kind == '6') {
+    if (c.Picture->PixelFormat() == ie1g || c.Picture->PixelFormat() == ie8p || c.Kind == '6') {
       EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaPicture(*c.Picture), false), 0);
     }
   }

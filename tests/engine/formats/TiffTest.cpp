@@ -4,10 +4,12 @@
 // writer's files checked with tiffinfo and read back by Pillow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
@@ -176,6 +178,85 @@ std::vector<TEntry> GreyEntries(std::uint32_t Width, std::uint32_t Height, std::
   return {{256, 4, 1, Width}, {257, 4, 1, Height},   {258, 3, 1, 8},          {259, 3, 1, Compression},
           {262, 3, 1, 1},     {273, 4, 1, 0},        {277, 3, 1, 1},          {278, 4, 1, Height},
           {279, 4, 1, StripBytes}};
+}
+
+// A little-endian grey TIFF of Bits (8 or 4) a sample, uncompressed, in strips of PieceSide rows
+// or, with Tiled, in tiles of PieceSide x PieceSide, each piece's data stored behind the directory
+// one after another. Level(x, y) gives the samples; the pieces listed in Lost have no data and
+// point past the file's end.
+struct TGreyPieces {
+  Integer Width = 16, Height = 32, Bits = 8, PieceSide = 4;
+  bool Tiled = false;
+  std::vector<Integer> Lost;
+  static Byte Level(Integer X, Integer Y, Integer Bits) { return Byte(Bits == 8 ? (X * 7 + Y * 13 + 1) & 0xFF : (X + Y) % 15 + 1); }
+};
+std::vector<Byte> MakeGreyPieces(const TGreyPieces& P) {
+  const Integer across = P.Tiled ? (P.Width + P.PieceSide - 1) / P.PieceSide : 1;
+  const Integer down = (P.Height + P.PieceSide - 1) / P.PieceSide;
+  const Integer pieceWidth = P.Tiled ? P.PieceSide : P.Width, rowBytes = (pieceWidth * P.Bits + 7) / 8;
+  std::vector<Byte> data;
+  std::vector<std::uint32_t> offsets, counts;
+  for (Integer ty = 0; ty < down; ++ty)
+    for (Integer tx = 0; tx < across; ++tx) {
+      const bool lost = std::find(P.Lost.begin(), P.Lost.end(), ty * across + tx) != P.Lost.end();
+      offsets.push_back(lost ? 1u << 30 : std::uint32_t(data.size()));
+      const std::size_t start = data.size();
+      for (Integer y = ty * P.PieceSide; !lost && y < (ty + 1) * P.PieceSide && (P.Tiled || y < P.Height); ++y) {
+        std::vector<Byte> row(std::size_t(rowBytes), 0);
+        for (Integer x = 0; x < pieceWidth; ++x) {
+          const Integer px = tx * P.PieceSide + x;
+          const Byte v = px < P.Width && y < P.Height ? TGreyPieces::Level(px, y, P.Bits) : 0;
+          if (P.Bits == 8)
+            row[std::size_t(x)] = v;
+          else
+            row[std::size_t(x / 2)] |= Byte(x % 2 ? v : v << 4);
+        }
+        data.insert(data.end(), row.begin(), row.end());
+      }
+      counts.push_back(std::uint32_t(data.size() - start));
+    }
+  // Entries: tag, type, values; arrays go between the directory and the data.
+  std::vector<std::tuple<Word, Word, std::vector<std::uint32_t>>> entries = {
+      {256, 4, {std::uint32_t(P.Width)}}, {257, 4, {std::uint32_t(P.Height)}}, {258, 3, {std::uint32_t(P.Bits)}},
+      {259, 3, {1}},                      {262, 3, {1}},                       {277, 3, {1}}};
+  if (P.Tiled) {
+    entries.push_back({322, 4, {std::uint32_t(P.PieceSide)}});
+    entries.push_back({323, 4, {std::uint32_t(P.PieceSide)}});
+    entries.push_back({324, 4, offsets});
+    entries.push_back({325, 4, counts});
+  } else {
+    entries.push_back({273, 4, offsets});
+    entries.push_back({278, 4, {std::uint32_t(P.PieceSide)}});
+    entries.push_back({279, 4, counts});
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& A, const auto& B) { return std::get<0>(A) < std::get<0>(B); });
+  std::vector<Byte> f = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto put = [](std::vector<Byte>& To, std::uint32_t V, int Bytes) {
+    for (int i = 0; i < Bytes; ++i) To.push_back(Byte(V >> (8 * i)));
+  };
+  std::uint32_t arraysAt = std::uint32_t(8 + 2 + entries.size() * 12 + 4), arraysSize = 0;
+  for (const auto& [tag, type, values] : entries)
+    if (values.size() > 1) arraysSize += std::uint32_t(values.size() * 4);
+  const std::uint32_t dataAt = arraysAt + arraysSize;
+  std::vector<Byte> arrays;
+  put(f, std::uint32_t(entries.size()), 2);
+  for (const auto& [tag, type, values] : entries) {
+    const bool pieceOffsets = tag == 273 || tag == 324;
+    std::vector<std::uint32_t> v = values;
+    if (pieceOffsets)
+      for (std::uint32_t& o : v) o = o >= 1u << 30 ? o : o + dataAt;
+    put(f, tag, 2), put(f, v.size() > 1 ? 4 : type, 2), put(f, std::uint32_t(v.size()), 4);
+    if (v.size() == 1) {
+      put(f, v[0], 4);
+    } else {
+      put(f, arraysAt + std::uint32_t(arrays.size()), 4);
+      for (std::uint32_t x : v) put(arrays, x, 4);
+    }
+  }
+  put(f, 0, 4);
+  f.insert(f.end(), arrays.begin(), arrays.end());
+  f.insert(f.end(), data.begin(), data.end());
+  return f;
 }
 
 }  // namespace
@@ -357,6 +438,54 @@ TEST(TiffReader, HostileFilesSetAbortingAndKeepWhatWasDecoded) {
     ReadTiff(h.File, 0, read);
     EXPECT_EQ(read.Target.Aborting, 1);
     EXPECT_LE(Int64(read.Target.Bitmap.Width()) * read.Target.Bitmap.Height(), 16 * 8);
+  }
+}
+
+// A page whose reading stops at a damaged strip or tile band (its data past the file's end, or
+// the file cut inside it), or before its first row (tiles far larger than the page): the rows
+// before stay as stored, the band that failed keeps what libtiff gave of it, and every row after
+// is 0, whether the bitmap's storage is new or held a picture before. Strips, tiles and
+// libtiff's RGBA reader (4-bit grey) alike.
+TEST(TiffReader, RowsAfterADamagedBandAreZero) {
+  TGreyPieces tiles;
+  tiles.Width = 32, tiles.Height = 48, tiles.PieceSide = 16, tiles.Tiled = true, tiles.Lost = {2};
+  TGreyPieces rgba;
+  rgba.Bits = 4, rgba.Lost = {3};
+  TGreyPieces huge;
+  huge.Width = huge.Height = 16, huge.PieceSide = 8192, huge.Tiled = true, huge.Lost = {0};
+  const std::vector<Byte> strips = MakeGreyPieces(TGreyPieces{});
+  // Data after the directory: 8 strips of 4 rows of 16 bytes; the cut falls 8 bytes into row 14.
+  const std::vector<Byte> cut(strips.begin(), strips.end() - (32 - 14) * 16 + 8);
+  const struct {
+    const char* Name;
+    std::vector<Byte> File;
+    Integer Width, Height, Bits;
+    TMXORVPixelFormat Format;
+    Integer Kept, Zero;  // rows kept as stored, first row from which all are 0
+  } cases[] = {
+      {"strip 3 past the end", MakeGreyPieces(TGreyPieces{16, 32, 8, 4, false, {3}}), 16, 32, 8, ie8g, 12, 12},
+      {"cut inside strip 3", cut, 16, 32, 8, ie8g, 14, 15},
+      {"second band of tiles past the end", MakeGreyPieces(tiles), 32, 48, 8, ie8g, 16, 16},
+      {"RGBA reader, strip 3 past the end", MakeGreyPieces(rgba), 16, 32, 4, ie24RGB, 12, 12},
+      {"tiles far larger than the page", MakeGreyPieces(huge), 16, 16, 8, ie8g, 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool used : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (used ? ", used storage" : ", new storage"));
+      TTiffRead read;
+      if (used) GiveUsedStorage(read.Target.Bitmap, c.Width, c.Height, c.Format, false);
+      ReadTiff(c.File, 0, read);
+      TMXORVBitmap& b = read.Target.Bitmap;
+      EXPECT_EQ(read.Target.Aborting, 1);
+      ASSERT_EQ(b.Height(), c.Height);
+      ASSERT_EQ(b.PixelFormat(), c.Format);
+      for (Integer y = 0; y < c.Kept; ++y)
+        for (Integer x = 0; x < c.Width; ++x) {
+          const Integer stored = TGreyPieces::Level(x, y, c.Bits);
+          ASSERT_EQ(PixelRGBA(b, x, y)[0], c.Bits == 8 ? stored : stored * 17) << x << ", " << y;
+        }
+      EXPECT_TRUE(RowsAreZero(b, c.Zero, c.Height));
+    }
   }
 }
 

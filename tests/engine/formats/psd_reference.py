@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """psd-tools' and Pillow's views of a PSD file, for the PSD reader's and writer's tests.
 
-psd_reference.py FILE FOLDER writes the pictures psd-tools and Pillow make of FILE into FOLDER
-as raw bytes and prints one line per part:
+psd_reference.py FILE FOLDER [composite] writes the pictures psd-tools and Pillow make of FILE
+into FOLDER as raw bytes and prints one line per part:
   document MODE DEPTH CHANNELS WIDTH HEIGHT
   merged PILMODE FILE                     (psd-tools' topil(): the merged image, un-blended)
+  composite PILMODE FILE                  (psd-tools' own composite of the layers; when asked)
   layer INDEX NAMEHEX LEFT TOP WIDTH HEIGHT VISIBLE OPACITY PILMODE FILE  (- - without a picture)
   mask INDEX LEFT TOP WIDTH HEIGHT FILE   (the user mask of layer INDEX, 8-bit)
   pillow PILMODE FILE                     (Pillow's picture of the file, when it reads it)
@@ -35,6 +36,8 @@ def main():
     merged = psd.topil()
     if merged is not None:
         print("merged", *save(merged, folder, "merged.raw"))
+    if sys.argv[3:] == ["composite"]:
+        print("composite", *save(psd.composite(force=True), folder, "composite.raw"))
     for i, layer in enumerate(psd):
         try:
             image = layer.topil()

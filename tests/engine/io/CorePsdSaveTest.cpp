@@ -1,11 +1,17 @@
 // The IO component's PSD saves: a view's layers written with their flattened picture and read
 // into a second view, which then shows the same; the layers themselves unchanged; a failed save
-// leaves the old file.
+// leaves the old file; a view without a picture saves nothing; the merged image is the layers'
+// picture over white, whatever the view shows, in psd-tools, Pillow and ImageMagick.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/bitmap/Mask.h"
 #include "engine/io/CoreMK.h"
 #include "platform/rtl/Files.h"
+#include "tests/engine/formats/FormatReferences.h"
+#include "tests/engine/formats/PictureReferences.h"
+#include "tests/engine/formats/PsdBuilder.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/engine/support/ViewTestSupport.h"
@@ -47,6 +53,29 @@ void BuildLayers(TMxOrvkCoretampilvcl& View) {
   for (Integer i = 1; i < View.LayerCount(); ++i) View.GetLayer(i)->Cropped = true;
   View.SelectLayer(0);
   View.Update();
+}
+
+// RGBA pixels laid over white, as RGB: c x a + 255 x (1 - a), rounded.
+std::vector<Byte> OverWhite(const std::vector<Byte>& Rgba) {
+  std::vector<Byte> rgb;
+  for (std::size_t i = 0; i + 3 < Rgba.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c) rgb.push_back(Byte((Rgba[i + c] * Rgba[i + 3] + 255 * (255 - Rgba[i + 3]) + 127) / 255));
+  return rgb;
+}
+
+// The RGB of RGBA pixels.
+std::vector<Byte> RgbOf(const std::vector<Byte>& Rgba) {
+  std::vector<Byte> rgb;
+  for (std::size_t i = 0; i + 3 < Rgba.size(); i += 4) rgb.insert(rgb.end(), &Rgba[i], &Rgba[i + 3]);
+  return rgb;
+}
+
+// A view over a grey background, with its alpha channel shown, as the viewer keeps it.
+TViewForm GreyView() {
+  TViewForm f = BuildViewForm(120, 100);
+  f.View->SetBackground(RGB(190, 190, 190));
+  f.View->SetEnableAlphaChannel(true);
+  return f;
 }
 
 }  // namespace
@@ -118,4 +147,164 @@ TEST(CorePsdSave, AFailedSaveLeavesTheOldFile) {
   EXPECT_EQ(io.Aborting(), 0);
   EXPECT_EQ(io.Params().FileType, 24);
   EXPECT_EQ(ReadFileBytes(file).at(0), '8');
+}
+
+// A view without a picture (none loaded yet, or one that failed to load) has nothing to save:
+// Aborting, one finish event, no bytes, and a file there before stays as it was.
+TEST_F(ViewTest, AViewWithoutAPictureSavesNoDocument) {
+  TempDir dir;
+  WriteFileBytes(dir.File("broken.png"), {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0});
+  const std::string file = dir.File("kept.psd");
+  for (bool failedLoad : {false, true}) {
+    SCOPED_TRACE(failedLoad ? "a picture that failed to load" : "nothing loaded");
+    WriteFileBytes(file, {'o', 'l', 'd'});
+    TViewForm f = BuildViewForm(120, 100);
+    TMxOrvkCoreMK& io = *f.View->IOComponent();
+    if (failedLoad) {
+      io.LoadFromFile(dir.File("broken.png"));
+      ASSERT_EQ(io.Aborting(), 1);
+    }
+    int finished = 0;
+    io.OnFinishWork = [&](TObject*) { ++finished; };
+    io.SaveToFile(file);
+    EXPECT_EQ(io.Aborting(), 1);
+    TMemoryStream stream;
+    io.SaveToStreamPSD(stream);
+    EXPECT_EQ(io.Aborting(), 1);
+    EXPECT_EQ(stream.Size(), 0);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(ReadFileBytes(file), (std::vector<Byte>{'o', 'l', 'd'}));
+    EXPECT_EQ(ListFolder(dir.Path()).size(), 2u);
+  }
+}
+
+// A document whose layer leaves pixels transparent, as Photoshop stores one, loaded with its
+// layers into a view over a grey background and saved: the layers keep the transparency
+// (psd-tools composes the same picture), the merged image is that picture over white in
+// psd-tools, Pillow and ImageMagick, and our reader gives the transparency back.
+TEST_F(ViewTest, TransparentPixelsOfALoadedDocumentStayTransparentWhenSaved) {
+  TempDir dir;
+  const std::string source = dir.File("holes.psd");
+  WriteFileBytes(source, BuildPsd(PsdBlendedDocument(
+                             48, 40, [](Integer x, Integer y, Integer c) { return unsigned(x * 5 + y * 3 + c * 70) & 255; },
+                             [](Integer x, Integer y) { return (x / 8 + y / 8) % 3 == 0 ? 0u : 255u; }))
+                             .Bytes);
+  const TPsdToolsView before = PsdToolsViewOf(ReadFileBytes(source), true);
+  ASSERT_EQ(before.Composite.Mode, "RGBA");
+  TViewForm f = GreyView();
+  TMxOrvkCoreMK& io = *f.View->IOComponent();
+  io.Params().PsdLoadLayers = 1;
+  io.Params().PsdReplaceLayers = 1;
+  io.LoadFromFile(source);
+  ASSERT_EQ(io.Aborting(), 0);
+  const std::string file = dir.File("saved.psd");
+  io.SaveToFile(file);
+  ASSERT_EQ(io.Aborting(), 0);
+
+  const TPsdToolsView after = PsdToolsViewOf(ReadFileBytes(file), true);
+  ASSERT_EQ(after.Composite.Mode, "RGBA");
+  EXPECT_EQ(after.Composite.Pixels.size(), before.Composite.Pixels.size());
+  for (std::size_t i = 0; i + 3 < before.Composite.Pixels.size() && i + 3 < after.Composite.Pixels.size(); i += 4) {
+    const Byte alpha = before.Composite.Pixels[i + 3];
+    ASSERT_EQ(after.Composite.Pixels[i + 3], alpha) << i / 4;
+    for (std::size_t c = 0; c < 3 && alpha > 0; ++c) ASSERT_EQ(after.Composite.Pixels[i + c], before.Composite.Pixels[i + c]) << i / 4;
+  }
+  const std::vector<Byte> overWhite = OverWhite(before.Composite.Pixels);
+  EXPECT_EQ(after.Merged.Mode, "RGB");
+  EXPECT_EQ(after.Merged.Pixels, overWhite);
+  EXPECT_EQ(after.Pillow.Mode, "RGB");
+  EXPECT_EQ(after.Pillow.Pixels, overWhite);
+  const TRefImage magick = MagickPicture(file + "[0]", after.Width, after.Height);
+  EXPECT_EQ(RgbOf(magick.Pixels), overWhite);
+
+  TMxOrvkCoreMK plain(nullptr);
+  plain.LoadFromFile(file);
+  ASSERT_EQ(plain.Aborting(), 0);
+  TRefImage composite{after.Width, after.Height, 4, before.Composite.Pixels};
+  EXPECT_EQ(MaxRgbaDifference(*plain.Bitmap(), composite, true), 0);
+}
+
+// Layers that cover the picture in part, some of them partly: the merged image is their
+// picture over white (psd-tools' composite of the written layers laid over white, within the
+// rounding of the view's blending), and white exactly where nothing covers it.
+TEST_F(ViewTest, TheMergedImageOfPartlyCoveringLayersIsTheirPictureOverWhite) {
+  TViewForm f = GreyView();
+  TMXORVBitmap& ground = *f.View->GetEngineBitmap();
+  ground.Assign(SmoothPicture(40, 30, ie24RGB).get());
+  TMXORVBitmap& fade = *ground.GetAlphaChannel();
+  for (Integer y = 0; y < 30; ++y)
+    for (Integer x = 0; x < 40; ++x) fade.SetPixelByte(x, y, Byte(x < 10 ? 0 : x < 30 ? (x - 10) * 12 : 255));
+  fade.SetAlphaFull(false);
+  TMXORVLayer& veil = *f.View->GetLayer(f.View->AddLayer());
+  veil.Bitmap()->Assign(NoisePicture(20, 16, ie24RGB, 5).get());
+  veil.Bitmap()->GetAlphaChannel()->Fill(128);
+  veil.Bitmap()->AlphaChannel()->SetAlphaFull(false);
+  veil.PosX = 30;
+  veil.PosY = 20;
+  TMXORVLayer& patch = *f.View->GetLayer(f.View->AddLayer());
+  LoadSolid(*patch.Bitmap(), 6, 5, clGreen);
+  // Opaque, with a transparency channel: psd-tools spreads a layer without one over the canvas.
+  patch.Bitmap()->GetAlphaChannel();
+  patch.PosX = 2;
+  patch.PosY = 2;
+  f.View->SelectLayer(0);
+  TempDir dir;
+  const std::string file = dir.File("partly.psd");
+  f.View->IOComponent()->SaveToFile(file);
+  ASSERT_EQ(f.View->IOComponent()->Aborting(), 0);
+
+  const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true);
+  ASSERT_EQ(Point(saved.Width, saved.Height), Point(50, 36));
+  ASSERT_EQ(saved.Composite.Mode, "RGBA");
+  const std::vector<Byte> expected = OverWhite(saved.Composite.Pixels);
+  EXPECT_EQ(saved.Merged.Mode, "RGB");
+  EXPECT_LE(Difference(saved.Merged.Pixels, expected).largest, 2);
+  EXPECT_EQ(saved.Pillow.Pixels, saved.Merged.Pixels);
+  for (const TPoint p : {Point(45, 5), Point(0, 29), Point(5, 10)}) {
+    const std::size_t at = (std::size_t(p.Y) * 50 + std::size_t(p.X)) * 3;
+    EXPECT_EQ(std::vector<Byte>(&saved.Merged.Pixels[at], &saved.Merged.Pixels[at + 3]), (std::vector<Byte>{255, 255, 255}))
+        << p.X << "," << p.Y;
+  }
+  TMxOrvkCoreMK plain(nullptr);
+  plain.LoadFromFile(file);
+  ASSERT_EQ(plain.Aborting(), 0);
+  EXPECT_EQ(RgbOf(RgbaPicture(*plain.Bitmap()).Pixels), saved.Merged.Pixels);
+}
+
+// A document that covers itself fully: its merged image is the layers' picture at 100 % exactly
+// as the view flattens it, whatever the view's zoom, scroll position, background, display
+// filter or alpha switch.
+TEST_F(ViewTest, TheMergedImageDoesNotDependOnHowTheViewShowsTheLayers) {
+  TViewForm f = BuildViewForm(120, 100);
+  f.View->SetEnableAlphaChannel(true);
+  BuildLayers(*f.View);
+  // Shown at three times its size, partly left of the picture.
+  TMXORVLayer& big = *f.View->GetLayer(f.View->AddLayer());
+  big.Bitmap()->Assign(NoisePicture(10, 8, ie24RGB, 3).get());
+  big.Width = 30;
+  big.Height = 24;
+  big.PosX = -5;
+  big.PosY = 30;
+  big.Cropped = true;
+  big.Transparency = 150;
+  f.View->SelectLayer(0);
+  TMXORVBitmap flattened;
+  f.View->FlattenLayersTo(flattened);
+  TempDir dir;
+  TMxOrvkCoreMK& io = *f.View->IOComponent();
+  io.SaveToFile(dir.File("plain.psd"));
+  ASSERT_EQ(io.Aborting(), 0);
+
+  f.View->SetZoomPercent(237);
+  f.View->SetViewOrigin(40, 30);
+  f.View->SetBackground(RGB(190, 190, 190));
+  f.View->SetZoomFilter(rfBicubic);
+  f.View->SetEnableAlphaChannel(false);
+  Pump();
+  io.SaveToFile(dir.File("shown.psd"));
+  ASSERT_EQ(io.Aborting(), 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("shown.psd")), ReadFileBytes(dir.File("plain.psd")));
+  const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(dir.File("plain.psd")));
+  EXPECT_EQ(saved.Pillow.Pixels, RgbOf(RgbaPicture(flattened).Pixels));
+  EXPECT_DOUBLE_EQ(f.View->Zoom(), 237);
 }

@@ -183,6 +183,61 @@ TEST(CoreRasterFormats, APxmFileKeeps48BitsWhereTheStreamWrites24) {
   EXPECT_EQ(PixelBytes(*fromStream.Io.Bitmap()), PixelBytes(*picture));
 }
 
+// Palette readers give one sample a pixel, an index: a PXM save keeps a colour palette's
+// colours as a P6 pixel map, through the stream and the file save; a palette of greys alone (in
+// any order) is a P5 grey map. netpbm's view of the file is Pillow's view of the source.
+TEST(CoreRasterFormats, APaletteSavedAsPxmKeepsItsColours) {
+  TempDir dir;
+  const char* make = R"(
+import sys
+from PIL import Image
+d = sys.argv[1]
+def picture(palette, count):
+    im = Image.new('P', (11, 6))
+    im.putpalette(palette)
+    im.putdata([(x * 3 + y * 5) % count for y in range(6) for x in range(11)])
+    return im
+colours = [c for i in range(16) for c in (i * 16, 255 - i * 9, i * 77 % 256)]
+greys = [c for i in range(16) for c in (255 - i * 13,) * 3]
+picture([200, 0, 0, 0, 0, 255], 2).save(d + '/two.gif')
+picture(colours, 16).save(d + '/colours.gif')
+picture(colours, 16).save(d + '/colours.png')
+picture(colours, 16).save(d + '/colours.bmp')
+picture(greys, 16).save(d + '/greys.gif')
+picture(greys, 16).save(d + '/greys.png')
+)";
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, dir.Path()}), 0);
+  const struct {
+    const char* Source;
+    char Kind;
+  } cases[] = {{"two.gif", '6'},    {"colours.gif", '6'}, {"colours.png", '6'},
+               {"colours.bmp", '6'}, {"greys.gif", '5'},   {"greys.png", '5'}};
+  for (const auto& c : cases) {
+    const std::string source = dir.File(c.Source);
+    const TRefImage shown = PillowPicture(source).Image;
+    for (const bool toFile : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.Source << (toFile ? ", file" : ", stream"));
+      TRig rig(0, 0);
+      rig.Io.LoadFromFile(source);
+      ASSERT_EQ(rig.Io.Aborting(), 0);
+      ASSERT_EQ(rig.Io.Params().SamplesPerPixel, 1);
+      const std::string path = dir.File("saved.pnm");
+      if (toFile) {
+        rig.Io.SaveToFilePXM(path);
+      } else {
+        TMemoryStream out;
+        rig.Io.SaveToStreamPXM(out);
+        WriteFileBytes(path, Contents(out));
+      }
+      ASSERT_EQ(rig.Io.Aborting(), 0);
+      const std::vector<Byte> file = ReadFileBytes(path);
+      ASSERT_GT(file.size(), 2u);
+      EXPECT_EQ(file[1], c.Kind);
+      EXPECT_EQ(NetpbmPicture({"pamtopnm", path}).Pixels, shown.Pixels);
+    }
+  }
+}
+
 TEST(CoreRasterFormats, TheTgaSaveWritesTheAlphaChannelAndTheLoadGivesItBack) {
   TempDir dir;
   TRig rig;

@@ -1,18 +1,27 @@
 // The IO component's worker threads: loads and saves into a view, operations started together,
-// a view that goes during a load, waiting with and without aborting, and the calls that stay
-// on their thread. The ThreadSanitizer build runs these too.
+// a view that goes during a load, waiting with and without aborting, the calls that stay on
+// their thread and wait for the workers first, and a view's PSD save that leaves the view to its
+// user. The ThreadSanitizer build runs these too.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "platform/graphics/Metafile.h"
 #include "tests/engine/support/CodecReference.h"
+#include "tests/engine/support/LayersFileWriter.h"
+#include "tests/engine/support/PictureSupport.h"
 #include "tests/engine/support/ViewTestSupport.h"
+#include "tests/support/MetafileBuilder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -64,11 +73,14 @@ class TSlowStream : public TStream {
   std::atomic<int> reads_{0};
 };
 
-// A PNG of Width x Height whose pixels hardly compress, so that reading it takes many reads.
-std::vector<Byte> NoisyPng(int Width, int Height, int Seed) {
+// A PNG of Width x Height whose pixels hardly compress, so that reading it takes many reads;
+// its texts come before the image data.
+std::vector<Byte> NoisyPng(int Width, int Height, int Seed,
+                           std::vector<std::pair<std::string, std::string>> Texts = {}) {
   TPngRecipe recipe;
   recipe.Width = Width;
   recipe.Height = Height;
+  recipe.Texts = std::move(Texts);
   std::uint32_t x = std::uint32_t(Seed);
   for (int i = 0; i < Width * Height * 3; ++i) {
     x = x * 1103515245u + 12345u;
@@ -94,6 +106,46 @@ struct TAsyncRig {
     Io.OnFinishWork = [this](TObject*) { ++Finished; };
   }
 };
+
+// A memory stream whose first write waits until the gate opens: a worker writing it stops there.
+class TGatedWriteStream : public TMemoryStream {
+ public:
+  Int64 Write(const void* Buffer, Int64 Count) override {
+    if (!passed_) {
+      AtGate = true;
+      while (!GateOpen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      passed_ = true;
+    }
+    return TMemoryStream::Write(Buffer, Count);
+  }
+  std::atomic<bool> AtGate{false};
+  std::atomic<bool> GateOpen{false};
+
+ private:
+  bool passed_ = false;
+};
+
+// A view whose drawing on any thread but the one that made it waits until the gate opens: a
+// worker drawing the view stops there.
+class TGatedView : public TMxOrvkCoretampilvcl {
+ public:
+  using TMxOrvkCoretampilvcl::TMxOrvkCoretampilvcl;
+  void RenderLayers(TMXORVBitmap& Target, TRenderRowTable* TargetRows, const TRect* ClipRect, bool PaintBackground,
+                    bool DrawOverlays) override {
+    if (std::this_thread::get_id() != owner_) {
+      AtGate = true;
+      while (!GateOpen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    TMxOrvkCoretampilvcl::RenderLayers(Target, TargetRows, ClipRect, PaintBackground, DrawOverlays);
+  }
+  std::atomic<bool> AtGate{false};
+  std::atomic<bool> GateOpen{false};
+
+ private:
+  const std::thread::id owner_ = std::this_thread::get_id();
+};
+
+std::vector<Byte> Bytes(TMemoryStream& Stream) { return {Stream.Memory(), Stream.Memory() + Stream.Size()}; }
 
 class IOThreads : public ViewTest {};
 
@@ -315,4 +367,157 @@ TEST_F(IOThreads, DestroyingTheComponentWaitsForItsWorker) {
   }
   EXPECT_TRUE(done);
   EXPECT_EQ(target.Width(), 60);
+}
+
+// A layers file replaces the view's layers on the caller's thread. A worker loading into the
+// current layer holds that layer's bitmap: the layers file is read only once it is done.
+TEST_F(IOThreads, ALayersFileWaitsForTheLoadAWorkerRuns) {
+  TViewForm f = BuildViewForm(200, 150);
+  LoadPattern(*f.View, 50, 40);
+  f.View->AddLayer();  // the current layer, which the worker writes
+  TMxOrvkCoreMK& io = *f.View->IOComponent();
+  io.SetAsyncMode(true);
+  int finished = 0;
+  f.View->SetOnFinishWork([&](TObject*) { ++finished; });
+  TempDir dir;
+  const TDemoLayers demo = ThreeLayerDemo();
+  WriteFileBytes(dir.File("stack.lyr"), BuildLayersFile(demo.File).Bytes);
+  const std::vector<Byte> png = NoisyPng(60, 40, 11);
+  TSlowStream slow(png, 32, 1);
+  slow.GateAt = 2;
+  io.LoadFromStreamFormat(slow, ioPNG);
+  WaitUntil([&] { return slow.AtGate.load(); });
+  // Past the gate the worker reads on for a good while.
+  slow.GateOpen = true;
+  io.LoadFromFile(dir.File("stack.lyr"));
+  EXPECT_GE(slow.Reads(), int(png.size() / 32));
+  ASSERT_EQ(f.View->LayerCount(), 3);
+  for (Integer i = 0; i < 3; ++i)
+    EXPECT_EQ(PixelBytes(*f.View->GetLayer(i)->Bitmap()), PixelBytes(*demo.Pictures[std::size_t(i)])) << i;
+  EXPECT_EQ(f.View->GetLayer(1)->Name, "disc");
+  Pump();
+  EXPECT_EQ(finished, 1);
+}
+
+// Operations that stay on the caller's thread (a load with asynchronous mode switched off, and
+// those that never go to a worker) wait for the load a worker runs: they come after it, never
+// under it, and what they leave is what stays.
+TEST_F(IOThreads, OperationsOnTheCallersThreadWaitForTheWorkers) {
+  TempDir dir;
+  const std::vector<Byte> small = NoisyPng(7, 5, 12);
+  const auto wmf = LoadMetafile(TWmfBuilder(96, Rect(0, 0, 90, 70)).Bytes());
+  TMXORVBitmap acquired(5, 3, ie24RGB);
+  acquired.Fill(double(clRed));
+  struct TCase {
+    const char* Name;
+    std::function<void(TMxOrvkCoreMK&)> Run;
+    TPoint Size;   // the target's size afterwards
+    int Finished;  // finish events: the worker's load, and the operation's own
+  };
+  const TCase cases[] = {
+      {"a load with asynchronous mode off",
+       [&](TMxOrvkCoreMK& io) {
+         io.SetAsyncMode(false);
+         io.LoadFromBuffer(small.data(), Integer(small.size()), ioPNG);
+       },
+       {7, 5}, 2},
+      {"a metafile drawn in", [&](TMxOrvkCoreMK& io) { io.ImportMetafile(*wmf, 9, 7, false); }, {9, 7}, 1},
+      {"an acquired picture",
+       [&](TMxOrvkCoreMK& io) {
+         TIOParamsVals* params = nullptr;
+         io.ReceiveAcquiredBitmap(&acquired, params);
+       },
+       {5, 3}, 1},
+      // The picture drawn in characters is the loaded one, whole.
+      {"the text export",
+       [&](TMxOrvkCoreMK& io) { io.SaveToText(dir.File("during.txt"), ioPNG, 3); },
+       {60, 40}, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAsyncRig rig;
+    TSlowStream slow(NoisyPng(60, 40, 13), 32, 1);
+    rig.Io.LoadFromStreamFormat(slow, ioPNG);
+    WaitUntil([&] { return slow.Reads() >= 3; });
+    c.Run(rig.Io);
+    rig.Io.WaitForIOThreads(false);
+    EXPECT_EQ(rig.Finished, c.Finished);
+    EXPECT_EQ(Point(rig.Target.Width(), rig.Target.Height()), c.Size);
+  }
+  TAsyncRig after;
+  TSlowStream whole(NoisyPng(60, 40, 13), 4096, 0);
+  after.Io.LoadFromStreamFormat(whole, ioPNG);
+  after.Io.WaitForIOThreads(false);
+  after.Io.SaveToText(dir.File("after.txt"), ioPNG, 3);
+  EXPECT_EQ(ReadFileBytes(dir.File("during.txt")), ReadFileBytes(dir.File("after.txt")));
+}
+
+// An operation handed to a worker behind a running one touches nothing before its turn: the
+// record (here the texts the running PNG load read) stays the running load's until it ends.
+TEST_F(IOThreads, AnOperationHandedToAWorkerLeavesTheRecordToTheRunningOne) {
+  constexpr TMXORVFileType Own = 202;
+  TMXORVFileFormatInfo row;
+  row.FileType = Own;
+  row.FullName = "test format";
+  row.Extensions = "TWR";
+  row.ReadFunction = [](TStream&, TMXORVBitmap* Bitmap, TIOParamsVals&, TMXORVProgressRec&, bool) {
+    Bitmap->Allocate(3, 2, ie24RGB);
+  };
+  RegisterFileFormat(row);
+  TAsyncRig rig;
+  std::vector<Integer> texts;  // the record's PNG texts at each finish, on the workers
+  rig.Io.OnFinishWork = [&](TObject*) { texts.push_back(rig.Io.Params().PngTextKeys.Count()); };
+  const std::vector<Byte> png = NoisyPng(40, 40, 14, {{"Title", "first"}});
+  TSlowStream first(png, 16, 0);
+  first.GateAt = int(png.size() / 16 / 2);  // inside the image data, the texts read
+  rig.Io.LoadFromStreamFormat(first, ioPNG);
+  WaitUntil([&] { return first.AtGate.load(); });
+  TMemoryStream second;
+  second.WriteBuffer("x", 1);
+  second.SetPosition(0);
+  rig.Io.LoadFromStreamFormat(second, Own);
+  first.GateOpen = true;
+  rig.Io.WaitForIOThreads(false);
+  UnregisterFileFormat(Own);
+  EXPECT_EQ(texts, (std::vector<Integer>{1, 0}));
+  EXPECT_EQ(Point(rig.Target.Width(), rig.Target.Height()), Point(3, 2));
+}
+
+// A view's PSD save in asynchronous mode: the layers are flattened before the worker starts, so
+// a zoom or scroll the user makes while the document is written stays, and the document is the
+// one a synchronous save writes.
+TEST_F(IOThreads, AnAsynchronousPsdSaveLeavesTheViewAsTheUserSetsIt) {
+  TViewForm f = BuildViewForm(200, 150, [](TForm* Form) { return new TGatedView(Form); });
+  auto& view = static_cast<TGatedView&>(*f.View);
+  LoadPattern(view, 300, 200);
+  TMXORVLayer& top = *view.GetLayer(view.AddLayer());
+  LoadSolid(*top.Bitmap(), 40, 30, clBlue);
+  top.PosX = 20;
+  top.PosY = 10;
+  top.Transparency = 128;
+  view.SelectLayer(0);
+  view.SetZoomPercent(200);
+  view.SetViewOrigin(100, 60);
+  Pump();
+  TMxOrvkCoreMK& io = *view.IOComponent();
+  TMemoryStream synchronous;
+  io.SaveToStreamPSD(synchronous);
+  ASSERT_EQ(io.Aborting(), 0);
+
+  io.SetAsyncMode(true);
+  TGatedWriteStream stream;
+  io.SaveToStreamPSD(stream);
+  // Held while it flattens the view, or while it writes the document.
+  WaitUntil([&] { return view.AtGate || stream.AtGate; });
+  view.SetZoomPercent(300);
+  view.SetViewOrigin(250, 170);
+  const Integer x = view.ViewX(), y = view.ViewY();
+  view.GateOpen = true;
+  stream.GateOpen = true;
+  io.WaitForIOThreads(false);
+  Pump();
+  EXPECT_EQ(io.Aborting(), 0);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 300);
+  EXPECT_EQ(Point(view.ViewX(), view.ViewY()), Point(x, y));
+  EXPECT_EQ(Bytes(stream), Bytes(synchronous));
 }

@@ -115,6 +115,25 @@ TEST(Exif, FieldsSurviveARoundTrip) {
   EXPECT_TRUE(b.ExifThumbnail->IsEmpty());
 }
 
+// Orientation is written only with one of EXIF's values, 1 to 8: a record whose orientation is
+// 0 (a file that gave none) or out of range gets a block without it, which exiftool accepts.
+TEST(Exif, OrientationOnlyWithAValueExifKnows) {
+  for (const Integer orientation : {1, 6, 8, 0, 9, -1}) {
+    SCOPED_TRACE(orientation);
+    TIOParamsVals a(nullptr);
+    a.SetTiffOrientation(orientation);
+    std::vector<Byte> block;
+    BuildExifBlock(a, 64, 48, block);
+    EXPECT_EQ(ExiftoolValidation(block, 64, 48), "OK");
+    const bool valid = orientation >= 1 && orientation <= 8;
+    Int64 written = 0;
+    EXPECT_EQ(ReadBlock(block).Ifd0.GetInteger(274, written), valid);
+    if (valid) {
+      EXPECT_EQ(written, orientation);
+    }
+  }
+}
+
 TEST(Exif, ThumbnailIsTheFirstDirectoryUpTo400Pixels) {
   for (Integer side : {64, 401}) {
     TIOParamsVals a(nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/bitmap/ColorSpaces.h"
 #include "tests/engine/support/PictureSupport.h"
@@ -10,6 +11,31 @@
 TReadTarget::TReadTarget() {
   Progress.Aborting = &Aborting;
   Progress.OnProgress = [this](TObject*, Integer Percent) { Reports.push_back(Percent); };
+}
+
+void GiveUsedStorage(TMXORVBitmap& Bitmap, Integer Width, Integer Height, TMXORVPixelFormat Format, bool Alpha) {
+  Bitmap.Allocate(Width, Height, Format);
+  auto use = [](TMXORVBitmap& B) {
+    for (Integer y = 0; y < B.Height(); ++y) std::memset(B.Scanline(y), UsedByte, std::size_t(B.RowLen()));
+  };
+  use(Bitmap);
+  if (Alpha) use(*Bitmap.GetAlphaChannel());
+  Bitmap.SetReallocPending(false);
+}
+
+testing::AssertionResult RowsAreZero(TMXORVBitmap& Bitmap, Integer First, Integer Last) {
+  auto zero = [First, Last](TMXORVBitmap& B, const char* What) -> testing::AssertionResult {
+    for (Integer y = First; y < Last; ++y) {
+      const Byte* row = B.Scanline(y);
+      const Byte* bad = std::find_if(row, row + B.RowLen(), [](Byte v) { return v != 0; });
+      if (bad != row + B.RowLen())
+        return testing::AssertionFailure() << What << " row " << y << " byte " << (bad - row) << " is " << int(*bad);
+    }
+    return testing::AssertionSuccess();
+  };
+  testing::AssertionResult pixels = zero(Bitmap, "pixel");
+  if (!pixels || !Bitmap.HasAlphaChannel()) return pixels;
+  return zero(*Bitmap.GetAlphaChannel(), "alpha");
 }
 
 std::array<Byte, 4> PixelRGBA(TMXORVBitmap& Bitmap, Integer X, Integer Y) {

@@ -24,6 +24,16 @@ struct TReadTarget {
   TReadTarget();
 };
 
+// Gives Bitmap storage of Width x Height in Format, with an alpha channel when Alpha, whose
+// every byte is UsedByte; a reader's Allocate of that size and format keeps it, as it keeps
+// the storage of a picture loaded before, so whatever a reader leaves alone of it shows.
+constexpr Byte UsedByte = 0xA5;
+void GiveUsedStorage(TMXORVBitmap& Bitmap, Integer Width, Integer Height, TMXORVPixelFormat Format, bool Alpha);
+
+// Whether every byte of rows First to Last - 1 of Bitmap, and of its alpha channel when it
+// has one, is 0.
+testing::AssertionResult RowsAreZero(TMXORVBitmap& Bitmap, Integer First, Integer Last);
+
 // Red, green, blue and alpha (255 without an alpha channel) of a pixel of any 8-bit-per-channel
 // format the readers deliver (ie24RGB, ie1g, ie8g, ie8p, ieCMYK by the engine's formula).
 std::array<Byte, 4> PixelRGBA(TMXORVBitmap& Bitmap, Integer X, Integer Y);

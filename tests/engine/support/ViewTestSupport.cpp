@@ -2,12 +2,13 @@
 
 #include "tests/support/GraphicsTestSupport.h"
 
-TViewForm BuildViewForm(Integer Width, Integer Height) {
+TViewForm BuildViewForm(Integer Width, Integer Height,
+                        const std::function<TMxOrvkCoretampilvcl*(TForm*)>& NewView) {
   TViewForm f;
   f.Form = NewForm<TForm>(Application);
   f.Form->SetBorderStyle(fbsNone);
   f.Form->SetBounds(0, 0, Width, Height);
-  f.View = new TMxOrvkCoretampilvcl(f.Form);
+  f.View = NewView ? NewView(f.Form) : new TMxOrvkCoretampilvcl(f.Form);
   f.View->SetParent(f.Form);
   f.View->SetBorderStyle(bsNone);
   f.View->SetBounds(0, 0, Width, Height);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/bitmap/Bitmap.h"
@@ -17,8 +18,10 @@ struct TViewForm {
   TMxOrvkCoretampilvcl* View = nullptr;
 };
 
-// A form with the view filling it: Width x Height, no border.
-TViewForm BuildViewForm(Integer Width, Integer Height);
+// A form with the view filling it: Width x Height, no border. NewView makes the view, owned by
+// the form it is given (a view of the test's own class); a plain view when none is given.
+TViewForm BuildViewForm(Integer Width, Integer Height,
+                        const std::function<TMxOrvkCoretampilvcl*(TForm*)>& NewView = nullptr);
 
 // The test picture's colour at (x, y), as 0x00BBGGRR.
 inline TColor PatternColor(Integer x, Integer y) {

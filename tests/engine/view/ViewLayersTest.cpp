@@ -190,6 +190,14 @@ TEST_F(ViewTest, FlatteningTakesTheUnionOfTheLayersAt100Percent) {
   EXPECT_EQ(cut.GetPixelAsRGB(99, 10), ColorToTRGB(clRed));
 }
 
+TEST_F(ViewTest, FlatteningAViewWithoutAPictureGivesAnEmptyPicture) {
+  TViewForm f = BuildViewForm(100, 100);
+  ASSERT_TRUE(f.View->GetEngineBitmap()->IsEmpty());
+  TMXORVBitmap out;
+  f.View->FlattenLayersTo(out);
+  EXPECT_EQ(Point(out.Width(), out.Height()), Point(0, 0));
+}
+
 TEST_F(ViewTest, SmallAndEmptyImagesDrawNothingOrOnlyTheBackground) {
   TViewForm f = BuildViewForm(50, 50);
   f.View->SetBackground(clWhite);

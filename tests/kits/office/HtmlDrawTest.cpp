@@ -177,6 +177,21 @@ TEST(HtmlDraw, WithoutWrapTheLineIsTheWindowSystemsCutLine) {
     for (int x = 0; x < 60; ++x) ASSERT_EQ(c.At(x, y), plain.At(x, y)) << x << "," << y;
 }
 
+// A word far wider than any surface stays on its line and is drawn to the
+// bounds' edge with the pixels a short word with the same start has; the
+// lines after it follow as usual.
+TEST(HtmlDraw, AWordOfAnyLengthIsDrawnToTheEdge) {
+  THtmlCanvas longer, shorter;
+  longer.Render("a " + std::string(5000, 'W') + " b<BR>next", {0, 0, 100, 60});
+  shorter.Render("a " + std::string(40, 'W') + " b<BR>next", {0, 0, 100, 60});
+  const TRect word = Box(longer.Bitmap, {0, 0, 300, 13}, Ink);
+  EXPECT_GE(word.Right, 95);
+  EXPECT_LE(word.Right, 100);
+  EXPECT_FALSE(IsRectEmpty(Box(longer.Bitmap, {0, 26, 300, 39}, Ink))) << "the line after the break";
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 300; ++x) ASSERT_EQ(longer.At(x, y), shorter.At(x, y)) << x << "," << y;
+}
+
 TEST(HtmlDraw, LinesBelowTheBoundsAreNotDrawnButTheCrossingLineIs) {
   THtmlCanvas c(100, 80);
   c.Render("a<BR>b<BR>c", {0, 0, 100, 25});

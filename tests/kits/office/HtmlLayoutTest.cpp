@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "kits/office/html/HtmlAttributes.h"
 #include "tests/kits/office/HtmlSupport.h"
 
 namespace {
@@ -208,4 +209,46 @@ TEST(HtmlLayout, FocusAnchorNamesTheFocusedLinkWhenDrawn) {
   EXPECT_EQ(canvas.Render("<A href=\"one\">a</A> <A href=\"two\">b</A>", {0, 0, 200, 40}, o).FocusAnchor, "two");
   o.HitTestOnly = true;
   EXPECT_EQ(canvas.Render("<A href=\"one\">a</A> <A href=\"two\">b</A>", {0, 0, 200, 40}, o).FocusAnchor, "");
+}
+
+// Numbers in attributes beyond any layout, up to the ends of int (IND and OF
+// offsets, P INDENT, IMG WIDTH and HEIGHT), lay out, hit-test and draw as the
+// largest the renderer takes.
+TEST(HtmlLayout, NumbersBeyondAnyLayoutActAsItsLimit) {
+  const std::string most = std::to_string(html_detail::kMaxMarkupPixels), least = "-" + most;
+  struct TCase {
+    std::string Extreme, Limit;
+  } cases[] = {
+      {"<IND x=\"2147483647\">a b", "<IND x=\"" + most + "\">a b"},
+      {"a<OF x=\"-2147483648\">b c<BR>d e</O>f", "a<OF x=\"" + least + "\">b c<BR>d e</O>f"},
+      {"a<OF x=\"$7FFFFFFF\">b c<BR>d e", "a<OF x=\"" + most + "\">b c<BR>d e"},
+      {"<P INDENT=\"2147483647\">a b</P>c", "<P INDENT=\"" + most + "\">a b</P>c"},
+      {"<P align=\"center\" INDENT=\"-2147483648\">a b</P>c", "<P align=\"center\" INDENT=\"" + least + "\">a b</P>c"},
+      {"a <IMG src=\"pic\" width=\"2147483647\" height=\"2147483647\"> b",
+       "a <IMG src=\"pic\" width=\"" + most + "\" height=\"" + most + "\"> b"},
+  };
+  auto container = FixtureContainer();
+  for (const TCase& c : cases) {
+    for (int mode = 0; mode < 4; ++mode) {
+      SCOPED_TRACE(c.Extreme + " in mode " + std::to_string(mode));
+      THtmlRenderOptions o;
+      o.PictureContainer = container.get();
+      o.MeasureOnly = mode == 1;
+      o.HitTestOnly = mode == 2;
+      o.WordWrap = mode != 3;
+      o.PointX = o.PointY = 5;
+      THtmlCanvas extreme, limit;
+      bool extremeFound = false, limitFound = false;
+      const THtmlRenderResult e = extreme.Render(c.Extreme, {2, 2, 200, 100}, o, &extremeFound);
+      const THtmlRenderResult l = limit.Render(c.Limit, {2, 2, 200, 100}, o, &limitFound);
+      EXPECT_EQ(e.Width, l.Width);
+      EXPECT_EQ(e.Height, l.Height);
+      EXPECT_EQ(e.PlainText, l.PlainText);
+      EXPECT_EQ(extremeFound, limitFound);
+      int differing = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 300; ++x) differing += extreme.At(x, y) != limit.At(x, y);
+      EXPECT_EQ(differing, 0);
+    }
+  }
 }

@@ -44,6 +44,8 @@ TEST(HtmlPicture, LocationsLoadFromResourcesAndFilesOnly) {
       {"RES://MISSING", false, false, "RES://MISSING", "", false},
       {"FILE://" + path, false, true, "FILE://" + path, "", false},
       {"file://" + dir.File("missing.gif"), false, false, "file://" + dir.File("missing.gif"), "", false},
+      // A folder is no picture file: it loads nothing and raises nothing.
+      {"FILE://" + dir.Path(), false, false, "FILE://" + dir.Path(), "", false},
       {"https://example.org/a.gif", false, false, "https://example.org/a.gif", "https://example.org/a.gif", false},
       {"https://example.org/a.gif", true, false, "", "https://example.org/a.gif", true},
   };
@@ -83,6 +85,20 @@ TEST(HtmlPicture, CacheFindsBySourceExactlyAndTheRendererFillsIt) {
   EXPECT_THROW(cache.EntryAt(2), EListError);
   cache.ClearAll();
   EXPECT_EQ(cache.Count(), 0);
+}
+
+// A caption naming a folder as its picture draws its text as if the picture
+// were missing.
+TEST(HtmlPicture, AFolderNamedAsAPictureDrawsNothing) {
+  TempDir dir;
+  THTMLPictureCache cache;
+  THtmlCanvas c;
+  THtmlRenderOptions o;
+  o.PictureCache = &cache;
+  const THtmlRenderResult r = c.Render("<IMG src=\"FILE://" + dir.Path() + "\">x", {0, 0, 100, 20}, o);
+  ASSERT_EQ(cache.Count(), 1);
+  EXPECT_TRUE(cache.EntryAt(0)->Empty());
+  EXPECT_EQ(r.Width, c.Width({"x"}) + 2);
 }
 
 TEST(HtmlPicture, ContainerFindsPicturesByNameWhateverTheCase) {

@@ -39,6 +39,23 @@ TEST(HtmlText, EntitiesBecomeTheirCharactersInPassesUntilNoneIsLeft) {
             "\xC2\xA7\xE2\x80\xB0\xC2\xAE\xC2\xA9\xC2\xB6\xE2\x84\xA2\xE2\x82\xAC\"");
   // "&amp;amp;" first gives "&&amp;", whose "&amp;" the next pass replaces.
   EXPECT_EQ(c.Render("&AMP;amp;", {0, 0, 300, 20}).PlainText, "&&&");
+  // The passes, as written: each replaces the first of every entity in turn.
+  const auto passes = [](std::string text) {
+    const char* const names[][2] = {{"&amp;", "&&"},          {"&quot;", "\""},        {"&sect;", "\xC2\xA7"},
+                                    {"&permil;", "\xE2\x80\xB0"}, {"&reg;", "\xC2\xAE"}, {"&copy;", "\xC2\xA9"},
+                                    {"&para;", "\xC2\xB6"},   {"&trade;", "\xE2\x84\xA2"}, {"&euro;", "\xE2\x82\xAC"}};
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (const auto& [name, text2] : names) changed |= ReplaceFirstNoCase(name, text2, text);
+    }
+    return text;
+  };
+  for (const std::string text : {"&amp;quot;", "&amp;amp;amp;", "&Amp;&amp;", "&am&amp;p;", "&&amp;reg;", "x&amp",
+                                 "&quot&quot;;", "&amp;;amp;", "&euro;&amp;eur&amp;o;"})
+    EXPECT_EQ(ReplaceTextEntities(text), passes(text)) << text;
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += i % 3 ? "&amp;" : "&amp;amp;quot; ";
+  EXPECT_EQ(ReplaceTextEntities(many), passes(many));
 }
 
 TEST(HtmlText, ColourValues) {

@@ -118,6 +118,27 @@ TEST(RTFLabel, WordWrapAfterLoadingAndRichTextAtTheNextPaint) {
   EXPECT_EQ(l->Version(), "1.3.0.0");
 }
 
+// Without word wrap (the label's state after loading) a line far wider than
+// any surface is cut at the label's edge, with the pixels a short line with
+// the same start has.
+TEST(RTFLabel, ALineOfAnyLengthIsCutAtTheEdge) {
+  THeadlessSession s;
+  TForm* f = PlainForm();
+  const auto line = [](int letters) {
+    return "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Keys: " + std::string(std::size_t(letters), 'W') + "\\par}";
+  };
+  TMxVorRTFLabel* longer = NewLabel(f, line(5000), false);
+  s.Driver().Pump();
+  auto cut = ControlPicture(s.Backend(), longer);
+  longer->Free();
+  TMxVorRTFLabel* shorter = NewLabel(f, line(40), false);
+  s.Driver().Pump();
+  auto same = ControlPicture(s.Backend(), shorter);
+  EXPECT_GE(PixelBox(*cut, Rect(0, 0, 185, 119), IsDark).Right, 180) << "the line reaches the edge";
+  for (int y = 0; y < 119; ++y)
+    for (int x = 0; x < 185; ++x) ASSERT_EQ(PixelColor(*cut, x, y), PixelColor(*same, x, y)) << x << ", " << y;
+}
+
 // The info box's lists: seven items each, one per line, a bullet one pixel in,
 // the text at the 200-twip hanging indent (14 pixels), the key marks dark red
 // at the end of every line.

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
+#include <set>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/controls/CustomControl.h"
 #include "platform/controls/Form.h"
+#include "platform/controls/Timers.h"
 #include "platform/controls/WinApi.h"
 #include "platform/controls/WindowSystem.h"
 #include "tests/support/HeadlessSession.h"
@@ -142,4 +147,80 @@ TEST(Messages, AnExceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn) {
   EXPECT_EQ(boxes[0].Caption, "Viewer");
   EXPECT_EQ(boxes[0].Icon, TMessageIcon::Error);
   DeallocateHWnd(w);
+}
+
+// Whatever a handler raises is shown as the platform's exceptions are, with
+// its own text where it has one, and the loop goes on: EAbort stays silent.
+TEST(Messages, ExceptionsOfEveryKindShowLikeThePlatformsOwn) {
+  THeadlessSession s;
+  Application->SetTitle("Viewer");
+  bool wentOn = false;
+  HWND w = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_PROBE) return;
+    switch (m.WParam) {
+      case 0: throw Exception("Something failed");
+      case 1: Abort();
+      case 2: throw std::bad_alloc();
+      case 3: throw std::runtime_error("Disk on fire");
+      case 4: throw 7;
+      default: wentOn = true;
+    }
+  });
+  for (WPARAM kind = 0; kind <= 5; ++kind) PostMessage(w, WM_PROBE, kind, 0);
+  Application->ProcessMessages();
+  std::vector<std::string> texts;
+  for (const auto& box : s.Backend().MessageBoxes()) {
+    texts.push_back(box.Text);
+    EXPECT_EQ(box.Caption, "Viewer");
+    EXPECT_EQ(box.Icon, TMessageIcon::Error);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Something failed.", "std::bad_alloc.", "Disk on fire.",
+                                             "Unknown exception."}));
+  EXPECT_TRUE(wentOn);
+  DeallocateHWnd(w);
+}
+
+namespace {
+// Fails its first painting as a failed allocation would.
+class TPaintFails : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  int Paints = 0;
+
+ protected:
+  void Paint() override {
+    if (++Paints == 1) throw std::bad_alloc();
+  }
+};
+}  // namespace
+
+// What painting, a timer or the idle handler raise reaches the application's
+// loop, which shows it and runs on until it is ended.
+TEST(Messages, RunShowsWhatPaintingTimersAndIdleRaiseAndGoesOn) {
+  THeadlessSession s;
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->SetBounds(0, 0, 200, 100);
+  auto* failing = new TPaintFails(main);
+  failing->SetParent(main);
+  failing->SetBounds(10, 10, 50, 50);
+  bool idleRaised = false;
+  Application->OnIdle = [&](TObject*, bool&) {
+    if (std::exchange(idleRaised, true)) return;
+    throw 7;
+  };
+  TTimer timer(nullptr);
+  timer.SetInterval(100);
+  timer.OnTimer = [&](TObject*) {
+    timer.SetEnabled(false);
+    Application->Terminate();
+    throw std::runtime_error("The timer broke");
+  };
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_GE(failing->Paints, 1);
+  std::multiset<std::string> texts;
+  for (const auto& box : s.Backend().MessageBoxes()) texts.insert(box.Text);
+  EXPECT_EQ(texts, (std::multiset<std::string>{"std::bad_alloc.", "Unknown exception.", "The timer broke."}));
+  Application->OnIdle = nullptr;
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/controls/CustomControl.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Hooks.h"
 #include "platform/controls/Keyboard.h"
@@ -117,6 +122,48 @@ TEST(KeyboardHook, KeyDataTellsAFirstPressFromARepeatAndARelease) {
   EXPECT_EQ(log.Calls[0].Data, 0x014D0001u);
   EXPECT_EQ(log.Calls[1].Data, 0x414D0001u);
   EXPECT_EQ(log.Calls[2].Data, 0xC14D0001u);
+  UnhookWindowsHookEx(hook);
+}
+
+// The key state follows the keyboard: a key released while a message box or another program
+// had the keyboard is released, so its next press is a first press; a key held all along stays
+// down, so its next press is an auto-repeat.
+TEST(KeyboardHook, AKeyReleasedWhereTheProgramCouldNotSeeItIsReleased) {
+  THeadlessSession s;
+  TKeyTarget* target = MakeTarget();
+  THookLog log;
+  HHOOK hook = Install(log);
+  auto& d = s.Driver();
+  enum class TWhere { MessageBox, OtherProgram };
+  const struct {
+    TWhere Where;
+    bool Released;
+    std::uint32_t NextPress;  // the key data of the next press
+  } cases[] = {{TWhere::MessageBox, true, 0x014D0001u},
+               {TWhere::MessageBox, false, 0x414D0001u},
+               {TWhere::OtherProgram, true, 0x014D0001u},
+               {TWhere::OtherProgram, false, 0x414D0001u}};
+  for (const auto& c : cases) {
+    d.KeyDown(VK_RIGHT);
+    if (c.Where == TWhere::MessageBox) {
+      s.Backend().AnswerMessageBox([&](const TMessageBoxRequest&) {
+        if (c.Released) d.KeyUp(VK_RIGHT);
+        return TMessageAnswer::Ok;
+      });
+      MessageBox(0, "Text", "Caption", MB_OK);
+    } else {
+      d.ActivateOtherProgram();
+      if (c.Released) d.KeyUp(VK_RIGHT);
+      d.Activate(target->Parent()->Handle());
+    }
+    log.Calls.clear();
+    d.KeyDown(VK_RIGHT);
+    d.KeyUp(VK_RIGHT);
+    const std::string what = std::string(c.Where == TWhere::MessageBox ? "box" : "other program") +
+                             (c.Released ? ", released there" : ", held");
+    ASSERT_EQ(log.Calls.size(), 2u) << what;
+    EXPECT_EQ(log.Calls[0].Data, c.NextPress) << what;
+  }
   UnhookWindowsHookEx(hook);
 }
 

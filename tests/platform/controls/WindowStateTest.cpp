@@ -23,6 +23,34 @@ TRect Placement(HWND h, UINT* showCmd = nullptr) {
 }
 }  // namespace
 
+// What a form's border style and border icons let the window manager offer on its window.
+TEST(WindowState, TheBorderStyleAndIconsTellTheWindowManagerWhatItOffers) {
+  THeadlessSession s;
+  const struct {
+    TFormBorderStyle Style;
+    TBorderIcons Icons;
+    bool Resizable;
+    bool Minimizable;
+    bool Closable;
+  } cases[] = {
+      {fbsSizeable, {biSystemMenu, biMinimize, biMaximize}, true, true, true},
+      {fbsSingle, {biSystemMenu, biMinimize}, false, true, true},
+      {fbsDialog, {biSystemMenu, biMinimize}, false, false, true},
+      {fbsSingle, {}, false, false, false},
+      {fbsSizeable, {biMinimize, biMaximize}, true, false, false},
+  };
+  for (const auto& c : cases) {
+    auto* form = NewForm<TForm>(Application);
+    form->SetBorderStyle(c.Style);
+    form->SetBorderIcons(c.Icons);
+    const TWindowTraits& t = s.Backend().Window(form->Handle())->Traits;
+    EXPECT_TRUE(t.Decorated) << c.Style;
+    EXPECT_EQ(t.Resizable, c.Resizable) << c.Style;
+    EXPECT_EQ(t.Minimizable, c.Minimizable) << c.Style;
+    EXPECT_EQ(t.Closable, c.Closable) << c.Style;
+  }
+}
+
 TEST(WindowState, MaximisingKeepsTheNormalRectangleForTheRestore) {
   THeadlessSession s;
   int resizes = 0;

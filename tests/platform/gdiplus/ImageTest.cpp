@@ -12,6 +12,7 @@
 
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/rtl/Streams.h"
+#include "tests/platform/gdiplus/TestTarget.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -446,4 +447,48 @@ TEST(GdiPlusImage, StreamsBitmapsAndFlips) {
   EXPECT_EQ(nothing.GetLastStatus(), InvalidParameter);
   TMemoryStream empty;
   EXPECT_EQ(TGPImage(empty).GetLastStatus(), InvalidParameter);
+}
+
+namespace {
+
+// A w x 1 PNG file of opaque red pixels, as libpng writes it.
+Bytes RedRowPng(int w) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(w);
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> row(std::size_t(w) * 4);
+  for (std::size_t i = 0; i < row.size(); i += 4) row[i] = row[i + 3] = 255;
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, row.data(), 0, nullptr));
+  Bytes out(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, row.data(), 0, nullptr));
+  return out;
+}
+
+}  // namespace
+
+// Pictures are as large as the surfaces they are drawn through (32767 pixels
+// a side): one that size decodes and draws, a wider one is refused like any
+// picture too large, made or decoded, and drawing it does nothing.
+TEST(GdiPlusImage, PicturesFitTheSurfacesTheyAreDrawnWith) {
+  TBufferTarget t(16, 16);
+  TGPGraphics g(&t);
+  const Bytes fits = RedRowPng(32767);
+  TGPBitmap widest(fits.data(), fits.size());
+  ASSERT_EQ(widest.GetLastStatus(), Ok);
+  EXPECT_EQ(g.DrawImage(&widest, -32760.0f, 3.0f), Ok);
+  EXPECT_EQ(t.Pixel(5, 3), MakeColor(255, 0, 0));
+  EXPECT_EQ(t.Pixel(7, 3), MakeColor(255, 255, 255));
+  const Bytes over = RedRowPng(32768);
+  TGPBitmap wider(over.data(), over.size());
+  EXPECT_EQ(wider.GetLastStatus(), InvalidParameter);
+  EXPECT_EQ(wider.GetWidth(), 0u);
+  EXPECT_EQ(g.DrawImage(&wider, 0.0f, 0.0f, 16.0f, 16.0f), InvalidParameter);
+  TGPBitmap made(32768, 1);
+  EXPECT_EQ(made.GetLastStatus(), OutOfMemory);
+  EXPECT_EQ(g.DrawImage(&made, 0.0f, 0.0f), InvalidParameter);
+  EXPECT_EQ(TGPBitmap(1, 32767).GetLastStatus(), Ok);
+  EXPECT_EQ(t.Pixel(0, 10), MakeColor(255, 255, 255));
 }

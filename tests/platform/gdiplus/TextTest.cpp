@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/graphics/text/FontEngine.h"
@@ -133,6 +135,25 @@ TEST(GdiPlusText, DrawStringInksInsideItsBox) {
       ARGB p = hard.Pixel(x, y);
       ASSERT_TRUE(p == MakeColor(0, 0, 0) || p == MakeColor(255, 255, 255)) << x << "," << y;
     }
+}
+
+// A line far wider than any surface draws the part the target shows, with
+// the pixels a short line with the same start has there.
+TEST(GdiPlusText, ALineOfAnyLengthDrawsWhatShows) {
+  const auto draw = [](int letters) {
+    auto t = std::make_unique<TBufferTarget>(120, 30);
+    TGPGraphics g(t.get());
+    TGPSolidBrush black(MakeColor(0, 0, 0));
+    TGPStringFormat noWrap(StringFormatFlagsNoWrap);
+    EXPECT_EQ(g.DrawString("Path: " + std::string(std::size_t(letters), 'W'), -1, &Font(), MakePoint(2.0f, 2.0f),
+                           &noWrap, &black),
+              Ok);
+    return t;
+  };
+  const auto longer = draw(5000), shorter = draw(40);
+  EXPECT_EQ(InkOf(*longer, 120, 30).Right, 119);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) ASSERT_EQ(longer->Pixel(x, y), shorter->Pixel(x, y)) << x << "," << y;
 }
 
 TEST(GdiPlusText, HotkeyPrefixes) {

@@ -141,6 +141,44 @@ TEST(CanvasText, AlignmentAndDrawTextMeasure) {
   WritePng(v, ArtifactPath("canvas-vertical-text.png"));
 }
 
+// A line far wider than any surface (the caption of a picture deep in folders)
+// shows the part the bitmap lets through, with the pixels a short line with the
+// same end has there; straight, turned, and too long for one mask.
+TEST(CanvasText, LinesOfAnyLengthShowTheirVisiblePart) {
+  struct Case {
+    int Letters, Escapement;
+  } cases[] = {{4000, 0}, {4000, 900}, {170000, 0}};
+  for (const Case& c : cases) {
+    const std::string prefix(std::size_t(c.Letters), 'W'), end = "  Tail end";
+    const bool up = c.Escapement == 900;
+    TBitmap longer(up ? 20 : 120, up ? 120 : 20, pf24bit), shorter(up ? 20 : 120, up ? 120 : 20, pf24bit);
+    for (TBitmap* b : {&longer, &shorter}) {
+      b->Canvas()->Brush()->SetStyle(bsClear);
+      b->Canvas()->Font()->SetOrientation(c.Escapement);
+    }
+    // The end starts 10 pixels in: from the left, or up from the bottom.
+    const int shift = longer.Canvas()->TextExtent(prefix).cx;
+    if (up) {
+      longer.Canvas()->TextOut(3, 110 + shift, prefix + end);
+      shorter.Canvas()->TextOut(3, 110, end);
+    } else {
+      longer.Canvas()->TextOut(10 - shift, 3, prefix + end);
+      shorter.Canvas()->TextOut(10, 3, end);
+    }
+    int inkedBefore = 0, inkedAfter = 0;
+    for (int y = 0; y < longer.Height(); ++y)
+      for (int x = 0; x < longer.Width(); ++x) {
+        const int along = up ? 119 - y : x;
+        if (along < 8) inkedBefore += PixelColor(longer, x, y) != clWhite;
+        if (along < 12) continue;
+        inkedAfter += PixelColor(longer, x, y) != clWhite;
+        ASSERT_EQ(PixelColor(longer, x, y), PixelColor(shorter, x, y)) << c.Letters << " at " << x << ", " << y;
+      }
+    EXPECT_GT(inkedBefore, 10) << c.Letters << " letters: the last W shows";
+    EXPECT_GT(inkedAfter, 30) << c.Letters << " letters: the end shows";
+  }
+}
+
 TEST(CanvasText, DrawTextClipsAndUnderlinesPrefixes) {
   TBitmap b(60, 20, pf24bit);
   TCanvas* c = b.Canvas();

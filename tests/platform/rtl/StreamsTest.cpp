@@ -181,6 +181,22 @@ TEST(FileStream, FailuresNameTheFileAndTheReason) {
   EXPECT_THROW(TFileStream(missing, fmOpenRead), EFileStreamError);
 }
 
+// A folder opens like no file at all (the system would open it for reading,
+// with a size of 2^63 - 1), also as the source of a memory stream.
+TEST(FileStream, AFolderIsNoFile) {
+  TempDir dir;
+  const std::string folder = dir.File("folder");
+  ASSERT_TRUE(ForceDirectories(folder));
+  const std::string refused = "Cannot open file \"" + folder + "\". Is a directory";
+  for (int mode : {int(fmOpenRead), fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyNone})
+    ExpectMessage<EFOpenError>([&] { TFileStream(folder, std::uint16_t(mode)); }, refused);
+  TMemoryStream memory;
+  ExpectMessage<EFOpenError>([&] { memory.LoadFromFile(folder); }, refused);
+  EXPECT_EQ(memory.Size(), 0);
+  ExpectMessage<EFCreateError>([&] { TFileStream(folder, fmCreate); },
+                               "Cannot create file \"" + folder + "\". Is a directory");
+}
+
 TEST(FileStream, ShareModesConflict) {
   TempDir dir;
   std::string name = dir.File("shared.bin");

@@ -13,10 +13,14 @@
 # - the Open dialog stays above its owner, also when the owner is clicked, and takes the keys;
 # - the info box, the options dialog and the JPEG options dialog are modal dialogs of the viewer:
 #   above it, taking the keys, also after a click on the viewer; their pixels equal the headless
-#   rendering; the viewer's close box does nothing while one is open;
+#   rendering; they ask the manager for a title and a border and no function but moving (openbox
+#   keeps its close and minimize buttons whatever a window asks); the viewer's close box does
+#   nothing while one is open;
 # - closing through the manager ends the program as Exit does; the placement saver brings the
 #   window back at its place and size, maximized, minimized, and on the screen when the saved
-#   place lies on a monitor that is gone.
+#   place lies on a monitor that is gone; started again, the picture takes the wheel at once;
+# - a step to a picture that cannot be shown: the error box takes the key's release, the file
+#   name stays the shown picture's, and the key steps at its next press.
 # Usage: run_wm.sh WM E2E_VIEWER DRAGSOURCE SAMPLES OUTDIR (WM: metacity or openbox)
 set -euo pipefail
 wm=$1
@@ -59,10 +63,11 @@ xdotool mousemove 1020 764
 
 title='^Marlox Pixolen 1.0$'
 found() { xdotool search --onlyvisible --name "$1" >/dev/null; }
+# launch [PICTURE]: the viewer started on PICTURE (samples/a.png).
 launch() {
   rm -f "$out/commands"
   syncs=0
-  start_program "$program" show "$samples/a.png"
+  start_program "$program" show "${1:-$samples/a.png}"
   wait_until "the window" found "$title"
   window=$(xdotool search --name "$title" | head -n1)
 }
@@ -294,6 +299,17 @@ modal_dialog() {
   read -r dx dy dw dh < <(client_rect "$dialog")
   [ "$dw $dh" = "$rw $rh" ] || fail "the $1 dialog's client area is $dw x $dh, headless $rw x $rh"
   wait_until "the $1 dialog as the headless one" same "$1" "$dx" "$dy" "$rw" "$rh"
+  import -window root "$out/screen/$1-frame.png"
+  # Functions: move only; decorations: border and title.
+  local hints actions action
+  hints=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed 's/.*= //')
+  [ "$hints" = "0x3, 0x4, 0xa, 0x0, 0x0" ] || fail "the $1 dialog asks the manager for $hints"
+  actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
+  local refused=(MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE)
+  [ "$wm" = openbox ] || refused+=(CLOSE MINIMIZE)
+  for action in "${refused[@]}"; do
+    ! grep -qE "_NET_WM_ACTION_$action(,|$)" <<<"$actions" || fail "the manager offers $action on the $1 dialog: $actions"
+  done
   xdotool mousemove $((x + 20)) $((y + 20)) click 1
   sleep 0.3
   active_is "$dialog" || fail "a click on the viewer took the keys from its $1 dialog"
@@ -350,6 +366,16 @@ launch
 placed_at() { [ "$(client_rect "$window")" = "$1" ]; }
 wait_until "the window at its stored place $x $y $w $h" placed_at "$x $y $w $h"
 echo "e2e $wm: closed through the manager; started again at the same place and size"
+# Nothing clicked yet: the wheel over the view zooms the picture of the command line.
+wait_until "the window to be active" state_has "active=1"
+wait_until "the opening transition to end" state_has "transition=0"
+zoom() { state | sed 's/.*zoom=\([^ ]*\).*/\1/'; }
+started_zoom=$(zoom)
+xdotool mousemove $((x + 300)) $((y + 170)) click 4
+zoomed() { sync_program && [ "$(zoom)" != "$started_zoom" ]; }
+wait_until "the wheel to zoom the picture from $started_zoom" zoomed
+xdotool mousemove 1020 764
+echo "e2e $wm: the picture of the command line took the wheel at once"
 
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 wait_until "the window to be maximized" maximized
@@ -389,3 +415,33 @@ read -r x y w h < <(client_rect "$window")
 [ "$w $h" = "608 428" ] || fail "the window came back at $w x $h"
 quit_program
 echo "e2e $wm: a place saved off every monitor lands on the screen"
+
+# --- A step to a picture that cannot be shown -----------------------------------------------------
+
+mkdir -p "$out/cut"
+cp "$samples/a.png" "$out/cut/a_good.png"
+cp "$samples/c.png" "$out/cut/c.png"
+head -c 30 "$samples/c.png" >"$out/cut/b_truncated.png"
+launch "$out/cut/a_good.png"
+xid=$(hex "$window")
+wait_until "the window to be active" state_has "active=1"
+wait_until "the opening transition to end" state_has "transition=0"
+# Right held until the error box has the keys: it takes the release.
+xdotool keydown Right
+wait_until "the error box for b_truncated.png" state_has "modal=1"
+wait_until "the error box to take the focus, above the viewer" box_up
+xdotool keyup Right
+xdotool key Return
+wait_until "the box to close" state_has "modal=0 hook=1"
+wait_until "the viewer to be active again" state_has "active=1"
+sync_program
+started_zoom=$(zoom)
+xdotool key KP_Add
+wait_until "keypad + to zoom the picture from $started_zoom" zoomed
+file_is "$out/cut/a_good.png" || fail "after the failed step the file name reads: $(state)"
+# Mended meanwhile: the next press of Right steps to it.
+cp "$samples/c.png" "$out/cut/b_truncated.png"
+xdotool key Right
+wait_until "Right to step to the mended picture" file_is "$out/cut/b_truncated.png"
+quit_program
+echo "e2e $wm: after a picture that cannot be shown the name stays and Right steps at its next press"

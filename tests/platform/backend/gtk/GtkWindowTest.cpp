@@ -1,12 +1,15 @@
 // The GTK backend on a private X server without a window manager: where its
 // windows land, what the screen shows after Present, the states it carries
-// out itself, the pointer grab and the wait. The screen is read back through
-// a connection of the test's own (XGetImage) and the pointer is moved through
-// XTest, so the checks do not go through the backend they check.
+// out itself, the pointer grab, the wait, the keys held and the functions a
+// window names for a window manager. The screen and the windows' properties
+// are read back through a connection of the test's own (XGetImage) and the
+// pointer and the keys are moved through XTest, so the checks do not go
+// through the backend they check.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -18,11 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend/VirtualKeys.h"
 #include "platform/backend/gtk/GtkBackend.h"
 // After our headers: Xlib's macros (None, Bool, Status) would break their names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 constexpr TWindowId kWindow = 1;
@@ -130,6 +135,44 @@ class GtkWindow : public ::testing::Test {
       for (int x = 0; x < r.Width() && all; ++x) all = (std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF) == colour;
     XDestroyImage(image);
     return all;
+  }
+
+  // The top-level window of the server titled `name`, 0 for none.
+  Window TopLevelNamed(const std::string& name) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* title = nullptr;
+      if (XFetchName(x_, children[i], &title) && title) {
+        if (name == title) found = children[i];
+        XFree(title);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // A window's property of 32-bit values; empty when it has none.
+  std::vector<long> Property(Window window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    const Atom atom = XInternAtom(x_, name, False);
+    if (XGetWindowProperty(x_, window, atom, 0, 64, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+      const long* v = reinterpret_cast<const long*>(data);
+      values.assign(v, v + count);
+    }
+    if (data) XFree(data);
+    return values;
   }
 
   void MovePointer(int x, int y) {
@@ -289,6 +332,66 @@ TEST_F(GtkWindow, MonitorsAndThePointerAreTheServers) {
   EXPECT_TRUE(monitors[0].Primary);
   MovePointer(321, 123);
   EXPECT_EQ(backend_->CursorPos(), Point(321, 123));
+}
+
+// The keys held are the server's, named as key events name them, whichever window has the focus.
+TEST_F(GtkWindow, TheKeysHeldAreTheServers) {
+  const struct {
+    KeySym Sym;
+    std::uint16_t VirtualKey;
+    bool Keypad;
+  } keys[] = {{XK_Right, VK_RIGHT, false}, {XK_a, 'A', false}, {XK_KP_4, VK_NUMPAD4, true}};
+  const auto held = [&](std::uint16_t vk) {
+    for (const TKeyInput& k : backend_->HeldKeys())
+      if (k.VirtualKey == vk) return true;
+    return false;
+  };
+  for (const auto& k : keys) {
+    const KeyCode code = XKeysymToKeycode(x_, k.Sym);
+    ASSERT_NE(code, 0) << k.VirtualKey;
+    XTestFakeKeyEvent(x_, code, True, CurrentTime);
+    XSync(x_, False);
+    const std::vector<TKeyInput> down = backend_->HeldKeys();
+    const auto it = std::find_if(down.begin(), down.end(), [&](const TKeyInput& d) { return d.VirtualKey == k.VirtualKey; });
+    ASSERT_NE(it, down.end()) << k.VirtualKey;
+    EXPECT_EQ(it->Keypad, k.Keypad) << k.VirtualKey;
+    XTestFakeKeyEvent(x_, code, False, CurrentTime);
+    XSync(x_, False);
+    EXPECT_FALSE(held(k.VirtualKey)) << k.VirtualKey;
+  }
+}
+
+// A window that lacks a function tells the window manager which ones it has, and which parts
+// of the frame go with them (_MOTIF_WM_HINTS: flags, functions, decorations); one that has them
+// all leaves the manager its defaults.
+TEST_F(GtkWindow, AWindowWithoutSomeFunctionsNamesTheOnesItHas) {
+  const struct {
+    bool Resizable;
+    bool Minimizable;
+    bool Closable;
+    std::vector<long> Hints;  // empty: no such property
+  } cases[] = {
+      {true, true, true, {}},
+      {false, false, false, {3, 4, 10}},         // move; border and title
+      {true, false, true, {3, 54, 94}},          // and resize, maximize, close; their frame parts
+      {false, true, false, {3, 12, 42}},         // move and minimize
+  };
+  TWindowId id = kWindow;
+  for (const auto& c : cases) {
+    TWindowTraits traits = Traits(Bounds(100, 100, 80, 60));
+    traits.Title = "functions " + std::to_string(id);
+    traits.Resizable = c.Resizable;
+    traits.Minimizable = c.Minimizable;
+    traits.Closable = c.Closable;
+    backend_->CreateWindow(id, traits);
+    backend_->Sync();
+    const Window window = TopLevelNamed(traits.Title);
+    ASSERT_NE(window, 0u) << traits.Title;
+    std::vector<long> hints = Property(window, "_MOTIF_WM_HINTS");
+    if (hints.size() > 3) hints.resize(3);
+    EXPECT_EQ(hints, c.Hints) << traits.Title;
+    ++id;
+  }
 }
 
 TEST_F(GtkWindow, AWaitEndsByItsTimeoutOrAWakeAndNeverEarly) {

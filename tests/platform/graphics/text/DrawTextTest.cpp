@@ -254,3 +254,29 @@ TEST(DrawText, ExternalLeadingJoinsLines) {
                                           DT_BOTTOM | DT_SINGLELINE | DT_EXTERNALLEADING);
   EXPECT_EQ(bottom.Lines[0].Y, 40 - m.Height - m.ExternalLeading);
 }
+
+// A rectangle whose sides lie further apart than int reaches (a left edge
+// near -2^31) is as wide as int allows: the text fits whole, centred between
+// the edges, and an edit control shows every line.
+TEST(DrawText, RectanglesWiderThanIntReaches) {
+  const int w = W("Caption");
+  struct Case {
+    TRect Rect;
+    unsigned Format;
+    std::string Text;
+    int X, Y;
+  } cases[] = {
+      {{-2147483647, 0, 150, 20}, DT_SINGLELINE | DT_END_ELLIPSIS, "Caption", -2147483647, 0},
+      {{-2147483647, 0, 150, 20}, DT_SINGLELINE | DT_PATH_ELLIPSIS, "Caption", -2147483647, 0},
+      {{-2147483647, 0, 2147483647, 20}, DT_SINGLELINE | DT_CENTER, "Caption", -(w + 1) / 2, 0},
+      {{0, -2147483647, 100, 2147483647}, DT_SINGLELINE | DT_VCENTER, "Caption", 0, -(13 + 1) / 2},
+      {{0, -2147483647, 100, 2147483647}, DT_WORDBREAK | DT_EDITCONTROL, "Caption", 0, -2147483647},
+  };
+  for (const Case& c : cases) {
+    const TDrawTextLayout l = LayoutDrawText(kFont, c.Text, c.Rect, c.Format);
+    ASSERT_EQ(l.Lines.size(), 1u) << c.Format;
+    EXPECT_EQ(l.Lines[0].Text, c.Text) << c.Format;
+    EXPECT_EQ(l.Lines[0].X, c.X) << c.Format;
+    EXPECT_EQ(l.Lines[0].Y, c.Y) << c.Format;
+  }
+}

@@ -239,3 +239,122 @@ TEST(FontEngine, BoldTahomaIsHeavierAtEverySize) {
     EXPECT_GT(bold * 10, regular * 12) << "height " << -h << ": " << bold << " against " << regular;
   }
 }
+
+namespace {
+
+// The part of a mask inside r (from the reference point), as a mask of its own.
+TGlyphMask Cut(const TGlyphMask& m, const TRect& r) {
+  TRect part;
+  if (!IntersectRect(part, Bounds(m.OriginX, m.OriginY, m.Width, m.Height), r)) return {};
+  TGlyphMask out{part.Left, part.Top, part.Width(), part.Height(), {}};
+  for (int y = part.Top; y < part.Bottom; ++y) {
+    const auto row = m.Coverage.begin() + std::ptrdiff_t(y - m.OriginY) * m.Width;
+    out.Coverage.insert(out.Coverage.end(), row + (part.Left - m.OriginX), row + (part.Right - m.OriginX));
+  }
+  return out;
+}
+
+::testing::AssertionResult SameMask(const TGlyphMask& a, const TGlyphMask& b) {
+  if (a.OriginX != b.OriginX || a.OriginY != b.OriginY || a.Width != b.Width || a.Height != b.Height)
+    return ::testing::AssertionFailure() << "box (" << a.OriginX << ", " << a.OriginY << ") " << a.Width << " x "
+                                         << a.Height << " against (" << b.OriginX << ", " << b.OriginY << ") "
+                                         << b.Width << " x " << b.Height;
+  for (std::size_t i = 0; i < a.Coverage.size(); ++i)
+    if (a.Coverage[i] != b.Coverage[i])
+      return ::testing::AssertionFailure() << "pixel (" << a.OriginX + int(i % std::size_t(a.Width)) << ", "
+                                           << a.OriginY + int(i / std::size_t(a.Width)) << ") " << int(a.Coverage[i]) << " " << int(b.Coverage[i]);
+  return ::testing::AssertionSuccess();
+}
+
+// Whether any pixel of the mask inside r is inked.
+bool InkedIn(const TGlyphMask& m, const TRect& r) {
+  const TGlyphMask part = Cut(m, r);
+  return std::any_of(part.Coverage.begin(), part.Coverage.end(), [](std::uint8_t c) { return c != 0; });
+}
+
+}  // namespace
+
+// A line wider than the largest surface cairo makes (32767 pixels) draws whole,
+// straight or turned a quarter: the window title of a picture deep in folders
+// is such a line.
+TEST(FontEngineLongLines, WiderThanOneSurfaceDrawsWhole) {
+  TFontDesc f = Font("Tahoma", -11);
+  const std::string text = std::string(3400, 'W') + "end";
+  const int advance = FontEngine::Extent(f, text).cx;
+  ASSERT_GT(advance, 32767);
+  for (int escapement : {0, 900, 2700}) {
+    f.Escapement = escapement;
+    const TGlyphMask mask = FontEngine::Render(f, text);
+    ASSERT_EQ(mask.Coverage.size(), std::size_t(mask.Width) * std::size_t(mask.Height)) << escapement;
+    EXPECT_NEAR(escapement ? mask.Height : mask.Width, advance, 4) << escapement;
+    // Ink at both ends and on both sides of the first piece's edge.
+    const TRect ends[] = {{0, -100, 40, 100}, {advance - 40, -100, advance, 100}, {32700, -100, 32800, 100}};
+    for (TRect along : ends) {
+      if (escapement == 900) along = {along.Top, -along.Right, along.Bottom, -along.Left};
+      if (escapement == 2700) along = {-along.Bottom, along.Left, -along.Top, along.Right};
+      EXPECT_TRUE(InkedIn(mask, along)) << escapement << " at " << along.Left << ", " << along.Top;
+    }
+  }
+}
+
+// The part of a line inside a window holds the pixels the whole line has
+// there: a line just narrow enough for one surface against its windows, and a
+// longer one made of pieces against windows cut elsewhere; turned lines too.
+TEST(FontEngineLongLines, WindowsHoldTheWholeLinesPixels) {
+  // Letters for a line just under one surface's width, and for one over it.
+  const int under = 32600 / FontEngine::Extent(Font("Tahoma", -11), "W").cx, over = 3400;
+  struct Case {
+    int Count, Escapement;
+  } cases[] = {{under, 0}, {over, 0}, {under, 900}, {over, 1800}, {450, 300}, {450, 2250}};
+  for (const Case& c : cases) {
+    TFontDesc f = Font("Tahoma", -11);
+    f.Underline = true;
+    f.Escapement = c.Escapement;
+    const std::string text = std::string(std::size_t(c.Count), 'W') + " end";
+    const TGlyphMask whole = FontEngine::Render(f, text);
+    ASSERT_FALSE(whole.Coverage.empty()) << c.Escapement;
+    const TRect box = Bounds(whole.OriginX, whole.OriginY, whole.Width, whole.Height);
+    if (c.Count == under) {
+      EXPECT_LT(std::max(box.Width(), box.Height()), 32767);
+    }
+    // Windows across the box's long side, each reaching past its short one.
+    const bool tall = box.Height() > box.Width();
+    const int from = tall ? box.Top : box.Left, to = tall ? box.Bottom : box.Right;
+    for (int cut : {from + 1, from + (to - from) / 3, from + (to - from) / 2 + 7, to - 20}) {
+      const int end = std::min(to, cut + 1777);
+      const TRect window =
+          tall ? TRect{box.Left - 5, cut, box.Right + 5, end} : TRect{cut, box.Top - 5, end, box.Bottom + 5};
+      EXPECT_TRUE(SameMask(FontEngine::Render(f, text, {0, 0}, window), Cut(whole, window)))
+          << c.Count << " letters at " << c.Escapement << ", window from " << cut;
+    }
+  }
+}
+
+// However long a line, the part inside a window draws, as a short line with
+// the same end draws it; a line too large for one mask shows only there. The
+// longer line lies beyond what pango can place (2^31 of its 1/1024 pixels).
+TEST(FontEngineLongLines, AWindowShowsPartOfAnyLine) {
+  struct Case {
+    int Height, Letters;
+  } cases[] = {{-11, 170000}, {-200, 30000}};
+  for (const Case& c : cases) {
+    const TFontDesc f = Font("Tahoma", c.Height);
+    const std::string text = std::string(std::size_t(c.Letters), 'W') + " end", tail = "W end";
+    const int advance = FontEngine::Extent(f, text).cx;
+    if (c.Height == -200) {
+      EXPECT_GT(advance, 1 << 21);
+    }
+    EXPECT_TRUE(FontEngine::Render(f, text).Coverage.empty()) << c.Height;
+    const TRect window{advance - FontEngine::Extent(f, " end").cx - 3, -20, advance + 20, 300};
+    const TGlyphMask end = FontEngine::Render(f, text, {0, 0}, window);
+    EXPECT_EQ(end.OriginX, window.Left) << c.Height;
+    EXPECT_TRUE(InkedIn(end, window)) << c.Height;
+    // The short line starts where the long one's last W does.
+    const int shift = advance - FontEngine::Extent(f, tail).cx;
+    TGlyphMask same =
+        FontEngine::Render(f, tail, {0, 0}, {window.Left - shift, window.Top, window.Right - shift, window.Bottom});
+    same.OriginX += shift;
+    EXPECT_TRUE(SameMask(end, same)) << c.Height;
+    EXPECT_TRUE(FontEngine::Render(f, text, {0, 0}, {0, 400, 500, 500}).Coverage.empty()) << c.Height;
+  }
+}

@@ -1,0 +1,37 @@
+// Layers flattened at 100 % into one picture, with nothing of a view: no zoom, scroll position,
+// background or display filter. Each drawable layer lands at its position and shown size,
+// through its opacity, its alpha channel and the mask layer behind it, resampled with its own
+// filter. The view's compositor shares the rules for which layers are drawn, how far the
+// picture reaches and how a mask layer limits the layer before it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+class TMXORVBitmap;
+class TMXORVLayer;
+
+// A view's layers in their order, layer 0 first; the caller keeps them.
+using TFlatLayers = std::vector<TMXORVLayer*>;
+
+// Visible, shown at a size, and its bitmap at least 2 pixels wide or high.
+bool LayerDrawable(const TMXORVLayer& Layer);
+
+// The flattened picture's right and bottom edge: the farthest of layer 0's and of every layer
+// that is not Cropped. The picture starts at (0, 0); nothing left of or above it is kept.
+TPoint FlattenedExtent(const TFlatLayers& Layers);
+
+// The alpha Layer is drawn through when the mask layer Mask follows it: an ie8g bitmap of the
+// size of Layer's bitmap holding the smaller of OwnAlpha's value (OwnAlpha has that size; null
+// counts as 255) and the mask's value at the same place of the image. MaskPixels are Mask's
+// pixels as ie8g; outside them, or when they are empty, the value is 0.
+std::unique_ptr<TMXORVBitmap> MaskedLayerAlpha(const TMXORVLayer& Layer, TMXORVBitmap* OwnAlpha,
+                                               const TMXORVLayer& Mask, TMXORVBitmap& MaskPixels);
+
+// Target becomes the layers flattened over white: ie24RGB of the flattened extent, drawn as the
+// view draws them at 100 %, with an alpha channel saying how much of each pixel they cover (none
+// when they cover every pixel fully). An empty extent leaves Target as it is. The layers are only
+// read.
+void FlattenLayers(const TFlatLayers& Layers, TMXORVBitmap& Target);
