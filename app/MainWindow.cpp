@@ -86,7 +86,7 @@ void Tmainvwer::InstallKeyHook() {
 
 void Tmainvwer::FormShow(TObject*) {
   FHook->SetActive(true);
-  // A picture opened while the window was hidden (the command line's) could not take the focus.
+  // The view takes the wheel and the keys from the window's first showing, before any picture opens.
   FocusView();
 }
 
