@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/KeyboardHook.h"
+#include "app/PictureReadAhead.h"
 #include "app/Settings.h"
 #include "app/ShellAssociations.h"
 #include "engine/io/CoreMK.h"
@@ -74,7 +75,7 @@ void Tmainvwer::FormCreate(TObject*) {
   });
   step([this] { DragAcceptFiles(Handle(), true); });
   // A relative name is taken from the folder the program was started in.
-  if (ParamCount() >= 1) step([this] { OpenImage(ExpandFileName(ParamStr(1))); });
+  if (ParamCount() >= 1) step([this] { OpenStartupImage(ExpandFileName(ParamStr(1))); });
 }
 
 void Tmainvwer::InstallKeyHook() {
@@ -85,7 +86,7 @@ void Tmainvwer::InstallKeyHook() {
 
 void Tmainvwer::FormShow(TObject*) {
   FHook->SetActive(true);
-  // A picture opened while the window was hidden (the command line's) could not take the focus.
+  // The view takes the wheel and the keys from the window's first showing, before any picture opens.
   FocusView();
 }
 

@@ -6,10 +6,12 @@
 // the key map in MainWindowCommands.cpp.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/transitions/EffectTable.h"
 #include "platform/controls/Form.h"
+#include "platform/controls/Messages.h"
 
 class TFileListBox;
 class THook;
@@ -24,6 +26,7 @@ class TMxPanel;
 class TMxVorGelasButton;
 class TMxVorProlookHint;
 class TOpenDialog;
+class TPictureReadAhead;
 class TSaveDialog;
 class TTimer;
 class TVorMenuProlooksStyler;
@@ -102,6 +105,8 @@ class Tmainvwer : public TForm {
   void UpdateViewInfo();
 
   // --- Opening, navigation and the slideshow.
+  // True from a start with a picture until that picture is shown or has failed.
+  bool StartupImagePending() const { return startupRead_ != nullptr; }
   // Opens an absolute path. A file the viewer cannot show raises one error naming it and
   // leaves folder, list, entry, panel and view as they were.
   void OpenImage(const std::string& path);
@@ -163,6 +168,12 @@ class Tmainvwer : public TForm {
   // FormCreate's steps.
   void MakeSettingsFolder();
   void InstallKeyHook();
+  // The command line's picture is read while the window is made and shown; it opens (OpenImage)
+  // when PXM_STARTUPREAD tells that the read has ended.
+  void OpenStartupImage(const std::string& path);
+  void StartupImageRead();
+  // The picture's load into the view's IO component: the start's read when it read path.
+  void ReadPicture(TMxOrvkCoreMK& io, const std::string& path);
   // Files dropped on the window: the first one opens, or a box says it is not supported.
   void WMDropFiles(TMessage& message);
   // Loads a file into the view with AutoShrink on and the view enabled; a file that cannot be
@@ -182,7 +193,12 @@ class Tmainvwer : public TForm {
   // UpdateViewInfo for a zoom the view is about to take.
   void ShowViewInfo(double zoom);
   void ShowProposedZoom(double zoom);
+
+  std::unique_ptr<TPictureReadAhead> startupRead_;
 };
+
+// Posted to the main window when the read of the command line's picture has ended.
+inline constexpr UINT PXM_STARTUPREAD = WM_APP + 1;
 
 // The main window's module state, one of each for the process; the window
 // sets it to its starting values when it is made.

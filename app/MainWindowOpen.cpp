@@ -49,7 +49,7 @@ void Tmainvwer::LoadPicture(const std::string& path) {
   TMXORVBitmap* picture = io.Bitmap();
   const Cardinal allocations = picture->AllocationCount();
   try {
-    io.LoadFromFile(path);
+    ReadPicture(io, path);
     // Readers give the picture storage before its first row: without that nothing was read.
     if (io.Aborting() && io.Bitmap() == picture && picture->AllocationCount() == allocations)
       throw Exception(Format("Cannot show \"%s\": the PNG or PSD picture in it cannot be read.", path));
@@ -93,6 +93,7 @@ void Tmainvwer::btNewClick(TObject*) {
 void Tmainvwer::Dispatch(TMessage& message) {
   TForm::Dispatch(message);
   if (message.Msg == WM_DROPFILES) WMDropFiles(message);
+  if (message.Msg == PXM_STARTUPREAD) StartupImageRead();
 }
 
 void Tmainvwer::WMDropFiles(TMessage& message) {
@@ -113,8 +114,9 @@ void Tmainvwer::WMDropFiles(TMessage& message) {
 }
 
 void Tmainvwer::FocusView() {
-  // Behind a modal box (a slide shown while the info box is up) the box keeps the keys.
-  if (IsWindowEnabled(Handle()) && tampil->CanFocus()) tampil->SetFocus();
+  // Behind a modal box (a slide shown while the info box is up) the box keeps the keys; a
+  // minimized window (a picture opening as the window comes back minimized) stays so.
+  if (IsWindowEnabled(Handle()) && WindowState() != wsMinimized && tampil->CanFocus()) tampil->SetFocus();
 }
 
 void Tmainvwer::ShowEntry(int index, TransitionEffectCode effect, int durationMs) {

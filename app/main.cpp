@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/PictureReadAhead.h"
 #include "app/ProgramMain.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/controls/Application.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  // Decoding the picture takes longest of the start: it runs beside the window system's.
+  TCommandLinePicture picture;
   std::unique_ptr<TGtkBackend> backend;
   try {
     backend = std::make_unique<TGtkBackend>(TGtkProgram{kProgramName, kProgramClass, ProgramIconPngs()});

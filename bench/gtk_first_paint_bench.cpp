@@ -2,8 +2,15 @@
 // shows the picture, for pixolen and its peers feh, nsxiv and eog, on the same X server in the
 // same run. A viewer's time ends at the first look at the screen (a one-pixel grab, about every
 // millisecond) whose pixel at the centre of its new window has the colour of the picture's
-// centre. Each case runs once to warm the file cache and the viewer's settings, then five times;
-// the median counts. The table at the end gives each peer's time over pixolen's.
+// centre (FirstPaint/VIEWER/png: the finished picture). The viewer is stopped there; its peak
+// resident memory until then is the counter peak_rss_MB. Each viewer runs once to warm the file
+// cache and its settings, then each case five times; the median counts.
+//
+// For pixolen two more times: FirstPicture/pixolen/png ends at the first grab that shows any of
+// the picture: the centre has left the empty view's grey toward the picture's centre colour (a
+// frame of the opening transition counts); EmptyWindow/pixolen starts it without a picture and
+// ends when its window shows the empty view's grey. The table at the end sets them beside the
+// peers' first paint.
 //
 // Every viewer fits the picture to its window (feh is asked to with --scale-down) and starts in a
 // home folder of its own. The pictures are made with ImageMagick: a plasma cloud (to be decoded
@@ -15,6 +22,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,9 +32,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // After the standard headers: Xlib's macros (None, Bool, Status) would break other names.
@@ -36,8 +46,15 @@
 namespace {
 
 constexpr std::uint32_t kCentreColour = 0x20C040;  // 0xRRGGBB
+// pixolen's view before a picture: the background of its first-run settings.
+constexpr std::uint32_t kEmptyViewColour = 0x808080;
+// Levels a viewer's scaling and blending may lose (feh's comes one level short).
+constexpr int kTolerance = 2;
 constexpr double kGiveUpSeconds = 20;
 constexpr double kPsdTrySeconds = 8;
+constexpr int kRepetitions = 5;
+// pixolen's opening transition.
+constexpr double kTransitionMs = 300;
 
 using Clock = std::chrono::steady_clock;
 
@@ -127,9 +144,8 @@ class TScreen {
     return windows;
   }
 
-  // True when the largest new shown window has the colour at its centre, give or take the two
-  // levels a viewer's scaling may lose (feh's comes one level short).
-  bool CentreShows(const std::set<Window>& before, std::uint32_t colour) {
+  // The pixel at the centre of the largest new shown window, as 0xRRGGBB; -1 while there is none.
+  std::int64_t CentrePixel(const std::set<Window>& before) {
     int best = 0;
     XWindowAttributes chosen{};
     for (Window w : TopLevels()) {
@@ -140,41 +156,79 @@ class TScreen {
         chosen = a;
       }
     }
-    if (best < 64 * 64) return false;
+    if (best < 64 * 64) return -1;
     XImage* image =
         XGetImage(x_, DefaultRootWindow(x_), chosen.x + chosen.width / 2, chosen.y + chosen.height / 2, 1, 1,
                   AllPlanes, ZPixmap);
-    if (!image) return false;
+    if (!image) return -1;
     const std::uint32_t pixel = std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
     XDestroyImage(image);
-    for (int shift : {0, 8, 16}) {
-      const int a = int(pixel >> shift & 0xFF), b = int(colour >> shift & 0xFF);
-      if (std::abs(a - b) > 2) return false;
-    }
-    return true;
+    return pixel;
   }
 
  private:
   Display* x_;
 };
 
-void Stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+int Channel(std::uint32_t colour, int shift) { return int(colour >> shift & 0xFF); }
+
+bool Near(std::uint32_t pixel, std::uint32_t colour) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(Channel(pixel, shift) - Channel(colour, shift)) > kTolerance) return false;
+  return true;
 }
 
-// Seconds until the viewer showed the picture; a negative value when it did not within limit.
-double OpenToFirstPaint(const TViewer& viewer, const std::string& picture, double limit) {
+// A blend of the empty view and the picture's centre that is not the empty view any more.
+bool OnTheWayToCentre(std::uint32_t pixel) {
+  for (int shift : {0, 8, 16}) {
+    const int c = Channel(pixel, shift), a = Channel(kEmptyViewColour, shift), b = Channel(kCentreColour, shift);
+    if (c < std::min(a, b) - kTolerance || c > std::max(a, b) + kTolerance) return false;
+  }
+  return !Near(pixel, kEmptyViewColour);
+}
+
+// What ends a measurement.
+enum class TMark { EmptyView, AnyOfThePicture, FinishedPicture };
+
+bool Reached(TMark mark, std::int64_t pixel) {
+  if (pixel < 0) return false;
+  switch (mark) {
+    case TMark::EmptyView: return Near(std::uint32_t(pixel), kEmptyViewColour);
+    case TMark::AnyOfThePicture: return OnTheWayToCentre(std::uint32_t(pixel)) || Near(std::uint32_t(pixel), kCentreColour);
+    case TMark::FinishedPicture: return Near(std::uint32_t(pixel), kCentreColour);
+  }
+  return false;
+}
+
+// Stops the viewer; its peak resident memory in MB.
+double Stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  rusage usage{};
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = wait4(pid, nullptr, WNOHANG, &usage) == pid;
+    if (!ended) usleep(10000);
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    wait4(pid, nullptr, 0, &usage);
+  }
+  return double(usage.ru_maxrss) / 1024;
+}
+
+struct TOutcome {
+  double Seconds = -1;  // negative when the mark was not reached within the limit
+  double PeakMB = 0;
+};
+
+// Starts the viewer on picture (none when empty) and waits for mark on its new window.
+TOutcome OpenTo(const TViewer& viewer, const std::string& picture, TMark mark, double limit) {
+  TOutcome outcome;
   TScreen screen;
-  if (!screen.Open()) return -1;
+  if (!screen.Open()) return outcome;
   const std::set<Window> before = screen.TopLevels();
   std::vector<std::string> argv = viewer.Command;
-  argv.push_back(picture);
+  if (!picture.empty()) argv.push_back(picture);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -190,33 +244,46 @@ double OpenToFirstPaint(const TViewer& viewer, const std::string& picture, doubl
   pid_t pid;
   const int spawned = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&quiet);
-  if (spawned != 0) return -1;
-  double seconds = -1;
+  if (spawned != 0) return outcome;
   const timespec pause{0, 1000000};
   for (;;) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    if (screen.CentreShows(before, kCentreColour)) {
-      seconds = elapsed;
+    if (Reached(mark, screen.CentrePixel(before))) {
+      outcome.Seconds = elapsed;
       break;
     }
     if (elapsed > limit || waitpid(pid, nullptr, WNOHANG) == pid) break;
     nanosleep(&pause, nullptr);
   }
-  Stop(pid);
-  return seconds;
+  outcome.PeakMB = Stop(pid);
+  return outcome;
+}
+
+// One unmeasured start of each viewer before its first case: the file in the cache, the
+// viewer's first-run settings written.
+void WarmUp(const TViewer& viewer) {
+  static std::set<std::string> warm;
+  if (warm.insert(viewer.Name).second) OpenTo(viewer, Pictures().Png, TMark::FinishedPicture, kGiveUpSeconds);
+}
+
+void Measure(benchmark::State& state, const TViewer& viewer, const std::string& picture, TMark mark, double limit,
+             const char* failure) {
+  WarmUp(viewer);
+  for (auto _ : state) {
+    const TOutcome outcome = OpenTo(viewer, picture, mark, limit);
+    if (outcome.Seconds < 0) {
+      state.SkipWithError(failure);
+      break;
+    }
+    state.SetIterationTime(outcome.Seconds);
+    state.counters["peak_rss_MB"] = outcome.PeakMB;
+  }
 }
 
 void FirstPaint(benchmark::State& state, const TViewer& viewer, bool psd) {
-  const std::string picture = psd ? Pictures().Psd : Pictures().Png;
   const double limit = psd && viewer.Name != "pixolen" ? kPsdTrySeconds : kGiveUpSeconds;
-  for (auto _ : state) {
-    const double seconds = OpenToFirstPaint(viewer, picture, limit);
-    if (seconds < 0) {
-      state.SkipWithError(psd ? "does not show PSD files" : "did not show the picture");
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
+  Measure(state, viewer, psd ? Pictures().Psd : Pictures().Png, TMark::FinishedPicture, limit,
+          psd ? "does not show PSD files" : "did not show the picture");
 }
 
 // Keeps the median of every case for the table.
@@ -225,16 +292,20 @@ class TTableReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       // A case run once has no aggregates: its one time stands for the median.
-      if (r.error_occurred) skipped_[r.run_name.function_name] = true;
-      else if (r.aggregate_name == "median" || r.aggregate_name.empty())
+      if (r.error_occurred) {
+        skipped_[r.run_name.function_name] = true;
+      } else if (r.aggregate_name == "median" || r.aggregate_name.empty()) {
         medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        auto peak = r.counters.find("peak_rss_MB");
+        if (peak != r.counters.end()) peaks_[r.run_name.function_name] = peak->second;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintTable() const {
     std::printf("\nOpen to first paint, 6000 x 4000, median of 5 (ms; ratio = the peer's time / pixolen's)\n");
-    std::printf("%-8s %10s %8s %10s %8s\n", "viewer", "PNG", "ratio", "PSD", "ratio");
+    std::printf("%-8s %10s %8s %10s %8s %12s\n", "viewer", "PNG", "ratio", "PSD", "ratio", "peak MB PNG");
     for (const TViewer& v : Viewers()) {
       std::printf("%-8s", v.Name.c_str());
       for (const char* format : {"png", "psd"}) {
@@ -249,14 +320,38 @@ class TTableReporter : public benchmark::ConsoleReporter {
           std::printf(" %10.0f %8.2f", m->second, m->second / p->second);
         }
       }
+      auto peak = peaks_.find("FirstPaint/" + v.Name + "/png");
+      if (peak != peaks_.end()) std::printf(" %12.0f", peak->second);
       std::printf("\n");
     }
     std::printf("(\"no\": the viewer did not show the picture within %.0f s: it does not open PSD files)\n",
                 kPsdTrySeconds);
+    std::printf("\npixolen beside the peers' first paint (PNG; ratio = pixolen's time / the peer's)\n");
+    PrintAgainstPeers("first picture", "FirstPicture/pixolen/png", 0);
+    PrintAgainstPeers("finished picture", "FirstPaint/pixolen/png", kTransitionMs);
+    auto empty = medians_.find("EmptyWindow/pixolen");
+    if (empty != medians_.end()) std::printf("%-17s %6.0f ms  (start without a picture)\n", "empty window", empty->second);
   }
 
  private:
+  // ours against each peer's first paint plus allowance milliseconds.
+  void PrintAgainstPeers(const char* what, const std::string& ours, double allowance) const {
+    auto o = medians_.find(ours);
+    if (o == medians_.end()) return;
+    std::printf("%-17s %6.0f ms", what, o->second);
+    for (const char* peer : {"feh", "nsxiv"}) {
+      auto p = medians_.find(std::string("FirstPaint/") + peer + "/png");
+      if (p == medians_.end()) continue;
+      if (allowance > 0)
+        std::printf("  %s + %.0f ms: %.2f", peer, allowance, o->second / (p->second + allowance));
+      else
+        std::printf("  %s: %.2f", peer, o->second / p->second);
+    }
+    std::printf("\n");
+  }
+
   std::map<std::string, double> medians_;
+  std::map<std::string, double> peaks_;
   std::map<std::string, bool> skipped_;
 };
 
@@ -268,16 +363,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gtk_first_paint_bench: needs an X display\n");
     return 1;
   }
+  const auto add = [](const std::string& name, std::function<void(benchmark::State&)> run, int repetitions) {
+    auto* b = benchmark::RegisterBenchmark(name.c_str(), std::move(run));
+    b->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    if (repetitions > 1) b->Repetitions(repetitions)->ReportAggregatesOnly(true);
+  };
+  const TViewer& pixolen = Viewers().front();
+  add("EmptyWindow/pixolen",
+      [&pixolen](benchmark::State& s) {
+        Measure(s, pixolen, "", TMark::EmptyView, kGiveUpSeconds, "did not show its window");
+      },
+      kRepetitions);
+  add("FirstPicture/pixolen/png",
+      [&pixolen](benchmark::State& s) {
+        Measure(s, pixolen, Pictures().Png, TMark::AnyOfThePicture, kGiveUpSeconds, "did not show the picture");
+      },
+      kRepetitions);
   for (const TViewer& v : Viewers()) {
-    // One unmeasured start: the file in the cache, the viewer's first-run settings written.
-    OpenToFirstPaint(v, Pictures().Png, kGiveUpSeconds);
-    for (bool psd : {false, true}) {
-      auto* b = benchmark::RegisterBenchmark(("FirstPaint/" + v.Name + (psd ? "/psd" : "/png")).c_str(),
-                                             [&v, psd](benchmark::State& s) { FirstPaint(s, v, psd); });
-      b->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-      if (psd && v.Name != "pixolen") continue;
-      b->Repetitions(5)->ReportAggregatesOnly(true);
-    }
+    for (bool psd : {false, true})
+      add("FirstPaint/" + v.Name + (psd ? "/psd" : "/png"), [&v, psd](benchmark::State& s) { FirstPaint(s, v, psd); },
+          psd && v.Name != "pixolen" ? 1 : kRepetitions);
   }
   TTableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -36,6 +36,46 @@ def load(folder):
     return times, counters
 
 
+def medians(folder):
+    """The first-paint cases, timed as a median of repeats: name -> (median ms, median peak MB)."""
+    found = {}
+    path = os.path.join(folder, 'gtk_first_paint_bench.json')
+    if not os.path.exists(path):
+        return found
+    with open(path) as f:
+        try:
+            data = json.load(f)
+        except ValueError:
+            return found
+    for b in data.get('benchmarks', []):
+        if b.get('error_occurred') or b.get('aggregate_name', 'median') != 'median':
+            continue
+        key = b['run_name'].split('/iterations:')[0]
+        scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b.get('time_unit', 'ns')]
+        found[key] = (b['real_time'] * scale, b.get('peak_rss_MB'))
+    return found
+
+
+def first_paint(folder):
+    """pixolen's start beside the peers' open to first paint (medians of one run, 6000 x 4000 PNG)."""
+    cases = medians(folder)
+    times = {name: ms for name, (ms, _) in cases.items()}
+    for peer in ('feh', 'nsxiv'):
+        slower(times, 'open to first picture 6000x4000 PNG, a transition frame counts', 'FirstPicture/pixolen/png',
+               'FirstPaint/%s/png' % peer, '%s first paint' % peer, 0.9)
+    for peer in ('feh', 'nsxiv'):
+        if 'FirstPaint/%s/png' % peer in times:
+            times['%s+transition' % peer] = times['FirstPaint/%s/png' % peer] + 300
+        slower(times, 'open to the finished picture 6000x4000 PNG', 'FirstPaint/pixolen/png', '%s+transition' % peer,
+               '%s first paint + 300 ms' % peer, 1.0)
+    times['limit/empty'] = 400.0
+    slower(times, 'start to an empty window (no picture)', 'EmptyWindow/pixolen', 'limit/empty', '400 ms', 1.0)
+    ours, feh = cases.get('FirstPaint/pixolen/png', (0, None))[1], cases.get('FirstPaint/feh/png', (0, None))[1]
+    if ours is not None and feh is not None:
+        print('%-62s | %-13s | %-42s | %-7s | (context)' % ('  peak resident memory at the first paint', '%.0f MB' % ours,
+                                                           'feh %.0f MB' % feh, '%.2fx' % (ours / feh)))
+
+
 def fmt(ms):
     return '%.1f ms' % ms if ms >= 10 else '%.2f ms' % ms if ms >= 0.1 else '%.0f us' % (ms * 1000)
 
@@ -123,6 +163,7 @@ def main():
            'BM_ComponentRotate90Undo_6000x4000_24', 'BM_Memcpy_6000x4000_24', 'memcpy of the pixels', 8.0)
     slower(times, 'Rotate 30 degrees bicubic 4000x3000', 'BM_Rotate30_Bicubic_4000x3000',
            'BM_Pillow_Rotate30_Bicubic_4000x3000', 'Pillow rotate(30, BICUBIC, expand=True)', 1.0)
+    first_paint(sys.argv[1])
 
 
 if __name__ == '__main__':

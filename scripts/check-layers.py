@@ -20,7 +20,7 @@ FILES = "FILES"
 # Lowest group first.
 LAYERS = {
     "": [["platform"], ["engine", "kits"], ["app"]],
-    "platform": [["rtl"], ["graphics", "tiff", "imaging", "gif", "backend", "xdg", "printdocs"], ["gdiplus", "controls", "avi", "richtext"], ["pictureloader", "data"]],
+    "platform": [["rtl"], ["dynload", "graphics", "tiff", "imaging", "gif", "backend", "xdg", "printdocs"], ["gdiplus", "controls", "avi", "richtext"], ["pictureloader", "data"]],
     "platform/graphics": [["text"], [FILES]],
     "platform/backend": [[FILES], ["gtk", "headless"]],
     "engine": [["base"], ["bitmap"], ["pixels"], ["render"], ["viewbase"], ["metadata"], ["formats"],

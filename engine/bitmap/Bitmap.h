@@ -98,8 +98,9 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   Integer RowAlignment() const { return rowAlignment_; }
   bool ReallocPending() const { return reallocPending_; }
   void SetReallocPending(bool v) { reallocPending_ = v; }
-  // Counts the calls that give the picture its storage (Allocate, Assign, AssignImage). Readers
-  // write no row before one, so a read that leaves the count as it was read nothing at all.
+  // Counts the calls that give the picture its storage (Allocate, Assign, AssignImage, a
+  // MoveStorageTo into it). Readers write no row before one, so a read that leaves the count as
+  // it was read nothing at all.
   Cardinal AllocationCount() const { return allocationCount_; }
   Integer UndoTag() const { return undoTag_; }
   void SetUndoTag(Integer v) { undoTag_ = v; }

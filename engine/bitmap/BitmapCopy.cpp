@@ -93,6 +93,7 @@ void TMXORVBitmap::MoveStorageTo(TMXORVBitmap& Target) {
   if (&Target == this) return;
   auto freshBuffer = std::make_unique<TMXORVFileBuffer>();
   Target.FreeImage(true);
+  ++Target.allocationCount_;
   Target.width_ = std::exchange(width_, 0);
   Target.height_ = std::exchange(height_, 0);
   Target.bitCount_ = std::exchange(bitCount_, 0);

@@ -111,6 +111,23 @@ void TMxOrvkCoreMK::LoadFromFile(const std::string& FileName) {
   DoFinishWork();
 }
 
+void TMxOrvkCoreMK::TakeLoad(TMxOrvkCoreMK& Source) {
+  if (&Source == this) return;
+  WaitForIOThreads(false);
+  Source.WaitForIOThreads(false);
+  WithFinish([&] {
+    aborting_ = Source.aborting_.load();
+    if (!BitmapReady() || !Source.bitmap_) return;
+    params_->Assign(*Source.params_);
+    if (Source.bitmap_->IsEmpty()) return;
+    const TMXORVLocation location = bitmap_->Location();
+    Source.bitmap_->MoveStorageTo(*bitmap_);
+    if (bitmap_->Location() != location) bitmap_->SetLocation(location);
+    PassDpiToView();
+    Update();
+  });
+}
+
 void TMxOrvkCoreMK::LoadFromFileAuto(const std::string& FileName) {
   const TMXORVFileType type = FindFileFormat(FileName, false);
   if (type != ioUnknown)

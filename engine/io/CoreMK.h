@@ -134,6 +134,13 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   virtual void LoadFromBuffer(const void* Buffer, Integer Size, TMXORVFileType FileType);
   virtual void LoadFromStream(TStream& Stream);
   virtual void LoadFromStreamFormat(TStream& Stream, TMXORVFileType FileType);
+  // Takes what Source (a component of its own target, without a view) loaded as a load of this
+  // component: Source's picture moves into this target, which keeps its location, and Source's
+  // target is left empty; the record and the aborting flag are copied; the attached view then
+  // takes the resolution and is updated, and the finish event follows, as after a load. When
+  // Source's target is empty (its read gave it no storage) this target and the view stay as
+  // they were. Waits for both components' workers first.
+  void TakeLoad(TMxOrvkCoreMK& Source);
   virtual void SaveToFile(const std::string& FileName);
   virtual void SaveToStream(TStream& Stream, TMXORVFileType FileType);
   // Parameter-only reads: the record is filled from the file's header as a load would fill it

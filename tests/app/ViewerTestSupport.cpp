@@ -19,15 +19,29 @@ TViewerTest::~TViewerTest() {
 }
 
 void TViewerTest::Start(const std::vector<std::string>& arguments, bool settle) {
+  Launch(arguments);
+  ASSERT_NE(mainvwer, nullptr);
+  mainvwer->Show();
+  session_->Driver().Pump();
+  WaitForStartupImage();
+  if (settle) Settle();
+}
+
+void TViewerTest::Launch(const std::vector<std::string>& arguments) {
   std::vector<const char*> argv = {"pixolen"};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   SetCommandLine(int(argv.size()), argv.data());
   Application->OnException = [this](TObject*, const Exception& e) { errors_.push_back(e.Message()); };
   StartProgram();
-  ASSERT_NE(mainvwer, nullptr);
-  mainvwer->Show();
-  session_->Driver().Pump();
-  if (settle) Settle();
+}
+
+void TViewerTest::WaitForStartupImage() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (mainvwer && mainvwer->StartupImagePending() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    session_->Driver().Pump();
+  }
+  ASSERT_FALSE(mainvwer && mainvwer->StartupImagePending()) << "the command line's picture did not open";
 }
 
 std::string TViewerTest::CopySample(const std::string& name, const std::string& relative) const {

@@ -23,8 +23,15 @@ class TViewerTest : public ::testing::Test {
   ~TViewerTest() override;
 
   // Starts the program with these arguments (ParamStr(1)...) and shows the
-  // main window; with settle, lets the opening transition end.
+  // main window; the command line's picture, read meanwhile, then opens with its transition,
+  // which with settle ends.
   void Start(const std::vector<std::string>& arguments = {}, bool settle = true);
+  // The start up to the loop, as main takes it: the windows made, none shown, the command line's
+  // picture being read.
+  void Launch(const std::vector<std::string>& arguments);
+  // Handles the loop's messages until the command line's picture has opened or failed; fails the
+  // test when that takes longer than the suite's deadline.
+  void WaitForStartupImage();
   // Copies samples/NAME into the sandbox (relative path); returns the copy's path.
   std::string CopySample(const std::string& name, const std::string& relative) const;
   // The sandbox's folder pictures/ with a.png, B.psd and c.png (listed in that order); its path

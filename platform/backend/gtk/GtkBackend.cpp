@@ -2,6 +2,8 @@
 
 #include <gdk/gdkx.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -150,6 +152,18 @@ void DrawImage(TGtkWindow& w, const TRect& r) {
   gdk_window_end_draw_frame(gw, dc);
   cairo_region_destroy(region);
 }
+
+// Opens the display. Every window is drawn by the layer's own rasterizer, so GDK's probe of
+// OpenGL when it opens the display (it loads the GL stack with its shader compiler) buys
+// nothing; it is told so through the environment, which is put back at once so that the
+// programs the viewer starts keep their own. A user's own GDK_GL is left to rule.
+bool OpenDisplayWithoutGl() {
+  const bool chosen = getenv("GDK_GL") != nullptr;
+  if (!chosen) setenv("GDK_GL", "disable", 0);
+  const bool opened = gtk_init_check(nullptr, nullptr);
+  if (!chosen) unsetenv("GDK_GL");
+  return opened;
+}
 }  // namespace
 
 // --- The backend --------------------------------------------------------------
@@ -162,7 +176,7 @@ TGtkBackend::TGtkBackend(const TGtkProgram& program) : context_(std::make_unique
   (void)x11Only;
   // The instance name before GTK starts, which takes the class from it unless told.
   if (!program.Name.empty()) g_set_prgname(program.Name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) throw Exception("Cannot open the display");
+  if (!OpenDisplayWithoutGl()) throw Exception("Cannot open the display");
   if (!program.Class.empty()) gdk_set_program_class(program.Class.c_str());
   context_->Display = gdk_display_get_default();
   SetDefaultIcon(program.IconPngs);

@@ -90,6 +90,9 @@ struct TSystem {
       if (ext == ".ttf")
         FcConfigAppFontAddFile(Config, reinterpret_cast<const FcChar8*>(e.path().c_str()));
     }
+    // The process's configuration from here on: pango would otherwise load the system's once
+    // more, on a thread of its own that the first text waits for.
+    FcConfigSetCurrent(Config);
     FontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(FontMap), Config);
     Context = pango_font_map_create_context(FontMap);

@@ -330,7 +330,10 @@ TEST_P(BitmapStorage, MoveStorageHandsEverythingOver) {
   src.SetMemoryThreshold(777);
   TMXORVBitmap dst(2, 2, ie24RGB);
   dst.MoveStorageTo(dst);  // to itself: nothing
+  const Cardinal allocations = dst.AllocationCount();
   src.MoveStorageTo(dst);
+  // The target was given storage, as by an allocation: a read that hands its picture over counts.
+  EXPECT_EQ(dst.AllocationCount(), allocations + 1);
   EXPECT_EQ(dst.Width(), 5);
   EXPECT_EQ(dst.PixelFormat(), ie8p);
   EXPECT_EQ(dst.Location(), location);

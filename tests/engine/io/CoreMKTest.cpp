@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -283,4 +284,80 @@ TEST(CoreMK, AsyncModeRunsOnWorkerThreadsOnlyForAForeignTarget) {
   EXPECT_EQ(std::count(posted.begin(), posted.end(), MXM_FINISHWORK), 3);
   EXPECT_EQ(view.Updates, 0);
   EXPECT_EQ(view.ImageWrites, 3);  // each worker held the view's image while it ran
+}
+
+// A load read by another component (a load read ahead) becomes the view's as the view's own load
+// of the same file would: the picture, where the view keeps it, the record, the flag, the view's
+// resolution, update and image change, and one finish.
+TEST(CoreMK, TakeLoadLeavesWhatItsOwnLoadWould) {
+  TempDir dir;
+  const std::string path = WritePngFile(dir, "a.png");
+  const auto viewLoad = [](TMXORVBitmap& image, TFakeView& view, TMxOrvkCoreMK& io, int& finished) {
+    image.SetLocation(ieTBitmap);
+    view.engine_ = &image;
+    io.SetAttachedMxOrvkCore(&view);
+    io.OnFinishWork = [&finished](TObject*) { ++finished; };
+  };
+  TMXORVBitmap ownImage;
+  TFakeView ownView;
+  TMxOrvkCoreMK own(nullptr);
+  int ownFinished = 0;
+  viewLoad(ownImage, ownView, own, ownFinished);
+  own.LoadFromFile(path);
+
+  TMXORVBitmap aheadImage;
+  aheadImage.SetLocation(ieTBitmap);
+  TMxOrvkCoreMK ahead(nullptr);
+  ahead.UseBitmap(&aheadImage);
+  ahead.LoadFromFile(path);
+  TMXORVBitmap takenImage;
+  TFakeView takenView;
+  TMxOrvkCoreMK taken(nullptr);
+  int takenFinished = 0;
+  viewLoad(takenImage, takenView, taken, takenFinished);
+  taken.SetAborting(1);
+  taken.TakeLoad(ahead);
+
+  EXPECT_EQ(taken.Aborting(), own.Aborting());
+  ASSERT_EQ(takenImage.Width(), ownImage.Width());
+  ASSERT_EQ(takenImage.Height(), ownImage.Height());
+  EXPECT_EQ(takenImage.Location(), ieTBitmap);
+  EXPECT_EQ(takenImage.PixelFormat(), ownImage.PixelFormat());
+  for (Integer y = 0; y < ownImage.Height(); ++y)
+    EXPECT_EQ(std::memcmp(takenImage.Scanline(y), ownImage.Scanline(y), std::size_t(ownImage.Width()) * 3), 0);
+  EXPECT_EQ(taken.Params().FileName, path);
+  EXPECT_EQ(taken.Params().FileType, own.Params().FileType);
+  EXPECT_EQ(taken.Params().DpiX, 100);
+  EXPECT_EQ(takenView.DpiX, ownView.DpiX);
+  EXPECT_EQ(takenView.Updates, ownView.Updates);
+  EXPECT_EQ(takenView.ImageChanges, ownView.ImageChanges);
+  EXPECT_EQ(takenFinished, 1);
+  EXPECT_EQ(ownFinished, 1);
+  // The picture moved: nothing of it stays with the component that read it.
+  EXPECT_TRUE(aheadImage.IsEmpty());
+}
+
+// A read that gave its target no storage leaves the taking view's picture as it was, and tells
+// of the failure.
+TEST(CoreMK, TakeLoadOfNothingReadKeepsThePicture) {
+  TempDir dir;
+  WriteFileBytes(dir.File("text.png"), std::vector<Byte>{'n', 'o', 't', ' ', 'P', 'N', 'G'});
+  TMXORVBitmap aheadImage;
+  TMxOrvkCoreMK ahead(nullptr);
+  ahead.UseBitmap(&aheadImage);
+  ahead.LoadFromFile(dir.File("text.png"));
+  ASSERT_EQ(ahead.Aborting(), 1);
+  TMXORVBitmap image(5, 3, ie24RGB);
+  image.Fill(0x070707);
+  TFakeView view;
+  view.engine_ = &image;
+  TMxOrvkCoreMK io(nullptr);
+  io.SetAttachedMxOrvkCore(&view);
+  const Cardinal allocations = image.AllocationCount();
+  io.TakeLoad(ahead);
+  EXPECT_EQ(io.Aborting(), 1);
+  EXPECT_EQ(image.Width(), 5);
+  EXPECT_EQ(image.AllocationCount(), allocations);
+  EXPECT_EQ(image.Scanline(2)[14], 7);
+  EXPECT_EQ(view.Updates, 0);
 }

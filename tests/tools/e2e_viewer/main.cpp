@@ -14,11 +14,13 @@
 // Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers with the shown file,
 // the zoom read-out, whether a transition runs, the client size, the modal loops running, whether
 // the keyboard hook is on, whether the slideshow runs, whether the window is active and its state.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/HomePage.h"
@@ -51,9 +53,11 @@ void SetArguments(int argc, char** argv, int first) {
 
 const char* const kWindowStates[] = {"normal", "minimized", "maximized"};
 
+// A picture of the command line still being read counts as a transition: its own is to come.
 std::string State() {
+  const bool transition = mainvwer->tampil->TransitionPlayer().Running() || mainvwer->StartupImagePending();
   return "file=" + mainvwer->pnloaded->Caption() + " zoom=" + mainvwer->zstat->Caption() +
-         " transition=" + (mainvwer->tampil->TransitionPlayer().Running() ? "1" : "0") +
+         " transition=" + (transition ? "1" : "0") +
          " size=" + std::to_string(mainvwer->ClientWidth()) + "x" + std::to_string(mainvwer->ClientHeight()) +
          " modal=" + std::to_string(Application->ModalLevel()) + " hook=" + (mainvwer->FHook->Active() ? "1" : "0") +
          " slideshow=" + (mainvwer->tmre->Enabled() ? "1" : "0") + " active=" + (mainvwer->Active() ? "1" : "0") +
@@ -145,6 +149,13 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   StartProgram();
   mainvwer->Show();
   s.Driver().Pump();
+  // The command line's picture is read on a thread of its own; the actions begin once it opened.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (mainvwer->StartupImagePending()) {
+    if (std::chrono::steady_clock::now() > end) throw std::runtime_error("the command line's picture did not open");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s.Driver().Pump();
+  }
   TViewerPlayer(s, [] { return mainvwer->Handle(); }, outDir).Play(actions);
   // What the programs the viewer started (openers) note is complete once they have ended.
   if (!WaitForChildProcesses()) throw std::runtime_error("a program the viewer started still runs");

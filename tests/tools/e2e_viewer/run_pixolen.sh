@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The built program itself on a private X server: started on IMAGE in a fresh home, its window is
 # found by its title and grabbed; the view's centre must show the picture's centre colour and
-# the view beside the picture the grey background. The key x then ends it with status 0, and
-# the window's geometry is in the registry store.
+# the view beside the picture the grey background, while the program holds none of the libraries
+# it opens on first use, nor OpenGL. The key x then ends it with status 0, and the window's
+# geometry is in the registry store.
 # Usage: run_pixolen.sh PIXOLEN IMAGE CENTRE_COLOUR OUTDIR (colour as R,G,B).
 set -euo pipefail
 program=$1
@@ -41,6 +42,12 @@ PY
 }
 wait_until "the picture's centre mid-view and the grey background beside it" shows_picture
 echo "e2e pixolen: the window shows $image"
+
+# Its first picture needs none of the libraries the program opens on first use, nor OpenGL.
+if grep -E '/lib(curl|tiff|openjp2|gif|GL|GLX|EGL)\.so' "/proc/$program_pid/maps" >"$out/unneeded.txt"; then
+  fail "the program loaded what its first picture does not use: $(awk '{print $6}' "$out/unneeded.txt" | sort -u)"
+fi
+echo "e2e pixolen: no library it opens on first use is loaded, nor OpenGL"
 
 # X ends the program through the key map (the window under the pointer takes the keys); the
 # window's place and size are stored as it goes.

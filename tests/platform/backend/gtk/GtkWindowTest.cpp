@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -433,5 +437,23 @@ TEST_F(GtkWindow, AnExceptionThrownByTheProgramComesOutOfTheBackend) {
   backend_->SetState(kWindow, TWindowMode::Normal);
   EXPECT_EQ(host_.Configs.back().State, TWindowMode::Normal);
   Settle();
+}
+
+// The backend draws every window itself: opening the display (the X server offers OpenGL) and
+// showing a window load no OpenGL library, and the environment that told GDK so is as it was
+// before, for the programs the viewer starts.
+TEST_F(GtkWindow, OpenGlIsNeverLoaded) {
+  EXPECT_EQ(getenv("GDK_GL"), nullptr);
+  TSurface surface(60, 40, kGreen);
+  backend_->CreateWindow(kWindow, Traits(Bounds(30, 30, 60, 40)));
+  backend_->SetVisible(kWindow, true, true);
+  backend_->Present(kWindow, surface.Pixels(), Bounds(0, 0, 60, 40));
+  SettleUntil([&] { return Screen(40, 40) == kGreen; });
+  EXPECT_EQ(Screen(40, 40), kGreen);
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  for (const char* library : {"/libGL.so", "/libGLX.so", "/libEGL.so", "_dri.so"})
+    EXPECT_EQ(text.str().find(library), std::string::npos) << library;
 }
 }  // namespace

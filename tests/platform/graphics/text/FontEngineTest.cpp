@@ -1,6 +1,8 @@
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/graphics/text/FontDetails.h"
 #include "platform/graphics/text/FontEngine.h"
@@ -16,6 +18,21 @@ TFontDesc Font(const char* name, int height, bool bold = false) {
 }
 
 }  // namespace
+
+// The text system's font configuration (the system's with Wine's faces added) is the process's
+// current one: nothing else, pango's own start included, loads the system's a second time.
+TEST(FontEngine, ItsFontConfigurationIsTheProcesss) {
+  FontEngine::Metrics(Font("Tahoma", 13));
+  FcFontSet* added = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+  ASSERT_NE(added, nullptr);
+  bool tahoma = false;
+  for (int i = 0; i < added->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(added->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+      tahoma = tahoma || std::string(reinterpret_cast<const char*>(file)).ends_with("/tahoma.ttf");
+  }
+  EXPECT_TRUE(tahoma);
+}
 
 // The values the window system reports for its dialog font at 96 DPI.
 TEST(FontEngine, TahomaEightPointMetrics) {
