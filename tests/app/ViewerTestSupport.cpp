@@ -9,6 +9,7 @@
 #include "platform/controls/Application.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Files.h"
+#include "tests/support/Deadline.h"
 
 TViewerTest::TViewerTest() : startFolder_(GetCurrentDir()), session_(std::make_unique<THeadlessSession>()) {}
 
@@ -36,12 +37,11 @@ void TViewerTest::Launch(const std::vector<std::string>& arguments) {
 }
 
 void TViewerTest::WaitForStartupImage() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (mainvwer && mainvwer->StartupImagePending() && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool opened = WaitUntil([&] {
     session_->Driver().Pump();
-  }
-  ASSERT_FALSE(mainvwer && mainvwer->StartupImagePending()) << "the command line's picture did not open";
+    return !(mainvwer && mainvwer->StartupImagePending());
+  });
+  ASSERT_TRUE(opened) << "the command line's picture did not open";
 }
 
 std::string TViewerTest::CopySample(const std::string& name, const std::string& relative) const {

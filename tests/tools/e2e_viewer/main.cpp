@@ -14,13 +14,11 @@
 // Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers with the shown file,
 // the zoom read-out, whether a transition runs, the client size, the modal loops running, whether
 // the keyboard hook is on, whether the slideshow runs, whether the window is active and its state.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/HomePage.h"
@@ -150,12 +148,11 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   mainvwer->Show();
   s.Driver().Pump();
   // The command line's picture is read on a thread of its own; the actions begin once it opened.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (mainvwer->StartupImagePending()) {
-    if (std::chrono::steady_clock::now() > end) throw std::runtime_error("the command line's picture did not open");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool opened = WaitUntil([&] {
     s.Driver().Pump();
-  }
+    return !mainvwer->StartupImagePending();
+  });
+  if (!opened) throw std::runtime_error("the command line's picture did not open");
   TViewerPlayer(s, [] { return mainvwer->Handle(); }, outDir).Play(actions);
   // What the programs the viewer started (openers) note is complete once they have ended.
   if (!WaitForChildProcesses()) throw std::runtime_error("a program the viewer started still runs");
