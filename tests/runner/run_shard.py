@@ -57,10 +57,17 @@ def suite_deadline():
 
 
 def kill_session(process):
+    """Kills what is left of the program's session. Called only while the program is not yet
+    collected, so that its number, which names the session, is still its own."""
     try:
         os.killpg(process.pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
+
+
+def ended(process):
+    """Whether the program has ended, leaving it to be collected."""
+    return os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
 
 
 class Run:
@@ -102,6 +109,7 @@ class Run:
         # The time since the last test started or ended is held to the limit.
         since, current = time.monotonic(), None
         killed_at = None
+        reading = True
         while True:
             if self.running != current:
                 since, current = time.monotonic(), self.running
@@ -109,26 +117,30 @@ class Run:
             if killed_at is None and now - since > limit:
                 self.stopped = True
                 self._note(f"\n*** {current or 'the program'} still ran after {limit:.0f} s: stopped\n")
-                process.send_signal(signal.SIGABRT)
+                os.kill(process.pid, signal.SIGABRT)
                 killed_at = now
             if killed_at is not None and now - killed_at > GRACE_SECONDS:
                 kill_session(process)
-            if selector.select(timeout=0.5):
+            if reading and selector.select(timeout=0.5):
                 chunk = os.read(process.stdout.fileno(), 65536)
                 if chunk:
                     pending += chunk
                     *lines, pending = pending.split(b"\n")
                     for line in lines:
                         self._line(line.decode("utf-8", "replace") + "\n")
-                    continue
-                break
+                else:
+                    selector.unregister(process.stdout)
+                    reading = False
+                continue
             # Ended, though something it started may hold the pipe open.
-            if process.poll() is not None:
+            if ended(process):
                 break
+            if not reading:
+                time.sleep(0.1)
+        # What it started and left behind goes too, before the program is collected.
+        kill_session(process)
         status = process.wait()
         self._drain(process, pending)
-        # What it started and left behind goes too.
-        kill_session(process)
         process.stdout.close()
         return status
 

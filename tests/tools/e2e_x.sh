@@ -21,7 +21,7 @@ trap 'fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 
 fail() {
   echo "$e2e_name: $*" >&2
-  for f in program.err program.log; do
+  for f in program.err program.log xvfb.err; do
     [ -s "$out/$f" ] && { echo "--- $f" >&2; tail -n 40 "$out/$f" >&2; }
   done
   exit 1
