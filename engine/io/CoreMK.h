@@ -241,8 +241,9 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // format of layer 0's bitmap, made without anything of the view (zoom, scroll position,
   // background): pixels the layers leave transparent stay so, stored over white. The layers
   // themselves are not changed. A view with nothing to flatten (an empty picture) is refused:
-  // Aborting, nothing written.
-  void DoSavePSD(TStream& Stream);
+  // Aborting, nothing written. Merged is that merged image, made already (MergedOfView); null
+  // saves the target alone.
+  void DoSavePSD(TStream& Stream, TMXORVBitmap* Merged);
 
   // BMP (engine/formats/bmp): 32-bit pixels carry alpha in their fourth byte when the record's
   // BmpUseAlpha is set, for reading and for writing. The workers do the work on a stream; the
@@ -429,8 +430,6 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // the workers; null without a view that keeps layers. A failure sets Aborting, ends the
   // operation with the finish event and raises.
   std::shared_ptr<TMXORVBitmap> MergedOfView();
-  // DoSavePSD with the merged image made already (null: the target is saved alone).
-  void WritePsd(TStream& Stream, TMXORVBitmap* Merged);
 
   // The frame of the per-format methods (CoreFrame.cpp; FormatFrame.h describes a format).
   // Each starts with the asynchronous test and hands the same call to a worker when it holds

@@ -154,7 +154,7 @@ std::shared_ptr<TMXORVBitmap> TMxOrvkCoreMK::MergedOfView() {
   return merged;
 }
 
-void TMxOrvkCoreMK::WritePsd(TStream& Stream, TMXORVBitmap* Merged) {
+void TMxOrvkCoreMK::DoSavePSD(TStream& Stream, TMXORVBitmap* Merged) {
   aborting_ = 0;
   WithFinish([&] {
     if (!BitmapReady()) {
@@ -176,13 +176,11 @@ void TMxOrvkCoreMK::WritePsd(TStream& Stream, TMXORVBitmap* Merged) {
   });
 }
 
-void TMxOrvkCoreMK::DoSavePSD(TStream& Stream) { WritePsd(Stream, MergedOfView().get()); }
-
 void TMxOrvkCoreMK::SaveToFilePSD(const std::string& FileName) {
   const std::shared_ptr<TMXORVBitmap> merged = MergedOfView();
   const auto save = [this, FileName, merged] {
     aborting_ = 1;
-    WriteReplacing(FileName, [&](TStream& File) { WritePsd(File, merged.get()); });
+    WriteReplacing(FileName, [&](TStream& File) { DoSavePSD(File, merged.get()); });
     params_->FileName = FileName;
     params_->FileType = ioPSD;
   };
@@ -191,6 +189,6 @@ void TMxOrvkCoreMK::SaveToFilePSD(const std::string& FileName) {
 
 void TMxOrvkCoreMK::SaveToStreamPSD(TStream& Stream) {
   const std::shared_ptr<TMXORVBitmap> merged = MergedOfView();
-  const auto save = [this, &Stream, merged] { WritePsd(Stream, merged.get()); };
+  const auto save = [this, &Stream, merged] { DoSavePSD(Stream, merged.get()); };
   if (!StartAsync(save)) save();
 }
