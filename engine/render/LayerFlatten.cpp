@@ -1,6 +1,7 @@
 #include "engine/render/LayerFlatten.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
@@ -165,11 +166,16 @@ void FlattenLayers(const TFlatLayers& Layers, TMXORVBitmap& Target) {
   if (Layers.empty()) return;
   const TPoint extent = FlattenedExtent(Layers);
   if (extent.X <= 0 || extent.Y <= 0) return;
+  // The renderer draws only into bitmaps held in memory: a picture large enough to go to a
+  // temporary file would come out blank.
+  Target.SetMemoryThreshold(std::numeric_limits<Int64>::max());
   Target.Allocate(extent.X, extent.Y, ie24RGB);
   Target.RemoveAlphaChannel(false, 0);
   Target.Fill(double(clWhite));
   DrawFlat(Layers, Target);
-  TMXORVBitmap overBlack(extent.X, extent.Y, ie24RGB);
+  TMXORVBitmap overBlack;
+  overBlack.SetMemoryThreshold(std::numeric_limits<Int64>::max());
+  overBlack.Allocate(extent.X, extent.Y, ie24RGB);
   overBlack.Fill(0);
   DrawFlat(Layers, overBlack);
   CoverageFrom(Target, overBlack);

@@ -10,16 +10,6 @@
 
 namespace {
 
-// Keeps DefaultMemoryThreshold at a value for the life of a scope.
-class ScopedThreshold {
- public:
-  explicit ScopedThreshold(Int64 v) : old_(DefaultMemoryThreshold) { DefaultMemoryThreshold = v; }
-  ~ScopedThreshold() { DefaultMemoryThreshold = old_; }
-
- private:
-  Int64 old_;
-};
-
 void ExpectSamePixels(TMXORVBitmap& a, TMXORVBitmap& b) {
   ASSERT_EQ(a.Width(), b.Width());
   ASSERT_EQ(a.Height(), b.Height());

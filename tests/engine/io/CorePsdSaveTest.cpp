@@ -2,6 +2,7 @@
 // into a second view, which then shows the same; the layers themselves unchanged; a failed save
 // leaves the old file; a view without a picture saves nothing; the merged image is the layers'
 // picture over white, whatever the view shows, in psd-tools, Pillow and ImageMagick.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/formats/PsdBuilder.h"
 #include "tests/engine/support/CodecReference.h"
+#include "tests/engine/support/EngineTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/engine/support/ViewTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -307,4 +309,29 @@ TEST_F(ViewTest, TheMergedImageDoesNotDependOnHowTheViewShowsTheLayers) {
   const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(dir.File("plain.psd")));
   EXPECT_EQ(saved.Pillow.Pixels, RgbOf(RgbaPicture(flattened).Pixels));
   EXPECT_DOUBLE_EQ(f.View->Zoom(), 237);
+}
+
+// A picture too large for memory goes to a temporary file; its merged image is still drawn
+// (threshold 0 sends every new bitmap to a file), the same as one held in memory.
+TEST_F(ViewTest, TheMergedImageOfAPictureKeptInAFileIsDrawnToo) {
+  TViewForm f = BuildViewForm(120, 100);
+  BuildLayers(*f.View);
+  TempDir dir;
+  TMxOrvkCoreMK& io = *f.View->IOComponent();
+  io.SaveToFile(dir.File("memory.psd"));
+  ASSERT_EQ(io.Aborting(), 0);
+  {
+    const ScopedThreshold everyBitmapInAFile(0);
+    io.SaveToFile(dir.File("file.psd"));
+    ASSERT_EQ(io.Aborting(), 0);
+  }
+  std::vector<std::vector<Byte>> merged;
+  for (const char* name : {"memory.psd", "file.psd"}) {
+    TMxOrvkCoreMK plain(nullptr);
+    plain.LoadFromFile(dir.File(name));
+    ASSERT_EQ(plain.Aborting(), 0) << name;
+    merged.push_back(RgbaPicture(*plain.Bitmap()).Pixels);
+  }
+  EXPECT_EQ(merged[1], merged[0]);
+  EXPECT_NE(std::count(merged[0].begin(), merged[0].end(), Byte(255)), std::ptrdiff_t(merged[0].size()));
 }

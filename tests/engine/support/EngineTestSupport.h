@@ -6,8 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Memory.h"
 #include "engine/bitmap/Bitmap.h"
 #include "tests/support/TestSupport.h"
+
+// Keeps DefaultMemoryThreshold at a value for the life of a scope.
+class ScopedThreshold {
+ public:
+  explicit ScopedThreshold(Int64 v) : old_(DefaultMemoryThreshold) { DefaultMemoryThreshold = v; }
+  ~ScopedThreshold() { DefaultMemoryThreshold = old_; }
+
+ private:
+  Int64 old_;
+};
 
 enum class TStorageKind { Memory, File };
 
