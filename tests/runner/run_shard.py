@@ -43,9 +43,8 @@ def with_options(variable, *options):
     return ":".join(filter(None, [os.environ.get(variable), *options]))
 
 
-SANITIZER_ENVIRONMENT = dict(os.environ,
-                             ASAN_OPTIONS=with_options("ASAN_OPTIONS", f"exitcode={SANITIZER_STATUS}", "handle_abort=1"),
-                             UBSAN_OPTIONS=with_options("UBSAN_OPTIONS", f"exitcode={SANITIZER_STATUS}"))
+SANITIZER_OPTIONS = dict(ASAN_OPTIONS=with_options("ASAN_OPTIONS", f"exitcode={SANITIZER_STATUS}", "handle_abort=1"),
+                         UBSAN_OPTIONS=with_options("UBSAN_OPTIONS", f"exitcode={SANITIZER_STATUS}"))
 
 
 def suite_deadline():
@@ -101,9 +100,11 @@ class Run:
             self.running = None
 
     def _run(self, program, tests, limit):
-        # A session of its own, so that what a stopped test started goes with it.
+        # A session of its own, so that what a stopped test started goes with it. The environment is
+        # taken now: it holds the deadline measured for the shard.
         process = subprocess.Popen([program, "--gtest_filter=" + ":".join(tests)], stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, start_new_session=True, env=SANITIZER_ENVIRONMENT)
+                                   stderr=subprocess.STDOUT, start_new_session=True,
+                                   env=dict(os.environ, **SANITIZER_OPTIONS))
         selector = selectors.DefaultSelector()
         selector.register(process.stdout, selectors.EVENT_READ)
         pending = b""
