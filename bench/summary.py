@@ -10,23 +10,31 @@ import os
 import sys
 
 
+def benchmarks(path):
+    """The benchmark entries of one JSON file; none when it was cut short."""
+    with open(path) as f:
+        try:
+            return json.load(f).get('benchmarks', [])
+        except ValueError:
+            return []
+
+
+def milliseconds(b):
+    """An entry's real time in milliseconds."""
+    return b['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b.get('time_unit', 'ns')]
+
+
 def load(folder):
     """Benchmark name (without its repeat suffixes) -> fastest time in milliseconds, plus counters."""
     times, counters = {}, {}
     for name in sorted(os.listdir(folder)):
         if not name.endswith('.json'):
             continue
-        with open(os.path.join(folder, name)) as f:
-            try:
-                data = json.load(f)
-            except ValueError:
-                continue
-        for b in data.get('benchmarks', []):
+        for b in benchmarks(os.path.join(folder, name)):
             if b.get('error_occurred'):
                 continue
             key = b['run_name'].split('/min_time:')[0].split('/repeats:')[0].split('/iterations:')[0]
-            scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b.get('time_unit', 'ns')]
-            ms = b['real_time'] * scale
+            ms = milliseconds(b)
             if b.get('run_type') == 'aggregate' and b.get('aggregate_name') != 'min':
                 continue
             times[key] = min(times.get(key, ms), ms)
@@ -38,21 +46,14 @@ def load(folder):
 
 def medians(folder):
     """The first-paint cases, timed as a median of repeats: name -> (median ms, median peak MB)."""
-    found = {}
     path = os.path.join(folder, 'gtk_first_paint_bench.json')
     if not os.path.exists(path):
-        return found
-    with open(path) as f:
-        try:
-            data = json.load(f)
-        except ValueError:
-            return found
-    for b in data.get('benchmarks', []):
+        return {}
+    found = {}
+    for b in benchmarks(path):
         if b.get('error_occurred') or b.get('aggregate_name', 'median') != 'median':
             continue
-        key = b['run_name'].split('/iterations:')[0]
-        scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b.get('time_unit', 'ns')]
-        found[key] = (b['real_time'] * scale, b.get('peak_rss_MB'))
+        found[b['run_name'].split('/iterations:')[0]] = (milliseconds(b), b.get('peak_rss_MB'))
     return found
 
 

@@ -26,6 +26,7 @@ import signal
 import subprocess
 import sys
 import time
+from collections import Counter
 from pathlib import Path
 
 RUN = re.compile(r"^\[ RUN      \] (\S+)$")
@@ -42,9 +43,8 @@ def with_options(variable, *options):
     return ":".join(filter(None, [os.environ.get(variable), *options]))
 
 
-SANITIZER_ENVIRONMENT = dict(os.environ,
-                             ASAN_OPTIONS=with_options("ASAN_OPTIONS", f"exitcode={SANITIZER_STATUS}", "handle_abort=1"),
-                             UBSAN_OPTIONS=with_options("UBSAN_OPTIONS", f"exitcode={SANITIZER_STATUS}"))
+SANITIZER_OPTIONS = dict(ASAN_OPTIONS=with_options("ASAN_OPTIONS", f"exitcode={SANITIZER_STATUS}", "handle_abort=1"),
+                         UBSAN_OPTIONS=with_options("UBSAN_OPTIONS", f"exitcode={SANITIZER_STATUS}"))
 
 
 def suite_deadline():
@@ -100,9 +100,11 @@ class Run:
             self.running = None
 
     def _run(self, program, tests, limit):
-        # A session of its own, so that what a stopped test started goes with it.
+        # A session of its own, so that what a stopped test started goes with it. The environment is
+        # taken now: it holds the deadline measured for the shard.
         process = subprocess.Popen([program, "--gtest_filter=" + ":".join(tests)], stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, start_new_session=True, env=SANITIZER_ENVIRONMENT)
+                                   stderr=subprocess.STDOUT, start_new_session=True,
+                                   env=dict(os.environ, **SANITIZER_OPTIONS))
         selector = selectors.DefaultSelector()
         selector.register(process.stdout, selectors.EVENT_READ)
         pending = b""
@@ -164,39 +166,33 @@ class Run:
         return f"exit status {self.status}"
 
 
-def record(results, index, status, output):
-    for old in STATUS.values():
-        (results / f"{index}.{old}").unlink(missing_ok=True)
-    (results / f"{index}.{status}").write_text(output)
-
-
-def run_tests(program, tests, index_of, results, limit):
-    """Runs tests, starting the program again after a test that ended it, and records every
-    result. Returns the tests whose process ended inside a later test, so that no check at exit
-    (LeakSanitizer's) covered them, and what no test could be blamed for."""
+def run_tests(program, tests, results, limit):
+    """Runs tests, starting the program again after a test that ended it, and notes every result
+    in results (test -> (status, output)). Returns the tests whose process ended inside a later
+    test, so that no check at exit (LeakSanitizer's) covered them, and what no test could be
+    blamed for."""
     remaining = list(tests)
     unchecked, unblamed = [], []
     while remaining:
         run = Run(program, remaining, limit)
-        for name, (status, output) in run.ended.items():
-            record(results, index_of[name], status, output)
+        results.update(run.ended)
         done = set(run.ended)
         if run.running is not None:
             # The process ended inside a test: that test is to blame.
             what = "stopped" if run.stopped else "ended the program"
-            record(results, index_of[run.running], "failed",
-                   "".join(run.running_output) + f"\n*** {run.running} {what}: {run.end_status()}\n")
+            results[run.running] = ("failed", "".join(run.running_output) +
+                                    f"\n*** {run.running} {what}: {run.end_status()}\n")
             done.add(run.running)
             unchecked += list(run.ended)
         elif not run.ended:
             # Not one test started: the program cannot run these.
             for name in remaining:
-                record(results, index_of[name], "failed",
-                       "".join(run.before + run.after) + f"\n*** the program ran no test ({run.end_status()})\n")
+                results[name] = ("failed", "".join(run.before + run.after) +
+                                 f"\n*** the program ran no test ({run.end_status()})\n")
             return [], unblamed
         elif run.status != expected_status(run.ended):
             # Something after the last test failed the process: find the test that causes it.
-            unblamed += blame_exit(program, list(run.ended), run, index_of, results, limit)
+            unblamed += blame_exit(program, list(run.ended), run, results, limit)
         remaining = [name for name in remaining if name not in done]
     return unchecked, unblamed
 
@@ -206,7 +202,7 @@ def expected_status(ended):
     return 1 if any(status == "failed" for status, _ in ended.values()) else 0
 
 
-def blame_exit(program, names, whole, index_of, results, limit):
+def blame_exit(program, names, whole, results, limit):
     """Runs each of names alone; those whose process fails alone fail with its output."""
     blamed = False
     for name in names:
@@ -215,39 +211,27 @@ def blame_exit(program, names, whole, index_of, results, limit):
             continue
         blamed = True
         output = alone.ended[name][1] if name in alone.ended else "".join(alone.running_output)
-        record(results, index_of[name], "failed", output + "".join(alone.after) +
-               f"\n*** run alone, {name} failed the program after its end: {alone.end_status()}\n")
+        results[name] = ("failed", output + "".join(alone.after) +
+                         f"\n*** run alone, {name} failed the program after its end: {alone.end_status()}\n")
     if blamed:
         return []
     return ["".join(whole.after) + f"\n*** the program failed after its tests ({whole.end_status()}),"
             " and none of them does so alone\n"]
 
 
-def recorded(results, index):
-    """The status and output recorded for a test, or None."""
-    for status in STATUS.values():
-        path = results / f"{index}.{status}"
-        if path.exists():
-            return status, path.read_text()
-    return None
-
-
-def run_shard(program, tests, results, limit):
-    """Records a result for every test; returns what no test could be blamed for, if anything."""
-    index_of = {name: i for i, name in enumerate(tests)}
-    unchecked, unblamed = run_tests(program, tests, index_of, results, limit)
+def run_shard(program, tests, limit):
+    """Every test's status and output, and what no test could be blamed for, if anything."""
+    results = {}
+    unchecked, unblamed = run_tests(program, tests, results, limit)
     if unchecked:
         # Once more in one process, for the check at its exit. A test that failed the first time
         # keeps that failure; one that fails now fails.
-        first = {name: recorded(results, index_of[name]) for name in unchecked}
-        unblamed += run_tests(program, unchecked, index_of, results, limit)[1]
-        for name, (status, output) in first.items():
-            if status == "failed":
-                record(results, index_of[name], status, output)
+        first = {name: results[name] for name in unchecked}
+        unblamed += run_tests(program, unchecked, results, limit)[1]
+        results.update((name, result) for name, result in first.items() if result[0] == "failed")
     for name in tests:
-        if recorded(results, index_of[name]) is None:
-            record(results, index_of[name], "failed", f"*** {name} was not run by the program\n")
-    return unblamed
+        results.setdefault(name, ("failed", f"*** {name} was not run by the program\n"))
+    return results, unblamed
 
 
 def main():
@@ -260,9 +244,12 @@ def main():
     for old in results.iterdir():
         old.unlink()
     limit = 3 * suite_deadline()
-    unblamed = run_shard(program, tests, results, limit)
-    counts = {s: len(list(results.glob(f"*.{s}"))) for s in STATUS.values()}
-    print(f"{Path(program).name}: {len(tests)} tests, " + ", ".join(f"{n} {s}" for s, n in counts.items()))
+    outcome, unblamed = run_shard(program, tests, limit)
+    for index, name in enumerate(tests):
+        status, output = outcome[name]
+        (results / f"{index}.{status}").write_text(output)
+    counts = Counter(outcome[name][0] for name in tests)
+    print(f"{Path(program).name}: {len(tests)} tests, " + ", ".join(f"{counts[s]} {s}" for s in STATUS.values()))
     for text in unblamed:
         print(text, end="")
     sys.exit(1 if unblamed else 0)

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Tests of scripts/check-layers.py: the include rules, and the script on a tiny tree."""
-import importlib.util
 import os
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
-spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
-layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(layers)
+# The script's name has a hyphen, so it is loaded by hand rather than imported.
+layers = types.ModuleType("check_layers")
+layers.__file__ = SCRIPT
+with open(SCRIPT) as f:
+    exec(compile(f.read(), SCRIPT, "exec"), layers.__dict__)
 
 
 class Rules(unittest.TestCase):

@@ -1,8 +1,10 @@
 #include "tests/support/Deadline.h"
 
+#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +18,12 @@ std::chrono::milliseconds TestDeadline() {
     if (const char* set = std::getenv("PIXOLEN_TEST_DEADLINE"); set && std::atof(set) > 0)
       return std::chrono::milliseconds(std::int64_t(std::atof(set) * 1000));
     double load = 0;
-    const double cores = std::max(1u, std::thread::hardware_concurrency());
     if (::getloadavg(&load, 1) != 1) load = 0;
-    return std::chrono::milliseconds(std::int64_t(60000 * std::max(1.0, load / cores)));
+    // The processors this process may run on, as nproc counts them, and whole seconds, as the
+    // script gives them.
+    cpu_set_t usable;
+    const int cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? std::max(1, CPU_COUNT(&usable)) : 1;
+    return std::chrono::milliseconds(1000 * std::llround(60 * std::max(1.0, load / cores)));
   }();
   return deadline;
 }

@@ -68,8 +68,6 @@ shows_file() {
   sync_program
   [ "$(last_state | file_of)" = "$1" ]
 }
-# GTK's file chooser (the Open one, or the one titled $1) is shown and drawn (more than a blank
-# window): it takes keys now.
 # grab_equals NAME X Y W H: the screen's rectangle (grabbed into screen/NAME.png) and the viewer's
 # state equal the headless run's at NAME. A window's contents may show a moment after the viewer
 # answered (a hint after its pause), so the grab is taken until it does.
@@ -81,6 +79,8 @@ grab_equals() {
   why="the state is '$(last_state)', headless '$(cat "$out/reference/$1.state")'"
   [ "$(last_state)" = "$(cat "$out/reference/$1.state")" ]
 }
+# GTK's file chooser (the Open one, or the one titled $1) is shown and drawn (more than a blank
+# window): it takes keys now.
 chooser_ready() {
   local chooser
   chooser=$(xdotool search --onlyvisible --name "${1:-^Open PNG and PSD File\$}" | head -n1) || return 1
