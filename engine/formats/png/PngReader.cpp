@@ -306,6 +306,12 @@ void ClearPassesNotReached(TMXORVBitmap& Bitmap, const TPngStop& Stop) {
     for (Integer y = first; y < height; y += dy) {
       Byte* row = Bitmap.Scanline(y);
       Byte* a = alpha ? alpha->Scanline(y) : nullptr;
+      // The last pass gives whole rows.
+      if (dx == 1) {
+        std::memset(row, 0, std::size_t(Bitmap.RowLen()));
+        if (a) std::memset(a, 0, std::size_t(width));
+        continue;
+      }
       for (Integer x = PNG_PASS_START_COL(pass); x < width; x += dx) {
         if (bits == 1)
           row[x >> 3] &= Byte(~(0x80 >> (x & 7)));

@@ -77,19 +77,6 @@ TPillowPng PillowView(const std::vector<Byte>& Png) {
   return view;
 }
 
-TRefImage PillowDamagedPng(const std::vector<Byte>& Png) {
-  TempDir dir;
-  WriteFileBytes(dir.File("a.png"), Png);
-  RunPython(SourceDir() + "tests/engine/formats/png_reference.py",
-            {dir.File("a.png"), dir.File("pixels.raw"), "damaged"});
-  TRefImage image;
-  image.Width = int(Png[16]) << 24 | int(Png[17]) << 16 | int(Png[18]) << 8 | Png[19];
-  image.Height = int(Png[20]) << 24 | int(Png[21]) << 16 | int(Png[22]) << 8 | Png[23];
-  image.Channels = 4;
-  image.Pixels = ReadFileBytes(dir.File("pixels.raw"));
-  return image;
-}
-
 TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite) {
   TempDir dir;
   WriteFileBytes(dir.File("a.psd"), Psd);

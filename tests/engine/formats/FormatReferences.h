@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/rtl/Types.h"
-#include "tests/engine/support/CodecReference.h"
 
 class TMXORVBitmap;
 
@@ -31,10 +30,6 @@ struct TPillowPng {
 };
 // Raises std::runtime_error when Pillow cannot read it.
 TPillowPng PillowView(const std::vector<Byte>& Png);
-
-// Pillow's decoding of a damaged or cut PNG as RGBA rows: what it decodes before the damage,
-// the rest of the picture 0.
-TRefImage PillowDamagedPng(const std::vector<Byte>& Png);
 
 struct TPsdToolsPicture {
   std::string Mode;  // psd-tools' PIL mode ("RGB", "RGBA", "L", "LA", "CMYK", "LAB"); "-" for none

@@ -10,13 +10,13 @@
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/support/TestSupport.h"
 
-TPillowPicture PillowPicture(const std::string& Path, Integer Width, Integer Height) {
+namespace {
+
+// image_reference.py on the file at Path, with Options after its output file.
+TPillowPicture ImageReference(const std::string& Path, const std::vector<std::string>& Options) {
   TempDir dir;
   std::vector<std::string> args = {Path, dir.File("out.raw")};
-  if (Width > 0) {
-    args.push_back(std::to_string(Width));
-    args.push_back(std::to_string(Height));
-  }
+  args.insert(args.end(), Options.begin(), Options.end());
   const std::string report = RunPython(SourceDir() + "tests/engine/formats/image_reference.py", args);
   TPillowPicture picture;
   std::istringstream lines(report);
@@ -35,6 +35,19 @@ TPillowPicture PillowPicture(const std::string& Path, Integer Width, Integer Hei
   picture.Image.Channels = 4;
   picture.Image.Pixels = ReadFileBytes(dir.File("out.raw"));
   return picture;
+}
+
+}  // namespace
+
+TPillowPicture PillowPicture(const std::string& Path, Integer Width, Integer Height) {
+  if (Width > 0) return ImageReference(Path, {std::to_string(Width), std::to_string(Height)});
+  return ImageReference(Path, {});
+}
+
+TRefImage PillowDamagedPicture(const std::vector<Byte>& File) {
+  TempDir dir;
+  WriteFileBytes(dir.File("damaged"), File);
+  return ImageReference(dir.File("damaged"), {"damaged"}).Image;
 }
 
 std::string MagickOutput(const std::vector<std::string>& Args) {

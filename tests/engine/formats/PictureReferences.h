@@ -1,4 +1,4 @@
-// Outside programs' views of BMP, ICO and CUR files, of raw pixel data and of damaged JPEG files,
+// Outside programs' views of BMP, ICO and CUR files, of raw pixel data and of damaged files,
 // for the readers' and writers' tests: Pillow (image_reference.py), ImageMagick, netpbm and
 // djpeg, each as RGBA rows.
 #pragma once
@@ -18,6 +18,9 @@ struct TPillowPicture {
 // Pillow's decoding; for an icon the image of Width x Height. Raises std::runtime_error when
 // Pillow cannot read the file.
 TPillowPicture PillowPicture(const std::string& Path, Integer Width = 0, Integer Height = 0);
+// Pillow's decoding of a damaged or cut file: what it decodes before the damage, the rest of
+// the picture 0.
+TRefImage PillowDamagedPicture(const std::vector<Byte>& File);
 
 // ImageMagick's decoding (its first image, or Path's "[N]" one) as RGBA of the size given;
 // an empty image when it refuses the file or gives another size.

@@ -10,7 +10,6 @@
 #include "engine/base/EngineStreams.h"
 #include "engine/formats/png/PngReader.h"
 #include "engine/io/CoreMK.h"
-#include "tests/engine/formats/FormatReferences.h"
 #include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/support/IOTestSupport.h"
 
@@ -361,10 +360,10 @@ TEST(PngReader, DamagedImageDataKeepsWhatWasDecodedAndNothingElse) {
   for (const auto& p : pictures) {
     const TOneDataChunk one = WithOneDataChunk(RefEncodePng(NoisyPicture(p.ColorType, p.BitDepth, p.Interlaced)));
     const bool alpha = p.ColorType == PNG_COLOR_TYPE_RGB_ALPHA;
-    const TRefImage whole = PillowDamagedPng(one.Png);
+    const TRefImage whole = PillowDamagedPicture(one.Png);
     const std::size_t rowBytes = 64 * 4;
     for (const auto& [damage, file] : {std::pair{"flipped", FlippedData(one)}, std::pair{"cut", CutData(one)}}) {
-      const TRefImage pillow = PillowDamagedPng(file);
+      const TRefImage pillow = PillowDamagedPicture(file);
       ASSERT_EQ(pillow.Pixels.size(), whole.Pixels.size());
       // The rows Pillow decoded whole; the damage comes after the first and before the last.
       Integer decoded = 0;

@@ -224,12 +224,9 @@ TEST_F(PsdLayers, AnIndexedSingleLayersTransparentIndexBecomesTheImagesAlpha) {
 }
 
 TEST_F(PsdLayers, AMaskKeepsTheSingleLayerRuleAway) {
-  const std::vector<Byte> psd = BuildPsd(RgbDocument(6, 6, {WithMask(RgbLayer(1, 1, 3, 3, 1), 0, 0, 2, 2, false)})).Bytes;
-  TMxOrvkCoreMK io(nullptr);
-  TMXORVMemStream stream(psd.data(), Int64(psd.size()));
-  io.LoadFromStreamPSD(stream);
-  EXPECT_EQ(io.Aborting(), 0);
-  EXPECT_FALSE(io.Bitmap()->HasAlphaChannel());
+  TPsdComponentLoad load(BuildPsd(RgbDocument(6, 6, {WithMask(RgbLayer(1, 1, 3, 3, 1), 0, 0, 2, 2, false)})).Bytes);
+  EXPECT_EQ(load.Io.Aborting(), 0);
+  EXPECT_FALSE(load.Image().HasAlphaChannel());
 }
 
 TEST_F(PsdLayers, TheComponentSetsTypeNameAndDefaultResolution) {

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/EngineStartup.h"
-#include "engine/base/EngineStreams.h"
 #include "engine/io/CoreMK.h"
 #include "tests/engine/formats/FormatReferences.h"
 #include "tests/engine/formats/PsdTestSupport.h"
@@ -21,11 +20,9 @@ TPsdTestDoc BlendedDocument() { return PsdBlendedDocument(W, H, ColourAt, AlphaA
 
 // RGBA bytes of what the IO component loads, as psd-tools' topil() gives them.
 std::vector<Byte> LoadedRgba(const std::vector<Byte>& Psd, bool& Alpha) {
-  TMxOrvkCoreMK io(nullptr);
-  TMXORVMemStream stream(Psd.data(), Int64(Psd.size()));
-  io.LoadFromStreamPSD(stream);
-  EXPECT_EQ(io.Aborting(), 0);
-  TMXORVBitmap& b = *io.Bitmap();
+  TPsdComponentLoad load(Psd);
+  EXPECT_EQ(load.Io.Aborting(), 0);
+  TMXORVBitmap& b = load.Image();
   Alpha = b.HasAlphaChannel();
   std::vector<Byte> out;
   for (Integer y = 0; y < b.Height(); ++y)

@@ -7,10 +7,13 @@ the picture of page or frame N) and prints one line per property:
   image MODE WIDTH HEIGHT      (Pillow's mode before the conversion to RGBA)
   dpi X Y                      (rounded, when the file gives one)
   sizes WxH WxH ...            (the sizes of an icon's images, sorted)
+
+image_reference.py FILE OUT damaged takes a damaged or cut file: Pillow keeps what it decodes
+before the damage, the rest of the picture 0.
 """
 import sys
 
-from PIL import Image
+from PIL import Image, ImageFile
 
 
 def main():
@@ -19,6 +22,8 @@ def main():
     if path.endswith("]") and "[" in path:
         path, number = path[:-1].rsplit("[", 1)
         page = int(number)
+    if sys.argv[3:] == ["damaged"]:
+        ImageFile.LOAD_TRUNCATED_IMAGES = True
     image = Image.open(path)
     if page:
         image.seek(page)

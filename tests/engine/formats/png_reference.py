@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Pillow's view of a PNG file, for the PNG writer's and reader's tests.
+"""Pillow's view of a PNG file, for the PNG writer's tests.
 
 png_reference.py FILE OUT writes the pixels as Pillow decodes them into OUT (raw bytes in
 Pillow's mode; 16-bit grey as big-endian samples) and prints one line per property:
@@ -8,23 +8,15 @@ Pillow's mode; 16-bit grey as big-endian samples) and prints one line per proper
   transparency VALUE-or-HEX
   dpi X Y                     (rounded)
   text KEYHEX VALUEHEX        (Pillow's texts of tEXt, zTXt and iTXt; values as UTF-8)
-
-png_reference.py FILE OUT damaged takes a damaged or cut file: Pillow keeps what it decodes
-before the damage, the rest of the picture 0, and OUT gets it as RGBA.
 """
 import struct
 import sys
 
-from PIL import Image, ImageFile
+from PIL import Image
 
 
 def main():
     path, out = sys.argv[1], sys.argv[2]
-    if sys.argv[3:] == ["damaged"]:
-        ImageFile.LOAD_TRUNCATED_IMAGES = True
-        with open(out, "wb") as f:
-            f.write(Image.open(path).convert("RGBA").tobytes())
-        return 0
     data = open(path, "rb").read()
     width, height, depth, colortype, _, _, interlace = struct.unpack(">IIBBBBB", data[16:29])
     image = Image.open(path)
