@@ -67,7 +67,7 @@ std::vector<int> AdvancesLocked(const TFace& face, std::string_view text) {
 constexpr std::size_t kMaxCachedAdvances = 256;
 
 const std::vector<int>& CachedAdvances(const TFace& face, std::string_view text) {
-  auto it = face.Advances.find(std::string(text));
+  auto it = face.Advances.find(text);
   if (it != face.Advances.end()) return it->second;
   if (face.Advances.size() >= kMaxCachedAdvances) face.Advances.clear();
   return face.Advances.emplace(std::string(text), AdvancesLocked(face, text)).first->second;
