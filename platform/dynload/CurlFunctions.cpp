@@ -27,13 +27,11 @@ CURLcode SetOption(CURL* Handle, CURLoption Option, va_list Arguments) {
 }  // namespace
 
 CURLcode curl_global_init(long flags) {
-  static const auto real = Curl().Function<decltype(&curl_global_init)>("curl_global_init");
-  return real(flags);
+  return Curl().Call<&curl_global_init>("curl_global_init", flags);
 }
 
 CURL* curl_easy_init() {
-  static const auto real = Curl().Function<decltype(&curl_easy_init)>("curl_easy_init");
-  return real();
+  return Curl().Call<&curl_easy_init>("curl_easy_init");
 }
 
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
@@ -46,55 +44,45 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
 
 // Every piece of information is answered through one pointer.
 CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
-  static const auto real = Curl().Function<decltype(&curl_easy_getinfo)>("curl_easy_getinfo");
   va_list arguments;
   va_start(arguments, info);
   void* answer = va_arg(arguments, void*);
   va_end(arguments);
-  return real(curl, info, answer);
+  return Curl().Call<&curl_easy_getinfo>("curl_easy_getinfo", curl, info, answer);
 }
 
 CURLcode curl_easy_perform(CURL* curl) {
-  static const auto real = Curl().Function<decltype(&curl_easy_perform)>("curl_easy_perform");
-  return real(curl);
+  return Curl().Call<&curl_easy_perform>("curl_easy_perform", curl);
 }
 
 void curl_easy_cleanup(CURL* curl) {
-  static const auto real = Curl().Function<decltype(&curl_easy_cleanup)>("curl_easy_cleanup");
-  real(curl);
+  Curl().Call<&curl_easy_cleanup>("curl_easy_cleanup", curl);
 }
 
 void curl_free(void* p) {
-  static const auto real = Curl().Function<decltype(&curl_free)>("curl_free");
-  real(p);
+  Curl().Call<&curl_free>("curl_free", p);
 }
 
 curl_slist* curl_slist_append(curl_slist* list, const char* data) {
-  static const auto real = Curl().Function<decltype(&curl_slist_append)>("curl_slist_append");
-  return real(list, data);
+  return Curl().Call<&curl_slist_append>("curl_slist_append", list, data);
 }
 
 void curl_slist_free_all(curl_slist* list) {
-  static const auto real = Curl().Function<decltype(&curl_slist_free_all)>("curl_slist_free_all");
-  real(list);
+  Curl().Call<&curl_slist_free_all>("curl_slist_free_all", list);
 }
 
 CURLU* curl_url() {
-  static const auto real = Curl().Function<decltype(&curl_url)>("curl_url");
-  return real();
+  return Curl().Call<&curl_url>("curl_url");
 }
 
 void curl_url_cleanup(CURLU* handle) {
-  static const auto real = Curl().Function<decltype(&curl_url_cleanup)>("curl_url_cleanup");
-  real(handle);
+  Curl().Call<&curl_url_cleanup>("curl_url_cleanup", handle);
 }
 
 CURLUcode curl_url_get(CURLU* handle, CURLUPart what, char** part, unsigned int flags) {
-  static const auto real = Curl().Function<decltype(&curl_url_get)>("curl_url_get");
-  return real(handle, what, part, flags);
+  return Curl().Call<&curl_url_get>("curl_url_get", handle, what, part, flags);
 }
 
 CURLUcode curl_url_set(CURLU* handle, CURLUPart what, const char* part, unsigned int flags) {
-  static const auto real = Curl().Function<decltype(&curl_url_set)>("curl_url_set");
-  return real(handle, what, part, flags);
+  return Curl().Call<&curl_url_set>("curl_url_set", handle, what, part, flags);
 }

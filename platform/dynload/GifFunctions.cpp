@@ -12,103 +12,85 @@ TSharedLibrary& Gif() {
 }  // namespace
 
 GifFileType* DGifOpen(void* userPtr, InputFunc readFunc, int* Error) {
-  static const auto real = Gif().Function<decltype(&DGifOpen)>("DGifOpen");
-  return real(userPtr, readFunc, Error);
+  return Gif().Call<&DGifOpen>("DGifOpen", userPtr, readFunc, Error);
 }
 
 int DGifCloseFile(GifFileType* GifFile, int* ErrorCode) {
-  static const auto real = Gif().Function<decltype(&DGifCloseFile)>("DGifCloseFile");
-  return real(GifFile, ErrorCode);
+  return Gif().Call<&DGifCloseFile>("DGifCloseFile", GifFile, ErrorCode);
 }
 
 int DGifGetRecordType(GifFileType* GifFile, GifRecordType* GifType) {
-  static const auto real = Gif().Function<decltype(&DGifGetRecordType)>("DGifGetRecordType");
-  return real(GifFile, GifType);
+  return Gif().Call<&DGifGetRecordType>("DGifGetRecordType", GifFile, GifType);
 }
 
 int DGifGetImageDesc(GifFileType* GifFile) {
-  static const auto real = Gif().Function<decltype(&DGifGetImageDesc)>("DGifGetImageDesc");
-  return real(GifFile);
+  return Gif().Call<&DGifGetImageDesc>("DGifGetImageDesc", GifFile);
 }
 
 int DGifGetLine(GifFileType* GifFile, GifPixelType* GifLine, int GifLineLen) {
-  static const auto real = Gif().Function<decltype(&DGifGetLine)>("DGifGetLine");
-  return real(GifFile, GifLine, GifLineLen);
+  return Gif().Call<&DGifGetLine>("DGifGetLine", GifFile, GifLine, GifLineLen);
 }
 
 int DGifGetCode(GifFileType* GifFile, int* GifCodeSize, GifByteType** GifCodeBlock) {
-  static const auto real = Gif().Function<decltype(&DGifGetCode)>("DGifGetCode");
-  return real(GifFile, GifCodeSize, GifCodeBlock);
+  return Gif().Call<&DGifGetCode>("DGifGetCode", GifFile, GifCodeSize, GifCodeBlock);
 }
 
 int DGifGetCodeNext(GifFileType* GifFile, GifByteType** GifCodeBlock) {
-  static const auto real = Gif().Function<decltype(&DGifGetCodeNext)>("DGifGetCodeNext");
-  return real(GifFile, GifCodeBlock);
+  return Gif().Call<&DGifGetCodeNext>("DGifGetCodeNext", GifFile, GifCodeBlock);
 }
 
 int DGifGetExtension(GifFileType* GifFile, int* GifExtCode, GifByteType** GifExtension) {
-  static const auto real = Gif().Function<decltype(&DGifGetExtension)>("DGifGetExtension");
-  return real(GifFile, GifExtCode, GifExtension);
+  return Gif().Call<&DGifGetExtension>("DGifGetExtension", GifFile, GifExtCode, GifExtension);
 }
 
 int DGifGetExtensionNext(GifFileType* GifFile, GifByteType** GifExtension) {
-  static const auto real = Gif().Function<decltype(&DGifGetExtensionNext)>("DGifGetExtensionNext");
-  return real(GifFile, GifExtension);
+  return Gif().Call<&DGifGetExtensionNext>("DGifGetExtensionNext", GifFile, GifExtension);
 }
 
 GifFileType* EGifOpen(void* userPtr, OutputFunc writeFunc, int* Error) {
-  static const auto real = Gif().Function<decltype(&EGifOpen)>("EGifOpen");
-  return real(userPtr, writeFunc, Error);
+  return Gif().Call<&EGifOpen>("EGifOpen", userPtr, writeFunc, Error);
 }
 
 int EGifCloseFile(GifFileType* GifFile, int* ErrorCode) {
-  static const auto real = Gif().Function<decltype(&EGifCloseFile)>("EGifCloseFile");
-  return real(GifFile, ErrorCode);
+  return Gif().Call<&EGifCloseFile>("EGifCloseFile", GifFile, ErrorCode);
 }
 
 void EGifSetGifVersion(GifFileType* GifFile, const bool gif89) {
-  static const auto real = Gif().Function<decltype(&EGifSetGifVersion)>("EGifSetGifVersion");
-  real(GifFile, gif89);
+  Gif().Call<&EGifSetGifVersion>("EGifSetGifVersion", GifFile, gif89);
 }
 
 int EGifPutScreenDesc(GifFileType* GifFile, const int GifWidth, const int GifHeight, const int GifColorRes,
                       const int GifBackGround, const ColorMapObject* GifColorMap) {
-  static const auto real = Gif().Function<decltype(&EGifPutScreenDesc)>("EGifPutScreenDesc");
-  return real(GifFile, GifWidth, GifHeight, GifColorRes, GifBackGround, GifColorMap);
+  return Gif().Call<&EGifPutScreenDesc>("EGifPutScreenDesc", GifFile, GifWidth, GifHeight, GifColorRes, GifBackGround,
+                                        GifColorMap);
 }
 
 int EGifPutImageDesc(GifFileType* GifFile, const int GifLeft, const int GifTop, const int GifWidth,
                      const int GifHeight, const bool GifInterlace, const ColorMapObject* GifColorMap) {
-  static const auto real = Gif().Function<decltype(&EGifPutImageDesc)>("EGifPutImageDesc");
-  return real(GifFile, GifLeft, GifTop, GifWidth, GifHeight, GifInterlace, GifColorMap);
+  return Gif().Call<&EGifPutImageDesc>("EGifPutImageDesc", GifFile, GifLeft, GifTop, GifWidth, GifHeight, GifInterlace,
+                                       GifColorMap);
 }
 
 int EGifPutLine(GifFileType* GifFile, GifPixelType* GifLine, int GifLineLen) {
-  static const auto real = Gif().Function<decltype(&EGifPutLine)>("EGifPutLine");
-  return real(GifFile, GifLine, GifLineLen);
+  return Gif().Call<&EGifPutLine>("EGifPutLine", GifFile, GifLine, GifLineLen);
 }
 
 int EGifPutComment(GifFileType* GifFile, const char* GifComment) {
-  static const auto real = Gif().Function<decltype(&EGifPutComment)>("EGifPutComment");
-  return real(GifFile, GifComment);
+  return Gif().Call<&EGifPutComment>("EGifPutComment", GifFile, GifComment);
 }
 
 int EGifPutExtension(GifFileType* GifFile, const int GifExtCode, const int GifExtLen, const void* GifExtension) {
-  static const auto real = Gif().Function<decltype(&EGifPutExtension)>("EGifPutExtension");
-  return real(GifFile, GifExtCode, GifExtLen, GifExtension);
+  return Gif().Call<&EGifPutExtension>("EGifPutExtension", GifFile, GifExtCode, GifExtLen, GifExtension);
 }
 
 size_t EGifGCBToExtension(const GraphicsControlBlock* GCB, GifByteType* GifExtension) {
-  static const auto real = Gif().Function<decltype(&EGifGCBToExtension)>("EGifGCBToExtension");
-  return real(GCB, GifExtension);
+  return Gif().Call<&EGifGCBToExtension>("EGifGCBToExtension", GCB, GifExtension);
 }
 
 ColorMapObject* GifMakeMapObject(int ColorCount, const GifColorType* ColorMap) {
-  static const auto real = Gif().Function<decltype(&GifMakeMapObject)>("GifMakeMapObject");
-  return real(ColorCount, ColorMap);
+  return Gif().Call<&GifMakeMapObject>("GifMakeMapObject", ColorCount, ColorMap);
 }
 
 void GifFreeMapObject(ColorMapObject* Object) {
-  static const auto real = Gif().Function<decltype(&GifFreeMapObject)>("GifFreeMapObject");
-  real(Object);
+  Gif().Call<&GifFreeMapObject>("GifFreeMapObject", Object);
 }

@@ -2,8 +2,8 @@
 // the program starts: a start then maps and relocates only what its window and first picture
 // use. The functions of such a library that the program calls are defined in this folder under
 // their own names (CurlFunctions.cpp, ...), so callers include the library's header and call it
-// as ever; each definition finds the library's own function on its first call. The program is
-// not linked with these libraries.
+// as ever; each definition finds the library's own function on its first call (Call). The
+// program is not linked with these libraries.
 #pragma once
 
 #include <mutex>
@@ -25,6 +25,15 @@ class TSharedLibrary {
   template <class F>
   F Function(const char* Name) {
     return reinterpret_cast<F>(Function(Name));
+  }
+  // The library's function Name called with the arguments, as the definition that stands for
+  // the header's declaration Declared calls it: return Gif().Call<&DGifGetLine>("DGifGetLine",
+  // GifFile, GifLine, GifLineLen). The function is looked up until a call finds it, then kept;
+  // Declared belongs to this library.
+  template <auto Declared, class... Arguments>
+  decltype(auto) Call(const char* Name, Arguments... arguments) {
+    static const auto real = Function<decltype(Declared)>(Name);
+    return real(arguments...);
   }
 
  private:

@@ -9,24 +9,13 @@
 #include <cstring>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopedFlag.h"
 
 namespace {
 // A wait that only another thread could end gives up after this long.
 constexpr auto kStallLimit = std::chrono::seconds(20);
 // Simulated waiting without any test action ends the test after this much fake time.
 constexpr std::uint64_t kSimulatedStallMs = 24ull * 3600 * 1000;
-
-// Counts a file dialog or message box while its responder runs.
-class TNativeDialogScope {
- public:
-  explicit TNativeDialogScope(int& count) : count_(count) { ++count_; }
-  ~TNativeDialogScope() { --count_; }
-  TNativeDialogScope(const TNativeDialogScope&) = delete;
-  TNativeDialogScope& operator=(const TNativeDialogScope&) = delete;
-
- private:
-  int& count_;
-};
 }  // namespace
 
 THeadlessBackend::THeadlessBackend() {
@@ -186,7 +175,7 @@ bool THeadlessBackend::RunFileDialog(const TFileDialogRequest& request, TFileDia
   TFileResponder responder = std::move(fileResponders_.front());
   fileResponders_.pop_front();
   result.FilterIndex = request.FilterIndex;
-  TNativeDialogScope shown(nativeDialogs_);
+  TScopedFlag shown(nativeDialogShown_);
   return responder(request, result);
 }
 
@@ -195,7 +184,7 @@ TMessageAnswer THeadlessBackend::RunMessageBox(const TMessageBoxRequest& request
   if (!boxResponders_.empty()) {
     TBoxResponder responder = std::move(boxResponders_.front());
     boxResponders_.pop_front();
-    TNativeDialogScope shown(nativeDialogs_);
+    TScopedFlag shown(nativeDialogShown_);
     return responder(request);
   }
   static const std::vector<TMessageAnswer> kButtons[] = {

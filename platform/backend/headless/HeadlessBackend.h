@@ -96,7 +96,7 @@ class THeadlessBackend : public IWindowBackend {
   void HoldKey(std::uint16_t vk, bool keypad, bool held);
   bool KeyHeld(std::uint16_t vk) const { return heldKeys_.count(vk) != 0; }
   // A file dialog or message box is running: keys go to it, not to the program's windows.
-  bool NativeDialogShown() const { return nativeDialogs_ > 0; }
+  bool NativeDialogShown() const { return nativeDialogShown_; }
   // Another program takes the keyboard: the active window is no longer active.
   void ActivateOtherProgram();
   int Beeps() const { return beeps_; }
@@ -131,7 +131,7 @@ class THeadlessBackend : public IWindowBackend {
   std::vector<TMonitorInfo> monitors_;
   TPoint cursorPos_;
   std::map<std::uint16_t, bool> heldKeys_;
-  int nativeDialogs_ = 0;
+  bool nativeDialogShown_ = false;
   int beeps_ = 0;
   std::uint64_t presents_ = 0;
   std::uint64_t presentedPixels_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "platform/graphics/text/FontDetails.h"
@@ -66,7 +67,7 @@ std::vector<int> AdvancesLocked(const TFace& face, std::string_view text) {
 constexpr std::size_t kMaxCachedAdvances = 256;
 
 const std::vector<int>& CachedAdvances(const TFace& face, std::string_view text) {
-  auto it = face.Advances.find(std::string(text));
+  auto it = face.Advances.find(text);
   if (it != face.Advances.end()) return it->second;
   if (face.Advances.size() >= kMaxCachedAdvances) face.Advances.clear();
   return face.Advances.emplace(std::string(text), AdvancesLocked(face, text)).first->second;
@@ -88,17 +89,16 @@ std::pair<std::size_t, std::size_t> LettersWithin(std::string_view text, const s
   return {from, to};
 }
 
-// The line laid out in the face from x along it, and the box its mask covers
-// (empty when nothing shows); the caller unrefs the layout.
-TLineDrawing LayOut(const TFace& face, const TFontDesc& font, const std::string& clean, int x, TRect& box) {
+// The line laid out in the face from x along it to x + advance, and the box its
+// mask covers (empty when nothing shows); the caller unrefs the layout.
+TLineDrawing LayOut(const TFace& face, const TFontDesc& font, const std::string& clean, int x, int advance,
+                    TRect& box) {
   TLineDrawing line;
   line.X = x;
+  line.Advance = advance;
   line.Layout = MakeLayout(face, clean);
   PangoRectangle ink, logical;
   pango_layout_get_extents(line.Layout, &ink, &logical);
-  long long advance = 0;
-  for (long long w : ClusterWidths(line.Layout, clean.size())) advance += w;
-  line.Advance = Pixels(advance);
   const TFontMetrics& m = face.Metrics;
   // The baseline lies Ascent below the top of the cell.
   line.Top = m.Ascent - double(pango_layout_get_baseline(line.Layout)) / PANGO_SCALE;
@@ -132,20 +132,20 @@ TGlyphMask RenderVisible(const TFontDesc& font, std::string_view text, const TRe
   const TFace& face = FaceFor(font);
   const bool turned = font.Escapement % 3600 != 0;
   const TTurn turn(font.Escapement);
-  int x = 0;
-  if (const std::vector<int>& at = CachedAdvances(face, text); at.back() > kMaxLaidOutPixels) {
+  // The advances measured for the text give where its letters lie, so the layout need not sum them again.
+  const std::vector<int>& at = CachedAdvances(face, text);
+  std::size_t from = 0, to = text.size();
+  if (at.back() > kMaxLaidOutPixels) {
     if (!window) return {};
     // Ink reaches no further than this beyond a letter's cell.
     const int margin = 2 * face.Metrics.Height;
     const TRect along = turned ? turn.Source(*window) : *window;
-    const auto [from, to] = LettersWithin(text, at, (long long)along.Left - margin, (long long)along.Right + margin);
-    x = at[from];
-    text = text.substr(from, to - from);
+    std::tie(from, to) = LettersWithin(text, at, (long long)along.Left - margin, (long long)along.Right + margin);
   }
-  TCleanText clean = CleanText(text);
+  TCleanText clean = CleanText(text.substr(from, to - from));
   if (clean.Text.empty()) return {};
   TRect box;
-  const TLineDrawing line = LayOut(face, font, clean.Text, x, box);
+  const TLineDrawing line = LayOut(face, font, clean.Text, at[from], at[to] - at[from], box);
   TRect part, need;
   TGlyphMask mask;
   if (!turned && Visible(box, window, part)) mask = RasterizeLine(line, part);

@@ -6,6 +6,7 @@
 #include <pango/pango.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,8 +26,11 @@ struct TFace {
   int StrikeOffset = 3;        // above the baseline, to the top of the stroke
   int StrikeThickness = 1;
   // The advances of texts measured lately, so repeated measures of a caption
-  // are not shaped again.
-  mutable std::unordered_map<std::string, std::vector<int>> Advances;
+  // are not shaped again; looked up by the text itself, without a copy of it.
+  struct TTextHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  mutable std::unordered_map<std::string, std::vector<int>, TTextHash, std::equal_to<>> Advances;
 };
 
 std::mutex& Lock();

@@ -1,6 +1,6 @@
-// Libraries opened on first use: a function found in its library, the failure of a library or
-// a function that cannot be had, and each library of the folder coming into the process only at
-// its first call, then working.
+// Libraries opened on first use: a function found in its library and called through it, the
+// failure of a library or a function that cannot be had, and each library of the folder coming
+// into the process only at its first call, then working.
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <gif_lib.h>
@@ -54,6 +54,19 @@ TEST(SharedLibrary, AFunctionTheLibraryLacksRaisesItsName) {
   const std::string message = FailureOf(zlib, "pixolen_no_such_function");
   EXPECT_EQ(message.rfind("The library libz.so.1 cannot be loaded: ", 0), 0u) << message;
   EXPECT_NE(message.find("pixolen_no_such_function"), std::string::npos) << message;
+}
+
+// A definition's call reaches the library's function with its arguments and gives its result.
+TEST(SharedLibrary, CallForwardsArgumentsAndResult) {
+  TSharedLibrary zlib("libz.so.1");
+  const Bytef data[] = {'a', 'b', 'c'};
+  EXPECT_EQ(zlib.Call<&crc32>("crc32", 0ul, data, 3u), crc32(0, data, 3));
+}
+
+// A function not found is looked up again at the next call, never kept as found.
+TEST(SharedLibrary, CallRaisesAtEveryCallUntilTheFunctionIsFound) {
+  TSharedLibrary missing("libpixolen-missing.so.1");
+  for (int call = 0; call < 2; ++call) EXPECT_THROW(missing.Call<&adler32>("adler32", 1ul, nullptr, 0u), Exception);
 }
 
 // The program calls these libraries by their own names; none is in the process before.
