@@ -30,6 +30,8 @@ trap summary EXIT
 stage "deps" scripts/deps.sh
 # Includes must run downward before anything is compiled.
 stage "layering" scripts/check-layers.py
+# Every path the README and docs/ name must be in the tree; a stale page stops no build.
+stage "doc paths" scripts/check-doc-paths.py || true
 build=build/test
 stage "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON
 stage "build" cmake --build "$build"
