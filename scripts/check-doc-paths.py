@@ -25,8 +25,10 @@ in backticks relative to its own folder. A path is there when
     the name of one);
   - it has no '/' and some file of the tree has that name (pages name the files of the folder
     they are speaking of by their name alone).
-Markdown link targets that are not web addresses or anchors are relative to the page's own
-folder, as a Markdown viewer follows them (`[engine](engine.md)`, `[README](../README.md)`).
+Markdown link targets that are not web addresses are relative to the page's own folder, as a
+Markdown viewer follows them (`[engine](engine.md)`, `[README](../README.md)`); an anchor
+(`engine.md#the-view`, `#layout`) must name a heading of the page it leads to, by the anchors
+GitHub makes of headings (lower case, blanks made '-', other punctuation dropped).
 The tree is the files on disk, without `.git/` and `build/`.
 """
 import fnmatch
@@ -40,6 +42,23 @@ FENCE = re.compile(r"^\s*(```|~~~)")
 CODE_SPAN = re.compile(r"(`+)(.+?)\1")
 LINK = re.compile(r"\[[^\]]*\]\(([^)\s]+)(?:\s+\"[^\"]*\")?\)")
 GLOB = re.compile(r"[*?{]")
+
+
+def anchors(page):
+    """The anchors of a page's headings, as GitHub makes them."""
+    found, seen, in_fence = set(), {}, False
+    with open(page, encoding="utf-8") as f:
+        for line in f:
+            if FENCE.match(line):
+                in_fence = not in_fence
+            m = None if in_fence else re.match(r"^#{1,6}\s+(.*?)\s*#*\s*$", line)
+            if not m:
+                continue
+            slug = re.sub(r"[^\w\- ]", "", m.group(1).strip().lower()).replace(" ", "-")
+            n = seen.get(slug, 0)
+            seen[slug] = n + 1
+            found.add(slug if n == 0 else f"{slug}-{n}")
+    return found
 
 
 def pages(root):
@@ -121,11 +140,14 @@ def check(root):
                     if path and not present(root, path, files, base_names):
                         problems.append(f"{name}:{number}: `{m.group(2)}` names {path}, which the tree does not hold")
                 for m in LINK.finditer(CODE_SPAN.sub("", line)):
-                    target = m.group(1).split("#")[0]
-                    if not target or re.match(r"^[a-z]+:", target):
+                    target, _, anchor = m.group(1).partition("#")
+                    if re.match(r"^[a-z]+:", target):
                         continue
-                    if not os.path.exists(os.path.normpath(os.path.join(os.path.dirname(page), target))):
+                    full = os.path.normpath(os.path.join(os.path.dirname(page), target)) if target else page
+                    if not os.path.exists(full):
                         problems.append(f"{name}:{number}: the link to {m.group(1)} leads nowhere")
+                    elif anchor and (not full.endswith(".md") or anchor not in anchors(full)):
+                        problems.append(f"{name}:{number}: the link to {m.group(1)} names no heading there")
     return problems
 
 

@@ -67,14 +67,15 @@ class OnATree(unittest.TestCase):
         self.write(root, "engine/processing/ProcessingUndo.h")
         self.write(root, "bench/html_bench.cpp")
         self.write(root, "run.sh")
-        self.write(root, "docs/engine.md", "The bitmap: `engine/bitmap/Bitmap.h`.\n")
 
     def test_pages_that_name_what_is_there_pass(self):
         with tempfile.TemporaryDirectory() as root:
             self.tree(root)
             self.write(root, "build/test/Made.h")
             self.write(root, "README.md", "\n".join([
-                "Run `./run.sh [IMAGE]`; see [the engine](docs/engine.md#bitmap) and [home](https://example.org/).",
+                "# Pixolen",
+                "Run `./run.sh [IMAGE]`; see [the engine](docs/engine.md#files-folders-and-layers),",
+                "[notes](docs/engine.md#notes-1), [the top](#pixolen) and [home](https://example.org/).",
                 "`engine/bitmap/`, `engine/render/Render*.cpp`, `engine/processing/Processing*.{h,cpp}`,",
                 "`Bitmap.h` (in `engine/bitmap`), `bench/html_bench`, `image/png`, `$PREFIX/bin/pixolen`,",
                 "`fuzz/corpus/<name>/`, `build/test/`.",
@@ -82,7 +83,8 @@ class OnATree(unittest.TestCase):
                 "`engine/not/Here.h` in a fenced block is a command or code, not a reference",
                 "```",
             ]) + "\n")
-            self.write(root, "docs/engine.md", "Back to [the README](../README.md); `engine/bitmap/Bitmap.h`.\n")
+            self.write(root, "docs/engine.md", "## Files, folders and `layers`\n## Notes\n## Notes\n"
+                       "Back to [the README](../README.md#pixolen); `engine/bitmap/Bitmap.h`.\n")
             result = self.run_on(root)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
@@ -96,6 +98,7 @@ class OnATree(unittest.TestCase):
                 "`engine/render/Filter*.cpp`, `Missing.cpp`, `Made.h`, `bench/nothing_bench`",
                 "`jpeg/JpegExif.h` is relative to a section, not to the root",
                 "[the engine](docs/engin.md), [the view](engine.md)",
+                "[a heading](docs/engine.md#the-view), [another](#nowhere), [notes](docs/engine.md#notes-1)",
             ]) + "\n")
             self.write(root, "docs/engine.md", "[README](README.md) is one folder up.\n")
             result = self.run_on(root)
@@ -111,6 +114,9 @@ class OnATree(unittest.TestCase):
                 "README.md:4: `jpeg/JpegExif.h` names jpeg/JpegExif.h, which the tree does not hold",
                 "README.md:5: the link to docs/engin.md leads nowhere",
                 "README.md:5: the link to engine.md leads nowhere",
+                "README.md:6: the link to docs/engine.md#the-view names no heading there",
+                "README.md:6: the link to #nowhere names no heading there",
+                "README.md:6: the link to docs/engine.md#notes-1 names no heading there",
                 "docs/engine.md:1: the link to README.md leads nowhere",
             ]))
 

@@ -85,8 +85,8 @@ void PaintMenuWindowFrame(TMenuItem* item, TCanvas* canvas) {
   GetWindowRect(window, &bounds);
   TRect frame = Rect(1, 1, bounds.Width() - 1, bounds.Height() - 1);
   // Every window is cut 17 pixels short on the right (TakeOver), so the frame sits there at
-  // every level; submenus' own offsets would put it across their items on this layer, whose
-  // submenu windows do not overlap their parents as the original system's did.
+  // every level; submenus' own offsets would put it across their items, since this layer's
+  // submenu windows do not overlap their parents.
   frame.Right -= 17;
   DrawGradientBox(canvas, frame, clNone, clNone, VorMenus::gdVertical, styler.MenuBorderColor(), false);
   InflateRect(frame, -1, -1);

@@ -20,7 +20,7 @@
 #include "tests/support/HeadlessSession.h"
 
 namespace {
-// A slider that notes the area each paint is asked for, and can be put in design state.
+// A slider that notes the area each paint is asked for, and can be put in the csDesigning state.
 class TProbeTrackBar : public TVorTrackBar {
  public:
   using TVorTrackBar::TVorTrackBar;

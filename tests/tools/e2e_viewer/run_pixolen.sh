@@ -64,7 +64,7 @@ import re, sys
 text = open(sys.argv[1]).read()
 key = text.split("[Software\\Marlox\\Freeware\\Pixolen 1.0\\Main Window]\n", 1)[1].split("\n[", 1)[0]
 values = {name: int(v, 16) for name, v in re.findall(r'"(\w+)"=dword:([0-9a-f]{8})', key)}
-# The normal window with its frame: at least the designed client area of 608 x 428.
+# The normal window with its frame: at least the main window's client area of 608 x 428.
 sys.exit(0 if values.get("State") == 0 and values.get("Width", 0) >= 608 and values.get("Height", 0) >= 428
          and "Left" in values and "Top" in values else 1)
 PY
