@@ -18,6 +18,7 @@
 #include "tests/engine/formats/RasterFormatsSupport.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -185,7 +186,8 @@ TEST(CoreRasterFormats, APxmFileKeeps48BitsWhereTheStreamWrites24) {
 
 // Palette readers give one sample a pixel, an index: a PXM save keeps a colour palette's
 // colours as a P6 pixel map, through the stream and the file save; a palette of greys alone (in
-// any order) is a P5 grey map. netpbm's view of the file is Pillow's view of the source.
+// any order) is a P5 grey map. netpbm's view of the file is Pillow's view of the source. Indexed
+// PSD documents come from ImageMagick and from the shared test data.
 TEST(CoreRasterFormats, APaletteSavedAsPxmKeepsItsColours) {
   TempDir dir;
   const char* make = R"(
@@ -207,11 +209,13 @@ picture(greys, 16).save(d + '/greys.gif')
 picture(greys, 16).save(d + '/greys.png')
 )";
   ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, dir.Path()}), 0);
+  Magick({dir.File("colours.gif"), dir.File("colours.psd")});
+  WriteFileBytes(dir.File("im-indexed.psd"), ReadFileBytes(TestDataDir() + "psd/im-indexed.psd"));
   const struct {
     const char* Source;
     char Kind;
-  } cases[] = {{"two.gif", '6'},    {"colours.gif", '6'}, {"colours.png", '6'},
-               {"colours.bmp", '6'}, {"greys.gif", '5'},   {"greys.png", '5'}};
+  } cases[] = {{"two.gif", '6'},    {"colours.gif", '6'}, {"colours.png", '6'}, {"colours.bmp", '6'},
+               {"greys.gif", '5'},   {"greys.png", '5'},   {"colours.psd", '6'}, {"im-indexed.psd", '6'}};
   for (const auto& c : cases) {
     const std::string source = dir.File(c.Source);
     const TRefImage shown = PillowPicture(source).Image;
