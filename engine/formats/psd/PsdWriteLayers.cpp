@@ -137,6 +137,33 @@ void WriteRect(TPsdOutput& Out, Integer Left, Integer Top, Integer Width, Intege
   Out.WriteLong(Cardinal(Left + Width));
 }
 
+// The first MaxNameLength characters of Name; a character past the BMP stays whole.
+std::u16string ShownName(const std::string& Name) {
+  std::u16string name = UTF8ToUTF16(Name);
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < name.size() && characters < MaxNameLength; ++characters)
+    end += name[end] >= 0xD800 && name[end] <= 0xDBFF && end + 1 < name.size() ? 2 : 1;
+  name.resize(end);
+  return name;
+}
+
+// The name as a Pascal string in Latin-1 ('?' for what it cannot hold), zeros up to a multiple
+// of 4 bytes from the extra data's start (Start), then the whole name as the Unicode name block
+// ('luni': a 4-byte count and UTF-16 big-endian), padded to 4 bytes as well.
+void WriteName(TPsdOutput& Out, Int64 Start, const std::string& Name) {
+  const std::u16string name = ShownName(Name);
+  const std::string latin1 = UTF8ToLatin1(UTF16ToUTF8(name));
+  Out.WriteByte(Byte(latin1.size()));
+  Out.WriteBytes(latin1.data(), latin1.size());
+  while ((Out.Offset() - Start) % 4 != 0) Out.WriteByte(0);
+  const std::size_t length = 4 + 2 * name.size();
+  Out.WriteBytes("8BIMluni", 8);
+  Out.WriteLong(Cardinal((length + 3) / 4 * 4));
+  Out.WriteLong(Cardinal(name.size()));
+  for (const char16_t unit : name) Out.WriteWord(Word(unit));
+  for (std::size_t pad = length; pad % 4 != 0; ++pad) Out.WriteByte(0);
+}
+
 // One layer record; ChannelLengths receives where each channel's length is to be patched.
 void WriteRecord(TPsdWriteState& S, const TPsdLayerEntry& E, std::vector<Int64>& ChannelLengths) {
   TPsdOutput& out = S.Out;
@@ -169,11 +196,7 @@ void WriteRecord(TPsdWriteState& S, const TPsdLayerEntry& E, std::vector<Int64>&
     out.WriteLong(0);
   }
   out.WriteLong(0);  // blending ranges
-  std::string name = UTF8ToLatin1(L.Name);
-  if (name.size() > MaxNameLength) name.resize(MaxNameLength);
-  out.WriteByte(Byte(name.size()));
-  out.WriteBytes(name.data(), name.size());
-  while ((out.Offset() - start) % 4 != 0) out.WriteByte(1);
+  WriteName(out, start, L.Name);
   out.PatchLong(extra, Cardinal(out.Offset() - start));
 }
 

@@ -1,7 +1,8 @@
 // The PSD writer: an engine bitmap, and optionally a list of view layers, as a Photoshop
 // document (version 1): header, colour table, image resources (resolution, transparent index,
-// IPTC, ICC profile, JPEG thumbnail, XMP), one layer record per layer with a user-mask channel
-// for each mask layer, and the merged image, every channel PackBits-compressed.
+// IPTC, ICC profile, JPEG thumbnail, XMP), one layer record per layer (its name in Latin-1 and
+// in a Unicode name block) with a user-mask channel for each mask layer, and the merged image,
+// every channel PackBits-compressed.
 #pragma once
 
 #include <vector>

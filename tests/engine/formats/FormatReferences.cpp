@@ -106,6 +106,13 @@ TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite) {
       l.Visible = visible != 0;
       if (file != "-") l.Picture.Pixels = ReadFileBytes(file);
       view.Layers.push_back(std::move(l));
+    } else if (what == "transparent") {
+      in >> view.TransparentIndex;
+    } else if (what == "pillowlayer") {
+      Integer index;
+      std::string name;
+      in >> index >> name;
+      view.PillowLayerNames.push_back(FromHex(name));
     } else if (what == "pillow") {
       in >> view.Pillow.Mode >> file;
       view.Pillow.Pixels = ReadFileBytes(file);

@@ -52,7 +52,9 @@ struct TPsdToolsView {
   TPsdToolsPicture Merged;
   TPsdToolsPicture Composite;  // psd-tools' own composite of the layers, when asked for
   std::vector<TPsdToolsLayer> Layers;
+  Integer TransparentIndex = -1;  // resource 1047; -1 without it
   TPsdToolsPicture Pillow;  // Pillow's picture of the file; empty Mode when it does not read it
+  std::vector<std::string> PillowLayerNames;  // the layers' Pascal names as Pillow reads them
 };
 // psd-tools' view, with Pillow's picture, and with psd-tools' composite when WithComposite.
 // Raises std::runtime_error when psd-tools cannot read the file.

@@ -9,8 +9,11 @@ into FOLDER as raw bytes and prints one line per part:
   layer INDEX NAMEHEX LEFT TOP WIDTH HEIGHT VISIBLE OPACITY PILMODE FILE  (- - without a picture)
   mask INDEX LEFT TOP WIDTH HEIGHT FILE   (the user mask of layer INDEX, 8-bit)
   pillow PILMODE FILE                     (Pillow's picture of the file, when it reads it)
+  pillowlayer INDEX NAMEHEX               (Pillow's name of each layer: the Pascal string as Latin-1)
 Pictures keep the libraries' own modes (RGB, RGBA, L, LA, CMYK with their inversion, LAB as
-stored), except that palette pictures become RGB and 1-bit ones L (0 or 255)."""
+stored), except that palette pictures become RGB and 1-bit ones L (0 or 255). Names are UTF-8 in
+hex (- for an empty one); psd-tools keeps a name's UTF-16 units, so a surrogate pair becomes its
+one character."""
 import os
 import sys
 
@@ -44,7 +47,8 @@ def main():
         except ValueError:  # psd-tools cannot merge the channels of indexed layers
             image = None
         mode, file = save(image, folder, "layer%d.raw" % i) if image is not None else ("-", "-")
-        print("layer", i, layer.name.encode("utf-8").hex() or "-", layer.left, layer.top, layer.width,
+        name = layer.name.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
+        print("layer", i, name.encode("utf-8").hex() or "-", layer.left, layer.top, layer.width,
               layer.height, int(layer.visible), layer.opacity, mode, file)
         if layer.mask is not None and layer.mask.width > 0:
             mask = layer.mask.topil()
@@ -57,6 +61,8 @@ def main():
     except (OSError, ValueError):
         return 0
     print("pillow", *save(image, folder, "pillow.raw"))
+    for i, layer in enumerate(image.layers):
+        print("pillowlayer", i, layer[0].encode("utf-8").hex() or "-")
     return 0
 
 
