@@ -7,7 +7,6 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdChannel.h"
-#include "engine/pixels/ColorReduction.h"
 #include "engine/pixels/Resample.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -25,93 +24,23 @@ bool SideFits(Int64 Position, Integer Side) {
   return Side >= 0 && Side <= PsdMaxSide && Position + Side <= MaxInt && Position >= -Int64(MaxInt);
 }
 
-bool SameTable(TMXORVBitmap& Bitmap, const std::vector<TRGB>& Table) {
-  const Integer n = Bitmap.PaletteLength();
-  if (n > Integer(Table.size())) return false;
-  return std::equal(Bitmap.Palette(), Bitmap.Palette() + n, Table.begin());
-}
-
-// Nearest entries of the document's table, remembered for the colours met.
-class TTableMapper {
- public:
-  explicit TTableMapper(const std::vector<TRGB>& Table) : table_(Table), keys_(CacheSize, 0), values_(CacheSize, 0) {}
-  Byte Index(TRGB C) {
-    const Cardinal key = Cardinal(TRGBToRGBValue(C)) + 1;
-    const std::size_t slot = (key * 2654435761u) >> 20;
-    if (keys_[slot] != key) {
-      keys_[slot] = key;
-      values_[slot] = Byte(NearestPaletteIndex(table_.data(), Integer(table_.size()), TRGBToRGBValue(C)));
-    }
-    return values_[slot];
-  }
-
- private:
-  static constexpr std::size_t CacheSize = 4096;
-  const std::vector<TRGB>& table_;
-  std::vector<Cardinal> keys_;
-  std::vector<Byte> values_;
-};
-
-// Bitmap in ie8p over the document's colour table, each pixel its colour's nearest entry.
-void MapToTable(TMXORVBitmap& Bitmap, const std::vector<TRGB>& Table) {
-  if (Bitmap.PixelFormat() == ie8p && SameTable(Bitmap, Table)) return;
-  const Integer width = Bitmap.Width(), height = Bitmap.Height();
-  TTableMapper mapper(Table);
-  auto mapped = std::make_unique<TMXORVBitmap>(width, height, ie8p);
-  for (std::size_t i = 0; i < Table.size(); ++i) mapped->SetPaletteEntry(Integer(i), Table[i]);
-  if (Bitmap.PixelFormat() == ie8p) {
-    // One look-up per palette entry.
-    Byte remap[256] = {};
-    for (Integer i = 0; i < std::min<Integer>(Bitmap.PaletteLength(), 256); ++i) remap[i] = mapper.Index(Bitmap.Palette()[i]);
-    for (Integer y = 0; y < height; ++y) {
-      const Byte* s = Bitmap.Scanline(y);
-      Byte* d = mapped->Scanline(y);
-      for (Integer x = 0; x < width; ++x) d[x] = remap[s[x]];
-    }
-  } else {
-    Bitmap.SetPixelFormat(ie24RGB);
-    for (Integer y = 0; y < height; ++y) {
-      const TRGB* s = reinterpret_cast<const TRGB*>(Bitmap.Scanline(y));
-      Byte* d = mapped->Scanline(y);
-      for (Integer x = 0; x < width; ++x) d[x] = mapper.Index(s[x]);
-    }
-  }
-  if (TMXORVBitmap* alpha = Bitmap.AlphaChannel()) {
-    auto kept = std::make_unique<TMXORVBitmap>();
-    kept->Assign(alpha);
-    mapped->ReplaceAlphaChannel(std::move(kept));
-  }
-  Bitmap.Assign(mapped.get());
-}
-
-bool InDocumentFormat(const TPsdWriteState& S, TMXORVBitmap& Bitmap) {
-  return Bitmap.PixelFormat() == S.Format && (S.Mode != psdIndexed || SameTable(Bitmap, S.ColorTable));
-}
-
-void ToDocumentFormat(const TPsdWriteState& S, TMXORVBitmap& Bitmap) {
-  if (S.Mode == psdIndexed)
-    MapToTable(Bitmap, S.ColorTable);
-  else
-    Bitmap.SetPixelFormat(S.Format);
-}
-
 // The layer's pixels in the document's format at its shown size: a copy when they are not,
 // otherwise null (the layer's own bitmap is written).
 std::unique_ptr<TMXORVBitmap> NormalizedCopy(const TPsdWriteState& S, TMXORVLayer& L) {
   TMXORVBitmap& source = *L.Bitmap();
   const Integer width = WrittenWidth(L), height = WrittenHeight(L);
   const bool resize = source.Width() != width || source.Height() != height;
-  if (source.IsEmpty() || (!resize && InDocumentFormat(S, source))) return nullptr;
+  if (source.IsEmpty() || (!resize && source.PixelFormat() == S.Format)) return nullptr;
   auto copy = std::make_unique<TMXORVBitmap>();
   copy->Assign(&source);
-  ToDocumentFormat(S, *copy);
+  copy->SetPixelFormat(S.Format);
   if (resize) {
     auto resized = std::make_unique<TMXORVBitmap>();
     resized->Allocate(width, height, copy->PixelFormat());
     ResampleBitmap(*copy, *resized, L.UseOwnFilter ? L.Filter : rfNone, nullptr, {});
     copy = std::move(resized);
     // Filters turn 1-bit pictures into 24-bit ones.
-    ToDocumentFormat(S, *copy);
+    copy->SetPixelFormat(S.Format);
   }
   return copy;
 }

@@ -258,30 +258,6 @@ TEST_F(PsdWriterLayers, AFilteredOneBitLayerComesBackInTheDocumentsFormat) {
   EXPECT_EQ(layer->Bitmap()->Width(), 4);
 }
 
-TEST_F(PsdWriterLayers, AnIndexedDocumentMapsEveryLayerToItsColourTable) {
-  TMXORVBitmap merged(4, 4, ie8p);
-  for (Integer i = 0; i < 256; ++i) merged.SetPaletteEntry(i, MakeRGB(Byte(i), 0, Byte(255 - i)));
-  merged.Fill(0);
-  // A layer with its own palette: index 1 is the document's colour 200.
-  auto own = NewLayer(std::make_unique<TMXORVBitmap>(2, 1, ie8p), 0, 0, "own");
-  own->Bitmap()->SetPaletteEntry(1, MakeRGB(200, 0, 55));
-  own->Bitmap()->SetPaletteEntry(2, MakeRGB(10, 0, 244));
-  own->Bitmap()->Scanline(0)[0] = 1;
-  own->Bitmap()->Scanline(0)[1] = 2;
-  auto colour = NewLayer(std::make_unique<TMXORVBitmap>(1, 1, ie24RGB), 0, 0, "colour");
-  colour->Bitmap()->SetPixelRGB(0, 0, MakeRGB(99, 0, 156));
-  TPsdLoad load;
-  load.Run(WritePsd(merged, {own.get(), colour.get()}), true);
-  ASSERT_EQ(load.Aborting, 0);
-  ASSERT_EQ(load.Layers.size(), 2u);
-  TMXORVBitmap& back = *load.Layers[0]->Bitmap();
-  EXPECT_EQ(back.Scanline(0)[0], 200);
-  EXPECT_EQ(back.Scanline(0)[1], 10);
-  EXPECT_EQ(back.GetPixelAsRGB(0, 0), MakeRGB(200, 0, 55));
-  EXPECT_EQ(load.Layers[1]->Bitmap()->Scanline(0)[0], 99);
-  EXPECT_EQ(own->Bitmap()->Scanline(0)[0], 1);  // the layer keeps its own palette and indices
-}
-
 TEST_F(PsdWriterLayers, SixteenBitDocumentsKeepEightBitMaskRows) {
   // psd-tools wants 16-bit mask rows in 16-bit documents; our reader takes these back.
   auto merged = NoisePicture(6, 6, ieRGB48, 1);

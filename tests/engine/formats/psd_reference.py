@@ -4,6 +4,7 @@
 psd_reference.py FILE FOLDER [composite] writes the pictures psd-tools and Pillow make of FILE
 into FOLDER as raw bytes and prints one line per part:
   document MODE DEPTH CHANNELS WIDTH HEIGHT
+  transparent INDEX                       (the transparency index resource 1047, when present)
   merged PILMODE FILE                     (psd-tools' topil(): the merged image, un-blended)
   composite PILMODE FILE                  (psd-tools' own composite of the layers; when asked)
   layer INDEX NAMEHEX LEFT TOP WIDTH HEIGHT VISIBLE OPACITY PILMODE FILE  (- - without a picture)
@@ -19,6 +20,7 @@ import sys
 
 from PIL import Image
 from psd_tools import PSDImage
+from psd_tools.constants import Resource
 
 
 def save(image, folder, name):
@@ -36,6 +38,9 @@ def main():
     path, folder = sys.argv[1], sys.argv[2]
     psd = PSDImage.open(path)
     print("document", int(psd.color_mode), psd.depth, psd.channels, psd.width, psd.height)
+    transparent = psd.image_resources.get_data(Resource.TRANSPARENCY_INDEX)
+    if transparent is not None:
+        print("transparent", transparent)
     merged = psd.topil()
     if merged is not None:
         print("merged", *save(merged, folder, "merged.raw"))
