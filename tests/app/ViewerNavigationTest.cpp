@@ -1,10 +1,12 @@
 // Opening pictures from the Open dialog and by dropping them, stepping through the folder with
-// transitions, the slideshow, and what a picture that cannot be shown changes (nothing).
+// transitions, the slideshow, and what a picture that cannot be shown changes (opened: nothing;
+// stepped to: the list's position only), also in a folder that cannot be read.
 #include <sys/stat.h>
 
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
