@@ -441,8 +441,10 @@ TEST(RenderTest, DrawsIntoADestKeptInAFileAsIntoOneInMemory) {
        [&](TMXORVBitmap& d) { Render(*plain, d, 0, 0, W, H, 0, 0, 150, 1250, rfNone, 128, 0, nullptr, true); }},
       {"alpha and an operation, reduced",
        [&](TMXORVBitmap& d) { Render(*faded, d, 10, 5, 100, 2400, 0, 0, 150, 1250, rfNone, 200, 4); }},
-      {"CMYK in a clip rectangle", [&](TMXORVBitmap& d) { Render(*cmyk, d, 0, 0, W, H, 0, 0, 150, 1250, rfNone, 255, 0, &clip); }},
-      {"resampled with alpha", [&](TMXORVBitmap& d) { Render(*faded, d, 0, 0, 200, 2000, 0, 0, 150, 1250, rfBicubic); }},
+      {"CMYK in a clip rectangle",
+       [&](TMXORVBitmap& d) { Render(*cmyk, d, 0, 0, W, H, 0, 0, 150, 1250, rfNone, 255, 0, &clip); }},
+      {"resampled with alpha",
+       [&](TMXORVBitmap& d) { Render(*faded, d, 0, 0, 200, 2000, 0, 0, 150, 1250, rfBicubic); }},
       {"resampled opaque", [&](TMXORVBitmap& d) { Render(*plain, d, 3, 3, 280, 2450, 0, 0, 150, 1250, rfFastLinear); }},
   };
   for (const auto& c : cases) {
