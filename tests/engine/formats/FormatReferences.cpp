@@ -77,11 +77,15 @@ TPillowPng PillowView(const std::vector<Byte>& Png) {
   return view;
 }
 
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite) {
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite,
+                             const std::vector<std::string>& BlendKeys) {
   TempDir dir;
   WriteFileBytes(dir.File("a.psd"), Psd);
   std::vector<std::string> args{dir.File("a.psd"), dir.Path()};
-  if (WithComposite) args.push_back("composite");
+  if (WithComposite) {
+    args.push_back("composite");
+    args.insert(args.end(), BlendKeys.begin(), BlendKeys.end());
+  }
   std::istringstream lines(RunPython(SourceDir() + "tests/engine/formats/psd_reference.py", args));
   TPsdToolsView view;
   std::string line;

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """psd-tools' and Pillow's views of a PSD file, for the PSD reader's and writer's tests.
 
-psd_reference.py FILE FOLDER [composite] writes the pictures psd-tools and Pillow make of FILE
-into FOLDER as raw bytes and prints one line per part:
+psd_reference.py FILE FOLDER [composite [KEY...]] writes the pictures psd-tools and Pillow make
+of FILE into FOLDER as raw bytes and prints one line per part:
   document MODE DEPTH CHANNELS WIDTH HEIGHT
   transparent INDEX                       (the transparency index resource 1047, when present)
   merged PILMODE FILE                     (psd-tools' topil(): the merged image, un-blended)
-  composite PILMODE FILE                  (psd-tools' own composite of the layers; when asked)
+  composite PILMODE FILE                  (psd-tools' own composite of the layers; when asked,
+                                           layer i blended with the blend-mode key KEY i, e.g. "mul ")
   layer INDEX NAMEHEX LEFT TOP WIDTH HEIGHT VISIBLE OPACITY PILMODE FILE  (- - without a picture)
   mask INDEX LEFT TOP WIDTH HEIGHT FILE   (the user mask of layer INDEX, 8-bit)
   pillow PILMODE FILE                     (Pillow's picture of the file, when it reads it)
@@ -20,7 +21,7 @@ import sys
 
 from PIL import Image
 from psd_tools import PSDImage
-from psd_tools.constants import Resource
+from psd_tools.constants import BlendMode, Resource
 
 
 def save(image, folder, name):
@@ -44,7 +45,9 @@ def main():
     merged = psd.topil()
     if merged is not None:
         print("merged", *save(merged, folder, "merged.raw"))
-    if sys.argv[3:] == ["composite"]:
+    if sys.argv[3:4] == ["composite"]:
+        for layer, key in zip(psd, sys.argv[4:]):
+            layer.blend_mode = BlendMode(key.encode("ascii"))
         print("composite", *save(psd.composite(force=True), folder, "composite.raw"))
     for i, layer in enumerate(psd):
         try:
