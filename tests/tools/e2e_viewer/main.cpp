@@ -51,6 +51,13 @@ void SetArguments(int argc, char** argv, int first) {
 
 const char* const kWindowStates[] = {"normal", "minimized", "maximized"};
 
+// The viewer as main starts it. A hint stays up until the pointer leaves: on a loaded machine the
+// grabs of the real window may take longer than the 2.5 s a hint normally shows.
+void StartViewer() {
+  StartProgram();
+  Application->SetHintHidePause(24 * 60 * 60 * 1000);
+}
+
 // A picture of the command line still being read counts as a transition: its own is to come.
 std::string State() {
   const bool transition = mainvwer->tampil->TransitionPlayer().Running() || mainvwer->StartupImagePending();
@@ -144,7 +151,7 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   s.UseBareScreen(kScreenWidth, kScreenHeight);
   s.Driver().SetNumLock(false);
   AnswerFileChoosers(s.Backend(), actions, outDir);
-  StartProgram();
+  StartViewer();
   mainvwer->Show();
   s.Driver().Pump();
   // The command line's picture is read on a thread of its own; the actions begin once it opened.
@@ -162,7 +169,7 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
 int Show() {
   TGtkBackend backend(TGtkProgram{kProgramName, kProgramClass, ProgramIconPngs()});
   TControlsSession session(backend);
-  StartProgram();
+  StartViewer();
   TCommandLoop commands(backend, mainvwer, State);
   Application->Run();
   return 0;
