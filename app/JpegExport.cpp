@@ -1,6 +1,5 @@
 // Save as JPG: the command, and the export the JPEG options dialog's Ok runs.
 #include <algorithm>
-#include <limits>
 
 #include "app/JpegDialog.h"
 #include "app/KeyboardHook.h"
@@ -32,8 +31,6 @@ bool HasTransparency(TMXORVBitmap& picture) {
 
 // The picture drawn over the background colour by the renderer the view draws it with, at 100 %.
 void DrawOverBackground(TMXORVBitmap& picture, TColor background, TMXORVBitmap& shown) {
-  // The renderer draws only into bitmaps held in memory: a large picture would come out blank.
-  shown.SetMemoryThreshold(std::numeric_limits<Int64>::max());
   shown.Allocate(picture.Width(), picture.Height(), ie24RGB);
   shown.Fill(double(ColorToRGB(background)));
   picture.RenderToBitmap(shown, 0, rfNone, 255, 0, 0, picture.Width(), picture.Height(), 0, 0, picture.Width(),

@@ -35,6 +35,7 @@
 #include "platform/rtl/Files.h"
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
+#include "tests/engine/support/EngineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -208,6 +209,12 @@ TEST_F(TJpegExportTest, ATransparentPictureIsSavedOverTheViewsBackground) {
     EXPECT_TRUE(Near(image.Pixel(32, 24), 0x0000FF, 3));
     EXPECT_TRUE(Near(image.Pixel(32, 56), halfGreen, 4));
   }
+  // A picture too large for memory is drawn over the background in a temporary file alike.
+  {
+    const ScopedThreshold everyBitmapInAFile(0);
+    Export(sandbox_.Path("out/disc-file.jpg"), {100, 0, false});
+  }
+  EXPECT_EQ(ReadFileBytes(sandbox_.Path("out/disc-file.jpg")), ReadFileBytes(sandbox_.Path("out/disc3.jpg")));
   TMXORVBitmap& shown = *mainvwer->tampil->IOComponent()->Bitmap();
   ASSERT_TRUE(shown.HasAlphaChannel());
   EXPECT_EQ(shown.GetAlpha(4, 4), 0);
