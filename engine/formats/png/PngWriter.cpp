@@ -15,6 +15,7 @@
 #include "engine/base/NumericHelpers.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Mask.h"
+#include "engine/formats/WriterPicture.h"
 #include "engine/pixels/ColorReduction.h"
 #include "platform/imaging/Quantizer.h"
 #include "platform/rtl/Arith.h"
@@ -278,23 +279,12 @@ Integer TransparentBit(TMXORVBitmap& Work, TMXORVMask& Mask) {
   return -1;
 }
 
-// One bit a pixel: the picture itself when ie1g (black and white), else its two colours (the
-// darker as 0), else its black-and-white conversion. Black and white without transparency is
-// 1-bit grey; other colours, or an index the mask hides, a two-entry palette with tRNS.
+// One bit a pixel (OneBitPictureToWrite). Black and white without transparency is 1-bit grey;
+// other colours, or an index the mask hides, a two-entry palette with tRNS.
 void PlanOneBit(TPngPlan& Plan, TMXORVBitmap& Bitmap, TMXORVMask* Mask, TRGB Background) {
   constexpr TRGB black{0, 0, 0}, white{255, 255, 255};
-  TRGB colors[2] = {black, white};
-  Plan.Work = &Bitmap;
-  if (Bitmap.PixelFormat() != ie1g) {
-    TRGB c0, c1;
-    Plan.Copy = TwoColorTo1Bit(Bitmap, c0, c1);
-    if (Plan.Copy) {
-      colors[0] = c0, colors[1] = c1;
-      Plan.Work = Plan.Copy.get();
-    } else {
-      Plan.Work = ConvertedCopy(Plan, Bitmap, ie1g);
-    }
-  }
+  TRGB colors[2];
+  Plan.Work = &OneBitPictureToWrite(Bitmap, Plan.Copy, colors);
   const Integer clear = Mask ? TransparentBit(*Plan.Work, *Mask) : -1;
   if (clear < 0 && colors[0] == black && colors[1] == white) {
     PlanGray(Plan, 1, RGBToGrayLevel(Background));
