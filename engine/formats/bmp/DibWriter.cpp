@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/ByteOrder.h"
 #include "engine/formats/WriterPicture.h"
 
@@ -99,7 +100,7 @@ void TDibRows::Row(Integer Y, Byte* Out) {
   if (picture_->PixelFormat() == ie1g) {
     if (depth_ == 1) {
       std::memcpy(Out, s, std::size_t(width + 7) / 8);
-      if (width % 8) Out[width / 8] &= Byte(0xFF << (8 - width % 8));
+      ClearPaddingBits(Out, width);
       return;
     }
     for (Integer x = 0; x < width; ++x) indices_[std::size_t(x)] = (s[x >> 3] >> (7 - (x & 7))) & 1;
