@@ -194,11 +194,25 @@ void PlanGray(TPngPlan& Plan, int Depth, Integer Level) {
   Plan.Background.gray = png_uint_16(Depth == 16 ? Level * 257 : Depth == 1 ? Level >> 7 : Level);
 }
 
-// The output for one sample of 8 or 16 bits (Depth) without a 1-bit result.
-void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked, TRGB Background) {
+// The mask's values of row Y (1-bit masks as 0 and 255); pixels outside it read as 0.
+void MaskRow(TMXORVMask& Mask, Integer Y, Byte* Out, Integer Width) {
+  std::memset(Out, 0, std::size_t(Width));
+  if (Y >= Mask.Height()) return;
+  const Byte* m = Mask.GetScanline(Y);
+  const Integer n = std::min(Width, Mask.Width());
+  if (Mask.BitsPerPixel() == 8) {
+    std::memcpy(Out, m, std::size_t(n));
+  } else {
+    for (Integer x = 0; x < n; ++x) Out[x] = (m[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+  }
+}
+
+// The output for one sample of 8 or 16 bits (Depth) without a 1-bit result; Mask: the mask
+// that counts, or null.
+void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, TMXORVMask* Mask, TRGB Background) {
   const TMXORVPixelFormat format = Bitmap.PixelFormat();
   const Integer level = RGBToGrayLevel(Background);
-  if (!Masked && format == ie8p) {
+  if (!Mask && format == ie8p) {
     // Its own colours and indices.
     Plan.Work = &Bitmap;
     Plan.ColorType = PNG_COLOR_TYPE_PALETTE;
@@ -209,7 +223,7 @@ void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked,
                                                          TRGBToRGBValue(Background)));
     return;
   }
-  if (!Masked && (format == ie8g || format == ie16g)) {
+  if (!Mask && (format == ie8g || format == ie16g)) {
     Plan.Work = &Bitmap;
     PlanGray(Plan, Depth, level);
     if (format == ie16g && Depth == 16) Plan.Swap = true;
@@ -221,9 +235,17 @@ void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked,
   const auto rows = [work](Integer y) -> const Byte* { return work->Scanline(y); };
   std::vector<Byte> colors(256 * 3);
   Plan.ColorType = PNG_COLOR_TYPE_PALETTE;
-  if (Masked) {
-    // Entry 0 is the background, fully transparent; the picture's colours follow it.
-    Plan.Quantizer = std::make_unique<TMXORVQuantizer>(work->Width(), work->Height(), rows, 255, colors.data(), 255);
+  if (Mask) {
+    // Entry 0 is the background, fully transparent; the colours of the pixels that show follow
+    // it. A hidden pixel's colour takes no entry from them.
+    std::vector<Byte> shown(std::size_t(work->Width()));
+    const auto opaque = [&](Integer y) -> const Byte* {
+      MaskRow(*Mask, y, shown.data(), work->Width());
+      for (Byte& a : shown) a = a == 255;
+      return shown.data();
+    };
+    Plan.Quantizer =
+        std::make_unique<TMXORVQuantizer>(work->Width(), work->Height(), rows, 255, colors.data(), 255, opaque);
     Plan.Kind = TRowKind::MaskedPalette;
     Plan.Palette.assign(256, png_color{0, 0, 0});
     Plan.Palette[0] = PngColor(Background);
@@ -244,19 +266,6 @@ void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked,
   Plan.Palette.assign(256, png_color{0, 0, 0});
   TakeQuantizerPalette(Plan.Palette, colors, 0);
   Plan.Background.index = png_byte(Plan.Quantizer->RGBIndex(DWORD(TRGBToRGBValue(Background))));
-}
-
-// The mask's values of row Y (1-bit masks as 0 and 255); pixels outside it read as 0.
-void MaskRow(TMXORVMask& Mask, Integer Y, Byte* Out, Integer Width) {
-  std::memset(Out, 0, std::size_t(Width));
-  if (Y >= Mask.Height()) return;
-  const Byte* m = Mask.GetScanline(Y);
-  const Integer n = std::min(Width, Mask.Width());
-  if (Mask.BitsPerPixel() == 8) {
-    std::memcpy(Out, m, std::size_t(n));
-  } else {
-    for (Integer x = 0; x < n; ++x) Out[x] = (m[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
-  }
 }
 
 // The bit whose pixels alone the mask hides (every one at 0, every other pixel at 255); -1
@@ -312,7 +321,7 @@ TPngPlan MakePlan(TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVMask* Mask)
   if (Params.SamplesPerPixel == 1) {
     // A colour picture is written with an 8-bit palette whatever the depth asked: PNG has no
     // 16-bit palettes.
-    PlanOneSample(plan, Bitmap, Params.BitsPerSample == 16 ? 16 : 8, masked, background);
+    PlanOneSample(plan, Bitmap, Params.BitsPerSample == 16 ? 16 : 8, Mask, background);
     if (plan.ColorType == PNG_COLOR_TYPE_PALETTE) plan.BitDepth = 8;
     return plan;
   }
@@ -358,9 +367,12 @@ png_bytep BuildRow(TPngPlan& Plan, TMXORVMask* Mask, Integer Y, std::vector<Byte
       Plan.Quantizer->MapRow(s, d, width);
       return d;
     case TRowKind::MaskedPalette:
-      Plan.Quantizer->MapRow(s, d, width);
+      // Only shown pixels are looked up: hidden colours need not be in the palette.
       MaskRow(*Mask, Y, Alpha.data(), width);
-      for (Integer x = 0; x < width; ++x) d[x] = Alpha[std::size_t(x)] < 255 ? 0 : Byte(d[x] + 1);
+      for (Integer x = 0; x < width; ++x, s += 3) {
+        const DWORD color = DWORD(s[2]) << 16 | DWORD(s[1]) << 8 | s[0];
+        d[x] = Alpha[std::size_t(x)] < 255 ? 0 : Byte(Plan.Quantizer->RGBIndex(color) + 1);
+      }
       return d;
   }
   return s;
