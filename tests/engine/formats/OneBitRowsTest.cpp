@@ -19,11 +19,13 @@
 #include "engine/formats/pcx/PcxWriter.h"
 #include "engine/formats/png/PngReader.h"
 #include "engine/formats/png/PngWriter.h"
+#include "engine/formats/psd/PsdReader.h"
 #include "engine/formats/pspdf/PsPdfWriter.h"
 #include "engine/formats/raw/RawPixels.h"
 #include "engine/formats/tiff/TiffCompression.h"
 #include "engine/formats/tiff/TiffReader.h"
 #include "engine/formats/tiff/TiffWriter.h"
+#include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/formats/RasterFormatsSupport.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
@@ -185,6 +187,7 @@ TEST(OneBitRows, EveryReaderClearsTheBitsAfterTheLastPixel) {
     std::unique_ptr<TMXORVMask> mask;
     LoadRawPixels(S, T.Bitmap, T.Params, T.Progress, mask);
   };
+  const TRead readPsd = [](TStream& S, TReadTarget& T) { LoadPsd(S, &T.Bitmap, T.Params, nullptr, false, T.Progress); };
   auto raster = [](TRaster Format) {
     return TRead([Format](TStream& S, TReadTarget& T) {
       std::vector<Byte> bytes(std::size_t(S.Size()));
@@ -208,6 +211,8 @@ TEST(OneBitRows, EveryReaderClearsTheBitsAfterTheLastPixel) {
       {"PCX", WriteRaster(TRaster::Pcx, *noise, pcxParams), raster(TRaster::Pcx)},
       {"WBMP", wbmp, raster(TRaster::Wbmp)},
       {"raw pixels", rows, readRaw},
+      // A bitmap-mode document stores black as 1, its padding 0.
+      {"PSD", WrittenPsd(*noise, pcxParams), readPsd},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
