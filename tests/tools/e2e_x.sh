@@ -69,8 +69,8 @@ window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
 window_takes_keys() {
   local window focus
   window=$(xdotool search --onlyvisible --name "$1" | head -n1)
-  focus=$(xdotool getwindowfocus -f) || return 1
   [ -n "$window" ] || return 1
+  focus=$(xdotool getwindowfocus -f) || return 1
   [ "$focus" = "$window" ] && return 0
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL &&
     [ "$(xprop -id "$window" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')" = "$(printf '0x%x' "$focus")" ]
