@@ -369,6 +369,7 @@ dialog_done options
 xdotool mousemove $((x + 131)) $((y + 401)) click 1
 wait_until "the Save chooser" chooser_ready '^Save as JPEG Image$'
 xdotool type --delay 50 out.jpg
+wait_until "the Save chooser to take the name" chooser_accepts
 press_until_gone '^Save as JPEG Image$' Return
 modal_dialog jpegdialog
 xdotool key Tab Down
