@@ -1,13 +1,43 @@
 // Save as JPG: the command, and the export the JPEG options dialog's Ok runs.
+#include <algorithm>
+
 #include "app/JpegDialog.h"
 #include "app/KeyboardHook.h"
 #include "app/MainWindow.h"
+#include "engine/bitmap/BaseBitmap.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/io/CoreMK.h"
 #include "engine/metadata/IOParams.h"
 #include "engine/view/View.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// True when some pixel of the picture is less than opaque. An alpha channel all 255 is not
+// always marked so (AlphaFull): such a picture is opaque and saves as it is.
+bool HasTransparency(TMXORVBitmap& picture) {
+  TMXORVBitmap* alpha = picture.AlphaChannel();
+  if (!alpha || alpha->AlphaFull()) return false;
+  TAccessModeScope reading(*alpha, AccessRead);
+  for (Integer y = 0; y < alpha->Height(); ++y) {
+    const Byte* row = alpha->Scanline(y);
+    if (std::any_of(row, row + alpha->Width(), [](Byte a) { return a != 255; })) return true;
+  }
+  return false;
+}
+
+// The picture drawn over the background colour by the renderer the view draws it with, at 100 %.
+void DrawOverBackground(TMXORVBitmap& picture, TColor background, TMXORVBitmap& shown) {
+  shown.Allocate(picture.Width(), picture.Height(), ie24RGB);
+  shown.Fill(double(ColorToRGB(background)));
+  picture.RenderToBitmap(shown, 0, rfNone, 255, 0, 0, picture.Width(), picture.Height(), 0, 0, picture.Width(),
+                         picture.Height());
+}
+
+}  // namespace
 
 void Tmainvwer::btjpgClick(TObject*) {
   // The keys stay with the dialogs until the last one closes, however that ends.
@@ -28,8 +58,23 @@ void Tmainvwer::ExportJpeg(int quality, int colourSpaceIndex, bool progressive) 
   params.ExifPresent = 1;
   params.JpegProgressive = progressive ? 1 : 0;
   const std::string fileName = dlgsadi->FileName();
-  io.SaveToFileJPEG(fileName);
+  TMXORVBitmap& picture = *io.Bitmap();
+  bool aborted;
+  if (HasTransparency(picture)) {
+    // What the view shows is saved, through an IO component of its own with the same
+    // parameters: the picture in memory keeps its colours and its alpha channel.
+    TMXORVBitmap shown;
+    DrawOverBackground(picture, tampil->Background(), shown);
+    TMxOrvkCoreMK exporter(nullptr);
+    exporter.UseBitmap(&shown);
+    exporter.Params().Assign(params);
+    exporter.SaveToFileJPEG(fileName);
+    aborted = exporter.Aborting();
+  } else {
+    io.SaveToFileJPEG(fileName);
+    aborted = io.Aborting();
+  }
   // A writer that could not finish (a full disk) says so only through Aborting; the file it
   // began is gone and an earlier one stays.
-  if (io.Aborting()) throw Exception(Format("Cannot save \"%s\": the JPEG file could not be written.", fileName));
+  if (aborted) throw Exception(Format("Cannot save \"%s\": the JPEG file could not be written.", fileName));
 }

@@ -171,7 +171,7 @@ void Tmainvwer::ShowViewInfo(double zoom) {
   const bool actualSize = zoom == 100.0;
   btfitzs->SetVisible(actualSize);
   btaczs->SetVisible(!actualSize);
-  pnloaded->SetCaption(CurrentFolder + PailLis->Items()->Strings(PailLis->ItemIndex()));
+  pnloaded->SetCaption(shownFile_);
 }
 
 std::string ZoomLabelText(double zoom) {

@@ -101,14 +101,15 @@ class Tmainvwer : public TForm {
   // file fails; that error is raised afterwards.
   void ApplySettings();
   // Shows the Fit button at exactly 100 %, the Actual Size button otherwise;
-  // the file-name panel shows the folder and the list's current entry.
+  // the file-name panel names the picture shown.
   void UpdateViewInfo();
 
   // --- Opening, navigation and the slideshow.
   // True from a start with a picture until that picture is shown or has failed.
   bool StartupImagePending() const { return startupRead_ != nullptr; }
   // Opens an absolute path. A file the viewer cannot show raises one error naming it and
-  // leaves folder, list, entry, panel and view as they were.
+  // leaves folder, list, entry, panel and view as they were. A folder that cannot be read
+  // lists the picture alone.
   void OpenImage(const std::string& path);
   void btNewClick(TObject* Sender);
   void btnextClick(TObject* Sender);
@@ -179,7 +180,8 @@ class Tmainvwer : public TForm {
   // Loads a file into the view with AutoShrink on and the view enabled; a file that cannot be
   // opened or of which nothing could be read raises, leaving the view as it was.
   void LoadPicture(const std::string& path);
-  // The navigation step to list entry index, with its transition.
+  // The navigation step to list entry index, with its transition. The entry becomes current
+  // also when its picture cannot be shown (which raises).
   void ShowEntry(int index, TransitionEffectCode effect, int durationMs);
   // A navigation step with the default transition, then the view's information.
   void Step(int index);
@@ -195,6 +197,9 @@ class Tmainvwer : public TForm {
   void ShowProposedZoom(double zoom);
 
   std::unique_ptr<TPictureReadAhead> startupRead_;
+  // The picture on screen: the folder and its list entry. A step that fails has moved the list on
+  // but left this picture shown.
+  std::string shownFile_;
 };
 
 // Posted to the main window when the read of the command line's picture has ended.

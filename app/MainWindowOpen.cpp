@@ -76,7 +76,14 @@ void Tmainvwer::OpenImage(const std::string& path) {
     // Made since the folder was listed: the list is read again so that the picture is in it.
     PailLis->ReadFileNames();
   }
+  // A folder that cannot be read (no read permission) lists nothing: its list then holds the
+  // picture shown alone, so that steps show it again.
+  if (!Listed(*PailLis, name)) {
+    PailLis->Items()->Clear();
+    PailLis->Items()->Add(name);
+  }
   SelectFileEntry(*PailLis, name);
+  shownFile_ = CurrentFolder + PailLis->Items()->Strings(PailLis->ItemIndex());
   tampil->PlayTransition(DefaultTransitionEffect, 300);
   ImageShown = true;
   UpdateZoomLabel();
@@ -120,10 +127,12 @@ void Tmainvwer::FocusView() {
 }
 
 void Tmainvwer::ShowEntry(int index, TransitionEffectCode effect, int durationMs) {
-  // The entry becomes current once its picture shows: after a step that fails, the list and the
-  // file-name panel still name the picture on screen.
-  LoadPicture(CurrentFolder + PailLis->Items()->Strings(index));
+  // The entry becomes current before the load, so the next step goes on past a picture that
+  // cannot be shown; the file-name panel names the picture on screen.
   PailLis->SetItemIndex(index);
+  const std::string file = CurrentFolder + PailLis->Items()->Strings(index);
+  LoadPicture(file);
+  shownFile_ = file;
   tampil->PlayTransition(effect, durationMs);
   ImageShown = true;
   UpdateZoomLabel();

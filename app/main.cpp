@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  // The environment changes only while this is the only thread: the read below asks it.
+  PrepareGtkEnvironment();
   // Decoding the picture takes longest of the start: it runs beside the window system's.
   TCommandLinePicture picture;
   std::unique_ptr<TGtkBackend> backend;

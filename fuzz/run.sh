@@ -8,6 +8,12 @@
 #
 #   fuzz/run.sh 60                 # every target, one minute each
 #   fuzz/run.sh 600 jpeg psd_fuzz  # named with or without the _fuzz suffix
+#
+# A finding replays in this build (build/fuzz/fuzz/TARGET FILE), or under gcc's sanitizers in
+# the test build, which makes no libFuzzer programs but a replay program per target that runs
+# the same entry point over the files or folders it is given, with the same limits:
+#   cmake --build build/test --target TARGET_replay
+#   build/test/fuzz/TARGET_replay -rss_limit_mb=2048 -timeout=10 build/fuzz/findings/TARGET/FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -92,5 +98,7 @@ if [ "$failed" = 1 ]; then
   echo
   echo "Findings are under build/fuzz/findings/; logs under build/fuzz/runs/TARGET/log."
   echo "Reproduce one with: build/fuzz/fuzz/TARGET build/fuzz/findings/TARGET/FILE"
+  echo "or in the sanitized test build: cmake --build build/test --target TARGET_replay, then"
+  echo "  build/test/fuzz/TARGET_replay -rss_limit_mb=2048 -timeout=10 build/fuzz/findings/TARGET/FILE"
 fi
 exit "$failed"

@@ -6,6 +6,12 @@
 // Masks of the pixels of a 1-bit row: pixel n lies in byte n div 8 under BitMask[n mod 8].
 inline constexpr Byte BitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
+// Clears the bits after pixel Width - 1 in the last byte of a 1-bit row: writers store a row's
+// bytes whole, so a row filled from a file or a library must not keep what the storage held.
+inline void ClearPaddingBits(Byte* Row, Integer Width) {
+  if (Width % 8) Row[Width / 8] &= Byte(0xFF << (8 - Width % 8));
+}
+
 // Length of the run of set bits that starts at the lowest set bit (0 for 0).
 Integer BitfieldWidth(DWORD Mask);
 // -1 for 0; the bit's index when one bit is set; else the highest set bit's index plus 1.

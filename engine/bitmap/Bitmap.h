@@ -202,8 +202,9 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
   static bool LocationHolds(TMXORVLocation Location, TMXORVPixelFormat Format);
 
   // Draws the source rectangle, scaled, into the destination rectangle of an ie24RGB Dest held
-  // in memory or in a platform bitmap, clipped to Dest and to ClipRect (inclusive; null for
-  // none). The source is converted from its format row by row, blended through its alpha
+  // in memory, in a platform bitmap or in a temporary file (a band of rows at a time, without a
+  // row table; errors of the file are raised), clipped to Dest and to ClipRect (inclusive; null
+  // for none). The source is converted from its format row by row, blended through its alpha
   // channel (UseAlpha) and Transparency (255 opaque), and for ie24RGB and ieRGB48 adjusted by
   // its channel offsets and contrast and combined with Dest through Operation. A Filter other
   // than rfNone resamples ie1g and ie24RGB sources when the sizes differ; the others are drawn

@@ -207,7 +207,7 @@ bool TMxOrvkCoreMK::TryLoadFromStream(TStream& Stream) {
   const TMXORVFileType type = FindStreamFormat(Stream);
   const TMXORVFileFormatInfo* row = type == ioUnknown ? nullptr : FindFileFormatInfo(type);
   // Metafiles and AVI are recognised but load nothing from a stream.
-  if (!row || !StreamLoadDesigned(type)) return false;
+  if (!row || !StreamLoadGoesToMethod(type)) return false;
   Stream.SetPosition(start);
   LoadFromStreamFormat(Stream, type);
   return true;
@@ -218,7 +218,7 @@ void TMxOrvkCoreMK::LoadFromStreamFormat(TStream& Stream, TMXORVFileType FileTyp
   if (!row) return;
   if (row->Internal && LoadBuiltInStream(Stream, FileType)) return;
   // Metafiles, PostScript and PDF have no stream reader: such a stream is left alone.
-  if (row->Internal && !StreamLoadDesigned(FileType)) return;
+  if (row->Internal && !StreamLoadGoesToMethod(FileType)) return;
   LoadThroughRegistry(Stream, FileType, "");
 }
 

@@ -7,7 +7,7 @@
 
 void TMxOrvkCoreMK::ReadParams(TStream& Stream, TMXORVFileType FileType, bool FromStream) {
   const TFormatMethods* methods = FormatMethodsOf(FileType);
-  if (methods && methods->LoadStream && ParamsReadDesigned(FileType, FromStream)) {
+  if (methods && methods->LoadStream && ParamsReadThroughStreamLoad(FileType, FromStream)) {
     struct TScope {
       bool& Flag;
       explicit TScope(bool& F) : Flag(F) { Flag = true; }

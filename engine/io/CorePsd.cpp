@@ -139,10 +139,9 @@ std::shared_ptr<TMXORVBitmap> TMxOrvkCoreMK::MergedOfView() {
   WaitForIOThreads(false);
   auto merged = std::make_shared<TMXORVBitmap>();
   try {
+    // The writer lays the colours over white where the layers leave the picture transparent.
     FlattenLayers(LayersOf(*view), *merged);
     if (merged->IsEmpty()) return merged;
-    // The writer lays the colours over white again where the layers leave the picture transparent.
-    PsdUnblendMerged(*merged);
     merged->SetLocation(ieMemory);
     const TMXORVBitmap& first = *view->GetLayer(0)->Bitmap();
     if (!first.IsEmpty()) merged->SetPixelFormat(first.PixelFormat());

@@ -147,7 +147,7 @@ const TFormatMethods* FormatMethodsOfSaveExtension(const std::string& Extension)
   return nullptr;
 }
 
-bool ParamsReadDesigned(TMXORVFileType FileType, bool FromStream) {
+bool ParamsReadThroughStreamLoad(TMXORVFileType FileType, bool FromStream) {
   switch (FileType) {
     case ioTIFF: case ioGIF: case ioJPEG: case ioPCX: case ioBMP: case ioICO: case ioCUR: case ioPNG:
     case ioTGA: case ioPXM: case ioJP2: case ioJ2K: case ioWBMP: case ioDCX: case ioPSD:
@@ -159,6 +159,6 @@ bool ParamsReadDesigned(TMXORVFileType FileType, bool FromStream) {
   }
 }
 
-bool StreamLoadDesigned(TMXORVFileType FileType) {
+bool StreamLoadGoesToMethod(TMXORVFileType FileType) {
   return FileType != ioWMF && FileType != ioEMF && FileType != ioAVI && FileType != ioPS && FileType != ioPDF;
 }

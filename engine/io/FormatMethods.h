@@ -29,9 +29,9 @@ const TFormatMethods* FormatMethodsOf(TMXORVFileType FileType);
 const TFormatMethods* FormatMethodsOfSaveExtension(const std::string& Extension);
 // True for the types whose streams the generic stream loads go to a method for, built or not:
 // not the metafiles, AVI, PostScript and PDF.
-bool StreamLoadDesigned(TMXORVFileType FileType);
+bool StreamLoadGoesToMethod(TMXORVFileType FileType);
 // True for the types whose parameter-only reads go to the row's stream load, in parameter-only
 // mode: the picture formats with a header (not the metafiles, AVI, raw pixel data, the layered
 // types, PostScript and PDF); camera RAW only from a stream. The others read through their
 // registry row's read routine.
-bool ParamsReadDesigned(TMXORVFileType FileType, bool FromStream);
+bool ParamsReadThroughStreamLoad(TMXORVFileType FileType, bool FromStream);

@@ -1,8 +1,9 @@
 // Layers flattened at 100 % into one picture, with nothing of a view: no zoom, scroll position,
 // background or display filter. Each drawable layer lands at its position and shown size,
 // through its opacity, its alpha channel and the mask layer behind it, resampled with its own
-// filter. The view's compositor shares the rules for which layers are drawn, how far the
-// picture reaches and how a mask layer limits the layer before it.
+// filter, where the view would draw it. The view's compositor shares the rules for which layers
+// are drawn, how far the picture reaches and where a mask layer's values fall on the layer
+// before it; how a mask and the layers combine is the document's, not the view's.
 #pragma once
 
 #include <memory>
@@ -30,8 +31,11 @@ TPoint FlattenedExtent(const TFlatLayers& Layers);
 std::unique_ptr<TMXORVBitmap> MaskedLayerAlpha(const TMXORVLayer& Layer, TMXORVBitmap* OwnAlpha,
                                                const TMXORVLayer& Mask, TMXORVBitmap& MaskPixels);
 
-// Target becomes the layers flattened over white: ie24RGB of the flattened extent, drawn as the
-// view draws them at 100 %, with an alpha channel saying how much of each pixel they cover (none
-// when they cover every pixel fully). An empty extent leaves Target as it is. The layers are only
-// read.
+// Target becomes the layers composed over nothing, as other programs compose a document's layers:
+// ie24RGB of the flattened extent with an alpha channel saying how much of each pixel they cover
+// (none when they cover every pixel fully). Each layer covers by its alpha times its opacity
+// (and times the value of the mask layer after it), its operation blends it with what lies below
+// it (LayerBlendFor) and it is laid over that; the
+// colours are the picture's own, not laid over any background, and white where nothing covers
+// the pixel. An empty extent leaves Target as it is. The layers are only read.
 void FlattenLayers(const TFlatLayers& Layers, TMXORVBitmap& Target);

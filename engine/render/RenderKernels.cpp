@@ -319,21 +319,45 @@ constexpr TRenderKernel Pair(bool Blended) {
   return Blended ? &RenderBlended<P> : &RenderOpaque<P>;
 }
 
+template <class P>
+bool ColourRows(const TRenderJob& job, const TColourRowSink& row) {
+  P pixels(job);
+  if (!pixels.Ready()) return false;
+  const Integer n = job.X2 - job.X1 + 1;
+  std::vector<TRGB> colour(std::size_t(n) + 1);  // one spare for the 4-byte moves
+  for (Integer y = job.Y1; y <= job.Y2; ++y) {
+    // Without an operation the destination colours are not read: the colours stand in for them.
+    pixels.Colours(job.Source->Scanline(job.YMap[y - job.Y1]), colour.data(), colour.data(), n);
+    row(y, colour.data());
+  }
+  return true;
+}
+
+// Use.template operator()<P>() with the pixel reader P of Format; None for a format without one.
+template <class R, class Use>
+R WithPixels(TMXORVPixelFormat Format, R None, Use use) {
+  switch (Format) {
+    case ie1g: return use.template operator()<TPixels1g>();
+    case ie8p: return use.template operator()<TPixels8p>();
+    case ie8g: return use.template operator()<TPixels8g>();
+    case ie16g: return use.template operator()<TPixels16g>();
+    case ie24RGB: return use.template operator()<TPixels24>();
+    case ie32f: return use.template operator()<TPixels32f>();
+    case ieCMYK: return use.template operator()<TPixelsCMYK>();
+    case ieRGB48: return use.template operator()<TPixelsRGB48>();
+    case ieCIELab: return use.template operator()<TPixelsCIELab>();
+    default: return None;
+  }
+}
+
 }  // namespace
 
 TRenderKernel RenderKernelFor(TMXORVPixelFormat Format, bool Blended) {
-  switch (Format) {
-    case ie1g: return Pair<TPixels1g>(Blended);
-    case ie8p: return Pair<TPixels8p>(Blended);
-    case ie8g: return Pair<TPixels8g>(Blended);
-    case ie16g: return Pair<TPixels16g>(Blended);
-    case ie24RGB: return Pair<TPixels24>(Blended);
-    case ie32f: return Pair<TPixels32f>(Blended);
-    case ieCMYK: return Pair<TPixelsCMYK>(Blended);
-    case ieRGB48: return Pair<TPixelsRGB48>(Blended);
-    case ieCIELab: return Pair<TPixelsCIELab>(Blended);
-    default: return nullptr;
-  }
+  return WithPixels<TRenderKernel>(Format, nullptr, [Blended]<class P>() { return Pair<P>(Blended); });
+}
+
+bool RenderColourRows(const TRenderJob& Job, const TColourRowSink& Row) {
+  return WithPixels<bool>(Job.Source->PixelFormat(), false, [&]<class P>() { return ColourRows<P>(Job, Row); });
 }
 
 void RenderRowsDirect(const TRenderJob& Job, Integer Dx, Integer Dy) {

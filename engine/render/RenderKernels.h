@@ -4,7 +4,9 @@
 // rows and columns through the coordinate tables).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/bitmap/Bitmap.h"
 
@@ -12,6 +14,17 @@ struct TRenderRects {
   Integer dx, dy, dw, dh;  // destination
   Integer sx, sy, sw, sh;  // source
 };
+
+// The rectangles of a call (destination Dst*, source Src*) clipped to a Dest of DW x DH and a
+// source of SW x SH as ClipRenderRects does, with the ratios of the rectangles as given (source
+// pixels per destination pixel); false when nothing is drawn.
+bool PlaceRender(Integer DW, Integer DH, Integer SW, Integer SH, Integer DstX, Integer DstY, Integer DstWidth,
+                 Integer DstHeight, Integer SrcX, Integer SrcY, Integer SrcWidth, Integer SrcHeight, TRenderRects& r,
+                 double& RatioX, double& RatioY);
+
+// Source position of each destination position Origin..Last: Trunc((p - Origin) x Ratio + Start),
+// kept inside a source of Size pixels.
+std::vector<Integer> BuildRenderMap(Integer Origin, Integer Last, double Ratio, Integer Start, Integer Size);
 
 // Clips the destination rectangle to a Dest of DW x DH, moving the source rectangle with it by
 // the ratio of the rectangles as given, then clamps both (the source to SW x SH); false when
@@ -52,6 +65,13 @@ using TRenderKernel = void (*)(const TRenderJob& Job);
 // The kernel of a source format (null for none); Blended when Transparency is below 255 or
 // the alpha channel is used.
 TRenderKernel RenderKernelFor(TMXORVPixelFormat Format, bool Blended);
+
+// The colours the opaque kernel of Job.Source's format would write into each destination row
+// Y1..Y2 (after the channel adjustment; Job.Operation must be 0), handed to Row (Y, the
+// X2 - X1 + 1 colours) instead of being written; DestRows and Alpha are not used. False when
+// the source shows nothing (ie8p without a palette, a format without a kernel).
+using TColourRowSink = std::function<void(Integer Y, const TRGB* Colours)>;
+bool RenderColourRows(const TRenderJob& Job, const TColourRowSink& Row);
 
 // 1:1 copy of an opaque ie24RGB source without adjustment: destination row y gets the pixels
 // from (X1 + Dx, y + Dy) of the source, which must hold them.

@@ -1,7 +1,8 @@
 // The renderer: clipping of the rectangles, Dest's row table and the coordinate tables, the
-// filtered path, and the kernel chosen once per call.
+// filtered path, the kernel chosen once per call, and the bands of a file-backed Dest.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/pixels/PixelRows.h"
@@ -12,19 +13,13 @@
 namespace {
 
 constexpr Integer NoClip = 2147483646;
+// Bytes of a file-backed Dest held in memory at a time.
+constexpr Int64 BandBytes = 1048576;
 
 // Toward zero, kept within +-2^40: shifts beyond that move any rectangle off every bitmap.
 Int64 TruncTo64(double v) { return std::clamp<Int64>(TruncAny(v), -(Int64(1) << 40), Int64(1) << 40); }
 
 Integer Clamp64(Int64 v, Integer lo, Integer hi) { return Integer(std::clamp<Int64>(v, lo, std::max(lo, hi))); }
-
-// Source position of each destination position Origin..Last: Trunc((p - Origin) x Ratio + Start),
-// kept inside a source of Size pixels.
-std::vector<Integer> BuildMap(Integer Origin, Integer Last, double Ratio, Integer Start, Integer Size) {
-  std::vector<Integer> map(std::size_t(Last - Origin + 1));
-  for (std::size_t i = 0; i < map.size(); ++i) map[i] = Clamp64(TruncTo64(double(i) * Ratio + Start), 0, Size - 1);
-  return map;
-}
 
 // The entries of a table handed in for positions First..Last (the table starts at Origin):
 // positions past its end, and trailing ones mapped at or beyond Size, are dropped (Last moves
@@ -43,7 +38,49 @@ const Integer* GivenMap(const TRenderMap& Map, Integer Origin, Integer First, In
   return Copy.data();
 }
 
+// Draw of Job into a file-backed Dest, band by band: each band of rows is read in, drawn (Draw
+// gets Job cut to the band, with the band's row addresses) and written back. A kernel starts
+// each band afresh, so RepeatRows copies no row into a band's first row. Errors of the
+// temporary file are raised: a picture that cannot be drawn is not handed back as drawn.
+void DrawInBands(TMXORVBitmap& Dest, const TRenderJob& Job, const std::function<void(const TRenderJob&)>& Draw) {
+  // Rows the caller left mapped would be written back over the bands later.
+  Dest.ReleaseAllRows();
+  TMXORVFileBuffer& file = Dest.FileBuffer();
+  const Int64 rowLen = Dest.RowLen();
+  const Int64 bandRows = std::max<Int64>(BandBytes / rowLen, 1);
+  std::vector<Byte*> rows(std::size_t(Job.Y2) + 1);
+  for (Int64 first = Job.Y1; first <= Job.Y2; first += bandRows) {
+    const Integer last = Integer(std::min<Int64>(Job.Y2, first + bandRows - 1));
+    Byte* band = file.MapBlock(BlockRead | BlockWrite, first * rowLen, (last - first + 1) * rowLen);
+    for (Int64 y = first; y <= last; ++y) rows[std::size_t(y)] = band + (y - first) * rowLen;
+    TRenderJob part = Job;
+    part.DestRows = rows.data();
+    part.Y1 = Integer(first);
+    part.Y2 = last;
+    if (Job.YMap) part.YMap = Job.YMap + (first - Job.Y1);
+    Draw(part);
+    file.ReleaseBlock(band);
+  }
+}
+
 }  // namespace
+
+std::vector<Integer> BuildRenderMap(Integer Origin, Integer Last, double Ratio, Integer Start, Integer Size) {
+  std::vector<Integer> map(std::size_t(Last - Origin + 1));
+  for (std::size_t i = 0; i < map.size(); ++i) map[i] = Clamp64(TruncTo64(double(i) * Ratio + Start), 0, Size - 1);
+  return map;
+}
+
+bool PlaceRender(Integer DW, Integer DH, Integer SW, Integer SH, Integer DstX, Integer DstY, Integer DstWidth,
+                 Integer DstHeight, Integer SrcX, Integer SrcY, Integer SrcWidth, Integer SrcHeight, TRenderRects& r,
+                 double& RatioX, double& RatioY) {
+  if (SrcWidth == 0 || SrcHeight == 0 || DstWidth == 0 || DstHeight == 0 || DW <= 0 || DH <= 0) return false;
+  if (DstY > DH - 1 || DstX > DW - 1) return false;
+  r = TRenderRects{DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight};
+  RatioX = double(SrcWidth) / DstWidth;
+  RatioY = double(SrcHeight) / DstHeight;
+  return ClipRenderRects(r, DW, DH, SW, SH);
+}
 
 bool ClipRenderRects(TRenderRects& r, Integer DW, Integer DH, Integer SW, Integer SH) {
   const double rx = double(r.sw) / r.dw, ry = double(r.sh) / r.dh;
@@ -75,34 +112,37 @@ void TMXORVBitmap::RenderToBitmapEx(TMXORVBitmap& Dest, TRenderRowTable& DestRow
                                     Integer SrcHeight, bool UseAlpha, bool RepeatRows, Integer Transparency,
                                     TResampleFilter Filter, bool FreeTables, TMXORVRenderOperation Operation) {
   TAccessModeScope reading(*this, AccessRead);
-  if (SrcWidth == 0 || SrcHeight == 0 || DstWidth == 0 || DstHeight == 0 || &Dest == this) return;
+  if (&Dest == this || Dest.GetPixelFormat() != ie24RGB) return;
   const Integer DW = Dest.GetWidth(), DH = Dest.GetHeight();
-  if (Dest.GetPixelFormat() != ie24RGB || Dest.Location() == ieFile || DW <= 0 || DH <= 0) return;
-  if (DstY > DH - 1 || DstX > DW - 1) return;
-  TRenderRects r{DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight};
-  const double rx = double(SrcWidth) / DstWidth, ry = double(SrcHeight) / DstHeight;
-  if (!ClipRenderRects(r, DW, DH, width_, height_)) return;
+  TRenderRects r;
+  double rx, ry;
+  if (!PlaceRender(DW, DH, width_, height_, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, r, rx,
+                   ry))
+    return;
+  // A file-backed Dest cannot have all its rows addressed at once: it is drawn band by band
+  // and has no row table.
+  const bool inFile = Dest.Location() == ieFile;
 
   // Dest's rows: the table handed in when it covers Dest, else one of our own.
   std::vector<Byte*> ownRows;
-  const bool rowsGiven = DestRowTable.Size() >= std::size_t(DH);
-  if (!rowsGiven) {
+  const bool rowsGiven = !inFile && DestRowTable.Size() >= std::size_t(DH);
+  if (!rowsGiven && !inFile) {
     ownRows.resize(std::size_t(DH));
     for (Integer y = 0; y < DH; ++y) ownRows[std::size_t(y)] = Dest.GetScanline(y);
   }
-  Byte* const* rows = rowsGiven ? DestRowTable.Data() : ownRows.data();
+  Byte* const* rows = inFile ? nullptr : rowsGiven ? DestRowTable.Data() : ownRows.data();
   auto handBackRows = [&] {
     if (!FreeTables && DestRowTable.Empty() && !ownRows.empty()) DestRowTable.Take(std::move(ownRows));
   };
 
   if (RendersFiltered(*this, r, Filter)) {
-    if (ResamplesIntoDest(*this, r, UseAlpha, Transparency, Filter, Operation, ClipRect)) {
+    if (!inFile && ResamplesIntoDest(*this, r, UseAlpha, Transparency, Filter, Operation, ClipRect)) {
       ResampleIntoDest(*this, r, rows);
       return handBackRows();
     }
     std::unique_ptr<TMXORVBitmap> resampled = ResampleForRender(*this, r, UseAlpha, Filter);
     TRenderRowTable rowTable;
-    rowTable.Borrow(rows, std::size_t(DH));
+    if (rows) rowTable.Borrow(rows, std::size_t(DH));
     TRenderMap xm, ym;
     resampled->RenderToBitmapEx(Dest, rowTable, xm, ym, ClipRect, r.dx, r.dy, r.dw, r.dh, 0, 0, r.dw, r.dh, UseAlpha,
                                 RepeatRows, Transparency, rfNone, true, Operation);
@@ -131,29 +171,38 @@ void TMXORVBitmap::RenderToBitmapEx(TMXORVBitmap& Dest, TRenderRowTable& DestRow
                       pixelFormat_ == ie24RGB && transparency >= 255 && !alpha && !channelOffsetsActive_ &&
                       contrast_ == 0 && Operation == 0 && Int64(r.sx) + x2 - r.dx < width_ &&
                       Int64(r.sy) + y2 - r.dy < height_;
-  try {
-    if (direct) {
-      RenderRowsDirect(job, r.sx - r.dx, r.sy - r.dy);
-    } else if (TRenderKernel kernel = RenderKernelFor(pixelFormat_, transparency < 255 || alpha)) {
-      if (!xm) {
-        builtX = BuildMap(r.dx, x2, rx, r.sx, width_);
-        xm = builtX.data() + (x1 - r.dx);
-      }
-      if (!ym) {
-        builtY = BuildMap(r.dy, y2, ry, r.sy, height_);
-        ym = builtY.data() + (y1 - r.dy);
-      }
-      job.XMap = xm;
-      job.YMap = ym;
-      if (alpha) {
-        TAccessModeScope alphaReading(*alpha, AccessRead);
-        kernel(job);
-      } else {
-        kernel(job);
-      }
+  const TRenderKernel kernel = direct ? nullptr : RenderKernelFor(pixelFormat_, transparency < 255 || alpha);
+  if (kernel) {
+    if (!xm) {
+      builtX = BuildRenderMap(r.dx, x2, rx, r.sx, width_);
+      xm = builtX.data() + (x1 - r.dx);
     }
-  } catch (...) {
-    // Drawing reports nothing; what was drawn stays.
+    if (!ym) {
+      builtY = BuildRenderMap(r.dy, y2, ry, r.sy, height_);
+      ym = builtY.data() + (y1 - r.dy);
+    }
+    job.XMap = xm;
+    job.YMap = ym;
+  }
+  const auto draw = [&](const TRenderJob& Part) {
+    try {
+      if (direct) {
+        RenderRowsDirect(Part, r.sx - r.dx, r.sy - r.dy);
+      } else if (alpha) {
+        TAccessModeScope alphaReading(*alpha, AccessRead);
+        kernel(Part);
+      } else {
+        kernel(Part);
+      }
+    } catch (...) {
+      // Drawing reports nothing; what was drawn stays.
+    }
+  };
+  if (direct || kernel) {
+    if (inFile)
+      DrawInBands(Dest, job, draw);
+    else
+      draw(job);
   }
   if (!FreeTables) {
     if (XMap.Empty() && !builtX.empty()) XMap.Take(std::move(builtX));

@@ -136,7 +136,11 @@ bool TOpenDialog::DoExecute(bool save) {
   request.FilterIndex = filterIndex_;
   // Without a folder of its own the dialog opens in the current one, as the system's dialogs do.
   request.InitialDir = initialDir_.empty() ? GetCurrentDir() : initialDir_;
-  request.FileName = fileName_;
+  if (!save || fileNameOffered_) {
+    request.FileName = fileName_;
+  } else if (!ExtractFileDir(fileName_).empty()) {
+    request.InitialDir = ExtractFileDir(fileName_);
+  }
   request.MultiSelect = !save && options_.Contains(ofAllowMultiSelect);
   if (OnShow) OnShow(this);
   TModalScope modal;
@@ -168,12 +172,15 @@ bool TOpenDialog::DoExecute(bool save) {
       again = answer != IDYES;
     }
     if (again) {
-      request.FileName = files[0];
+      // Asked again with the name as the user gave it: with the default extension added, typing
+      // over its selected stem would add the extension twice.
+      request.FileName = result.Files[0];
       request.FilterIndex = result.FilterIndex;
       continue;
     }
     files_ = files;
     fileName_ = files[0];
+    fileNameOffered_ = false;
     filterIndex_ = result.FilterIndex;
     if (!options_.Contains(ofNoChangeDir)) SetCurrentDir(ExtractFileDir(fileName_));
     if (OnClose) OnClose(this);

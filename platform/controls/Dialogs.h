@@ -71,8 +71,15 @@ class TOpenDialog : public TCommonDialog {
   void SetFilter(const std::string& v) { filter_ = v; }
   int FilterIndex() const { return filterIndex_; }
   void SetFilterIndex(int v) { filterIndex_ = v; }
+  // The file chosen last; before Execute, the name the dialog offers. The Save dialog's name
+  // field starts empty unless the caller set a name since the last choice: offered again, a
+  // chosen "x.jpg" would have its stem selected, and typing "again.jpg" over it would give
+  // "again.jpg.jpg". It opens in the chosen file's folder all the same.
   const std::string& FileName() const { return fileName_; }
-  void SetFileName(const std::string& v) { fileName_ = v; }
+  void SetFileName(const std::string& v) {
+    fileName_ = v;
+    fileNameOffered_ = true;
+  }
   const std::vector<std::string>& Files() const { return files_; }
   // The folder the dialog opens in; empty: the current folder (a file name with a folder wins).
   const std::string& InitialDir() const { return initialDir_; }
@@ -91,6 +98,7 @@ class TOpenDialog : public TCommonDialog {
   std::string filter_;
   int filterIndex_ = 1;
   std::string fileName_;
+  bool fileNameOffered_ = false;  // fileName_ is the caller's, not the last choice
   std::vector<std::string> files_;
   std::string initialDir_;
   std::string defaultExt_;

@@ -7,14 +7,14 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/controls/ControlTypes.h"
 #include "platform/controls/TopLevel.h"
 #include "platform/controls/WinControl.h"
 #include "platform/controls/WindowSystem.h"
+#include "platform/rtl/Environment.h"
 #include "platform/rtl/SysUtils.h"
-
-extern char** environ;
 
 HINSTANCE ShellExecute(HWND, const std::string& operation, const std::string& file, const std::string&,
                        const std::string&, int) {
@@ -23,8 +23,10 @@ HINSTANCE ShellExecute(HWND, const std::string& operation, const std::string& fi
   std::string target = file[0] == '-' ? "./" + file : file;
   std::string program = "xdg-open";
   char* argv[] = {program.data(), target.data(), nullptr};
+  // The opener and what it starts get the user's environment, not what the program set for itself.
+  std::vector<char*> environment = EnvironmentForPrograms();
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environment.data());
   if (rc != 0) return rc == ENOMEM ? SE_ERR_OOM : rc == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_FNF;
   // The opener runs on its own; a waiter collects it when it ends.
   std::thread([pid] {

@@ -70,6 +70,16 @@ bool RegionRects(const Byte* data, std::size_t size, std::vector<TRect>& rects) 
   return true;
 }
 
+// A bitmap record's source rectangle from its corner and extent, summed in 64 bits; false when
+// an edge lies outside 32 bits, which no picture reaches.
+bool SourceRect(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height, TRect& out) {
+  const std::int64_t right = left + width, bottom = top + height;
+  for (std::int64_t v : {left, top, right, bottom})
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = Rect(int(left), int(top), int(right), int(bottom));
+  return true;
+}
+
 bool DecodeDib(const TRecord& r, std::size_t fields, TBitmap& bitmap, TDibInfo& info) {
   const Byte* header = r.Block(r.U(fields), r.U(fields + 4));
   const Byte* bits = r.Block(r.U(fields + 8), r.U(fields + 12));
@@ -166,27 +176,31 @@ struct TEmfPlayer {
           P.PatternBlt(x, y, w, h, r.U(32));
           return true;
         }
-        if (r.U(72) != DIB_RGB_COLORS || !DecodeDib(r, 76, bitmap, info)) return false;
-        const int sx = r.I(36), sy = r.I(40), sw = stretch ? r.I(92) : int(w), sh = stretch ? r.I(96) : int(h);
-        P.Picture(x, y, w, h, bitmap, Rect(sx, sy, sx + sw, sy + sh), r.U(32));
+        TRect source;
+        if (!SourceRect(r.I(36), r.I(40), stretch ? r.I(92) : r.I(24), stretch ? r.I(96) : r.I(28), source) ||
+            r.U(72) != DIB_RGB_COLORS || !DecodeDib(r, 76, bitmap, info))
+          return false;
+        P.Picture(x, y, w, h, bitmap, source, r.U(32));
         return true;
       }
       case 80:
       case 81: {
         const bool stretch = r.Type == 81;
         if (!r.Has(stretch ? 72 : 68) || r.U(56) != DIB_RGB_COLORS || !DecodeDib(r, 40, bitmap, info)) return false;
-        const int sx = r.I(24), sy = r.I(28), sw = r.I(32), sh = r.I(36);
-        const int top = info.TopDown ? sy : info.Height - sy - sh;
-        const double w = stretch ? r.I(64) : sw, h = stretch ? r.I(68) : sh;
-        P.Picture(r.I(16), r.I(20), w, h, bitmap, Rect(sx, top, sx + sw, top + sh), stretch ? r.U(60) : SRCCOPY);
+        const std::int64_t sy = r.I(28), sh = r.I(36);
+        // Bottom-up pictures count the source's rows from their last.
+        TRect source;
+        if (!SourceRect(r.I(24), info.TopDown ? sy : info.Height - sy - sh, r.I(32), sh, source)) return false;
+        const double w = stretch ? r.I(64) : r.I(32), h = stretch ? r.I(68) : r.I(36);
+        P.Picture(r.I(16), r.I(20), w, h, bitmap, source, stretch ? r.U(60) : SRCCOPY);
         return true;
       }
       case 114:
       case 116: {
         if (!r.Has(100) || r.U(72) != DIB_RGB_COLORS || !DecodeDib(r, 76, bitmap, info)) return false;
         const double x = r.I(16), y = r.I(20), w = r.I(24), h = r.I(28);
-        const int sx = r.I(36), sy = r.I(40);
-        const TRect source = Rect(sx, sy, sx + r.I(92), sy + r.I(96));
+        TRect source;
+        if (!SourceRect(r.I(36), r.I(40), r.I(92), r.I(96), source)) return false;
         if (r.Type == 116) return P.TransparentPicture(x, y, w, h, bitmap, source, r.Color(32));
         // The blend function: operation, flags, constant alpha, and whether the source has alpha.
         const Byte* blend = r.P() + 32;

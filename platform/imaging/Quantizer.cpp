@@ -97,10 +97,13 @@ bool CutBox(TBox& a, TBox& b, const TMoments& m) {
   return true;
 }
 
-void Accumulate(TMoments& m, Integer Width, Integer Height, const TQuantizerRowSource& Rows) {
+void Accumulate(TMoments& m, Integer Width, Integer Height, const TQuantizerRowSource& Rows,
+                const TQuantizerRowFlags& Counted) {
   for (Integer y = 0; y < Height; ++y) {
     const Byte* p = Rows(y);
+    const Byte* counted = Counted ? Counted(y) : nullptr;
     for (Integer x = 0; x < Width; ++x, p += 3) {
+      if (counted && !counted[x]) continue;
       const int b = p[0], g = p[1], r = p[2];
       const int i = At((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1);
       m.w[i] += 1;
@@ -134,15 +137,15 @@ Byte MeanOf(Int64 Sum, Int64 Weight) { return Byte(std::min<Int64>(255, (Sum + W
 }  // namespace
 
 TMXORVQuantizer::TMXORVQuantizer(Integer Width, Integer Height, const TQuantizerRowSource& Rows, Integer Colors,
-                                 Byte* Palette, Integer PaletteEntries) {
+                                 Byte* Palette, Integer PaletteEntries, const TQuantizerRowFlags& Counted) {
   const Integer room = Palette ? std::min(MaxColors, PaletteEntries) : MaxColors;
   Colors = std::clamp(Colors, 1, std::max(1, room));
   Width = std::max(Width, 0);
   Height = std::max(Height, 0);
-  if (CollectExact(Width, Height, Rows, Colors)) {
+  if (CollectExact(Width, Height, Rows, Counted, Colors)) {
     mode_ = TMode::Exact;
     gray_ = std::all_of(colors_.begin(), colors_.end(), [](const TEntry& e) { return e.r == e.g && e.g == e.b; });
-  } else if (IsGray(Width, Height, Rows)) {
+  } else if (IsGray(Width, Height, Rows, Counted)) {
     gray_ = true;
     if (Colors >= 2) {
       BuildGrayRamp(Colors);
@@ -151,7 +154,7 @@ TMXORVQuantizer::TMXORVQuantizer(Integer Width, Integer Height, const TQuantizer
   }
   if (mode_ == TMode::Cells) {
     TMoments m;
-    Accumulate(m, Width, Height, Rows);
+    Accumulate(m, Width, Height, Rows, Counted);
     std::vector<TBox> boxes(static_cast<std::size_t>(Colors));
     std::vector<double> variance(static_cast<std::size_t>(Colors), 0.0);
     boxes[0] = TBox{0, Side - 1, 0, Side - 1, 0, Side - 1};
@@ -190,7 +193,8 @@ TMXORVQuantizer::TMXORVQuantizer(Integer Width, Integer Height, const TQuantizer
 
 TMXORVQuantizer::~TMXORVQuantizer() = default;
 
-bool TMXORVQuantizer::CollectExact(Integer Width, Integer Height, const TQuantizerRowSource& Rows, Integer Colors) {
+bool TMXORVQuantizer::CollectExact(Integer Width, Integer Height, const TQuantizerRowSource& Rows,
+                                   const TQuantizerRowFlags& Counted, Integer Colors) {
   const std::size_t capacity = 4096;  // at least four times MaxColors, so probes stay short
   keys_.assign(capacity, 0);
   values_.assign(capacity, 0);
@@ -198,7 +202,9 @@ bool TMXORVQuantizer::CollectExact(Integer Width, Integer Height, const TQuantiz
   DWORD last = 0xFFFFFFFF;
   for (Integer y = 0; y < Height; ++y) {
     const Byte* p = Rows(y);
+    const Byte* counted = Counted ? Counted(y) : nullptr;
     for (Integer x = 0; x < Width; ++x, p += 3) {
+      if (counted && !counted[x]) continue;
       const DWORD c = DWORD(p[2]) << 16 | DWORD(p[1]) << 8 | p[0];
       if (c == last) continue;
       last = c;
@@ -219,11 +225,13 @@ bool TMXORVQuantizer::CollectExact(Integer Width, Integer Height, const TQuantiz
   return true;
 }
 
-bool TMXORVQuantizer::IsGray(Integer Width, Integer Height, const TQuantizerRowSource& Rows) const {
+bool TMXORVQuantizer::IsGray(Integer Width, Integer Height, const TQuantizerRowSource& Rows,
+                             const TQuantizerRowFlags& Counted) const {
   for (Integer y = 0; y < Height; ++y) {
     const Byte* p = Rows(y);
+    const Byte* counted = Counted ? Counted(y) : nullptr;
     for (Integer x = 0; x < Width; ++x, p += 3)
-      if (p[0] != p[1] || p[1] != p[2]) return false;
+      if ((!counted || counted[x]) && (p[0] != p[1] || p[1] != p[2])) return false;
   }
   return true;
 }

@@ -14,6 +14,9 @@
 // Row Row (0 is the first) of 24-bit pixels stored blue, green, red. The quantizer reads one
 // row at a time and is done with it before it asks for the next.
 using TQuantizerRowSource = std::function<const Byte*(Integer Row)>;
+// Row Row's flags, a byte a pixel: the pixel counts where its flag is not 0. The quantizer asks
+// for a row's flags after its pixels and is done with both before it asks for the next.
+using TQuantizerRowFlags = std::function<const Byte*(Integer Row)>;
 
 class TMXORVQuantizer {
  public:
@@ -22,9 +25,12 @@ class TMXORVQuantizer {
 
   // Reads the picture and fills Palette with PaletteEntries entries of three bytes (blue, green,
   // red): the colours found first, the rest black. Colors is brought into 1 .. MaxColors and,
-  // with a palette, to at most PaletteEntries; a null palette is not written.
+  // with a palette, to at most PaletteEntries; a null palette is not written. With Counted,
+  // only the pixels it flags make the palette (and the grey test): a picture whose shown pixels
+  // hold at most Colors colours keeps them exactly, whatever its hidden pixels hold. Every
+  // colour still maps to an index.
   TMXORVQuantizer(Integer Width, Integer Height, const TQuantizerRowSource& Rows, Integer Colors, Byte* Palette,
-                  Integer PaletteEntries);
+                  Integer PaletteEntries, const TQuantizerRowFlags& Counted = {});
   ~TMXORVQuantizer();
   TMXORVQuantizer(const TMXORVQuantizer&) = delete;
   TMXORVQuantizer& operator=(const TMXORVQuantizer&) = delete;
@@ -58,8 +64,9 @@ class TMXORVQuantizer {
     const Word index = cells_[cell];
     return index != NoIndex ? index : FillCell(cell);
   }
-  bool CollectExact(Integer Width, Integer Height, const TQuantizerRowSource& Rows, Integer Colors);
-  bool IsGray(Integer Width, Integer Height, const TQuantizerRowSource& Rows) const;
+  bool CollectExact(Integer Width, Integer Height, const TQuantizerRowSource& Rows,
+                    const TQuantizerRowFlags& Counted, Integer Colors);
+  bool IsGray(Integer Width, Integer Height, const TQuantizerRowSource& Rows, const TQuantizerRowFlags& Counted) const;
   void BuildGrayRamp(Integer Colors);
   Integer ExactIndex(DWORD Color) const;
   Integer Nearest(Integer r, Integer g, Integer b) const;

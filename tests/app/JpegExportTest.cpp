@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "app/JpegDialog.h"
 #include "app/KeyboardHook.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/io/CoreMK.h"
 #include "engine/metadata/IOParams.h"
 #include "engine/view/View.h"
@@ -33,6 +35,7 @@
 #include "platform/rtl/Files.h"
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
+#include "tests/engine/support/EngineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -158,6 +161,91 @@ TEST_F(TJpegExportTest, TheChoicesMakeTheFileAndItNamesTheProgram) {
   for (std::size_t i = 0; i < files.size(); ++i) expected += "Marlox Pixolen 1.0\n";
   EXPECT_EQ(ExiftoolSoftware(files), expected);
   EXPECT_EQ(Errors(), "");
+}
+
+// A palette picture whose transparent entry is red, with an opaque blue disc and a band of green
+// at half opacity: the file holds what the view shows, its colours over the view's background
+// colour, never the red under the transparency; the picture in memory keeps its colours and its
+// alpha channel.
+TEST_F(TJpegExportTest, ATransparentPictureIsSavedOverTheViewsBackground) {
+  TPngRecipe recipe;
+  recipe.Width = recipe.Height = 64;
+  recipe.ColorType = 3;  // palette
+  recipe.Palette = {{255, 0, 0}, {0, 0, 255}, {0, 160, 0}};
+  recipe.TransparentIndexes = {0, 255, 128};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      recipe.Rows.push_back(y >= 48 ? 2 : (x - 32) * (x - 32) + (y - 24) * (y - 24) < 16 * 16 ? 1 : 0);
+  const std::string picture = sandbox_.Path("pictures/disc.png");
+  ForceDirectories(ExtractFileDir(picture));
+  WriteFileBytes(picture, RefEncodePng(recipe));
+  Start({picture});
+  const struct {
+    int VBgColor;
+    std::uint32_t Background;  // 0xRRGGBB
+  } backgrounds[] = {{1, 0x808080}, {3, 0x000080}};
+  for (const auto& c : backgrounds) {
+    SCOPED_TRACE(c.VBgColor);
+    // As the options dialog's Apply does.
+    sandbox_.Write("config/Marlox/Freeware/Pixolen 1.0/pxn1settings.ini",
+                   "[Option]\nVBgColor=" + std::to_string(c.VBgColor) + "\n");
+    mainvwer->ApplySettings();
+    const std::string file = sandbox_.Path("out/disc" + std::to_string(c.VBgColor) + ".jpg");
+    ForceDirectories(ExtractFileDir(file));
+    Export(file, {100, 0, false});
+    TRefImage image;
+    TRefJpegInfo info;
+    Decode(file, image, info);
+    ASSERT_EQ(image.Width, 64);
+    ASSERT_EQ(image.Height, 64);
+    // Green (0, 160, 0) at 128 of 255 over the background.
+    std::uint32_t halfGreen = 0;
+    for (int shift : {16, 8, 0}) {
+      const int green = shift == 8 ? 160 : 0, under = int(c.Background >> shift & 0xFF);
+      halfGreen |= std::uint32_t((green * 128 + under * 127 + 127) / 255) << shift;
+    }
+    EXPECT_TRUE(Near(image.Pixel(4, 4), c.Background, 3));
+    EXPECT_TRUE(Near(image.Pixel(60, 30), c.Background, 3));
+    EXPECT_TRUE(Near(image.Pixel(32, 24), 0x0000FF, 3));
+    EXPECT_TRUE(Near(image.Pixel(32, 56), halfGreen, 4));
+  }
+  // A picture too large for memory is drawn over the background in a temporary file alike.
+  {
+    const ScopedThreshold everyBitmapInAFile(0);
+    Export(sandbox_.Path("out/disc-file.jpg"), {100, 0, false});
+  }
+  EXPECT_EQ(ReadFileBytes(sandbox_.Path("out/disc-file.jpg")), ReadFileBytes(sandbox_.Path("out/disc3.jpg")));
+  TMXORVBitmap& shown = *mainvwer->tampil->IOComponent()->Bitmap();
+  ASSERT_TRUE(shown.HasAlphaChannel());
+  EXPECT_EQ(shown.GetAlpha(4, 4), 0);
+  const TRGB red = shown.GetPixelAsRGB(4, 4);
+  EXPECT_EQ((std::array<int, 3>{red.r, red.g, red.b}), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(Errors(), "");
+}
+
+// A picture with an alpha channel all opaque is saved byte for byte as the same picture without
+// one.
+TEST_F(TJpegExportTest, AnOpaqueAlphaChannelChangesNothing) {
+  TPngRecipe rgb, rgba;
+  rgb.Width = rgb.Height = rgba.Width = rgba.Height = 40;
+  rgba.ColorType = 6;  // RGBA
+  for (int i = 0; i < 40 * 40; ++i) {
+    const Byte pixel[3] = {Byte(i * 7), Byte(i * 3), Byte(i)};
+    rgb.Rows.insert(rgb.Rows.end(), pixel, pixel + 3);
+    rgba.Rows.insert(rgba.Rows.end(), pixel, pixel + 3);
+    rgba.Rows.push_back(255);
+  }
+  const std::string folder = sandbox_.Path("pictures/");
+  ForceDirectories(folder);
+  WriteFileBytes(folder + "a.png", RefEncodePng(rgb));
+  WriteFileBytes(folder + "b.png", RefEncodePng(rgba));
+  Start({folder + "a.png"});
+  Export(folder + "a.jpg", {85, 0, false});
+  Driver().Key(VK_RIGHT);
+  Settle();
+  Export(folder + "b.jpg", {85, 0, false});
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(ReadFileBytes(folder + "b.jpg"), ReadFileBytes(folder + "a.jpg"));
 }
 
 TEST_F(TJpegExportTest, TheDialogKeepsTheLastChoicesAndStartsAt85RgbBaseline) {

@@ -1,8 +1,12 @@
 // Opening pictures from the Open dialog and by dropping them, stepping through the folder with
-// transitions, the slideshow, and what a picture that cannot be shown changes (nothing).
+// transitions, the slideshow, and what a picture that cannot be shown changes (opened: nothing;
+// stepped to: the list's position only), also in a folder that cannot be read.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +26,8 @@
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/Streams.h"
 #include "tests/app/ViewerTestSupport.h"
+#include "tests/engine/support/CodecReference.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
@@ -95,6 +101,37 @@ TEST_F(TViewerTest, StepsReloadTheOnlyPictureAndNeverReadTheFolderAgain) {
     EXPECT_EQ(ShownWidth(), 320);
   }
   EXPECT_EQ(mainvwer->PailLis->Items()->CommaText(), "c.png");
+}
+
+// A folder its user may enter but not read (mode 311): the picture named shows, the folder's list
+// holds it alone, so every step shows it again, and no command raises.
+TEST_F(TViewerTest, AFolderThatCannotBeReadListsThePictureAlone) {
+  const std::string picture = CopySample("c.png", "closed/c.png");
+  CopySample("a.png", "closed/a.png");
+  const std::string folder = sandbox_.Path("closed");
+  ASSERT_EQ(::chmod(folder.c_str(), 0311), 0);
+  // The sandbox's removal lists the folder.
+  const struct TModeBack {
+    std::string Folder;
+    ~TModeBack() { ::chmod(Folder.c_str(), 0755); }
+  } modeBack{folder};
+  const TFileModesObeyed modes;
+  ASSERT_EQ(modes.Error(), "");
+  Start({picture});
+  EXPECT_EQ(ShownWidth(), 320);
+  EXPECT_EQ(mainvwer->PailLis->Items()->CommaText(), "c.png");
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), picture);
+  for (std::uint16_t key : {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN}) {
+    Driver().Key(key);
+    EXPECT_TRUE(mainvwer->tampil->TransitionPlayer().Running()) << key;
+    Settle();
+    EXPECT_EQ(ShownWidth(), 320) << key;
+  }
+  Driver().Keypad(VK_ADD);
+  Driver().Key('R');
+  mainvwer->Zoom2001Click(nullptr);
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), picture);
+  EXPECT_TRUE(errors_.empty()) << Errors();
 }
 
 TEST_F(TViewerTest, TheOpenDialogOpensInTheCurrentFolderWithTheHookOff) {
@@ -276,8 +313,8 @@ class TCutPictureTest : public TViewerTest {
   std::string folder_;
 };
 
-// However the step to the picture that cannot be shown comes, the list stays on the picture
-// shown: the panel, refreshed by the zoom and rotation commands after it, names that picture.
+// However the step to the picture that cannot be shown comes, the list moves on to it while the
+// panel, refreshed by the zoom and rotation commands after it, names the picture shown.
 TEST_F(TCutPictureTest, AFailedStepLeavesTheNameOfThePictureShown) {
   StartBesideACutPicture();
   const struct {
@@ -293,34 +330,36 @@ TEST_F(TCutPictureTest, AFailedStepLeavesTheNameOfThePictureShown) {
        }},
   };
   for (const auto& s : steps) {
+    Driver().Key(VK_UP);
+    Settle();
+    ASSERT_EQ(mainvwer->pnloaded->Caption(), folder_ + "a_good.png") << s.What;
     const std::size_t shown = errors_.size();
     s.Step();
     ASSERT_EQ(errors_.size(), shown + 1) << s.What;
     EXPECT_NE(errors_.back().find(folder_ + "b_truncated.png"), std::string::npos) << errors_.back();
-    EXPECT_EQ(EntryShown(), "a_good.png") << s.What;
+    EXPECT_EQ(EntryShown(), "b_truncated.png") << s.What;
     Driver().Keypad(VK_ADD);
     EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "a_good.png") << s.What;
     Driver().Key('R');
     EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "a_good.png") << s.What;
   }
-  Driver().Key(VK_LEFT);
+  // The slideshow stopped at the slide it could not show; the next step goes on past it.
+  EXPECT_FALSE(mainvwer->tmre->Enabled());
+  Driver().Key(VK_RIGHT);
   Settle();
   EXPECT_EQ(ShownWidth(), 320);
   EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "c.png");
 }
 
 // The error box of a step takes the release of the key that made the step; the key still acts
-// at its next press. The picture mended meanwhile, that press shows it.
+// at its next press, which goes on past the picture that could not be shown.
 TEST_F(TCutPictureTest, TheKeyThatOpenedTheErrorBoxActsAtItsNextPress) {
   StartBesideACutPicture();
   Application->OnException = [](TObject*, const Exception& e) { Application->ShowException(e); };
-  std::string cut;
-  ASSERT_TRUE(ReadWholeFile(folder_ + "b_truncated.png", cut));
   for (std::uint16_t key : {VK_RIGHT, VK_SPACE}) {
-    sandbox_.Write("cut/b_truncated.png", cut);
     Driver().Key(VK_UP);
     Settle();
-    ASSERT_EQ(EntryShown(), "a_good.png");
+    ASSERT_EQ(mainvwer->pnloaded->Caption(), folder_ + "a_good.png");
     const std::size_t boxes = session_->Backend().MessageBoxes().size();
     session_->Backend().AnswerMessageBox([&](const TMessageBoxRequest&) {
       Driver().KeyUp(key);
@@ -328,13 +367,103 @@ TEST_F(TCutPictureTest, TheKeyThatOpenedTheErrorBoxActsAtItsNextPress) {
     });
     Driver().KeyDown(key);
     ASSERT_EQ(session_->Backend().MessageBoxes().size(), boxes + 1) << key;
-    CopySample("c.png", "cut/b_truncated.png");
     Driver().Key(key);
     Settle();
+    EXPECT_EQ(session_->Backend().MessageBoxes().size(), boxes + 1) << key;
     EXPECT_EQ(ShownWidth(), 320) << key;
-    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "b_truncated.png") << key;
+    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "c.png") << key;
   }
 }
+
+struct TBadPicture {
+  const char* What;
+  // Makes b.png at path, given a good picture's bytes, before the viewer lists the folder.
+  std::function<void(const std::string& path, const std::string& picture)> Make;
+  // Runs once the folder is listed.
+  std::function<void(const std::string& path)> AfterListing;
+  // Reads are refused as the file's mode says, also to root.
+  bool ModesObeyed;
+};
+
+void PrintTo(const TBadPicture& b, std::ostream* os) { *os << b.What; }
+
+class TBadPictureTest : public TViewerTest, public ::testing::WithParamInterface<TBadPicture> {
+ public:
+  static std::string Jpeg() {
+    TJpegRecipe recipe;
+    recipe.Width = recipe.Height = 8;
+    recipe.Rows.assign(8 * 8 * 3, 0x80);
+    const std::vector<Byte> data = RefEncodeJpeg(recipe);
+    return std::string(data.begin(), data.end());
+  }
+};
+
+// a.png, b.png that cannot be shown, c.png: each step to b.png raises one error naming it and
+// leaves the picture shown and its name, also through a zoom; the list has moved on to b.png,
+// so the next step in the same direction reaches the picture beyond it.
+TEST_P(TBadPictureTest, StepsGoOnPastIt) {
+  const TBadPicture& bad = GetParam();
+  CopySample("a.png", "row/a.png");
+  CopySample("c.png", "row/c.png");
+  const std::string folder = sandbox_.Path("row/");
+  bad.Make(folder + "b.png", sandbox_.Read("row/c.png"));
+  std::unique_ptr<TFileModesObeyed> modes;
+  if (bad.ModesObeyed) {
+    modes = std::make_unique<TFileModesObeyed>();
+    ASSERT_EQ(modes->Error(), "");
+  }
+  Start({folder + "a.png"});
+  ASSERT_EQ(mainvwer->PailLis->Items()->CommaText(), "a.png,b.png,c.png");
+  if (bad.AfterListing) bad.AfterListing(folder + "b.png");
+  const struct {
+    std::uint16_t Key;
+    const char* From;
+    const char* To;
+    int FromWidth, ToWidth;
+  } directions[] = {{VK_RIGHT, "a.png", "c.png", 1600, 320}, {VK_LEFT, "c.png", "a.png", 320, 1600}};
+  for (const auto& d : directions) {
+    SCOPED_TRACE(d.From);
+    const std::size_t shown = errors_.size();
+    Driver().Key(d.Key);
+    Settle();
+    ASSERT_EQ(errors_.size(), shown + 1) << Errors();
+    EXPECT_NE(errors_.back().find(folder + "b.png"), std::string::npos) << errors_.back();
+    EXPECT_EQ(ShownWidth(), d.FromWidth);
+    EXPECT_EQ(EntryShown(), "b.png");
+    Driver().Keypad(VK_ADD);
+    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + d.From);
+    Driver().Key(d.Key);
+    Settle();
+    EXPECT_EQ(errors_.size(), shown + 1) << Errors();
+    EXPECT_EQ(ShownWidth(), d.ToWidth);
+    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + d.To);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TBadPictureTest,
+    ::testing::Values(
+        TBadPicture{"empty", [](const std::string& path, const std::string&) { WriteFileAtomically(path, ""); },
+                    nullptr, false},
+        TBadPicture{"JPEG named png",
+                    [](const std::string& path, const std::string&) {
+                      WriteFileAtomically(path, TBadPictureTest::Jpeg());
+                    },
+                    nullptr, false},
+        TBadPicture{"removed after listing",
+                    [](const std::string& path, const std::string& picture) { WriteFileAtomically(path, picture); },
+                    [](const std::string& path) { DeleteFile(path); }, false},
+        TBadPicture{"unreadable",
+                    [](const std::string& path, const std::string& picture) {
+                      WriteFileAtomically(path, picture);
+                      ::chmod(path.c_str(), 0);
+                    },
+                    nullptr, true}),
+    [](const ::testing::TestParamInfo<TBadPicture>& info) {
+      std::string name;
+      for (char c : std::string(info.param.What)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST_F(TViewerTest, TheSlideshowShowsTheNextPictureEveryFourSeconds) {
   // Slides play "Center In" (27) for 1000 ms.
@@ -414,4 +543,10 @@ TEST_F(TViewerTest, AFailingSlideStopsTheSlideshowWithOneError) {
   EXPECT_FALSE(mainvwer->btfull->Down());
   EXPECT_FALSE(mainvwer->tampil->AutoShrink());
   EXPECT_EQ(ShownWidth(), 1600);
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + "a.png");
+  // The slideshow's position has moved past the slide.
+  Driver().Key(VK_RIGHT);
+  Settle();
+  EXPECT_EQ(errors_.size(), 1u) << Errors();
+  EXPECT_EQ(ShownWidth(), 320);
 }

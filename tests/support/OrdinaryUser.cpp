@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,4 +114,45 @@ std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::f
     return {};
   };
   return RunInChild(enter, Body);
+}
+
+namespace {
+
+// The calling thread's capability sets (pid 0 names the thread itself).
+bool ThreadCapabilities(__user_cap_data_struct (&Data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return ::syscall(SYS_capget, &header, Data) == 0;
+}
+
+bool SetThreadCapabilities(__user_cap_data_struct (&Data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return ::syscall(SYS_capset, &header, Data) == 0;
+}
+
+}  // namespace
+
+TFileModesObeyed::TFileModesObeyed() {
+  __user_cap_data_struct data[2]{};
+  if (!ThreadCapabilities(data)) {
+    error_ = std::string("capget: ") + std::strerror(errno);
+    return;
+  }
+  savedEffective_[0] = data[0].effective;
+  savedEffective_[1] = data[1].effective;
+  // Both capabilities lie in the first word.
+  data[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+  if (!SetThreadCapabilities(data)) {
+    error_ = std::string("capset: ") + std::strerror(errno);
+    return;
+  }
+  changed_ = true;
+}
+
+TFileModesObeyed::~TFileModesObeyed() {
+  if (!changed_) return;
+  __user_cap_data_struct data[2]{};
+  if (!ThreadCapabilities(data)) return;
+  data[0].effective = savedEffective_[0];
+  data[1].effective = savedEffective_[1];
+  SetThreadCapabilities(data);
 }

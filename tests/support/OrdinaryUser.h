@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,3 +26,22 @@ std::string RunAsOrdinaryUser(const std::function<std::string()>& Body);
 // The same in a private mount namespace, with a tmpfs of Bytes mounted at Folder (root, or a
 // user namespace where the system allows one); "unavailable: ..." when it cannot be made.
 std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body);
+
+// While it lives, the calling thread is refused what a file's mode refuses, also as root: root's
+// power to read, write and search past the mode (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is set
+// aside for this thread only, and given back when it goes. Threads started meanwhile begin
+// without it. An ordinary user's thread is unchanged.
+class TFileModesObeyed {
+ public:
+  TFileModesObeyed();
+  ~TFileModesObeyed();
+  TFileModesObeyed(const TFileModesObeyed&) = delete;
+  TFileModesObeyed& operator=(const TFileModesObeyed&) = delete;
+  // "" when the power is set aside, else what refused it.
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::uint32_t savedEffective_[2] = {0, 0};
+  bool changed_ = false;
+  std::string error_;
+};

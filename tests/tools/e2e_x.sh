@@ -30,35 +30,62 @@ fail() {
 deadline_us=$(awk -v d="$PIXOLEN_TEST_DEADLINE" 'BEGIN { printf "%d", d * 1000000 }')
 now_us() { echo "${EPOCHREALTIME//[.,]/}"; }
 
-# wait_until WHAT CONDITION...: waits until the command CONDITION succeeds, looking every tenth
-# of a second, for at most the suite's deadline; fails naming WHAT after it, and what the
-# condition last put in $why.
-wait_until() {
-  local what=$1 end
-  shift
+# wait_for CONDITION...: waits until the command CONDITION succeeds, looking every tenth of a
+# second, for at most the suite's deadline; false when it still fails then.
+wait_for() {
+  local end
   end=$(($(now_us) + deadline_us))
-  why=
   until "$@"; do
-    if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then fail "the program ended while waiting for $what"; fi
-    (($(now_us) < end)) || fail "timed out waiting for $what (${PIXOLEN_TEST_DEADLINE} s)${why:+: $why}"
+    if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then fail "the program ended while waiting for ${what:-$*}"; fi
+    (($(now_us) < end)) || return 1
     sleep 0.1
   done
 }
 
-# press_until_gone TITLE KEY: presses KEY, and again each second while a window titled TITLE
-# (a regular expression) still shows, until none does. GTK's file chooser loses a Return that
-# comes while its name entry still looks the typed name up; one that does reach it while it
-# shows can only reach it, and it answers once.
-press_until_gone() {
-  last_press=0
-  wait_until "the window $1 to take $2 and close" pressed_and_gone "$1" "$2"
+# wait_until WHAT CONDITION...: wait_for, failing naming WHAT (which wait_for names too) after
+# it, and what the condition last put in $why.
+wait_until() {
+  local what=$1
+  shift
+  why=
+  wait_for "$@" || fail "timed out waiting for $what (${PIXOLEN_TEST_DEADLINE} s)${why:+: $why}"
 }
-pressed_and_gone() {
-  xdotool search --onlyvisible --name "$1" >/dev/null || return 0
-  (($(now_us) - last_press >= 1000000)) || return 1
+
+# press_until_gone TITLE KEY: presses KEY once, then waits, for the suite's deadline, until no
+# window titled TITLE (a regular expression) shows. A window that takes a while to close would
+# pass a second KEY to the window under it, so KEY is pressed again only when the window still
+# shows after that wait and still takes the keys; then it must close within the deadline.
+press_until_gone() {
   xdotool key "$2"
-  last_press=$(now_us)
-  return 1
+  wait_for window_gone "$1" && return 0
+  window_takes_keys "$1" || fail "the window $1 neither took $2 nor kept the keys"
+  xdotool key "$2"
+  wait_until "the window $1 to take $2 and close" window_gone "$1"
+}
+window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
+# window_takes_keys TITLE: the window titled TITLE has the keyboard focus, or its owner has it
+# while it is a modal dialog (GTK hands a modal dialog the keys its owner gets: without a window
+# manager nobody moves the focus to the dialog).
+window_takes_keys() {
+  local window focus
+  window=$(xdotool search --onlyvisible --name "$1" | head -n1)
+  [ -n "$window" ] || return 1
+  focus=$(xdotool getwindowfocus -f) || return 1
+  [ "$focus" = "$window" ] && return 0
+  xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL &&
+    [ "$(xprop -id "$window" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')" = "$(printf '0x%x' "$focus")" ]
+}
+
+# chooser_accepts: the program's file chooser takes a Return now (the viewer's end-to-end program
+# answers the command "chooser"): GTK enables a Save chooser's button a moment after a name is
+# typed into its empty name field, and loses a Return that comes before.
+choosers=0
+chooser_answered() { [ "$(grep -c '^chooser ' "$out/program.log")" -ge "$choosers" ]; }
+chooser_accepts() {
+  send_command chooser
+  choosers=$((choosers + 1))
+  wait_until "the program to answer about its file chooser" chooser_answered
+  [ "$(grep '^chooser ' "$out/program.log" | tail -n1)" = "chooser accepts=1" ]
 }
 
 # Every program the program started (an opener) has ended.

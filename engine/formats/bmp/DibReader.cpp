@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/RowsNotReached.h"
 #include "platform/rtl/Arith.h"
 
@@ -69,8 +70,10 @@ class TRowConverter {
       case 1:
         if (mono_ == TMono::Inverted) {
           for (std::size_t i = 0; i < OutBytes; ++i) Out[i] = Byte(~In[i]);
+          ClearPaddingBits(Out, width);
         } else if (mono_ == TMono::Straight) {
           if (In != Out) std::memcpy(Out, In, OutBytes);
+          ClearPaddingBits(Out, width);
         } else {
           for (Integer x = 0; x < width; ++x) Out[x] = (In[x >> 3] >> (7 - (x & 7))) & 1;
         }

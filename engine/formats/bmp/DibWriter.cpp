@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/ByteOrder.h"
+#include "engine/formats/WriterPicture.h"
 
 namespace {
 
@@ -43,26 +45,27 @@ TDibRows::TDibRows(TMXORVBitmap& Bitmap, int Depth, TMXORVBitmap* Alpha)
     : depth_(Depth), picture_(&Bitmap), alpha_(Alpha) {
   const TMXORVPixelFormat format = Bitmap.PixelFormat();
   const bool fits = Depth <= 8 ? Indexed(format) && HighestIndex(Bitmap) < (1 << Depth) : format == ie24RGB;
-  if (!fits) {
+  TRGB bits[2] = {MakeRGB(0, 0, 0), MakeRGB(255, 255, 255)};
+  if (!fits && Depth == 1) {
+    picture_ = &OneBitPictureToWrite(Bitmap, copy_, bits);
+  } else if (!fits) {
     copy_ = std::make_unique<TMXORVBitmap>();
     copy_->Assign(&Bitmap);
     copy_->RemoveAlphaChannel(false, 0);
-    if (Depth == 1) {
-      copy_->SetBWConversionMode(Bitmap.BWConversionMode());
-      copy_->SetPixelFormat(ie1g);
-    } else {
-      copy_->SetPixelFormat(ie24RGB);
-      if (Depth <= 8) {
-        copy_->SetQuantizeColors(1 << Depth);
-        copy_->SetPixelFormat(ie8p);
-      }
+    copy_->SetPixelFormat(ie24RGB);
+    if (Depth <= 8) {
+      copy_->SetQuantizeColors(1 << Depth);
+      copy_->SetPixelFormat(ie8p);
     }
     picture_ = copy_.get();
   }
   if (Depth > 8) return;
   colors_.assign(std::size_t(1) << Depth, RGBQUAD{});
   switch (picture_->PixelFormat()) {
-    case ie1g: colors_[1] = RGBQUAD{255, 255, 255, 0}; break;
+    case ie1g:
+      colors_[0] = Quad(bits[0]);
+      colors_[1] = Quad(bits[1]);
+      break;
     case ie8g:
       for (std::size_t i = 0; i < colors_.size(); ++i) colors_[i] = RGBQUAD{Byte(i), Byte(i), Byte(i), 0};
       break;
@@ -97,7 +100,7 @@ void TDibRows::Row(Integer Y, Byte* Out) {
   if (picture_->PixelFormat() == ie1g) {
     if (depth_ == 1) {
       std::memcpy(Out, s, std::size_t(width + 7) / 8);
-      if (width % 8) Out[width / 8] &= Byte(0xFF << (8 - width % 8));
+      ClearPaddingBits(Out, width);
       return;
     }
     for (Integer x = 0; x < width; ++x) indices_[std::size_t(x)] = (s[x >> 3] >> (7 - (x & 7))) & 1;

@@ -12,9 +12,10 @@
 class TDibRows {
  public:
   // Palette depths take ie1g, ie8p and ie8g pictures as they are when their indices fit, and
-  // 24 and 32 bits ie24RGB pictures; any other picture goes through a converted copy: ie1g by
-  // the bitmap's black-and-white conversion at 1 bit, a palette of at most 2^Depth colours
-  // from the quantizer at 4 and 8 bits, ie24RGB at 24 and 32 bits. Alpha gives the fourth
+  // 24 and 32 bits ie24RGB pictures; any other picture goes through a converted copy: at 1 bit
+  // its two colours, or else the bitmap's black-and-white conversion (OneBitPictureToWrite), a
+  // palette of at most 2^Depth colours from the quantizer at 4 and 8 bits, ie24RGB at 24 and
+  // 32 bits. Alpha gives the fourth
   // byte of 32-bit rows (255 without). Both stay the caller's and must outlive the rows.
   TDibRows(TMXORVBitmap& Bitmap, int Depth, TMXORVBitmap* Alpha);
   ~TDibRows();

@@ -59,7 +59,7 @@ void LoadDcx(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
 }
 
 void SaveDcx(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress) {
-  if (Bitmap.IsEmpty()) {
+  if (!PcxWritable(Bitmap)) {
     Progress.SetAborting();
     return;
   }

@@ -6,7 +6,8 @@
 // LoadPcx. A table that does not start with the number, holds no page, or names an offset
 // outside the stream or inside the table itself, and a page index outside the table, set the
 // aborting byte before anything is read. SaveDcx writes the picture as the one page of a full
-// 1024-entry table.
+// 1024-entry table; a picture that no PCX page holds (PcxWritable) writes nothing and sets the
+// aborting byte.
 #pragma once
 
 #include "engine/bitmap/Bitmap.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/BoundedInput.h"
 #include "engine/formats/PixelBudget.h"
 #include "engine/formats/RowsNotReached.h"
@@ -73,6 +74,7 @@ void ConvertLine(const TPcxHeader& H, const Byte* Line, Byte* Row) {
   switch (H.Kind) {
     case TPcxKind::Mono:
       std::memcpy(Row, Line, std::size_t((w + 7) / 8));
+      ClearPaddingBits(Row, w);
       break;
     case TPcxKind::Planar: {
       const auto& spread = BitSpread();

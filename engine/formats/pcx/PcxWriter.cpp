@@ -39,14 +39,26 @@ void PlanesOfRow(const TPcxHeader& H, const Byte* Row, Byte* Line) {
 
 Integer ClampWord(Integer V) { return std::clamp<Integer>(V, 0, 65535); }
 
+// Bytes of one plane's line: an even count, as the format asks. Every format but ie1g is
+// written at 8 bits a plane.
+Int64 BytesPerLine(Integer Width, TMXORVPixelFormat Format) {
+  const Int64 bits = Format == ie1g ? 1 : 8;
+  return (Int64(Width) * bits + 15) / 16 * 2;
+}
+
 }  // namespace
 
-void SavePcx(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress) {
+bool PcxWritable(TMXORVBitmap& Bitmap) {
   const Integer w = Bitmap.Width(), h = Bitmap.Height();
-  if (Bitmap.IsEmpty() || w > 65535 || h > 65535) {
+  return !Bitmap.IsEmpty() && w <= 65535 && h <= 65535 && BytesPerLine(w, Bitmap.PixelFormat()) <= 65535;
+}
+
+void SavePcx(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress) {
+  if (!PcxWritable(Bitmap)) {
     Progress.SetAborting();
     return;
   }
+  const Integer w = Bitmap.Width(), h = Bitmap.Height();
   std::unique_ptr<TMXORVBitmap> copy;
   TMXORVBitmap* picture = &PictureToWrite(Bitmap, {ie1g, ie8p, ie8g, ie24RGB}, ie24RGB, copy);
   TPcxHeader head;
@@ -71,8 +83,7 @@ void SavePcx(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
       head.PaletteInfo = picture->PixelFormat() == ie8g ? 2 : 1;
       break;
   }
-  // Lines of an even number of bytes, as the format asks.
-  head.BytesPerLine = Integer((Int64(w) * head.BitsPerPixel + 15) / 16 * 2);
+  head.BytesPerLine = Integer(BytesPerLine(w, picture->PixelFormat()));
   Byte bytes[PcxHeaderSize];
   PutPcxHeader(head, bytes);
   WriteToStreamChecked(Stream, Progress.Aborting, bytes, PcxHeaderSize);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/RowsNotReached.h"
 #include "platform/graphics/ReaderLimits.h"
@@ -363,6 +364,9 @@ void LoadPng(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXOR
     alphaChannel = Bitmap->GetAlphaChannel();
     alphaChannel->SetAlphaFull(false);
   }
+  // libpng keeps the bits past a 1-bit row's last pixel as the storage held them.
+  if (format == ie1g)
+    for (Integer y = 0; y < height; ++y) ClearPaddingBits(Bitmap->Scanline(y), width);
   const TPngStop stop = ReadRows(read, h.Passes, *Bitmap, alphaChannel, Progress);
   if (stop.Pass == h.Passes) {
     PngReadEnd(&read);

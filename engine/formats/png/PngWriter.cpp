@@ -15,6 +15,7 @@
 #include "engine/base/NumericHelpers.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Mask.h"
+#include "engine/formats/WriterPicture.h"
 #include "engine/pixels/ColorReduction.h"
 #include "platform/imaging/Quantizer.h"
 #include "platform/rtl/Arith.h"
@@ -193,11 +194,25 @@ void PlanGray(TPngPlan& Plan, int Depth, Integer Level) {
   Plan.Background.gray = png_uint_16(Depth == 16 ? Level * 257 : Depth == 1 ? Level >> 7 : Level);
 }
 
-// The output for one sample of 8 or 16 bits (Depth) without a 1-bit result.
-void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked, TRGB Background) {
+// The mask's values of row Y (1-bit masks as 0 and 255); pixels outside it read as 0.
+void MaskRow(TMXORVMask& Mask, Integer Y, Byte* Out, Integer Width) {
+  std::memset(Out, 0, std::size_t(Width));
+  if (Y >= Mask.Height()) return;
+  const Byte* m = Mask.GetScanline(Y);
+  const Integer n = std::min(Width, Mask.Width());
+  if (Mask.BitsPerPixel() == 8) {
+    std::memcpy(Out, m, std::size_t(n));
+  } else {
+    for (Integer x = 0; x < n; ++x) Out[x] = (m[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+  }
+}
+
+// The output for one sample of 8 or 16 bits (Depth) without a 1-bit result; Mask: the mask
+// that counts, or null.
+void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, TMXORVMask* Mask, TRGB Background) {
   const TMXORVPixelFormat format = Bitmap.PixelFormat();
   const Integer level = RGBToGrayLevel(Background);
-  if (!Masked && format == ie8p) {
+  if (!Mask && format == ie8p) {
     // Its own colours and indices.
     Plan.Work = &Bitmap;
     Plan.ColorType = PNG_COLOR_TYPE_PALETTE;
@@ -208,7 +223,7 @@ void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked,
                                                          TRGBToRGBValue(Background)));
     return;
   }
-  if (!Masked && (format == ie8g || format == ie16g)) {
+  if (!Mask && (format == ie8g || format == ie16g)) {
     Plan.Work = &Bitmap;
     PlanGray(Plan, Depth, level);
     if (format == ie16g && Depth == 16) Plan.Swap = true;
@@ -220,9 +235,17 @@ void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked,
   const auto rows = [work](Integer y) -> const Byte* { return work->Scanline(y); };
   std::vector<Byte> colors(256 * 3);
   Plan.ColorType = PNG_COLOR_TYPE_PALETTE;
-  if (Masked) {
-    // Entry 0 is the background, fully transparent; the picture's colours follow it.
-    Plan.Quantizer = std::make_unique<TMXORVQuantizer>(work->Width(), work->Height(), rows, 255, colors.data(), 255);
+  if (Mask) {
+    // Entry 0 is the background, fully transparent; the colours of the pixels that show follow
+    // it. A hidden pixel's colour takes no entry from them.
+    std::vector<Byte> shown(std::size_t(work->Width()));
+    const auto opaque = [&](Integer y) -> const Byte* {
+      MaskRow(*Mask, y, shown.data(), work->Width());
+      for (Byte& a : shown) a = a == 255;
+      return shown.data();
+    };
+    Plan.Quantizer =
+        std::make_unique<TMXORVQuantizer>(work->Width(), work->Height(), rows, 255, colors.data(), 255, opaque);
     Plan.Kind = TRowKind::MaskedPalette;
     Plan.Palette.assign(256, png_color{0, 0, 0});
     Plan.Palette[0] = PngColor(Background);
@@ -245,19 +268,6 @@ void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, bool Masked,
   Plan.Background.index = png_byte(Plan.Quantizer->RGBIndex(DWORD(TRGBToRGBValue(Background))));
 }
 
-// The mask's values of row Y (1-bit masks as 0 and 255); pixels outside it read as 0.
-void MaskRow(TMXORVMask& Mask, Integer Y, Byte* Out, Integer Width) {
-  std::memset(Out, 0, std::size_t(Width));
-  if (Y >= Mask.Height()) return;
-  const Byte* m = Mask.GetScanline(Y);
-  const Integer n = std::min(Width, Mask.Width());
-  if (Mask.BitsPerPixel() == 8) {
-    std::memcpy(Out, m, std::size_t(n));
-  } else {
-    for (Integer x = 0; x < n; ++x) Out[x] = (m[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
-  }
-}
-
 // The bit whose pixels alone the mask hides (every one at 0, every other pixel at 255); -1
 // when the mask is not that.
 Integer TransparentBit(TMXORVBitmap& Work, TMXORVMask& Mask) {
@@ -278,23 +288,12 @@ Integer TransparentBit(TMXORVBitmap& Work, TMXORVMask& Mask) {
   return -1;
 }
 
-// One bit a pixel: the picture itself when ie1g (black and white), else its two colours (the
-// darker as 0), else its black-and-white conversion. Black and white without transparency is
-// 1-bit grey; other colours, or an index the mask hides, a two-entry palette with tRNS.
+// One bit a pixel (OneBitPictureToWrite). Black and white without transparency is 1-bit grey;
+// other colours, or an index the mask hides, a two-entry palette with tRNS.
 void PlanOneBit(TPngPlan& Plan, TMXORVBitmap& Bitmap, TMXORVMask* Mask, TRGB Background) {
   constexpr TRGB black{0, 0, 0}, white{255, 255, 255};
-  TRGB colors[2] = {black, white};
-  Plan.Work = &Bitmap;
-  if (Bitmap.PixelFormat() != ie1g) {
-    TRGB c0, c1;
-    Plan.Copy = TwoColorTo1Bit(Bitmap, c0, c1);
-    if (Plan.Copy) {
-      colors[0] = c0, colors[1] = c1;
-      Plan.Work = Plan.Copy.get();
-    } else {
-      Plan.Work = ConvertedCopy(Plan, Bitmap, ie1g);
-    }
-  }
+  TRGB colors[2];
+  Plan.Work = &OneBitPictureToWrite(Bitmap, Plan.Copy, colors);
   const Integer clear = Mask ? TransparentBit(*Plan.Work, *Mask) : -1;
   if (clear < 0 && colors[0] == black && colors[1] == white) {
     PlanGray(Plan, 1, RGBToGrayLevel(Background));
@@ -322,7 +321,7 @@ TPngPlan MakePlan(TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVMask* Mask)
   if (Params.SamplesPerPixel == 1) {
     // A colour picture is written with an 8-bit palette whatever the depth asked: PNG has no
     // 16-bit palettes.
-    PlanOneSample(plan, Bitmap, Params.BitsPerSample == 16 ? 16 : 8, masked, background);
+    PlanOneSample(plan, Bitmap, Params.BitsPerSample == 16 ? 16 : 8, Mask, background);
     if (plan.ColorType == PNG_COLOR_TYPE_PALETTE) plan.BitDepth = 8;
     return plan;
   }
@@ -368,9 +367,12 @@ png_bytep BuildRow(TPngPlan& Plan, TMXORVMask* Mask, Integer Y, std::vector<Byte
       Plan.Quantizer->MapRow(s, d, width);
       return d;
     case TRowKind::MaskedPalette:
-      Plan.Quantizer->MapRow(s, d, width);
+      // Only shown pixels are looked up: hidden colours need not be in the palette.
       MaskRow(*Mask, Y, Alpha.data(), width);
-      for (Integer x = 0; x < width; ++x) d[x] = Alpha[std::size_t(x)] < 255 ? 0 : Byte(d[x] + 1);
+      for (Integer x = 0; x < width; ++x, s += 3) {
+        const DWORD color = DWORD(s[2]) << 16 | DWORD(s[1]) << 8 | s[0];
+        d[x] = Alpha[std::size_t(x)] < 255 ? 0 : Byte(Plan.Quantizer->RGBIndex(color) + 1);
+      }
       return d;
   }
   return s;

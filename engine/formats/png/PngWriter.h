@@ -8,7 +8,8 @@
 //                         an ie8p picture with its own palette and indices; other pictures an
 //                         8-bit palette from the quantizer; with a mask, an 8-bit palette
 //                         whose entry 0 is the background, fully transparent, for every pixel
-//                         the mask does not show fully
+//                         the mask does not show fully, and whose other entries the quantizer
+//                         makes from the pixels it shows alone
 //   otherwise             8-bit RGB, or RGB with alpha from the mask
 // Other bits per sample at 1 sample become 8 (written back to the record). The record's
 // interlace flag, row filter, compression level, resolution (pHYs when both DPI values are

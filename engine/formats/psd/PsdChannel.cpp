@@ -5,6 +5,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/base/BitUtils.h"
 #include "engine/bitmap/Bitmap.h"
 #include "platform/rtl/CpuFeatures.h"
 
@@ -212,6 +213,7 @@ bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const T
         Byte* dst = Bitmap.Scanline(y);
         const Integer n = (width + 7) / 8;
         for (Integer i = 0; i < n; ++i) dst[i] = Byte(~src[i]);
+        ClearPaddingBits(dst, width);
         break;
       }
       case TPlace::Index:

@@ -2,6 +2,8 @@
 // from its own recorded length so that channels this reader does not decode are stepped over.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
@@ -56,6 +58,34 @@ bool SkipPart(TPsdInput& In, Int64& Start, Int64& Length) {
   return true;
 }
 
+// The additional layer information up to the input's limit: blocks of signature, key, length
+// and data. Returns the name held by the first Unicode name block ('luni': a 4-byte count of
+// UTF-16 big-endian units, then the units); empty when there is none or its count runs past the
+// block. A block that does not fit ends the walk, which reads nothing past the limit.
+std::string UnicodeName(TPsdInput& In) {
+  while (In.Left() >= 12) {
+    char signature[4], key[4];
+    In.ReadBytes(signature, 4);
+    In.ReadBytes(key, 4);
+    const Integer length = PsdReadLong(In);
+    if ((std::memcmp(signature, "8BIM", 4) != 0 && std::memcmp(signature, "8B64", 4) != 0) || length < 0 ||
+        length > In.Left())
+      return {};
+    const Int64 next = In.Position() + length;
+    if (std::memcmp(key, "luni", 4) == 0 && length >= 4) {
+      const Cardinal count = Cardinal(PsdReadLong(In));
+      if (count > Cardinal(length - 4) / 2) return {};
+      std::vector<Byte> bytes(std::size_t(count) * 2);
+      In.ReadBytes(bytes.data(), Int64(bytes.size()));
+      std::u16string units(count, u'\0');
+      for (std::size_t i = 0; i < units.size(); ++i) units[i] = char16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+      return UTF16ToUTF8(units);
+    }
+    In.SeekTo(next);
+  }
+  return {};
+}
+
 bool ReadRecord(TPsdInput& In, TPsdLayerRecord& R) {
   R.Rect = ReadRect(In);
   const Word channels = PsdReadWord(In);
@@ -84,13 +114,21 @@ bool ReadRecord(TPsdInput& In, TPsdLayerRecord& R) {
   ok = ok && SkipPart(In, start, length);  // blending ranges
   if (ok) In.SeekTo(start + length);
   if (ok) {
+    const Int64 nameStart = In.Position();
     const Integer n = PsdReadByte(In);
     Byte name[256];
     In.ReadBytes(name, n);
     // Names are stored in a one-byte character set; bytes past ASCII are taken as Latin-1.
     R.Name = Latin1ToUTF8(std::string_view(reinterpret_cast<const char*>(name), std::size_t(n)));
+    ok = !In.Overrun();
+    // The Pascal string is padded to a multiple of 4 bytes; a Unicode name after it, when it
+    // holds one, is the name.
+    const Int64 blocks = nameStart + (1 + n + 3) / 4 * 4;
+    if (ok && blocks <= In.Limit()) {
+      In.SeekTo(blocks);
+      if (std::string unicode = UnicodeName(In); !unicode.empty()) R.Name = std::move(unicode);
+    }
   }
-  // The name's pad and the additional information blocks are not kept.
   ok = ok && !In.Overrun();
   In.SetLimit(outer);
   In.SeekTo(extraEnd);

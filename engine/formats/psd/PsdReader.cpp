@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/EngineStreams.h"
+#include "engine/base/NumericHelpers.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/RowsNotReached.h"
@@ -53,6 +54,10 @@ void PsdReadColorModeData(TPsdReadState& S) {
     S.In.ReadBytes(S.ColorTable.data(), 768);
   }
   S.In.SeekTo(end);
+  // The record's palette tells writers that the one sample of an indexed document is a colour.
+  if (S.Header.Mode == psdIndexed && S.ColorTable.size() == 768)
+    for (std::size_t i = 0; i < 256; ++i)
+      S.Params.Palette.push_back(MakeRGB(S.ColorTable[i], S.ColorTable[i + 256], S.ColorTable[i + 512]));
 }
 
 void PsdHandleResource(TPsdReadState& S, Word Id, const std::vector<Byte>& Data) {
@@ -180,6 +185,7 @@ void ReadDocument(TPsdReadState& S) {
   p.SamplesPerPixel = S.Header.Channels;
   p.SetDpiX(96);
   p.SetDpiY(96);
+  p.FreePalette();
   PsdReadColorModeData(S);
   if (S.Bad) return;
   S.TransparentIndex = -1;

@@ -51,7 +51,8 @@ struct TPsdReadState {
   }
 };
 
-// Reads the document at the stream's position. Bitmap may be null (metadata and layers only),
+// Reads the document at the stream's position; an indexed document's colour table becomes the
+// record's palette, which is emptied for any other. Bitmap may be null (metadata and layers only),
 // Layers may be null (the layer section is skipped). Without LoadLayers only a document of one
 // layer fills the list, for the caller's single-layer rule: that layer's bitmap is its
 // transparency alone (ie8g, 255 where the file gives none), and its mask follows as ever.

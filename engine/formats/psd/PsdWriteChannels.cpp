@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/base/BitUtils.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/psd/PsdUnblend.h"
 
@@ -28,7 +29,7 @@ void ColorRow(TMXORVBitmap& Bitmap, Integer c, Integer Y, Byte* Row) {
       // A file bit 1 is black; the bits past the width stay 0.
       const Integer n = (width + 7) / 8;
       for (Integer i = 0; i < n; ++i) Row[i] = Byte(~s[i]);
-      if (width % 8 != 0) Row[n - 1] &= Byte(0xFF << (8 - width % 8));
+      ClearPaddingBits(Row, width);
       return;
     }
     case ie8g:

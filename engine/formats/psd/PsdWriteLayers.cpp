@@ -7,7 +7,6 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/formats/psd/PsdChannel.h"
-#include "engine/pixels/ColorReduction.h"
 #include "engine/pixels/Resample.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -25,93 +24,23 @@ bool SideFits(Int64 Position, Integer Side) {
   return Side >= 0 && Side <= PsdMaxSide && Position + Side <= MaxInt && Position >= -Int64(MaxInt);
 }
 
-bool SameTable(TMXORVBitmap& Bitmap, const std::vector<TRGB>& Table) {
-  const Integer n = Bitmap.PaletteLength();
-  if (n > Integer(Table.size())) return false;
-  return std::equal(Bitmap.Palette(), Bitmap.Palette() + n, Table.begin());
-}
-
-// Nearest entries of the document's table, remembered for the colours met.
-class TTableMapper {
- public:
-  explicit TTableMapper(const std::vector<TRGB>& Table) : table_(Table), keys_(CacheSize, 0), values_(CacheSize, 0) {}
-  Byte Index(TRGB C) {
-    const Cardinal key = Cardinal(TRGBToRGBValue(C)) + 1;
-    const std::size_t slot = (key * 2654435761u) >> 20;
-    if (keys_[slot] != key) {
-      keys_[slot] = key;
-      values_[slot] = Byte(NearestPaletteIndex(table_.data(), Integer(table_.size()), TRGBToRGBValue(C)));
-    }
-    return values_[slot];
-  }
-
- private:
-  static constexpr std::size_t CacheSize = 4096;
-  const std::vector<TRGB>& table_;
-  std::vector<Cardinal> keys_;
-  std::vector<Byte> values_;
-};
-
-// Bitmap in ie8p over the document's colour table, each pixel its colour's nearest entry.
-void MapToTable(TMXORVBitmap& Bitmap, const std::vector<TRGB>& Table) {
-  if (Bitmap.PixelFormat() == ie8p && SameTable(Bitmap, Table)) return;
-  const Integer width = Bitmap.Width(), height = Bitmap.Height();
-  TTableMapper mapper(Table);
-  auto mapped = std::make_unique<TMXORVBitmap>(width, height, ie8p);
-  for (std::size_t i = 0; i < Table.size(); ++i) mapped->SetPaletteEntry(Integer(i), Table[i]);
-  if (Bitmap.PixelFormat() == ie8p) {
-    // One look-up per palette entry.
-    Byte remap[256] = {};
-    for (Integer i = 0; i < std::min<Integer>(Bitmap.PaletteLength(), 256); ++i) remap[i] = mapper.Index(Bitmap.Palette()[i]);
-    for (Integer y = 0; y < height; ++y) {
-      const Byte* s = Bitmap.Scanline(y);
-      Byte* d = mapped->Scanline(y);
-      for (Integer x = 0; x < width; ++x) d[x] = remap[s[x]];
-    }
-  } else {
-    Bitmap.SetPixelFormat(ie24RGB);
-    for (Integer y = 0; y < height; ++y) {
-      const TRGB* s = reinterpret_cast<const TRGB*>(Bitmap.Scanline(y));
-      Byte* d = mapped->Scanline(y);
-      for (Integer x = 0; x < width; ++x) d[x] = mapper.Index(s[x]);
-    }
-  }
-  if (TMXORVBitmap* alpha = Bitmap.AlphaChannel()) {
-    auto kept = std::make_unique<TMXORVBitmap>();
-    kept->Assign(alpha);
-    mapped->ReplaceAlphaChannel(std::move(kept));
-  }
-  Bitmap.Assign(mapped.get());
-}
-
-bool InDocumentFormat(const TPsdWriteState& S, TMXORVBitmap& Bitmap) {
-  return Bitmap.PixelFormat() == S.Format && (S.Mode != psdIndexed || SameTable(Bitmap, S.ColorTable));
-}
-
-void ToDocumentFormat(const TPsdWriteState& S, TMXORVBitmap& Bitmap) {
-  if (S.Mode == psdIndexed)
-    MapToTable(Bitmap, S.ColorTable);
-  else
-    Bitmap.SetPixelFormat(S.Format);
-}
-
 // The layer's pixels in the document's format at its shown size: a copy when they are not,
 // otherwise null (the layer's own bitmap is written).
 std::unique_ptr<TMXORVBitmap> NormalizedCopy(const TPsdWriteState& S, TMXORVLayer& L) {
   TMXORVBitmap& source = *L.Bitmap();
   const Integer width = WrittenWidth(L), height = WrittenHeight(L);
   const bool resize = source.Width() != width || source.Height() != height;
-  if (source.IsEmpty() || (!resize && InDocumentFormat(S, source))) return nullptr;
+  if (source.IsEmpty() || (!resize && source.PixelFormat() == S.Format)) return nullptr;
   auto copy = std::make_unique<TMXORVBitmap>();
   copy->Assign(&source);
-  ToDocumentFormat(S, *copy);
+  copy->SetPixelFormat(S.Format);
   if (resize) {
     auto resized = std::make_unique<TMXORVBitmap>();
     resized->Allocate(width, height, copy->PixelFormat());
     ResampleBitmap(*copy, *resized, L.UseOwnFilter ? L.Filter : rfNone, nullptr, {});
     copy = std::move(resized);
     // Filters turn 1-bit pictures into 24-bit ones.
-    ToDocumentFormat(S, *copy);
+    copy->SetPixelFormat(S.Format);
   }
   return copy;
 }
@@ -135,6 +64,33 @@ void WriteRect(TPsdOutput& Out, Integer Left, Integer Top, Integer Width, Intege
   Out.WriteLong(Cardinal(Left));
   Out.WriteLong(Cardinal(Top + Height));
   Out.WriteLong(Cardinal(Left + Width));
+}
+
+// The first MaxNameLength characters of Name; a character past the BMP stays whole.
+std::u16string ShownName(const std::string& Name) {
+  std::u16string name = UTF8ToUTF16(Name);
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < name.size() && characters < MaxNameLength; ++characters)
+    end += name[end] >= 0xD800 && name[end] <= 0xDBFF && end + 1 < name.size() ? 2 : 1;
+  name.resize(end);
+  return name;
+}
+
+// The name as a Pascal string in Latin-1 ('?' for what it cannot hold), zeros up to a multiple
+// of 4 bytes from the extra data's start (Start), then the whole name as the Unicode name block
+// ('luni': a 4-byte count and UTF-16 big-endian), padded to 4 bytes as well.
+void WriteName(TPsdOutput& Out, Int64 Start, const std::string& Name) {
+  const std::u16string name = ShownName(Name);
+  const std::string latin1 = UTF8ToLatin1(UTF16ToUTF8(name));
+  Out.WriteByte(Byte(latin1.size()));
+  Out.WriteBytes(latin1.data(), latin1.size());
+  while ((Out.Offset() - Start) % 4 != 0) Out.WriteByte(0);
+  const std::size_t length = 4 + 2 * name.size();
+  Out.WriteBytes("8BIMluni", 8);
+  Out.WriteLong(Cardinal((length + 3) / 4 * 4));
+  Out.WriteLong(Cardinal(name.size()));
+  for (const char16_t unit : name) Out.WriteWord(Word(unit));
+  for (std::size_t pad = length; pad % 4 != 0; ++pad) Out.WriteByte(0);
 }
 
 // One layer record; ChannelLengths receives where each channel's length is to be patched.
@@ -169,11 +125,7 @@ void WriteRecord(TPsdWriteState& S, const TPsdLayerEntry& E, std::vector<Int64>&
     out.WriteLong(0);
   }
   out.WriteLong(0);  // blending ranges
-  std::string name = UTF8ToLatin1(L.Name);
-  if (name.size() > MaxNameLength) name.resize(MaxNameLength);
-  out.WriteByte(Byte(name.size()));
-  out.WriteBytes(name.data(), name.size());
-  while ((out.Offset() - start) % 4 != 0) out.WriteByte(1);
+  WriteName(out, start, L.Name);
   out.PatchLong(extra, Cardinal(out.Offset() - start));
 }
 

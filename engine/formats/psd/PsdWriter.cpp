@@ -177,11 +177,12 @@ void SavePsd(TStream& Stream, TIOParamsVals& Params, TMXORVProgressRec& Progress
     Progress.SetAborting();
     return;
   }
-  // Without layers the merged image is the one layer, its alpha channel the transparency.
+  // Without layers the merged image is the one layer, its alpha channel the transparency. An
+  // indexed document has no layers, as other programs expect: its merged image is the picture.
   TMXORVLayer own(nullptr, nullptr);
   own.SetExternalBitmap(&Merged);
   std::vector<TPsdLayerEntry> entries;
-  if (!PsdPlanLayers(Layers.empty() ? TPsdWriteLayers{&own} : Layers, entries)) {
+  if (mode != psdIndexed && !PsdPlanLayers(Layers.empty() ? TPsdWriteLayers{&own} : Layers, entries)) {
     Progress.SetAborting();
     return;
   }
@@ -201,7 +202,10 @@ void SavePsd(TStream& Stream, TIOParamsVals& Params, TMXORVProgressRec& Progress
   out.WriteWord(mode);
   PsdWriteColorModeData(state);
   PsdWriteResources(state);
-  PsdWriteLayerAndMask(state, entries);
+  if (mode == psdIndexed)
+    out.WriteLong(0);  // an empty layer and mask section
+  else
+    PsdWriteLayerAndMask(state, entries);
   PsdWriteMergedImage(state, !Layers.empty());
   out.Flush();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/base/Definitions.h"
 #include "engine/base/NumericHelpers.h"
 #include "engine/formats/StreamWrite.h"
@@ -52,7 +53,7 @@ void StoredRow(const TPxmPlan& Plan, Integer Y, Byte* Out) {
   switch (p.PixelFormat()) {
     case ie1g:
       for (Integer i = 0; i < (w + 7) / 8; ++i) Out[i] = Byte(~row[i]);  // 1 is black
-      if (w % 8) Out[(w - 1) / 8] &= Byte(0xFF << (8 - w % 8));
+      ClearPaddingBits(Out, w);
       break;
     case ie8g:
       std::memcpy(Out, row, std::size_t(w));

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/PixelBudget.h"
 #include "engine/formats/RowsNotReached.h"
 #include "platform/graphics/ReaderLimits.h"
@@ -19,6 +20,7 @@ TMXORVPixelFormat FormatOf(Integer Samples, Integer Bits) {
 void ConvertRow(const Byte* In, Byte* Out, Byte* Alpha, Integer Width, Integer Samples, Integer Bits, Int64 RowBytes) {
   if (Samples == 1 && Bits != 16) {
     std::memcpy(Out, In, std::size_t(RowBytes));
+    if (Bits == 1) ClearPaddingBits(Out, Width);
     return;
   }
   if (Bits == 16) {

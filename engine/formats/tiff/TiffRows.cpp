@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/BitUtils.h"
+
 namespace {
 
 // A premultiplied level divided by its alpha, rounded and kept in range.
@@ -46,6 +48,7 @@ void TTiffRowConverter::Convert(const Byte* In, Byte* Out, Byte* Alpha) const {
       } else {
         for (std::size_t i = 0; i < bytes; ++i) Out[i] = Byte(~In[i]);
       }
+      ClearPaddingBits(Out, width);
       return;
     }
     case TTiffKind::Gray8:

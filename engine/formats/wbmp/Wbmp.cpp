@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/BoundedInput.h"
 #include "engine/formats/PixelBudget.h"
 #include "engine/formats/RowsNotReached.h"
@@ -81,6 +82,7 @@ void LoadWbmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXO
       Progress.SetAborting();
       break;
     }
+    ClearPaddingBits(row, Integer(width));
     Progressed(Progress, factor);
     if (Progress.IsAborting()) break;
   }
@@ -107,7 +109,7 @@ void SaveWbmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals&, TMXORVProgr
   TAccessModeScope reading(*picture, AccessRead);
   for (Integer y = 0; y < h && !Progress.IsAborting(); ++y) {
     std::memcpy(row.data(), picture->Scanline(y), std::size_t(rowBytes));
-    if (w % 8) row.back() &= Byte(0xFF << (8 - w % 8));
+    ClearPaddingBits(row.data(), w);
     WriteToStreamChecked(Stream, Progress.Aborting, row.data(), rowBytes);
     Progressed(Progress, factor);
   }

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "platform/backend/gtk/GtkContext.h"
 #include "platform/backend/gtk/KeyMap.h"
+#include "platform/rtl/Environment.h"
 #include "platform/rtl/Exceptions.h"
 
 // --- The context --------------------------------------------------------------
@@ -153,21 +156,33 @@ void DrawImage(TGtkWindow& w, const TRect& r) {
   cairo_region_destroy(region);
 }
 
-// Opens the display. Every window is drawn by the layer's own rasterizer, so GDK's probe of
-// OpenGL when it opens the display (it loads the GL stack with its shader compiler) buys
-// nothing; it is told so through the environment, which is put back at once so that the
-// programs the viewer starts keep their own. A user's own GDK_GL is left to rule.
-bool OpenDisplayWithoutGl() {
-  const bool chosen = getenv("GDK_GL") != nullptr;
-  if (!chosen) setenv("GDK_GL", "disable", 0);
-  const bool opened = gtk_init_check(nullptr, nullptr);
-  if (!chosen) unsetenv("GDK_GL");
-  return opened;
+// What PrepareGtkEnvironment took out of the environment for GDK: the desktop's start-up
+// notification id.
+struct TGtkEnvironment {
+  bool Prepared = false;
+  std::string StartupId;
+};
+
+TGtkEnvironment& Environment() {
+  static TGtkEnvironment environment;
+  return environment;
 }
 }  // namespace
 
 // --- The backend --------------------------------------------------------------
 
+// Every window is drawn by the layer's own rasterizer, so GDK's probe of OpenGL when it opens
+// the display (it loads the GL stack with its shader compiler) buys nothing: GDK_GL tells it
+// so, unless the user set GDK_GL. GDK takes the desktop's start-up notification id out of the
+// environment when it opens the display; it is taken out here instead and handed to GDK then.
+void PrepareGtkEnvironment() {
+  TGtkEnvironment& e = Environment();
+  if (e.Prepared) return;
+  e.Prepared = true;
+  SetOwnEnvironmentVariable("GDK_GL", "disable");
+  const char* startupId = getenv("DESKTOP_STARTUP_ID");
+  if (startupId && *startupId) e.StartupId = TakeEnvironmentVariable("DESKTOP_STARTUP_ID");
+}
 
 TGtkBackend::TGtkBackend(const TGtkProgram& program) : context_(std::make_unique<TGtkContext>()) {
   // Menus and hints are placed in screen coordinates, which only X offers.
@@ -176,9 +191,15 @@ TGtkBackend::TGtkBackend(const TGtkProgram& program) : context_(std::make_unique
   (void)x11Only;
   // The instance name before GTK starts, which takes the class from it unless told.
   if (!program.Name.empty()) g_set_prgname(program.Name.c_str());
-  if (!OpenDisplayWithoutGl()) throw Exception("Cannot open the display");
+  PrepareGtkEnvironment();
+  if (!gtk_init_check(nullptr, nullptr)) throw Exception("Cannot open the display");
   if (!program.Class.empty()) gdk_set_program_class(program.Class.c_str());
   context_->Display = gdk_display_get_default();
+  // What GDK would have read from the environment: the first window it maps ends the desktop's
+  // start-up notification.
+  const std::string startupId = std::exchange(Environment().StartupId, std::string());
+  if (!startupId.empty() && g_utf8_validate(startupId.c_str(), -1, nullptr))
+    gdk_x11_display_set_startup_notification_id(context_->Display, startupId.c_str());
   SetDefaultIcon(program.IconPngs);
 }
 

@@ -37,6 +37,12 @@ struct TGtkProgram {
   std::vector<std::string_view> IconPngs;
 };
 
+// Puts into the environment what GTK reads there when the backend opens the display, and takes
+// out what GTK would take out then. The environment may change only while the process has one
+// thread: a program that starts threads before its backend calls this first, and the backend
+// then changes nothing; otherwise the backend calls it. It acts once.
+void PrepareGtkEnvironment();
+
 class TGtkBackend : public IWindowBackend {
  public:
   // Opens the display named by $DISPLAY; Exception when it cannot.

@@ -3,6 +3,7 @@
 // hostile files, and the writer's files read back by all three.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -333,6 +334,16 @@ TEST_F(BmpFiles, OtherProgramsReadWhatTheWriterWrites) {
   for (Integer i = 0; i < 10; ++i) palette->SetPaletteEntry(i, MakeRGB(Byte(i * 25), Byte(200 - i * 9), Byte(i * i)));
   auto grey = SmoothPicture(19, 7, ie8g);
   auto mono = NoisePicture(21, 5, ie1g);
+  // Two colours, as a 1-bit palette file loads (blue, green, red), and as palette indices past 1.
+  std::vector<Byte> redBlue, twoIndices;
+  for (int i = 0; i < 13 * 5; ++i) {
+    const bool red = i * 7 % 3 == 0;
+    for (Byte b : red ? std::array<Byte, 3>{0, 0, 200} : std::array<Byte, 3>{255, 0, 0}) redBlue.push_back(b);
+    twoIndices.push_back(red ? 2 : 7);
+  }
+  auto twoColours = PictureOf(13, 5, ie24RGB, redBlue);
+  auto twoEntries = PictureOf(13, 5, ie8p, twoIndices);
+  for (Integer i = 0; i < 10; ++i) twoEntries->SetPaletteEntry(i, palette->Palette()[i]);
   auto rgb48 = NoisePicture(6, 4, ieRGB48);
   const struct {
     const char* Name;
@@ -351,6 +362,8 @@ TEST_F(BmpFiles, OtherProgramsReadWhatTheWriterWrites) {
       {"a palette picture at 4 bits", palette.get(), 4, 1, false, 4, true},
       {"grey at 8 bits", grey.get(), 8, 1, false, 8, true},
       {"black and white at 1 bit", mono.get(), 1, 1, false, 1, true},
+      {"two colours at 1 bit", twoColours.get(), 1, 1, false, 1, true},
+      {"a palette picture of two colours at 1 bit", twoEntries.get(), 1, 1, false, 1, true},
       {"black and white at 24 bits", mono.get(), 8, 3, false, 24, true},
       {"48 bits at 24", rgb48.get(), 16, 3, false, 24, false},
   };

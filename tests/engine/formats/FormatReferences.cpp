@@ -77,11 +77,15 @@ TPillowPng PillowView(const std::vector<Byte>& Png) {
   return view;
 }
 
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite) {
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite,
+                             const std::vector<std::string>& BlendKeys) {
   TempDir dir;
   WriteFileBytes(dir.File("a.psd"), Psd);
   std::vector<std::string> args{dir.File("a.psd"), dir.Path()};
-  if (WithComposite) args.push_back("composite");
+  if (WithComposite) {
+    args.push_back("composite");
+    args.insert(args.end(), BlendKeys.begin(), BlendKeys.end());
+  }
   std::istringstream lines(RunPython(SourceDir() + "tests/engine/formats/psd_reference.py", args));
   TPsdToolsView view;
   std::string line;
@@ -106,6 +110,13 @@ TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite) {
       l.Visible = visible != 0;
       if (file != "-") l.Picture.Pixels = ReadFileBytes(file);
       view.Layers.push_back(std::move(l));
+    } else if (what == "transparent") {
+      in >> view.TransparentIndex;
+    } else if (what == "pillowlayer") {
+      Integer index;
+      std::string name;
+      in >> index >> name;
+      view.PillowLayerNames.push_back(FromHex(name));
     } else if (what == "pillow") {
       in >> view.Pillow.Mode >> file;
       view.Pillow.Pixels = ReadFileBytes(file);

@@ -52,11 +52,15 @@ struct TPsdToolsView {
   TPsdToolsPicture Merged;
   TPsdToolsPicture Composite;  // psd-tools' own composite of the layers, when asked for
   std::vector<TPsdToolsLayer> Layers;
+  Integer TransparentIndex = -1;  // resource 1047; -1 without it
   TPsdToolsPicture Pillow;  // Pillow's picture of the file; empty Mode when it does not read it
+  std::vector<std::string> PillowLayerNames;  // the layers' Pascal names as Pillow reads them
 };
-// psd-tools' view, with Pillow's picture, and with psd-tools' composite when WithComposite.
+// psd-tools' view, with Pillow's picture, and with psd-tools' composite when WithComposite, for
+// which layer i takes the blend mode BlendKeys[i] (a PSD key such as "mul ") when given.
 // Raises std::runtime_error when psd-tools cannot read the file.
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite = false);
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite = false,
+                             const std::vector<std::string>& BlendKeys = {});
 
 // Bitmap's pixels as psd-tools and Pillow give them: 16-bit samples as 8 bits, CMYK as ink
 // amounts, Lab's a and b as signed bytes (as the engine holds them), palettes as colours, 1 bit

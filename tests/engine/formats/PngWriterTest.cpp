@@ -21,6 +21,7 @@
 #include "platform/rtl/Files.h"
 #include "tests/engine/formats/FormatReferences.h"
 #include "tests/engine/formats/GifBuilder.h"
+#include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
 
@@ -337,6 +338,47 @@ TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
         }
       }
   }
+}
+
+// A GIF of 255 colours and a transparent index of another colour loads with one sample of
+// eight bits; the component's PNG save gives the transparent pixels entry 0 and every visible
+// pixel its own colour, as Pillow decodes the GIF: the hidden colour takes no room from them.
+TEST(PngWriterDetails, TransparentPixelsTakeNoColourFromTheVisibleOnes) {
+  InitializeEngine();
+  TGifRecipe recipe;
+  recipe.Width = 32;
+  recipe.Height = 16;
+  for (int i = 0; i < 255; ++i) recipe.Global.push_back({Byte(i), Byte(i * 7), Byte(255 - i)});
+  recipe.Global.push_back({0, 255, 0});
+  TGifFrameRecipe frame;
+  frame.Width = recipe.Width;
+  frame.Height = recipe.Height;
+  frame.Transparent = 255;
+  for (int i = 0; i < frame.Width * frame.Height; ++i) frame.Indices.push_back(Byte(i * 5 % 256));
+  recipe.Frames = {frame};
+  TempDir dir;
+  const std::string gifPath = dir.File("a.gif"), pngPath = dir.File("a.png");
+  WriteFileBytes(gifPath, BuildGif(recipe).Bytes);
+  TMxOrvkCoreMK io(nullptr);
+  io.LoadFromFileGIF(gifPath);
+  ASSERT_EQ(io.Aborting(), 0);
+  ASSERT_EQ(io.Params().SamplesPerPixel, 1);
+  ASSERT_EQ(io.Params().BitsPerSample, 8);
+  io.SaveToFilePNG(pngPath);
+  ASSERT_EQ(io.Aborting(), 0);
+
+  const TRefImage gif = PillowPicture(gifPath).Image, png = PillowPicture(pngPath).Image;
+  ASSERT_EQ(png.Pixels.size(), gif.Pixels.size());
+  int moved = 0, hidden = 0;
+  for (int y = 0; y < gif.Height; ++y)
+    for (int x = 0; x < gif.Width; ++x) {
+      const Byte *g = gif.Pixel(x, y), *p = png.Pixel(x, y);
+      ASSERT_EQ(p[3], g[3]) << x << "," << y;
+      if (g[3] == 0) ++hidden;
+      else if (!std::equal(g, g + 3, p)) ++moved;
+    }
+  EXPECT_EQ(hidden, 2);
+  EXPECT_EQ(moved, 0);
 }
 
 TEST(PngWriterDetails, ResolutionOnlyWhenBothValuesArePositive) {

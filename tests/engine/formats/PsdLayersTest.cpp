@@ -104,6 +104,71 @@ TEST_F(PsdLayers, RecordsMasksNamesAndPixelsReachTheList) {
   EXPECT_EQ(load.Bitmap.Width(), 1);
 }
 
+// A Unicode name block: "8BIMluni", the length Length, the count Count, the units and Pad zeros.
+std::vector<Byte> LuniBlock(Cardinal Length, Cardinal Count, const std::vector<Word>& Units, std::size_t Pad = 0) {
+  std::vector<Byte> b{'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i'};
+  for (Cardinal v : {Length, Count})
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(Byte(v >> shift));
+  for (Word u : Units) b.insert(b.end(), {Byte(u >> 8), Byte(u)});
+  b.insert(b.end(), Pad, 0);
+  return b;
+}
+
+// A block of 4 + 2 x units bytes, padded as Photoshop pads it.
+std::vector<Byte> Luni(const std::vector<Word>& Units) {
+  const std::size_t length = 4 + 2 * Units.size();
+  return LuniBlock(Cardinal((length + 3) / 4 * 4), Cardinal(Units.size()), Units, (4 - length % 4) % 4);
+}
+
+std::vector<Byte> Joined(std::initializer_list<std::vector<Byte>> Parts) {
+  std::vector<Byte> out;
+  for (const auto& p : Parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST_F(PsdLayers, TheUnicodeNameIsTakenBeforeThePascalName) {
+  // A block that does not hold what it says leaves the Pascal name, and the layer behind reads
+  // as ever.
+  const std::string pascal = "pascal";
+  const struct {
+    const char* Name;
+    std::vector<Byte> Info;
+    std::string Want;
+  } cases[] = {
+      {"behind another block", Joined({PsdInfoBlock("lyid", {0, 0, 0, 7}), Luni({0x424, 0x43E, 0x43D})}),
+       "\xD0\xA4\xD0\xBE\xD0\xBD"},
+      {"without padding", LuniBlock(10, 3, {0x424, 0x43E, 0x43D}), "\xD0\xA4\xD0\xBE\xD0\xBD"},
+      {"a surrogate pair", Luni({'a', 0xD83D, 0xDE00}), "a\xF0\x9F\x98\x80"},
+      {"a lone surrogate", Luni({0xD800, 'x'}), "\xEF\xBF\xBDx"},
+      {"an empty name", Luni({}), pascal},
+      {"an odd count past its block", LuniBlock(9, 3, {0x424, 0x43E}, 1), pascal},
+      {"a count of 2^32 - 1", LuniBlock(8, 0xFFFFFFFF, {0x424, 0x43E}), pascal},
+      {"a count of 2^31", LuniBlock(8, 0x80000000, {0x424, 0x43E}), pascal},
+      {"a block shorter than a count", LuniBlock(2, 0, {}), pascal},
+      {"a length past the extra data", LuniBlock(0x7FFFFFFF, 1, {0x424}), pascal},
+      {"a negative length", LuniBlock(0xFFFFFFFF, 1, {0x424}), pascal},
+      {"a block without a signature before it", Joined({{'x', 'x', 'x', 'x', 'l', 'y', 'i', 'd', 0, 0, 0, 0}, Luni({0x424})}),
+       pascal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPsdTestLayer named = RgbLayer(0, 0, 3, 2, 1);
+    named.Name = pascal;
+    named.AdditionalInfo = c.Info;
+    TPsdTestLayer next = RgbLayer(1, 1, 2, 2, 7);
+    next.Name = "?";
+    next.AdditionalInfo = Luni({0x416});
+    TPsdLoad load;
+    load.Run(BuildPsd(RgbDocument(6, 4, {named, next})).Bytes, true);
+    EXPECT_EQ(load.Aborting, 0);
+    ASSERT_EQ(load.Layers.size(), 2u);
+    EXPECT_EQ(load.Layers[0]->Name, c.Want);
+    EXPECT_EQ(LayerPixel(*load.Layers[0], 2, 1).r, Byte(Sample8(1, 2, 1)));
+    EXPECT_EQ(load.Layers[1]->Name, "\xD0\x96");
+    EXPECT_EQ(LayerPixel(*load.Layers[1], 1, 1).r, Byte(Sample8(7, 1, 1)));
+  }
+}
+
 TEST_F(PsdLayers, SeveralLayersWithoutAskingReadOnlyTheMergedImage) {
   TPsdLoad load;
   load.Run(BuildPsd(RgbDocument(10, 8, {RgbLayer(0, 0, 4, 4, 1), RgbLayer(1, 1, 4, 4, 2), RgbLayer(2, 2, 3, 3, 3)}))
@@ -333,6 +398,31 @@ TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
 }  // namespace
 
 namespace {
+
+// Names psd-tools gives layers: a Unicode name block, and a Pascal string in Mac Roman ('?' for
+// what that cannot hold), which our reader would take for Latin-1.
+TEST_F(PsdLayers, NamesPsdToolsWritesAreRead) {
+  const TempDir dir;
+  const char* rename = R"(
+import sys
+from psd_tools import PSDImage
+psd = PSDImage.open(sys.argv[1])
+for layer, name in zip(psd, ['\u0424\u043e\u043d', '\u00c4rger \u00fcber \u00d6l']):
+    layer.name = name
+psd.save(sys.argv[2])
+print(' '.join(layer.name.encode('utf-8').hex() for layer in PSDImage.open(sys.argv[2])))
+)";
+  std::string out;
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", rename, TestDataDir() + "psd/im-layers.psd", dir.File("named.psd")}, &out),
+            0);
+  ASSERT_EQ(out, "d0a4d0bed0bd c3847267657220c3bc62657220c3966c\n");
+  TPsdLoad load;
+  load.Run(ReadFileBytes(dir.File("named.psd")), true);
+  EXPECT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 2u);
+  EXPECT_EQ(load.Layers[0]->Name, "\xD0\xA4\xD0\xBE\xD0\xBD");
+  EXPECT_EQ(load.Layers[1]->Name, "\xC3\x84rger \xC3\xBC" "ber \xC3\x96l");
+}
 
 // Layers of files written elsewhere, against what psd-tools reads from them (names, boxes,
 // visibility and pixels noted from PSDImage.open(...) and each layer's topil()).

@@ -3,8 +3,10 @@
 // layers themselves left as they were.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/EngineStartup.h"
 #include "engine/bitmap/Layer.h"
@@ -145,11 +147,16 @@ TEST_F(PsdWriterLayers, TheChannelListAndNamePadsAsTheFormatHasThem) {
   at += 4 + 20;
   EXPECT_EQ(Be32(psd, at), 0u);  // blending ranges
   at += 4;
-  // Length byte, five characters, two pads of 1: the extra data stay a multiple of 4.
+  // Length byte, five characters, two pads of 0: the extra data stay a multiple of 4. Then the
+  // Unicode name: a count and UTF-16 big-endian, padded to 4 bytes with zeros.
   EXPECT_EQ(std::vector<Byte>(psd.begin() + std::ptrdiff_t(at), psd.begin() + std::ptrdiff_t(at) + 8),
-            (std::vector<Byte>{5, 'F', 'i', 'v', 'e', '5', 1, 1}));
-  EXPECT_EQ(extra, 4u + 20 + 4 + 8);
+            (std::vector<Byte>{5, 'F', 'i', 'v', 'e', '5', 0, 0}));
   at += 8;
+  ASSERT_EQ(extra, 4u + 20 + 4 + 8 + 28);
+  EXPECT_EQ(std::vector<Byte>(psd.begin() + std::ptrdiff_t(at), psd.begin() + std::ptrdiff_t(at) + 28),
+            (std::vector<Byte>{'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i', 0, 0, 0, 16, 0, 0, 0, 5,
+                               0, 'F', 0, 'i', 0, 'v', 0, 'e', 0, '5', 0, 0}));
+  at += 28;
   // Each channel's recorded length is its compression code, row counts and rows.
   const Integer rows[] = {5, 5, 5, 5, 3};
   for (int c = 0; c < 5; ++c) {
@@ -161,6 +168,43 @@ TEST_F(PsdWriterLayers, TheChannelListAndNamePadsAsTheFormatHasThem) {
     at += bytes;
   }
   EXPECT_EQ(at, info + 4 + Be32(psd, info));
+}
+
+TEST_F(PsdWriterLayers, NamesBeyondLatin1ReachOtherProgramsAndComeBack) {
+  // psd-tools takes the Unicode name block, Pillow the Pascal string (Latin-1, '?' for what it
+  // cannot hold); our reader the Unicode name.
+  const struct {
+    std::string Name, Pascal;
+  } cases[] = {
+      {"\xD0\xA4\xD0\xBE\xD0\xBD", "???"},                          // Фон
+      {"\xC3\x84rger \xC3\xBC" "ber \xC3\x96l", "\xC3\x84rger \xC3\xBC" "ber \xC3\x96l"},  // Ärger über Öl
+      {"\xE6\x97\xA5\xE6\x9C\xAC x", "?? x"},                        // 日本 x
+      {"a\xF0\x9F\x98\x80" "b", "a?b"},                                // a, a character past the BMP, b
+      {"", ""},
+      {"Five5", "Five5"},
+  };
+  auto merged = NoisePicture(8, 6, ie24RGB, 1);
+  std::vector<std::unique_ptr<TMXORVLayer>> owned;
+  TPsdWriteLayers layers;
+  for (const auto& c : cases) {
+    owned.push_back(NewLayer(NoisePicture(3, 2, ie24RGB, 2), 1, 1, c.Name));
+    layers.push_back(owned.back().get());
+  }
+  const std::vector<Byte> psd = WritePsd(*merged, layers);
+  const TPsdToolsView tools = PsdToolsViewOf(psd);
+  ASSERT_EQ(tools.Layers.size(), std::size(cases));
+  ASSERT_EQ(tools.PillowLayerNames.size(), std::size(cases));
+  TPsdLoad load;
+  load.Run(psd, true);
+  ASSERT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    EXPECT_EQ(tools.Layers[i].Name, cases[i].Name);
+    EXPECT_EQ(tools.PillowLayerNames[i], cases[i].Pascal);
+    EXPECT_EQ(load.Layers[i]->Name, cases[i].Name);
+    EXPECT_EQ(PixelBytes(*load.Layers[i]->Bitmap()), PixelBytes(*layers[i]->Bitmap()));
+  }
 }
 
 TEST_F(PsdWriterLayers, LayersAreWrittenInTheDocumentsFormatFromCopies) {
@@ -212,30 +256,6 @@ TEST_F(PsdWriterLayers, AFilteredOneBitLayerComesBackInTheDocumentsFormat) {
   EXPECT_EQ(load.Layers[0]->Bitmap()->Width(), 8);
   EXPECT_EQ(layer->Bitmap()->PixelFormat(), ie1g);
   EXPECT_EQ(layer->Bitmap()->Width(), 4);
-}
-
-TEST_F(PsdWriterLayers, AnIndexedDocumentMapsEveryLayerToItsColourTable) {
-  TMXORVBitmap merged(4, 4, ie8p);
-  for (Integer i = 0; i < 256; ++i) merged.SetPaletteEntry(i, MakeRGB(Byte(i), 0, Byte(255 - i)));
-  merged.Fill(0);
-  // A layer with its own palette: index 1 is the document's colour 200.
-  auto own = NewLayer(std::make_unique<TMXORVBitmap>(2, 1, ie8p), 0, 0, "own");
-  own->Bitmap()->SetPaletteEntry(1, MakeRGB(200, 0, 55));
-  own->Bitmap()->SetPaletteEntry(2, MakeRGB(10, 0, 244));
-  own->Bitmap()->Scanline(0)[0] = 1;
-  own->Bitmap()->Scanline(0)[1] = 2;
-  auto colour = NewLayer(std::make_unique<TMXORVBitmap>(1, 1, ie24RGB), 0, 0, "colour");
-  colour->Bitmap()->SetPixelRGB(0, 0, MakeRGB(99, 0, 156));
-  TPsdLoad load;
-  load.Run(WritePsd(merged, {own.get(), colour.get()}), true);
-  ASSERT_EQ(load.Aborting, 0);
-  ASSERT_EQ(load.Layers.size(), 2u);
-  TMXORVBitmap& back = *load.Layers[0]->Bitmap();
-  EXPECT_EQ(back.Scanline(0)[0], 200);
-  EXPECT_EQ(back.Scanline(0)[1], 10);
-  EXPECT_EQ(back.GetPixelAsRGB(0, 0), MakeRGB(200, 0, 55));
-  EXPECT_EQ(load.Layers[1]->Bitmap()->Scanline(0)[0], 99);
-  EXPECT_EQ(own->Bitmap()->Scanline(0)[0], 1);  // the layer keeps its own palette and indices
 }
 
 TEST_F(PsdWriterLayers, SixteenBitDocumentsKeepEightBitMaskRows) {

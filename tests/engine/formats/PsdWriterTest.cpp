@@ -17,8 +17,10 @@
 #include "engine/formats/psd/PsdWriter.h"
 #include "engine/metadata/ICC.h"
 #include "tests/engine/formats/FormatReferences.h"
+#include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -93,20 +95,21 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
     // The merged image of a picture with transparency is stored over white.
     const bool overWhite = c.Alpha && c.Format != ie8p;
     EXPECT_LE(Difference(tools.Merged.Pixels, LibraryForm(*merged, false, overWhite)).largest, overWhite ? 1 : tolerance);
-    // The one layer is the picture, its alpha channel the layer's transparency.
-    ASSERT_EQ(tools.Layers.size(), 1u);
-    const TPsdToolsLayer& layer = tools.Layers[0];
-    EXPECT_EQ(layer.Width, W);
-    EXPECT_EQ(layer.Height, H);
-    EXPECT_EQ(layer.Name, "");
-    // psd-tools cannot merge the channels of an indexed layer.
-    if (c.Format != ie8p) {
+    // The one layer is the picture, its alpha channel the layer's transparency; an indexed
+    // document has no layers.
+    const bool layered = c.Format != ie8p;
+    ASSERT_EQ(tools.Layers.size(), layered ? 1u : 0u);
+    if (layered) {
+      const TPsdToolsLayer& layer = tools.Layers[0];
+      EXPECT_EQ(layer.Width, W);
+      EXPECT_EQ(layer.Height, H);
+      EXPECT_EQ(layer.Name, "");
       const bool withAlpha = layer.Picture.Mode == "RGBA" || layer.Picture.Mode == "LA";
       EXPECT_EQ(withAlpha, c.Alpha);
       EXPECT_LE(Difference(layer.Picture.Pixels, LibraryForm(*merged, withAlpha)).largest, tolerance);
     }
-    // Pillow reads 8-bit documents only, without grey or indexed layers with transparency, and
-    // takes a bitmap-mode bit 1 for white. Its picture is the merged image.
+    // Pillow reads 8-bit documents only, without grey layers with transparency, and takes a
+    // bitmap-mode bit 1 for white. Its picture is the merged image.
     if (c.Depth == 8) {
       TMXORVBitmap opaque;
       opaque.Assign(merged.get());
@@ -120,7 +123,7 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
       TPsdLoad load;
       load.Run(psd, layers);
       ASSERT_EQ(load.Aborting, 0);
-      TMXORVBitmap& back = layers ? *load.Layers.at(0)->Bitmap() : load.Bitmap;
+      TMXORVBitmap& back = layers && layered ? *load.Layers.at(0)->Bitmap() : load.Bitmap;
       ASSERT_EQ(back.PixelFormat(), c.Format);
       if (layers || !overWhite) {
         EXPECT_EQ(PixelBytes(back), PixelBytes(*merged));
@@ -129,7 +132,7 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
         EXPECT_EQ(0, std::memcmp(back.Palette(), merged->Palette(), 256 * sizeof(TRGB)));
       }
       // The merged image has no transparency; the layer has the picture's (bitmap mode none).
-      const bool alpha = layers && c.Alpha && c.Format != ie1g;
+      const bool alpha = layers && layered && c.Alpha && c.Format != ie1g;
       ASSERT_EQ(back.HasAlphaChannel(), alpha);
       if (alpha) {
         EXPECT_EQ(PixelBytes(*back.AlphaChannel()), PixelBytes(*merged->AlphaChannel()));
@@ -335,6 +338,57 @@ TEST_F(PsdWriter, TheTransparentIndexOnlyWhenOneIndexAloneIsTransparent) {
   for (const auto& r : ResourcesOf(WrittenPsd(read.Bitmap, params)))
     if (r.first == 1047) written = Be16(r.second, 0);
   EXPECT_EQ(written, 5);
+}
+
+TEST_F(PsdWriter, AnIndexedPictureWithTransparencyIsWrittenWithoutLayersForOtherPrograms) {
+  // Index 3 alone is transparent: resource 1047 carries it, as Photoshop writes it, and psd-tools,
+  // Pillow and ImageMagick read the colours; layers given with the picture are not written, and
+  // stay as they were.
+  constexpr Integer W = 13, H = 7;
+  TMXORVBitmap merged(W, H, ie8p);
+  for (Integer i = 0; i < 256; ++i) merged.SetPaletteEntry(i, MakeRGB(Byte(i * 7), Byte(i * 13 + 1), Byte(255 - i)));
+  for (Integer y = 0; y < H; ++y)
+    for (Integer x = 0; x < W; ++x) {
+      const Byte index = Byte((x * 5 + y * 3) % 40);
+      merged.Scanline(y)[x] = index;
+      merged.GetAlphaChannel()->Scanline(y)[x] = index == 3 ? 0 : 255;
+    }
+  TMXORVLayer layer(nullptr, NoisePicture(4, 3, ie24RGB, 2));
+  const std::vector<Byte> before = PixelBytes(*layer.Bitmap());
+  for (const bool withLayers : {false, true}) {
+    SCOPED_TRACE(withLayers ? "with a layer" : "alone");
+    TIOParamsVals params(nullptr);
+    TAbortingByte aborting{0};
+    const std::vector<Byte> psd = WrittenPsd(merged, params, withLayers ? TPsdWriteLayers{&layer} : TPsdWriteLayers{}, &aborting);
+    ASSERT_EQ(aborting, 0);
+    EXPECT_EQ(Be32(psd, SectionsOf(psd).Layers), 0u);  // an empty layer and mask section
+    EXPECT_EQ(PixelBytes(*layer.Bitmap()), before);
+
+    const std::vector<Byte> colours = LibraryForm(merged, false);
+    const TPsdToolsView tools = PsdToolsViewOf(psd);
+    EXPECT_EQ(tools.Mode, 2);
+    EXPECT_TRUE(tools.Layers.empty());
+    EXPECT_EQ(tools.TransparentIndex, 3);
+    EXPECT_EQ(tools.Merged.Pixels, colours);
+    EXPECT_EQ(tools.Pillow.Mode, "RGB");
+    EXPECT_EQ(tools.Pillow.Pixels, colours);
+    // ImageMagick 6.9.11 refuses every indexed PSD ("improper image header"), its own as well:
+    // it is asked only where it reads the indexed document it made.
+    if (!MagickPicture(TestDataDir() + "psd/im-indexed.psd", 50, 50).Pixels.empty()) {
+      TempDir dir;
+      WriteFileBytes(dir.File("indexed.psd"), psd);
+      const TRefImage magick = MagickPicture(dir.File("indexed.psd"), W, H);
+      ASSERT_FALSE(magick.Pixels.empty());
+      EXPECT_EQ(MaxRgbaDifference(merged, magick, false), 0);
+    }
+
+    TPsdLoad load;
+    load.Run(psd, true);
+    ASSERT_EQ(load.Aborting, 0);
+    EXPECT_TRUE(load.Layers.empty());
+    EXPECT_EQ(PixelBytes(load.Bitmap), PixelBytes(merged));
+    EXPECT_EQ(PixelBytes(*load.Bitmap.AlphaChannel()), PixelBytes(*merged.AlphaChannel()));
+  }
 }
 
 TEST_F(PsdWriter, SizesPastTheFormatAbortAndWriteNothing) {

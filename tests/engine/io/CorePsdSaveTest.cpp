@@ -1,14 +1,17 @@
 // The IO component's PSD saves: a view's layers written with their flattened picture and read
 // into a second view, which then shows the same; the layers themselves unchanged; a failed save
 // leaves the old file; a view without a picture saves nothing; the merged image is the layers'
-// picture over white, whatever the view shows, in psd-tools, Pillow and ImageMagick.
+// composite (psd-tools' of the saved layers, blend modes included) over white, whatever the view
+// shows, in psd-tools, Pillow and ImageMagick, also for a picture kept in a temporary file.
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/Memory.h"
 #include "engine/bitmap/Mask.h"
 #include "engine/io/CoreMK.h"
+#include "engine/render/LayerFlatten.h"
 #include "platform/rtl/Files.h"
 #include "tests/engine/formats/FormatReferences.h"
 #include "tests/engine/formats/PictureReferences.h"
@@ -21,9 +24,9 @@
 
 namespace {
 
-// A picture with three layers over the image: a half-transparent one with a mask, a hidden
-// one and one reaching past the image's right edge. As a document's layers are read, the mask
-// layer is not drawn itself and the layers are cut at the image's edges.
+// A picture with three layers over the image: a half-transparent one with a mask, a hidden one
+// and a fading one reaching past the image's right edge. As a document's layers are read, the
+// mask layer is not drawn itself and the layers are cut at the image's edges.
 void BuildLayers(TMxOrvkCoretampilvcl& View) {
   LoadPattern(View, 80, 60);
   TMXORVLayer& soft = *View.GetLayer(View.AddLayer());
@@ -49,6 +52,11 @@ void BuildLayers(TMxOrvkCoretampilvcl& View) {
   hidden.Visible = false;
   TMXORVLayer& edge = *View.GetLayer(View.AddLayer());
   edge.Bitmap()->Assign(NoisePicture(25, 12, ie24RGB, 9).get());
+  // Fading to the right (psd-tools spreads a layer without a transparency channel over the canvas).
+  TMXORVBitmap& fading = *edge.Bitmap()->GetAlphaChannel();
+  for (Integer y = 0; y < 12; ++y)
+    for (Integer x = 0; x < 25; ++x) fading.SetPixelByte(x, y, Byte(255 - x * 6));
+  fading.SetAlphaFull(false);
   edge.PosX = 60;
   edge.PosY = 40;
   edge.Name = "edge";
@@ -119,11 +127,15 @@ TEST_F(ViewTest, ALayeredViewSavedAndReadIntoASecondViewShowsTheSame) {
   for (int y = 0; y < 100; y += 3)
     for (int x = 0; x < 120; x += 3) ASSERT_EQ(Shown(first, x, y), Shown(second, x, y)) << x << "," << y;
 
-  // The merged image is the flattened picture, which is what a single-image reader shows.
+  // The merged image, which is what a single-image reader shows, is psd-tools' composite of the
+  // saved layers (the soft one through its mask and opacity).
+  const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true);
   TMxOrvkCoreMK plain(nullptr);
   plain.LoadFromFile(file);
   ASSERT_EQ(plain.Aborting(), 0);
-  EXPECT_EQ(PixelBytes(*plain.Bitmap()), PixelBytes(a));
+  EXPECT_FALSE(plain.Bitmap()->HasAlphaChannel());
+  const std::vector<Byte> expected = OverWhite(saved.Composite.Pixels);
+  EXPECT_LE(Difference(RgbOf(RgbaPicture(*plain.Bitmap()).Pixels), expected).largest, 1);
 }
 
 TEST(CorePsdSave, AFailedSaveLeavesTheOldFile) {
@@ -228,7 +240,7 @@ TEST_F(ViewTest, TransparentPixelsOfALoadedDocumentStayTransparentWhenSaved) {
 
 // Layers that cover the picture in part, some of them partly: the merged image is their
 // picture over white (psd-tools' composite of the written layers laid over white, within the
-// rounding of the view's blending), and white exactly where nothing covers it.
+// rounding of its truncated composite), and white exactly where nothing covers it.
 TEST_F(ViewTest, TheMergedImageOfPartlyCoveringLayersIsTheirPictureOverWhite) {
   TViewForm f = GreyView();
   TMXORVBitmap& ground = *f.View->GetEngineBitmap();
@@ -273,9 +285,76 @@ TEST_F(ViewTest, TheMergedImageOfPartlyCoveringLayersIsTheirPictureOverWhite) {
   EXPECT_EQ(RgbOf(RgbaPicture(*plain.Bitmap()).Pixels), saved.Merged.Pixels);
 }
 
+// Layers with blend operations over a partly transparent picture and over each other, each with
+// a transparency channel and an opacity: the merged image is psd-tools' composite of the saved
+// layers with the blend modes of the operations, laid over white, and our reader shows the same.
+// A layer blends only with what lies below it: an opaque grey multiply layer over nothing covers
+// fully with its own grey.
+TEST_F(ViewTest, TheMergedImageOfBlendedLayersIsTheirCompositeInPsdTools) {
+  struct TBlend {
+    TMXORVRenderOperation operation;
+    const char* key;
+  };
+  const std::vector<std::vector<TBlend>> groups{
+      {{0, "norm"}, {4, "mul "}, {11, "scrn"}, {14, "over"}, {9, "dark"}},
+      {{8, "lite"}, {2, "diff"}, {13, "smud"}, {15, "hLit"}, {18, "div "}, {19, "idiv"}},
+      // Addition has no W3C blend mode; its own formula is linear dodge.
+      {{1, "lddg"}},
+  };
+  for (const std::vector<TBlend>& blends : groups) {
+    SCOPED_TRACE(blends[0].key);
+    TViewForm f = GreyView();
+    TMXORVBitmap& ground = *f.View->GetEngineBitmap();
+    ground.Assign(SmoothPicture(48, 36, ie24RGB).get());
+    TMXORVBitmap& fade = *ground.GetAlphaChannel();
+    for (Integer y = 0; y < 36; ++y)
+      for (Integer x = 0; x < 48; ++x) fade.SetPixelByte(x, y, Byte(x < 8 ? 0 : x < 40 ? (x - 8) * 8 : 255));
+    fade.SetAlphaFull(false);
+    std::vector<std::string> keys{"norm"};
+    for (const TBlend& b : blends) {
+      const Integer i = Integer(keys.size()) - 1;
+      TMXORVLayer& layer = *f.View->GetLayer(f.View->AddLayer());
+      layer.Bitmap()->Assign(NoisePicture(18, 14, ie24RGB, std::uint32_t(11 + b.operation)).get());
+      TMXORVBitmap& alpha = *layer.Bitmap()->GetAlphaChannel();
+      for (Integer y = 0; y < 14; ++y)
+        for (Integer x = 0; x < 18; ++x) alpha.SetPixelByte(x, y, Byte(x < 2 ? 0 : IMin(255, 60 + x * 12 + y * 3)));
+      alpha.SetAlphaFull(false);
+      layer.Operation = b.operation;
+      layer.Transparency = 255 - 30 * i;
+      layer.PosX = 1 + 5 * i;
+      layer.PosY = 2 + 3 * i;
+      keys.push_back(b.key);
+    }
+    TMXORVLayer& grey = *f.View->GetLayer(f.View->AddLayer());
+    LoadSolid(*grey.Bitmap(), 6, 6, RGB(128, 128, 128));
+    grey.Bitmap()->GetAlphaChannel();
+    grey.Operation = 4;
+    grey.PosY = 30;
+    keys.push_back("mul ");
+    f.View->SelectLayer(0);
+    TempDir dir;
+    const std::string file = dir.File("blended.psd");
+    f.View->IOComponent()->SaveToFile(file);
+    ASSERT_EQ(f.View->IOComponent()->Aborting(), 0);
+
+    const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true, keys);
+    ASSERT_EQ(Point(saved.Width, saved.Height), Point(48, 36));
+    ASSERT_EQ(saved.Composite.Mode, "RGBA");
+    EXPECT_EQ(saved.Merged.Mode, "RGB");
+    EXPECT_LE(Difference(saved.Merged.Pixels, OverWhite(saved.Composite.Pixels)).largest, 1);
+    const std::size_t spot = (std::size_t(33) * 48 + 3) * 3;
+    EXPECT_EQ(std::vector<Byte>(&saved.Merged.Pixels[spot], &saved.Merged.Pixels[spot + 3]),
+              (std::vector<Byte>{128, 128, 128}));
+    TMxOrvkCoreMK plain(nullptr);
+    plain.LoadFromFile(file);
+    ASSERT_EQ(plain.Aborting(), 0);
+    EXPECT_EQ(RgbOf(RgbaPicture(*plain.Bitmap()).Pixels), saved.Merged.Pixels);
+  }
+}
+
 // A document that covers itself fully: its merged image is the layers' picture at 100 % exactly
-// as the view flattens it, whatever the view's zoom, scroll position, background, display
-// filter or alpha switch.
+// as they are flattened for a document, whatever the view's zoom, scroll position, background,
+// display filter or alpha switch.
 TEST_F(ViewTest, TheMergedImageDoesNotDependOnHowTheViewShowsTheLayers) {
   TViewForm f = BuildViewForm(120, 100);
   f.View->SetEnableAlphaChannel(true);
@@ -290,8 +369,11 @@ TEST_F(ViewTest, TheMergedImageDoesNotDependOnHowTheViewShowsTheLayers) {
   big.Cropped = true;
   big.Transparency = 150;
   f.View->SelectLayer(0);
+  TFlatLayers layers;
+  for (Integer i = 0; i < f.View->LayerCount(); ++i) layers.push_back(f.View->GetLayer(i));
   TMXORVBitmap flattened;
-  f.View->FlattenLayersTo(flattened);
+  FlattenLayers(layers, flattened);
+  ASSERT_FALSE(flattened.HasAlphaChannel());
   TempDir dir;
   TMxOrvkCoreMK& io = *f.View->IOComponent();
   io.SaveToFile(dir.File("plain.psd"));
@@ -312,7 +394,8 @@ TEST_F(ViewTest, TheMergedImageDoesNotDependOnHowTheViewShowsTheLayers) {
 }
 
 // A picture too large for memory goes to a temporary file; its merged image is still drawn
-// (threshold 0 sends every new bitmap to a file), the same as one held in memory.
+// (threshold 0 sends every new bitmap to a file), the same as one held in memory, and while the
+// document is written the merged image stays in its temporary file like any picture of its size.
 TEST_F(ViewTest, TheMergedImageOfAPictureKeptInAFileIsDrawnToo) {
   TViewForm f = BuildViewForm(120, 100);
   BuildLayers(*f.View);
@@ -322,8 +405,21 @@ TEST_F(ViewTest, TheMergedImageOfAPictureKeptInAFileIsDrawnToo) {
   ASSERT_EQ(io.Aborting(), 0);
   {
     const ScopedThreshold everyBitmapInAFile(0);
+    TempDir temporary;
+    const std::string oldFolder = EngineTempFolder;
+    EngineTempFolder = temporary.Path();
+    // The largest temporary file there while the layers are written.
+    Int64 largest = 0;
+    io.OnProgress = [&](TObject*, Integer) {
+      for (const TFolderEntry& e : ListFolder(temporary.Path()))
+        largest = std::max<Int64>(largest, FileSizeOf(temporary.File(e.Name)));
+    };
     io.SaveToFile(dir.File("file.psd"));
+    io.OnProgress = nullptr;
+    EngineTempFolder = oldFolder;
     ASSERT_EQ(io.Aborting(), 0);
+    EXPECT_GE(largest, 80 * 3 * 60);
+    EXPECT_TRUE(ListFolder(temporary.Path()).empty());
   }
   std::vector<std::vector<Byte>> merged;
   for (const char* name : {"memory.psd", "file.psd"}) {

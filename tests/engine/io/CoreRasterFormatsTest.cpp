@@ -1,8 +1,8 @@
 // The IO component's PCX, DCX, TGA, PXM and WBMP methods beyond the frame's table: the 12-byte
 // stream header of PCX data (headed images back to back, a foreign tag, the older header, a
 // length past the end, an aborted save), the DCX stream save over a stream holding data, the
-// PXM file save's 48 bits, the TGA alpha channel, saves that fail leaving the old file, and the
-// generic operations' extensions and content.
+// PXM file save's 48 bits, the TGA alpha channel, saves that fail leaving the old file (also of
+// PCX lines longer than the header counts), and the generic operations' extensions and content.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "tests/engine/formats/RasterFormatsSupport.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -185,7 +186,8 @@ TEST(CoreRasterFormats, APxmFileKeeps48BitsWhereTheStreamWrites24) {
 
 // Palette readers give one sample a pixel, an index: a PXM save keeps a colour palette's
 // colours as a P6 pixel map, through the stream and the file save; a palette of greys alone (in
-// any order) is a P5 grey map. netpbm's view of the file is Pillow's view of the source.
+// any order) is a P5 grey map. netpbm's view of the file is Pillow's view of the source. Indexed
+// PSD documents come from ImageMagick and from the shared test data.
 TEST(CoreRasterFormats, APaletteSavedAsPxmKeepsItsColours) {
   TempDir dir;
   const char* make = R"(
@@ -207,11 +209,13 @@ picture(greys, 16).save(d + '/greys.gif')
 picture(greys, 16).save(d + '/greys.png')
 )";
   ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, dir.Path()}), 0);
+  Magick({dir.File("colours.gif"), dir.File("colours.psd")});
+  WriteFileBytes(dir.File("im-indexed.psd"), ReadFileBytes(TestDataDir() + "psd/im-indexed.psd"));
   const struct {
     const char* Source;
     char Kind;
-  } cases[] = {{"two.gif", '6'},    {"colours.gif", '6'}, {"colours.png", '6'},
-               {"colours.bmp", '6'}, {"greys.gif", '5'},   {"greys.png", '5'}};
+  } cases[] = {{"two.gif", '6'},    {"colours.gif", '6'}, {"colours.png", '6'}, {"colours.bmp", '6'},
+               {"greys.gif", '5'},   {"greys.png", '5'},   {"colours.psd", '6'}, {"im-indexed.psd", '6'}};
   for (const auto& c : cases) {
     const std::string source = dir.File(c.Source);
     const TRefImage shown = PillowPicture(source).Image;
@@ -282,6 +286,55 @@ TEST(CoreRasterFormats, AFailedSaveLeavesTheOldFile) {
     s.Save(rig.Io, path);
     EXPECT_EQ(rig.Io.Aborting(), 0);
     EXPECT_GT(ReadFileBytes(path).size(), 3u);
+  }
+}
+
+// A PCX header counts the bytes of a plane's line in 16 bits, lines of an even count: 65534
+// pixels are the most at 8 bits a plane (grey, palette, each plane of colour), 65535 at 1 bit.
+// A wider picture is refused as PCX and as a DCX page: Aborting set, the old file kept. The
+// widest that fit are written as Pillow reads them; the DCX's page, a PCX file behind the
+// 4100 bytes of the page table, is read on its own (Pillow looks for an 8-bit page's pixels
+// at the file's byte 128, and ImageMagick takes no picture this wide).
+TEST(CoreRasterFormats, PcxLinesTheHeaderCannotCountAreRefused) {
+  TempDir dir;
+  const struct {
+    const char* Name;
+    Integer Width;
+    TMXORVPixelFormat Format;
+    bool Written;
+  } cases[] = {
+      {"grey, 65535", 65535, ie8g, false},
+      {"colour, 65535", 65535, ie24RGB, false},
+      {"grey, 65534", 65534, ie8g, true},
+      {"colour, 65534", 65534, ie24RGB, true},
+      {"black and white, 65535", 65535, ie1g, true},
+  };
+  const std::string pcx = dir.File("old.pcx"), dcx = dir.File("old.dcx");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto picture = NoisePicture(c.Width, 2, c.Format);
+    for (const std::string& path : {pcx, dcx}) {
+      WriteFileBytes(path, {1, 2, 3});
+      TRig rig(0, 0);
+      rig.Io.Bitmap()->Assign(picture.get());
+      if (path == pcx)
+        rig.Io.SaveToFilePCX(path);
+      else
+        rig.Io.SaveToFileDCX(path);
+      EXPECT_EQ(rig.Finished, 1);
+      EXPECT_EQ(rig.Io.Aborting(), c.Written ? 0 : 1) << path;
+    }
+    if (!c.Written) {
+      EXPECT_EQ(ReadFileBytes(pcx), (std::vector<Byte>{1, 2, 3}));
+      EXPECT_EQ(ReadFileBytes(dcx), (std::vector<Byte>{1, 2, 3}));
+      continue;
+    }
+    EXPECT_EQ(MaxRgbaDifference(*picture, PillowPicture(pcx).Image, false), 0);
+    const std::vector<Byte> pages = ReadFileBytes(dcx);
+    ASSERT_GT(pages.size(), 4100u);
+    EXPECT_EQ(GetLE32(&pages[4]), 4100u);
+    WriteFileBytes(dir.File("page.pcx"), std::vector<Byte>(pages.begin() + 4100, pages.end()));
+    EXPECT_EQ(MaxRgbaDifference(*picture, PillowPicture(dir.File("page.pcx")).Image, false), 0);
   }
 }
 

@@ -61,7 +61,8 @@ std::vector<TMXORVFileType> ParamsTypes() {
   std::vector<TMXORVFileType> types;
   for (Integer t = 1; t <= 255; ++t) {
     const TFormatMethods* methods = FormatMethodsOf(TMXORVFileType(t));
-    if (methods && methods->LoadStream && ParamsReadDesigned(TMXORVFileType(t), true)) types.push_back(TMXORVFileType(t));
+    if (methods && methods->LoadStream && ParamsReadThroughStreamLoad(TMXORVFileType(t), true))
+      types.push_back(TMXORVFileType(t));
   }
   return types;
 }
@@ -133,7 +134,7 @@ TEST(ParamsRead, EveryFormatGivesTheRecordOfAFullLoadAndTouchesNoPixel) {
 
     for (bool fromFile : {false, true}) {
       // Camera RAW reads its parameters from streams only; a file goes to its registry row.
-      if (fromFile && !ParamsReadDesigned(type, false)) continue;
+      if (fromFile && !ParamsReadThroughStreamLoad(type, false)) continue;
       SCOPED_TRACE(fromFile ? "ParamsFromFileFormat" : "ParamsFromStreamFormat");
       TRig rig;
       const std::vector<Byte> before = rig.Pixels();

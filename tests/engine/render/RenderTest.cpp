@@ -414,19 +414,54 @@ TEST(RenderTest, IgnoresAnAlphaChannelItCannotReadBeside) {
   }
 }
 
-TEST(RenderTest, DrawsNothingIntoADestOtherThan24BitInMemory) {
+TEST(RenderTest, DrawsNothingIntoADestOtherThan24Bit) {
   auto source = NoisePicture(6, 6, ie24RGB);
   TMXORVBitmap grey(6, 6, ie8g);
   grey.Fill(7);
   source->RenderToBitmap(grey, 0, rfNone, 255, 0, 0, 6, 6, 0, 0, 6, 6);
   EXPECT_EQ(PixelBytes(grey), std::vector<Byte>(36, 7));
-  TMXORVBitmap file;
-  file.SetMemoryThreshold(0);
-  file.Allocate(6, 6, ie24RGB);
-  ASSERT_EQ(file.Location(), ieFile);
-  file.Fill(0);
-  source->RenderToBitmap(file, 0, rfNone, 255, 0, 0, 6, 6, 0, 0, 6, 6);
-  EXPECT_EQ(PixelBytes(file), std::vector<Byte>(108, 0));
+}
+
+// A Dest kept in a temporary file, tall enough for several bands of rows, gets the same pixels
+// as one held in memory, whatever path draws them; pixels outside the rectangle stay.
+TEST(RenderTest, DrawsIntoADestKeptInAFileAsIntoOneInMemory) {
+  constexpr Integer W = 300, H = 2500;
+  auto plain = NoisePicture(150, 1250, ie24RGB, 1);
+  auto faded = NoisePicture(150, 1250, ie24RGB, 2);
+  faded->ReplaceAlphaChannel(NoisePicture(150, 1250, ie8g, 3));
+  faded->AlphaChannel()->SetAlphaFull(false);
+  auto cmyk = NoisePicture(150, 1250, ieCMYK, 4);
+  const TRect clip = Rect(20, 1000, 250, 1400);
+  const struct {
+    const char* name;
+    std::function<void(TMXORVBitmap&)> draw;
+  } cases[] = {
+      {"1:1 at an offset", [&](TMXORVBitmap& d) { Render(*plain, d, -7, -13, 150, 1250, 0, 0, 150, 1250); }},
+      {"enlarged, half transparent, rows repeated",
+       [&](TMXORVBitmap& d) { Render(*plain, d, 0, 0, W, H, 0, 0, 150, 1250, rfNone, 128, 0, nullptr, true); }},
+      {"alpha and an operation, reduced",
+       [&](TMXORVBitmap& d) { Render(*faded, d, 10, 5, 100, 2400, 0, 0, 150, 1250, rfNone, 200, 4); }},
+      {"CMYK in a clip rectangle",
+       [&](TMXORVBitmap& d) { Render(*cmyk, d, 0, 0, W, H, 0, 0, 150, 1250, rfNone, 255, 0, &clip); }},
+      {"resampled with alpha",
+       [&](TMXORVBitmap& d) { Render(*faded, d, 0, 0, 200, 2000, 0, 0, 150, 1250, rfBicubic); }},
+      {"resampled opaque", [&](TMXORVBitmap& d) { Render(*plain, d, 3, 3, 280, 2450, 0, 0, 150, 1250, rfFastLinear); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto memory = Canvas(W, H);
+    TMXORVBitmap file;
+    file.SetMemoryThreshold(0);
+    file.Allocate(W, H, ie24RGB);
+    ASSERT_EQ(file.Location(), ieFile);
+    file.Fill(double(TRGBToColor(MakeRGB(9, 8, 7))));
+    const std::vector<Byte> before = PixelBytes(*memory);
+    c.draw(*memory);
+    c.draw(file);
+    const std::vector<Byte> drawn = PixelBytes(*memory);
+    ASSERT_NE(drawn, before);
+    EXPECT_TRUE(PixelBytes(file) == drawn);
+  }
 }
 
 // The filtered path resamples the part in view to the size it is drawn at, then draws it 1:1.

@@ -13,10 +13,11 @@ TReadTarget::TReadTarget() {
   Progress.OnProgress = [this](TObject*, Integer Percent) { Reports.push_back(Percent); };
 }
 
-void GiveUsedStorage(TMXORVBitmap& Bitmap, Integer Width, Integer Height, TMXORVPixelFormat Format, bool Alpha) {
+void GiveUsedStorage(TMXORVBitmap& Bitmap, Integer Width, Integer Height, TMXORVPixelFormat Format, bool Alpha,
+                     Byte Fill) {
   Bitmap.Allocate(Width, Height, Format);
-  auto use = [](TMXORVBitmap& B) {
-    for (Integer y = 0; y < B.Height(); ++y) std::memset(B.Scanline(y), UsedByte, std::size_t(B.RowLen()));
+  auto use = [Fill](TMXORVBitmap& B) {
+    for (Integer y = 0; y < B.Height(); ++y) std::memset(B.Scanline(y), Fill, std::size_t(B.RowLen()));
   };
   use(Bitmap);
   if (Alpha) use(*Bitmap.GetAlphaChannel());

@@ -25,10 +25,11 @@ struct TReadTarget {
 };
 
 // Gives Bitmap storage of Width x Height in Format, with an alpha channel when Alpha, whose
-// every byte is UsedByte; a reader's Allocate of that size and format keeps it, as it keeps
-// the storage of a picture loaded before, so whatever a reader leaves alone of it shows.
+// every byte is Fill; a reader's Allocate of that size and format keeps it, as it keeps the
+// storage of a picture loaded before, so whatever a reader leaves alone of it shows.
 constexpr Byte UsedByte = 0xA5;
-void GiveUsedStorage(TMXORVBitmap& Bitmap, Integer Width, Integer Height, TMXORVPixelFormat Format, bool Alpha);
+void GiveUsedStorage(TMXORVBitmap& Bitmap, Integer Width, Integer Height, TMXORVPixelFormat Format, bool Alpha,
+                     Byte Fill = UsedByte);
 
 // Whether every byte of rows First to Last - 1 of Bitmap, and of its alpha channel when it
 // has one, is 0.

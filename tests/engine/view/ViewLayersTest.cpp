@@ -1,4 +1,6 @@
 // The layer stack, its ownership rules, masks, flattening and the base view's observers.
+#include "tests/engine/support/EngineTestSupport.h"
+#include "tests/engine/support/PictureSupport.h"
 #include "tests/engine/support/ViewTestSupport.h"
 
 TEST_F(ViewTest, SelectingSkipsLayersThatCannotBeSelected) {
@@ -188,6 +190,31 @@ TEST_F(ViewTest, FlatteningTakesTheUnionOfTheLayersAt100Percent) {
   f.View->FlattenLayersTo(cut);
   EXPECT_EQ(Point(cut.Width(), cut.Height()), Point(100, 100));
   EXPECT_EQ(cut.GetPixelAsRGB(99, 10), ColorToTRGB(clRed));
+}
+
+// A picture large enough for a temporary file (threshold 0 sends every new bitmap there) is
+// flattened the same as one held in memory.
+TEST_F(ViewTest, FlatteningIntoAPictureKeptInAFileDrawsTheLayersToo) {
+  TViewForm f = BuildViewForm(100, 100);
+  LoadPattern(*f.View, 60, 40);
+  TMXORVLayer& l = *f.View->GetLayer(f.View->AddLayer());
+  LoadSolid(*l.Bitmap(), 30, 20, clRed);
+  TMXORVBitmap& alpha = *l.Bitmap()->GetAlphaChannel();
+  for (Integer x = 0; x < 30; ++x) alpha.FillRect(x, 0, x, 19, x * 8);
+  alpha.SetAlphaFull(false);
+  l.PosX = 45;
+  l.PosY = 10;
+  l.Transparency = 200;
+  f.View->SelectLayer(0);
+  TMXORVBitmap memory;
+  f.View->FlattenLayersTo(memory);
+  ASSERT_EQ(memory.Location(), ieMemory);
+  const ScopedThreshold everyBitmapInAFile(0);
+  TMXORVBitmap file;
+  f.View->FlattenLayersTo(file);
+  ASSERT_EQ(file.Location(), ieFile);
+  EXPECT_EQ(Point(file.Width(), file.Height()), Point(75, 40));
+  EXPECT_EQ(PixelBytes(file), PixelBytes(memory));
 }
 
 TEST_F(ViewTest, FlatteningAViewWithoutAPictureGivesAnEmptyPicture) {

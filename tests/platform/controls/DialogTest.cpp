@@ -151,3 +151,64 @@ TEST(SaveDialog, ReplacingAFileNeedsAYesAndANoAsksAgain) {
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(s.Backend().MessageBoxes().size(), 2u);
 }
+
+// As the system's Save dialog: the name field starts empty, or with the name the caller set,
+// never with the last choice (whose selected stem, typed over, would keep its extension:
+// "again.jpg.jpg"); the dialog opens in the last choice's folder. The default extension is added
+// only to a name without one.
+TEST(SaveDialog, TheNameStartsEmptyOrAsTheCallerSetItAndGetsTheExtensionOnlyWhenItHasNone) {
+  THeadlessSession s;
+  TKeepCwd keep;
+  TempDir dir;
+  TempDir elsewhere;
+  TSaveDialog dialog(nullptr);
+  dialog.SetDefaultExt("*.jpg");
+  dialog.SetOptions(TOpenOptions{ofNoChangeDir});
+  SetCurrentDir(elsewhere.Path());
+  struct TCase {
+    const char* Chosen;
+    const char* Saved;
+  };
+  for (const TCase& c : {TCase{"first", "first.jpg"}, TCase{"again.jpg", "again.jpg"},
+                         TCase{"LOUD.JPG", "LOUD.JPG"}, TCase{"photo.png", "photo.png"}}) {
+    s.Backend().AnswerFileDialog(Pick({dir.File(c.Chosen)}));
+    ASSERT_TRUE(dialog.Execute()) << c.Chosen;
+    EXPECT_EQ(dialog.FileName(), dir.File(c.Saved));
+    const TFileDialogRequest& r = s.Backend().FileDialogs().back();
+    EXPECT_EQ(r.FileName, "") << "the dialog that chose " << c.Chosen;
+  }
+  // Each in the folder of the choice before it.
+  const std::vector<TFileDialogRequest>& asked = s.Backend().FileDialogs();
+  EXPECT_EQ(asked[0].InitialDir, GetCurrentDir());
+  EXPECT_EQ(asked[1].InitialDir, ExcludeTrailingPathDelimiter(dir.Path()));
+
+  // The caller's name is offered until a choice replaces it, also after a cancel.
+  dialog.SetFileName("photo.jpg");
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(s.Backend().FileDialogs().back().FileName, "photo.jpg");
+  s.Backend().AnswerFileDialog(Pick({dir.File("photo")}));
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(s.Backend().FileDialogs().back().FileName, "photo.jpg");
+  EXPECT_EQ(dialog.FileName(), dir.File("photo.jpg"));
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(s.Backend().FileDialogs().back().FileName, "");
+}
+
+// Not replacing a file asks again with the name as the user gave it, not with the extension the
+// dialog added.
+TEST(SaveDialog, AskedAgainTheNameIsAsTheUserGaveIt) {
+  THeadlessSession s;
+  TKeepCwd keep;
+  TempDir dir;
+  std::ofstream(dir.File("old.jpg")) << "x";
+  TSaveDialog dialog(nullptr);
+  dialog.SetDefaultExt("jpg");
+  dialog.SetOptions(TOpenOptions{ofOverwritePrompt});
+  s.Backend().AnswerFileDialog(Pick({dir.File("old")}));
+  s.Backend().AnswerMessageBox([](const TMessageBoxRequest&) { return TMessageAnswer::No; });
+  s.Backend().AnswerFileDialog(Pick({dir.File("new.jpg")}));
+  ASSERT_TRUE(dialog.Execute());
+  ASSERT_EQ(s.Backend().FileDialogs().size(), 2u);
+  EXPECT_EQ(s.Backend().FileDialogs()[1].FileName, dir.File("old"));
+  EXPECT_EQ(dialog.FileName(), dir.File("new.jpg"));
+}

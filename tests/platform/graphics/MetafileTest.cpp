@@ -2,10 +2,16 @@
 // files written by libEMF, the coordinate spaces, sizes, and damaged files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/graphics/Blit.h"
 #include "platform/graphics/Gdi.h"
@@ -827,4 +833,37 @@ TEST(Metafile, DamagedRecordsAreSkippedOrStopThePlay) {
     EXPECT_EQ(played.Result.Skipped, k.Skipped);
     EXPECT_EQ(PixelColor(*played.Bitmap, 10, 10), clRed);
   }
+}
+
+// Bitmap records whose source corner and extent sum past 2^31: SETDIBITSTODEVICE (x),
+// STRETCHDIBITS (a bottom-up picture's first row, its height less y and the extent),
+// STRETCHBLT (x) and TRANSPARENTBLT (y), each with a sound 4 x 3 picture, after a red
+// rectangle. The file is also the fuzz seed fuzz/corpus/metafile/bitmap-source-past-32-bits.emf.
+TEST(Metafile, BitmapRecordsWhoseSourceLeaves32BitsAreSkipped) {
+  const std::vector<Byte> dib = PackedDib24(4, 3, SmallPicture());
+  const std::int32_t bits = std::int32_t(dib.size() - 40), one = 0x3F800000;  // 1.0f
+  auto withDib = [&](std::vector<std::int32_t> fields) {
+    std::vector<Byte> p;
+    for (std::int32_t f : fields) PutLE32(p, std::uint32_t(f));
+    p.insert(p.end(), dib.begin(), dib.end());
+    return p;
+  };
+  TEmfBuilder b = TEmfBuilder::OneToOne(kW, kH);
+  b.Add(39, {1, BS_SOLID, 0xFF, 0}).Add(37, {1}).Add(43, {2, 2, 20, 20});
+  b.AddBytes(80, withDib({0, 0, 0, 0, 30, 30, 1634934901, 0, 1677721600, 3, 76, 40, 116, bits, 0, 0, 3}));
+  b.AddBytes(81, withDib({0, 0, 0, 0, 30, 30, 0, INT32_MIN, 4, 3, 80, 40, 120, bits, 0, std::int32_t(SRCCOPY), 8, 6}));
+  b.AddBytes(77, withDib({0, 0, 0, 0, 30, 30, 8, 6, std::int32_t(SRCCOPY), INT32_MAX, 0, one, 0, 0, one, 0, 0, 0, 0,
+                          108, 40, 148, bits, 4, 3}));
+  b.AddBytes(116, withDib({0, 0, 0, 0, 30, 30, 8, 6, 0, 0, 1677721600, one, 0, 0, one, 0, 0, 0, 0, 108, 40, 148,
+                           bits, 4, 1634934901}));
+  const std::vector<Byte> file = b.Bytes(4);
+  const TPlayed played = Play(file);
+  EXPECT_FALSE(played.Result.Stopped);
+  EXPECT_EQ(played.Result.Skipped, 4);
+  EXPECT_EQ(PixelColor(*played.Bitmap, 10, 10), clRed);
+  EXPECT_EQ(PixelColor(*played.Bitmap, 32, 32), clWhite);
+
+  const std::string seedPath = "/fuzz/corpus/metafile/bitmap-source-past-32-bits.emf";
+  std::ifstream seed(std::string(std::getenv("PIXOLEN_SOURCE")) + seedPath, std::ios::binary);
+  EXPECT_EQ(std::vector<Byte>(std::istreambuf_iterator<char>(seed), std::istreambuf_iterator<char>()), file);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -57,6 +58,38 @@ TEST(Quantizer, FewColoursStayExact) {
   TMXORVQuantizer fewer(7, 5, p.Rows(), 5, palette.data(), 5);
   EXPECT_FALSE(fewer.Exact());
   EXPECT_LE(fewer.ColorCount(), 5);
+}
+
+// Only the flagged pixels make the palette: six colours shown among 300 hidden others stay
+// exact, and grey pixels shown among coloured hidden ones make a grey picture.
+TEST(Quantizer, OnlyCountedPixelsMakeThePalette) {
+  const Byte shownColours[6][3] = {{0, 0, 0}, {255, 255, 255}, {1, 2, 3}, {3, 2, 1}, {10, 200, 30}, {10, 200, 31}};
+  for (const bool gray : {false, true}) {
+    SCOPED_TRACE(gray ? "grey shown" : "colours shown");
+    TPicture p{30, 20, {}};
+    std::vector<Byte> flags;
+    for (Integer i = 0; i < 600; ++i) {
+      const bool shown = i % 2 == 0;
+      const Byte* c = shownColours[i / 2 % 6];
+      const Byte level = Byte(i / 2 % 6 * 40);
+      if (shown && gray) p.pixels.insert(p.pixels.end(), 3, level);
+      else if (shown) p.pixels.insert(p.pixels.end(), c, c + 3);
+      else p.pixels.insert(p.pixels.end(), {Byte(i), Byte(i / 3), Byte(255 - i % 256)});
+      flags.push_back(shown);
+    }
+    const TQuantizerRowFlags counted = [&](Integer y) { return flags.data() + std::size_t(y) * 30; };
+    std::vector<Byte> palette(256 * 3);
+    TMXORVQuantizer q(30, 20, p.Rows(), 255, palette.data(), 256, counted);
+    EXPECT_TRUE(q.Exact());
+    EXPECT_EQ(q.ColorCount(), 6);
+    EXPECT_EQ(q.Gray(), gray);
+    for (Integer i = 0; i < 600; i += 2) {
+      const Byte* c = &p.pixels[std::size_t(i) * 3];
+      const Integer index = q.RGBIndex(DWORD(c[2]) << 16 | DWORD(c[1]) << 8 | c[0]);
+      ASSERT_LT(index, 6);
+      EXPECT_TRUE(std::equal(c, c + 3, &palette[std::size_t(index) * 3])) << i;
+    }
+  }
 }
 
 TEST(Quantizer, GrayPicturesGetAGrayRamp) {

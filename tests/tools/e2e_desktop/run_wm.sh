@@ -20,7 +20,7 @@
 #   window back at its place and size, maximized, minimized, and on the screen when the saved
 #   place lies on a monitor that is gone; started again, the picture takes the wheel at once;
 # - a step to a picture that cannot be shown: the error box takes the key's release, the file
-#   name stays the shown picture's, and the key steps at its next press.
+#   name stays the shown picture's, and the next step in either direction goes on past it.
 # Usage: run_wm.sh WM E2E_VIEWER DRAGSOURCE SAMPLES OUTDIR (WM: metacity or openbox)
 set -euo pipefail
 wm=$1
@@ -369,6 +369,7 @@ dialog_done options
 xdotool mousemove $((x + 131)) $((y + 401)) click 1
 wait_until "the Save chooser" chooser_ready '^Save as JPEG Image$'
 xdotool type --delay 50 out.jpg
+wait_until "the Save chooser to take the name" chooser_accepts
 press_until_gone '^Save as JPEG Image$' Return
 modal_dialog jpegdialog
 xdotool key Tab Down
@@ -463,9 +464,21 @@ started_zoom=$(zoom)
 xdotool key KP_Add
 wait_until "keypad + to zoom the picture from $started_zoom" zoomed
 file_is "$out/cut/a_good.png" || fail "after the failed step the file name reads: $(state)"
-# Mended meanwhile: the next press of Right steps to it.
-cp "$samples/c.png" "$out/cut/b_truncated.png"
+# The list has moved on to the cut picture: the next press of Right goes past it.
 xdotool key Right
-wait_until "Right to step to the mended picture" file_is "$out/cut/b_truncated.png"
+wait_until "Right to step past the cut picture" file_is "$out/cut/c.png"
+state_has "modal=0" || fail "Right showed a box again: $(state)"
+# And from the other side: Left meets the cut picture, then goes past it.
+wait_until "the transition to c.png to end" state_has "transition=0"
+xdotool key Left
+wait_until "the error box for b_truncated.png from c.png" state_has "modal=1"
+wait_until "the error box to take the focus, above the viewer" box_up
+xdotool key Return
+wait_until "the box to close" state_has "modal=0 hook=1"
+wait_until "the viewer to be active again" state_has "active=1"
+file_is "$out/cut/c.png" || fail "after the failed step from c.png the file name reads: $(state)"
+xdotool key Left
+wait_until "Left to step past the cut picture" file_is "$out/cut/a_good.png"
+state_has "modal=0" || fail "Left showed a box again: $(state)"
 quit_program
-echo "e2e $wm: after a picture that cannot be shown the name stays and Right steps at its next press"
+echo "e2e $wm: after a picture that cannot be shown the name stays and the next step goes past it, both ways"

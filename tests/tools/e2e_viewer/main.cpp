@@ -14,6 +14,9 @@
 // Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers with the shown file,
 // the zoom read-out, whether a transition runs, the client size, the modal loops running, whether
 // the keyboard hook is on, whether the slideshow runs, whether the window is active and its state.
+// "chooser" answers "chooser accepts=1" while a file chooser shows whose accept button is
+// enabled, else "chooser accepts=0": GTK enables a Save chooser's button a moment after a name
+// is typed into its empty name field, and a Return before that is lost.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -37,6 +40,8 @@
 #include "tests/tools/CommandLoop.h"
 #include "tests/tools/E2EScript.h"
 #include "tests/tools/ReferencePlayer.h"
+// GTK itself only to ask about its file chooser.
+#include <gtk/gtk.h>
 
 namespace {
 constexpr int kScreenWidth = 1024;
@@ -50,6 +55,13 @@ void SetArguments(int argc, char** argv, int first) {
 }
 
 const char* const kWindowStates[] = {"normal", "minimized", "maximized"};
+
+// The viewer as main starts it. A hint stays up until the pointer leaves: on a loaded machine the
+// grabs of the real window may take longer than the 2.5 s a hint normally shows.
+void StartViewer() {
+  StartProgram();
+  Application->SetHintHidePause(24 * 60 * 60 * 1000);
+}
 
 // A picture of the command line still being read counts as a transition: its own is to come.
 std::string State() {
@@ -144,7 +156,7 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   s.UseBareScreen(kScreenWidth, kScreenHeight);
   s.Driver().SetNumLock(false);
   AnswerFileChoosers(s.Backend(), actions, outDir);
-  StartProgram();
+  StartViewer();
   mainvwer->Show();
   s.Driver().Pump();
   // The command line's picture is read on a thread of its own; the actions begin once it opened.
@@ -159,11 +171,27 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   return 0;
 }
 
+bool ChooserAccepts() {
+  bool accepts = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+    GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(w->data), GTK_RESPONSE_ACCEPT);
+    accepts = accepts || (accept && gtk_widget_is_sensitive(accept));
+  }
+  g_list_free(windows);
+  return accepts;
+}
+
 int Show() {
   TGtkBackend backend(TGtkProgram{kProgramName, kProgramClass, ProgramIconPngs()});
   TControlsSession session(backend);
-  StartProgram();
-  TCommandLoop commands(backend, mainvwer, State);
+  StartViewer();
+  TCommandLoop commands(backend, mainvwer, State, [](const std::string& command) {
+    if (command != "chooser") return;
+    std::printf("chooser accepts=%d\n", ChooserAccepts() ? 1 : 0);
+    std::fflush(stdout);
+  });
   Application->Run();
   return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Save as JPG and the options dialog end to end: run_viewer.sh plays ACTIONS on a fresh copy of
 # the sample pictures (the headless run saves into its own output folder, the run under X beside
-# the pictures); then each run's out.jpg must be a progressive greyscale JPEG of the picture's
-# size whose EXIF Software field names the program, and the two files must be the same.
+# the pictures); then each run's out.jpg and again.jpg (the second save of the run, its name
+# typed whole) must be progressive greyscale JPEGs of the picture's size whose EXIF Software
+# field names the program, the two runs' files must be the same, and no other JPEG was written.
 # Usage: run_export.sh E2E_VIEWER ACTIONS OUTDIR SAMPLES
 set -euo pipefail
 program=$1
@@ -17,7 +18,7 @@ mkdir -p "$pictures"
 cp "$samples"/*.png "$samples"/*.psd "$pictures/"
 "$here/run_viewer.sh" "$program" "$actions" "$out" 0 "$pictures/a.png"
 
-for file in "$out/reference/out.jpg" "$pictures/out.jpg"; do
+for file in "$out/reference/out.jpg" "$pictures/out.jpg" "$out/reference/again.jpg" "$pictures/again.jpg"; do
   [ -f "$file" ] || { echo "e2e export: $file was not written" >&2; exit 1; }
   /usr/bin/python3 - "$file" <<'PY' || { echo "e2e export: $file is not a progressive greyscale JPEG of 1600 x 1000" >&2; exit 1; }
 import sys
@@ -28,5 +29,10 @@ PY
   software=$(exiftool -s3 -Software "$file")
   [ "$software" = "Marlox Pixolen 1.0" ] || { echo "e2e export: $file names '$software'" >&2; exit 1; }
 done
-cmp -s "$out/reference/out.jpg" "$pictures/out.jpg" || { echo "e2e export: the two runs wrote different files" >&2; exit 1; }
-echo "e2e export: both runs saved the same progressive greyscale JPEG naming the program"
+for name in out.jpg again.jpg; do
+  cmp -s "$out/reference/$name" "$pictures/$name" || { echo "e2e export: the two runs wrote different $name files" >&2; exit 1; }
+done
+# The second save typed "again.jpg" into the chooser: nothing else was written.
+written=$(find "$pictures" -maxdepth 1 -name '*.jpg*' -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
+[ "$written" = "again.jpg out.jpg " ] || { echo "e2e export: the pictures' folder holds $written" >&2; exit 1; }
+echo "e2e export: both runs saved the same progressive greyscale JPEGs naming the program, twice"

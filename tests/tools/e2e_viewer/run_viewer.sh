@@ -126,6 +126,7 @@ while IFS= read -r line; do
       wait_until "the Save chooser" chooser_ready '^Save as JPEG Image$'
       # The chooser opens with its name entry focused.
       xdotool type --delay 50 "$a"
+      wait_until "the Save chooser to take the name" chooser_accepts
       press_until_gone '^Save as JPEG Image$' Return
       ;;
     choose | dialog)

@@ -440,10 +440,8 @@ TEST_F(GtkWindow, AnExceptionThrownByTheProgramComesOutOfTheBackend) {
 }
 
 // The backend draws every window itself: opening the display (the X server offers OpenGL) and
-// showing a window load no OpenGL library, and the environment that told GDK so is as it was
-// before, for the programs the viewer starts.
+// showing a window load no OpenGL library.
 TEST_F(GtkWindow, OpenGlIsNeverLoaded) {
-  EXPECT_EQ(getenv("GDK_GL"), nullptr);
   TSurface surface(60, 40, kGreen);
   backend_->CreateWindow(kWindow, Traits(Bounds(30, 30, 60, 40)));
   backend_->SetVisible(kWindow, true, true);
