@@ -11,7 +11,7 @@
 
 std::string TestDataDir() {
   const char* env = std::getenv("PIXOLEN_TESTDATA");
-  std::string dir = env && *env ? env : "";
+  std::string dir = env && *env ? env : PIXOLEN_CONFIGURED_TESTDATA;
   if (!std::filesystem::is_directory(dir)) {
     ADD_FAILURE() << "test data folder not found: '" << dir << "' (set PIXOLEN_TESTDATA)";
     return std::string();

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// The outside test data folder (pngsuite/, psd/); fails the test when it is missing.
+// The outside test data folder (pngsuite/, psd/): $PIXOLEN_TESTDATA, else the folder the build was
+// configured with; fails the test when it is missing.
 std::string TestDataDir();
 
 // A fresh empty folder under the system's temporary folder, removed with its contents on destruction.
