@@ -1,10 +1,7 @@
 // Save as JPG: the command, and the export the JPEG options dialog's Ok runs.
-#include <algorithm>
-
 #include "app/JpegDialog.h"
 #include "app/KeyboardHook.h"
 #include "app/MainWindow.h"
-#include "engine/bitmap/BaseBitmap.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/io/CoreMK.h"
 #include "engine/metadata/IOParams.h"
@@ -15,19 +12,6 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-// True when some pixel of the picture is less than opaque. An alpha channel all 255 is not
-// always marked so (AlphaFull): such a picture is opaque and saves as it is.
-bool HasTransparency(TMXORVBitmap& picture) {
-  TMXORVBitmap* alpha = picture.AlphaChannel();
-  if (!alpha || alpha->AlphaFull()) return false;
-  TAccessModeScope reading(*alpha, AccessRead);
-  for (Integer y = 0; y < alpha->Height(); ++y) {
-    const Byte* row = alpha->Scanline(y);
-    if (std::any_of(row, row + alpha->Width(), [](Byte a) { return a != 255; })) return true;
-  }
-  return false;
-}
 
 // The picture drawn over the background colour by the renderer the view draws it with, at 100 %.
 void DrawOverBackground(TMXORVBitmap& picture, TColor background, TMXORVBitmap& shown) {
@@ -60,7 +44,7 @@ void Tmainvwer::ExportJpeg(int quality, int colourSpaceIndex, bool progressive) 
   const std::string fileName = dlgsadi->FileName();
   TMXORVBitmap& picture = *io.Bitmap();
   bool aborted;
-  if (HasTransparency(picture)) {
+  if (HasTransparentPixels(picture)) {
     // What the view shows is saved, through an IO component of its own with the same
     // parameters: the picture in memory keeps its colours and its alpha channel.
     TMXORVBitmap shown;

@@ -316,3 +316,7 @@ class TMXORVBitmap : public TMXORVBaseBitmap {
 
 // True for ie8p with a gray palette, ie24RGB with gray pixels, and every other format.
 bool IsGrayScale(TMXORVBitmap& Bitmap);
+// True when a pixel of the picture is less than opaque: its alpha channel has a value below 255.
+// The values are read, not AlphaFull, which is not always set for a channel all 255. False
+// without an alpha channel or with one smaller than the picture.
+bool HasTransparentPixels(TMXORVBitmap& Bitmap);

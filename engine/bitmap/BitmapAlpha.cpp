@@ -1,6 +1,8 @@
 // The alpha channel of the engine bitmap.
 #include "engine/bitmap/Bitmap.h"
 
+#include <algorithm>
+
 void TMXORVBitmap::MakeEmptyAlpha() {
   alphaChannel_ = std::make_unique<TMXORVBitmap>();
   alphaChannel_->isAlphaChannel_ = true;
@@ -55,4 +57,15 @@ void TMXORVBitmap::SetAlpha(Integer X, Integer Y, Byte Value) {
     alpha->alphaFull_ = false;
     alphaFull_ = false;
   }
+}
+
+bool HasTransparentPixels(TMXORVBitmap& Bitmap) {
+  TMXORVBitmap* alpha = Bitmap.AlphaChannel();
+  if (!alpha || alpha->Width() < Bitmap.Width() || alpha->Height() < Bitmap.Height()) return false;
+  TAccessModeScope reading(*alpha, AccessRead);
+  for (Integer y = 0; y < Bitmap.Height(); ++y) {
+    const Byte* row = alpha->Scanline(y);
+    if (std::any_of(row, row + Bitmap.Width(), [](Byte a) { return a < 255; })) return true;
+  }
+  return false;
 }

@@ -29,8 +29,8 @@ struct TColorMapFree {
   void operator()(ColorMapObject* Map) const { GifFreeMapObject(Map); }
 };
 
-// True when some pixel's alpha is below Opaque.
-bool HasTransparentPixels(TMXORVBitmap& Bitmap) {
+// True when some pixel's alpha is below Opaque: the writer leaves it transparent.
+bool HasHiddenPixels(TMXORVBitmap& Bitmap) {
   TMXORVBitmap* alpha = Bitmap.AlphaChannel();
   if (!alpha || alpha->IsEmpty()) return false;
   const Integer width = std::min(alpha->Width(), Bitmap.Width()), height = std::min(alpha->Height(), Bitmap.Height());
@@ -105,7 +105,7 @@ void PlanQuantized(TGifPlan& Plan, TMXORVBitmap& Bitmap, bool Masked, TRGB Trans
 
 TGifPlan MakePlan(TMXORVBitmap& Bitmap, TRGB TransparentColor) {
   TGifPlan plan;
-  const bool masked = HasTransparentPixels(Bitmap);
+  const bool masked = HasHiddenPixels(Bitmap);
   if (Bitmap.PixelFormat() == ie1g) {
     plan.Kind = TRowKind::Bits;
     plan.Work = &Bitmap;

@@ -22,18 +22,6 @@ struct TTiffPlan {
   std::uint16_t Compression = COMPRESSION_NONE;
 };
 
-// True when the alpha channel has a value below 255.
-bool HasAlpha(TMXORVBitmap& Bitmap) {
-  TMXORVBitmap* alpha = Bitmap.AlphaChannel();
-  if (!alpha || alpha->Width() < Bitmap.Width() || alpha->Height() < Bitmap.Height()) return false;
-  TAccessModeScope reading(*alpha, AccessRead);
-  for (Integer y = 0; y < Bitmap.Height(); ++y) {
-    const Byte* row = alpha->Scanline(y);
-    if (std::any_of(row, row + Bitmap.Width(), [](Byte a) { return a < 255; })) return true;
-  }
-  return false;
-}
-
 void UseFormat(TTiffPlan& Plan, TMXORVBitmap& Bitmap, TMXORVPixelFormat Format) {
   Plan.Work = &Bitmap;
   if (Bitmap.PixelFormat() == Format) return;
@@ -57,7 +45,7 @@ TTiffPlan MakePlan(TMXORVBitmap& Bitmap, const TIOParamsVals& Params) {
     plan.Compression = COMPRESSION_JPEG;
     return plan;
   }
-  plan.Alpha = HasAlpha(Bitmap);
+  plan.Alpha = HasTransparentPixels(Bitmap);
   switch (format) {
     case ie1g:
       UseFormat(plan, Bitmap, plan.Alpha ? ie8g : ie1g);
