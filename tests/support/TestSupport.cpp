@@ -19,6 +19,11 @@ std::string TestDataDir() {
   return dir + "/";
 }
 
+std::string SourceDir() {
+  const char* env = std::getenv("PIXOLEN_SOURCE");
+  return std::string(env && *env ? env : PIXOLEN_CONFIGURED_SOURCE) + "/";
+}
+
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "pixolen-test-XXXXXX").string();
   char* made = ::mkdtemp(tmpl.data());

@@ -7,6 +7,9 @@
 // The outside test data folder (pngsuite/, psd/): $PIXOLEN_TESTDATA, else the folder the build was
 // configured with; fails the test when it is missing.
 std::string TestDataDir();
+// The checkout's folder with a trailing '/': $PIXOLEN_SOURCE (which CTest sets), else the folder
+// the build was configured from.
+std::string SourceDir();
 
 // A fresh empty folder under the system's temporary folder, removed with its contents on destruction.
 class TempDir {

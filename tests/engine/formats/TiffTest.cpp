@@ -22,6 +22,7 @@
 #include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "tests/engine/io/FakeView.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -76,11 +76,6 @@ std::vector<Byte> PixelBytes(TMXORVBitmap& Bitmap) {
   return out;
 }
 
-std::string SourceDir() {
-  const char* env = std::getenv("PIXOLEN_SOURCE");
-  return env && *env ? std::string(env) + "/" : std::string();
-}
-
 std::string RunPython(const std::string& Script, const std::vector<std::string>& Args) {
   TempDir dir;
   std::string cmd = "/usr/bin/python3 " + Script;

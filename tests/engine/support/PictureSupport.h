@@ -20,8 +20,6 @@ std::unique_ptr<TMXORVBitmap> PictureOf(Integer Width, Integer Height, TMXORVPix
 // 255 for a set bit).
 std::vector<Byte> PixelBytes(TMXORVBitmap& Bitmap);
 
-// The checkout's folder with a trailing '/' (from PIXOLEN_SOURCE, which CTest sets), or "".
-std::string SourceDir();
 // Runs /usr/bin/python3 on Script (a file) with Args; the program's standard output. Raises
 // std::runtime_error when the program fails.
 std::string RunPython(const std::string& Script, const std::vector<std::string>& Args);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "tests/platform/graphics/LibEmfFixtures.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/MetafileBuilder.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -863,7 +863,7 @@ TEST(Metafile, BitmapRecordsWhoseSourceLeaves32BitsAreSkipped) {
   EXPECT_EQ(PixelColor(*played.Bitmap, 10, 10), clRed);
   EXPECT_EQ(PixelColor(*played.Bitmap, 32, 32), clWhite);
 
-  const std::string seedPath = "/fuzz/corpus/metafile/bitmap-source-past-32-bits.emf";
-  std::ifstream seed(std::string(std::getenv("PIXOLEN_SOURCE")) + seedPath, std::ios::binary);
+  std::ifstream seed(SourceDir() + "fuzz/corpus/metafile/bitmap-source-past-32-bits.emf", std::ios::binary);
+  ASSERT_TRUE(seed) << "the fuzz seed of this file is missing";
   EXPECT_EQ(std::vector<Byte>(std::istreambuf_iterator<char>(seed), std::istreambuf_iterator<char>()), file);
 }
