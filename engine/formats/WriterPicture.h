@@ -19,7 +19,9 @@ inline TMXORVBitmap& PictureToWrite(TMXORVBitmap& Bitmap, std::initializer_list<
 }
 
 // The ie1g picture of a writer that stores one bit a pixel, and the colours its bits 0 and 1
-// stand for: an ie1g bitmap itself (black and white); a picture of exactly two colours as those
-// two, the darker as 0, so that a two-colour picture keeps its colours; any other picture by
-// its black-and-white conversion. Copy owns what is not the bitmap itself.
+// stand for: an ie1g bitmap itself (black and white); a picture of two colours as those two, the
+// darker as 0, and of one colour as that colour beside black or white (TwoColorTo1Bit), so that
+// such a picture keeps its colours, and its bits show it by brightness where a format has no
+// palette; any other picture by its black-and-white conversion. Copy owns what is not the
+// bitmap itself.
 TMXORVBitmap& OneBitPictureToWrite(TMXORVBitmap& Bitmap, std::unique_ptr<TMXORVBitmap>& Copy, TRGB (&Colors)[2]);

@@ -228,10 +228,14 @@ std::unique_ptr<TMXORVBitmap> TwoColorTo1Bit(TMXORVBitmap& Bitmap, TRGB& Color0,
       if (!(c == Color0)) d[x >> 3] |= BitMask[x & 7];
     }
   }
-  if (count != 2) return nullptr;
+  if (count > 2) return nullptr;
   auto level = [](TRGB c) {
     return Round((c.r * GrayWeightRed + c.g * GrayWeightGreen + c.b * GrayWeightBlue) / 100.0);
   };
+  // One colour keeps the bit black and white would give it; the other end of the two stands
+  // beside it, so that a palette of the two holds it and a black-and-white file shows it by its
+  // brightness.
+  if (count == 1) Color1 = level(Color0) >= 128 ? MakeRGB(0, 0, 0) : MakeRGB(255, 255, 255);
   if (level(Color1) < level(Color0)) {
     InvertBitmap(*bw);
     std::swap(Color0, Color1);

@@ -36,7 +36,9 @@ void ThresholdTo1Bit(TMXORVBitmap& Source, TMXORVBitmap& Target, Integer Thresho
 void AverageColor(TMXORVBitmap& Bitmap, Integer& Red, Integer& Green, Integer& Blue);
 // Counts of the gray levels; ie32f values outside 0..1 count at the nearer end.
 void GrayHistogram(TMXORVBitmap& Bitmap, Integer (&Histogram)[256]);
-// An ie1g image of a picture with exactly two colours, bit 0 the darker; null otherwise.
+// An ie1g image of a picture with one or two colours, bit 0 the darker; null otherwise. A
+// picture of one colour is all 1 from gray level 128 (Color0 black, Color1 the colour), else
+// all 0 (Color0 the colour, Color1 white).
 std::unique_ptr<TMXORVBitmap> TwoColorTo1Bit(TMXORVBitmap& Bitmap, TRGB& Color0, TRGB& Color1);
 // The entry with the smallest sum of channel differences to Color (red x 65536 + green x 256
 // + blue); the first of equal ones; 0 for an empty palette.

@@ -33,11 +33,18 @@ bool ColourTable(TMXORVBitmap& Bitmap, const TIOParamsVals& Params) {
          (Bitmap.PixelFormat() == ie8p && HasColour(Bitmap.Palette(), std::size_t(Bitmap.PaletteLength())));
 }
 
+// A picture asked for at one bit: grey levels stay levels; other pictures go to black and white,
+// one of one or two colours by their brightness (OneBitPictureToWrite).
+TMXORVBitmap& MonoPicture(TMXORVBitmap& Bitmap, std::unique_ptr<TMXORVBitmap>& Copy) {
+  if (Bitmap.PixelFormat() == ie8g || Bitmap.PixelFormat() == ie16g) return Bitmap;
+  TRGB colors[2];
+  return OneBitPictureToWrite(Bitmap, Copy, colors);
+}
+
 TPxmPlan PlanFor(TMXORVBitmap& Bitmap, const TIOParamsVals& Params, std::unique_ptr<TMXORVBitmap>& Copy) {
   const bool grey = Params.SamplesPerPixel == 1 && !ColourTable(Bitmap, Params);
   const bool mono = grey && Params.BitsPerSample == 1;
-  // Colour pictures written as bitmaps go through the black-and-white conversion.
-  TMXORVBitmap& picture = mono ? PictureToWrite(Bitmap, {ie1g, ie8g, ie16g}, ie1g, Copy)
+  TMXORVBitmap& picture = mono ? MonoPicture(Bitmap, Copy)
                                : PictureToWrite(Bitmap, {ie1g, ie8g, ie16g, ie24RGB, ieRGB48}, ie24RGB, Copy);
   const TMXORVPixelFormat format = picture.PixelFormat();
   const char kind = format == ie1g ? '4' : (format == ie8g || format == ie16g || grey) ? '5' : '6';

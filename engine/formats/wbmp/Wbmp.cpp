@@ -95,7 +95,8 @@ void SaveWbmp(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals&, TMXORVProgr
     return;
   }
   std::unique_ptr<TMXORVBitmap> copy;
-  TMXORVBitmap* picture = &PictureToWrite(Bitmap, {ie1g}, ie1g, copy);
+  TRGB colors[2];
+  TMXORVBitmap* picture = &OneBitPictureToWrite(Bitmap, copy, colors);
   const Integer w = picture->Width(), h = picture->Height();
   std::vector<Byte> header = {0, 0};
   PutMultiByte(header, Cardinal(w));

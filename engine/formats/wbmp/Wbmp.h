@@ -10,9 +10,9 @@
 // budget of PixelBudget.h set the aborting byte before anything is allocated; data that end
 // early set it and keep the rows read (the rest black).
 //
-// SaveWbmp writes an ie1g picture as it is and any other through the bitmap's black-and-white
-// conversion of a copy; an empty picture writes nothing and sets the aborting byte, as does a
-// short write, which ends the save.
+// SaveWbmp writes an ie1g picture as it is and any other through OneBitPictureToWrite (one or
+// two colours by their brightness, others by the black-and-white conversion); an empty picture
+// writes nothing and sets the aborting byte, as does a short write, which ends the save.
 #pragma once
 
 #include "engine/bitmap/Bitmap.h"

@@ -342,6 +342,10 @@ TEST_F(BmpFiles, OtherProgramsReadWhatTheWriterWrites) {
     twoIndices.push_back(red ? 2 : 7);
   }
   auto twoColours = PictureOf(13, 5, ie24RGB, redBlue);
+  // One colour, dark or light (blue, green, red).
+  std::vector<Byte> red, yellow;
+  for (int i = 0; i < 13 * 5; ++i) red.insert(red.end(), {0, 0, 200}), yellow.insert(yellow.end(), {0, 255, 255});
+  auto oneDark = PictureOf(13, 5, ie24RGB, red), oneLight = PictureOf(13, 5, ie24RGB, yellow);
   auto twoEntries = PictureOf(13, 5, ie8p, twoIndices);
   for (Integer i = 0; i < 10; ++i) twoEntries->SetPaletteEntry(i, palette->Palette()[i]);
   auto rgb48 = NoisePicture(6, 4, ieRGB48);
@@ -364,6 +368,8 @@ TEST_F(BmpFiles, OtherProgramsReadWhatTheWriterWrites) {
       {"black and white at 1 bit", mono.get(), 1, 1, false, 1, true},
       {"two colours at 1 bit", twoColours.get(), 1, 1, false, 1, true},
       {"a palette picture of two colours at 1 bit", twoEntries.get(), 1, 1, false, 1, true},
+      {"one dark colour at 1 bit", oneDark.get(), 1, 1, false, 1, true},
+      {"one light colour at 1 bit", oneLight.get(), 1, 1, false, 1, true},
       {"black and white at 24 bits", mono.get(), 8, 3, false, 24, true},
       {"48 bits at 24", rgb48.get(), 16, 3, false, 24, false},
   };

@@ -85,6 +85,9 @@ bool Second(Integer x, Integer y) { return (x + y) % 3 == 0; }
 std::unique_ptr<TMXORVBitmap> TwoColour() {
   return Filled(ie24RGB, [](TMXORVBitmap& b, Integer x, Integer y) { b.SetPixelRGB(x, y, TwoColours[Second(x, y)]); });
 }
+std::unique_ptr<TMXORVBitmap> OneColour(TRGB C) {
+  return Filled(ie24RGB, [C](TMXORVBitmap& b, Integer x, Integer y) { b.SetPixelRGB(x, y, C); });
+}
 std::unique_ptr<TMXORVBitmap> OneBit() {
   return Filled(ie1g, [](TMXORVBitmap& b, Integer x, Integer y) { SetBit(b.Scanline(y), Cardinal(x), Second(x, y)); });
 }
@@ -149,6 +152,13 @@ std::vector<TOutputCase> OutputCases() {
       // Two colours that are not black and white: a two-entry palette, the darker first.
       {"1 bit of a two-colour picture, the darker 0", TwoColour, 1, 1, false, "P", 1, 3,
        [](TMXORVBitmap&, Integer x, Integer y) { return Opaque(TwoColours[Second(x, y)]); }, {}, TwoColours[1]},
+      // One colour: a two-entry palette that holds it; black, as a black-and-white picture.
+      {"1 bit of a dark one-colour picture", [] { return OneColour(TwoColours[0]); }, 1, 1, false, "P", 1, 3,
+       [](TMXORVBitmap&, Integer, Integer) { return Opaque(TwoColours[0]); }, {}, TwoColours[0]},
+      {"1 bit of a light one-colour picture", [] { return OneColour(MakeRGB(255, 255, 0)); }, 1, 1, false, "P", 1, 3,
+       [](TMXORVBitmap&, Integer, Integer) { return Opaque(MakeRGB(255, 255, 0)); }, {}, MakeRGB(255, 255, 0)},
+      {"1 bit of an all-black picture", [] { return OneColour(MakeRGB(0, 0, 0)); }, 1, 1, false, "1", 1, 0,
+       [](TMXORVBitmap&, Integer, Integer) { return Grey(0); }, {level >> 7}},
       {"1 bit of a 1-bit picture", OneBit, 1, 1, true, "1", 1, 0,
        [](TMXORVBitmap&, Integer x, Integer y) { return Grey(Second(x, y) ? 255 : 0); }, {level >> 7}},
       {"grey 8 of ie8g", Grey8, 1, 8, false, "L", 8, 0,
@@ -268,6 +278,7 @@ TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
     TGifColors Colours;
     int Transparent;
     int ColorType;  // of the PNG
+    bool OneColour = false;  // every pixel of index 0
   } cases[] = {
       {"red and blue", {{200, 0, 0}, {0, 0, 255}}, -1, 3},
       {"red and blue, blue transparent", {{200, 0, 0}, {0, 0, 255}}, 1, 3},
@@ -276,6 +287,8 @@ TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
       {"black and white, white transparent", {{0, 0, 0}, {255, 255, 255}}, 1, 3},
       {"white and black, black transparent", {{255, 255, 255}, {0, 0, 0}}, 1, 3},
       {"white and black", {{255, 255, 255}, {0, 0, 0}}, -1, 0},
+      {"all black", {{0, 0, 0}, {0, 0, 255}}, -1, 0, true},
+      {"all red", {{200, 0, 0}, {0, 0, 255}}, -1, 3, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -284,7 +297,7 @@ TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
     frame.Height = H;
     frame.Transparent = c.Transparent;
     for (Integer y = 0; y < H; ++y)
-      for (Integer x = 0; x < W; ++x) frame.Indices.push_back(Second(x, y));
+      for (Integer x = 0; x < W; ++x) frame.Indices.push_back(!c.OneColour && Second(x, y));
     TGifRecipe recipe;
     recipe.Width = W;
     recipe.Height = H;
@@ -319,7 +332,7 @@ TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
     }
     for (Integer y = 0; y < H; ++y)
       for (Integer x = 0; x < W; ++x) {
-        const Integer index = Second(x, y);
+        const Integer index = !c.OneColour && Second(x, y);
         const std::array<Byte, 3>& colour = c.Colours[std::size_t(index)];
         const bool clear = index == c.Transparent;
         const Byte* got = decoded.Pixel(x, y);

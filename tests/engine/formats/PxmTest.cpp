@@ -182,6 +182,9 @@ TEST_F(PxmFiles, OtherProgramsReadWhatTheWriterWrites) {
   auto grey16 = NoisePicture(5, 3, ie16g);
   auto palette = NoisePicture(7, 4, ie8p);
   auto greyPalette = NoisePicture(7, 4, ie8p);
+  TMXORVBitmap oneDark(9, 4, ie24RGB), oneLight(9, 4, ie24RGB);
+  oneDark.Fill(RGB(200, 0, 0));
+  oneLight.Fill(RGB(255, 255, 0));
   for (Integer i = 0; i < 256; ++i) {
     palette->SetPaletteEntry(i, MakeRGB(Byte(i), Byte(i * 7), Byte(255 - i)));
     greyPalette->SetPaletteEntry(i, MakeRGB(Byte(255 - i), Byte(255 - i), Byte(255 - i)));
@@ -192,10 +195,14 @@ TEST_F(PxmFiles, OtherProgramsReadWhatTheWriterWrites) {
     Integer Samples, Bits;  // of the record
     char Kind;
     bool Wide;
+    int Level = -1;  // when set, the grey of every pixel of the file
   } cases[] = {
       {"24 bits", &colour.Bitmap, 3, 8, '6', false},
       {"24 bits as grey levels", &colour.Bitmap, 1, 8, '5', false},
       {"24 bits as black and white", &colour.Bitmap, 1, 1, '4', false},
+      // One colour is black or white by its brightness.
+      {"one dark colour as black and white", &oneDark, 1, 1, '4', false, 0},
+      {"one light colour as black and white", &oneLight, 1, 1, '4', false, 255},
       {"black and white", mono.get(), 3, 8, '4', false},
       {"grey", grey.get(), 3, 8, '5', false},
       {"48 bits", rgb48.get(), 3, 16, '6', true},
@@ -238,7 +245,15 @@ TEST_F(PxmFiles, OtherProgramsReadWhatTheWriterWrites) {
     }
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, MagickPicture(path, w, h), false), 0);
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, NetpbmPicture({"pamtopnm", path}), false), 0);
-    EXPECT_EQ(MaxRgbaDifference(read.Bitmap, PillowPicture(path).Image, false), 0);
+    const TRefImage pillow = PillowPicture(path).Image;
+    EXPECT_EQ(MaxRgbaDifference(read.Bitmap, pillow, false), 0);
+    if (c.Level >= 0) {
+      ASSERT_EQ(pillow.Pixels.size(), std::size_t(w * h * 4));
+      for (std::size_t i = 0; i < pillow.Pixels.size(); i += 4)
+        ASSERT_EQ(MakeRGB(pillow.Pixels[i], pillow.Pixels[i + 1], pillow.Pixels[i + 2]),
+                  MakeRGB(Byte(c.Level), Byte(c.Level), Byte(c.Level)))
+            << i / 4;
+    }
     if (c.Picture->PixelFormat() == ie1g || c.Picture->PixelFormat() == ie8p || c.Kind == '6') {
       EXPECT_EQ(MaxRgbaDifference(read.Bitmap, RgbaPicture(*c.Picture), false), 0);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/bitmap/Bitmap.h"
 #include "tests/engine/formats/PictureReferences.h"
@@ -62,8 +63,21 @@ TEST(WbmpFiles, OtherProgramsReadWhatTheWriterWrites) {
   TempDir dir;
   auto mono = NoisePicture(130, 4, ie1g);
   auto colour = SmoothPicture(19, 5, ie24RGB);
-  for (TMXORVBitmap* picture : {mono.get(), colour.get()}) {
-    SCOPED_TRACE(picture->Width());
+  TMXORVBitmap oneDark(9, 3, ie24RGB), oneLight(9, 3, ie24RGB);
+  oneDark.Fill(RGB(200, 0, 0));
+  oneLight.Fill(RGB(255, 255, 0));
+  const struct {
+    const char* Name;
+    TMXORVBitmap* Picture;
+    int Level;  // when set, every pixel's
+  } cases[] = {{"black and white", mono.get(), -1},
+               {"colours", colour.get(), -1},
+               // One colour is black or white by its brightness.
+               {"one dark colour", &oneDark, 0},
+               {"one light colour", &oneLight, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMXORVBitmap* picture = c.Picture;
     TIOParamsVals params(nullptr);
     Byte aborting = 0;
     const std::vector<Byte> file = WriteRaster(TRaster::Wbmp, *picture, params, &aborting);
@@ -76,6 +90,10 @@ TEST(WbmpFiles, OtherProgramsReadWhatTheWriterWrites) {
     const Integer w = picture->Width(), h = picture->Height();
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, NetpbmPicture({"wbmptopbm", path}), false), 0);
     EXPECT_EQ(MaxRgbaDifference(read.Bitmap, MagickPicture(path, w, h), false), 0);
+    if (c.Level >= 0) {
+      EXPECT_EQ(PixelBytes(read.Bitmap), std::vector<Byte>(std::size_t(w * h), Byte(c.Level)));
+      continue;
+    }
     // Black and white as the bitmap's own conversion makes it.
     TMXORVBitmap expected;
     expected.Assign(picture);

@@ -143,14 +143,41 @@ TEST(ColorReduction, TwoColoursGiveBitZeroToTheDarker) {
     EXPECT_FALSE(White(*bw, 4, 1));
     EXPECT_TRUE(White(*bw, 1, 0));
   }
-  TMXORVBitmap one(3, 3, ie24RGB), three(3, 1, ie24RGB);
-  one.Fill(0);
+  TMXORVBitmap three(3, 1, ie24RGB);
   three.Fill(0);
   three.SetPixelRGB(1, 0, MakeRGB(1, 1, 1));
   three.SetPixelRGB(2, 0, MakeRGB(2, 2, 2));
   TRGB c0, c1;
-  EXPECT_FALSE(TwoColorTo1Bit(one, c0, c1));
   EXPECT_FALSE(TwoColorTo1Bit(three, c0, c1));
+}
+
+// One colour keeps the bit that its brightness gives it, beside the other end of black and white.
+TEST(ColorReduction, OneColourTakesTheBitOfItsBrightness) {
+  const TRGB black = MakeRGB(0, 0, 0), white = MakeRGB(255, 255, 255);
+  const struct {
+    TRGB Colour;
+    bool Set;
+    TRGB Color0, Color1;
+  } cases[] = {
+      {MakeRGB(200, 0, 0), false, MakeRGB(200, 0, 0), white},  // red is dark: level 42
+      {black, false, black, white},
+      {MakeRGB(128, 128, 128), true, black, MakeRGB(128, 128, 128)},
+      {MakeRGB(255, 255, 0), true, black, MakeRGB(255, 255, 0)},
+      {white, true, black, white},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Colour.r) << "," << int(c.Colour.g) << "," << int(c.Colour.b));
+    TMXORVBitmap b(11, 3, ie24RGB);
+    for (Integer y = 0; y < 3; ++y)
+      for (Integer x = 0; x < 11; ++x) b.SetPixelRGB(x, y, c.Colour);
+    TRGB c0, c1;
+    auto bw = TwoColorTo1Bit(b, c0, c1);
+    ASSERT_TRUE(bw);
+    EXPECT_EQ(c0, c.Color0);
+    EXPECT_EQ(c1, c.Color1);
+    for (Integer y = 0; y < 3; ++y)
+      for (Integer x = 0; x < 11; ++x) ASSERT_EQ(White(*bw, x, y), c.Set) << x << "," << y;
+  }
 }
 
 TEST(ColorReduction, NearestPaletteIndexTakesTheFirstOfEqualDistances) {
