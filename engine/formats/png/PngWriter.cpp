@@ -147,6 +147,8 @@ class TPngWriteStructs {
 // How a row of the file is made from a row of the working bitmap.
 enum class TRowKind {
   Scanline,       // as it is: packed 1-bit, ie8g, ie16g (swapped by libpng), BGR, ie8p indices
+  HiddenBits,     // 2-bit palette indices: the bit where the mask shows the pixel, else its clear entry
+  GrayAlphaBits,  // 0 or 255 for the bit, and the mask value
   RGBA,           // BGR and the mask value
   Gray8From16,    // the high byte of every ie16g sample
   Gray8From24,    // the level of every grey BGR pixel
@@ -167,6 +169,7 @@ struct TPngPlan {
   std::unique_ptr<TMXORVQuantizer> Quantizer;
   std::vector<png_color> Palette;
   std::vector<png_byte> Trans;
+  Byte ClearIndex[2] = {};  // HiddenBits: the entry of a hidden pixel of bit 0 and of bit 1
   png_color_16 Background{};
 };
 
@@ -192,6 +195,17 @@ void PlanGray(TPngPlan& Plan, int Depth, Integer Level) {
   Plan.ColorType = PNG_COLOR_TYPE_GRAY;
   Plan.BitDepth = Depth;
   Plan.Background.gray = png_uint_16(Depth == 16 ? Level * 257 : Depth == 1 ? Level >> 7 : Level);
+}
+
+// 8-bit RGB of a 24-bit copy, with the mask as alpha when Masked.
+void PlanRgb(TPngPlan& Plan, TMXORVBitmap& Bitmap, bool Masked, TRGB Background) {
+  Plan.Work = ConvertedCopy(Plan, Bitmap, ie24RGB);
+  Plan.ColorType = Masked ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+  Plan.Kind = Masked ? TRowKind::RGBA : TRowKind::Scanline;
+  Plan.Bgr = true;
+  Plan.Background.red = Background.r;
+  Plan.Background.green = Background.g;
+  Plan.Background.blue = Background.b;
 }
 
 // The mask's values of row Y (1-bit masks as 0 and 255); pixels outside it read as 0.
@@ -268,45 +282,81 @@ void PlanOneSample(TPngPlan& Plan, TMXORVBitmap& Bitmap, int Depth, TMXORVMask* 
   Plan.Background.index = png_byte(Plan.Quantizer->RGBIndex(DWORD(TRGBToRGBValue(Background))));
 }
 
-// The bit whose pixels alone the mask hides (every one at 0, every other pixel at 255); -1
-// when the mask is not that.
-Integer TransparentBit(TMXORVBitmap& Work, TMXORVMask& Mask) {
+// Which bit values the mask hides (0) and shows (255) somewhere, and whether it holds any other
+// value.
+struct TMaskedBits {
+  bool Hidden[2] = {};
+  bool Shown[2] = {};
+  bool Partial = false;
+};
+
+TMaskedBits MaskedBits(TMXORVBitmap& Work, TMXORVMask& Mask) {
   const Integer width = Work.Width();
   std::vector<Byte> alpha(static_cast<std::size_t>(width));
-  bool hidden[2] = {}, shown[2] = {};
+  TMaskedBits m;
   for (Integer y = 0; y < Work.Height(); ++y) {
     const Byte* bits = Work.Scanline(y);
     MaskRow(Mask, y, alpha.data(), width);
     for (Integer x = 0; x < width; ++x) {
       const Byte a = alpha[std::size_t(x)];
-      if (a != 0 && a != 255) return -1;
-      (a == 0 ? hidden : shown)[GetBit(bits, Cardinal(x))] = true;
+      const bool bit = GetBit(bits, Cardinal(x));
+      if (a == 0) m.Hidden[bit] = true;
+      else if (a == 255) m.Shown[bit] = true;
+      else m.Partial = true;
     }
   }
-  for (Integer bit = 0; bit < 2; ++bit)
-    if (hidden[bit] && !shown[bit] && !hidden[1 - bit]) return bit;
-  return -1;
+  return m;
 }
 
-// One bit a pixel (OneBitPictureToWrite). Black and white without transparency is 1-bit grey;
-// other colours, or an index the mask hides, a two-entry palette with tRNS.
+// One bit a pixel (OneBitPictureToWrite), in the smallest form that holds the picture and its
+// mask: black and white without transparency as 1-bit grey; other colours, or a bit value
+// whose pixels alone the mask hides, as a two-entry palette with tRNS; other masks of 0 and 255
+// as a 2-bit palette of the two colours and a clear entry for each bit value the mask hides;
+// masks of other values as 8-bit grey with alpha (black and white) or RGB with alpha.
 void PlanOneBit(TPngPlan& Plan, TMXORVBitmap& Bitmap, TMXORVMask* Mask, TRGB Background) {
   constexpr TRGB black{0, 0, 0}, white{255, 255, 255};
   TRGB colors[2];
   Plan.Work = &OneBitPictureToWrite(Bitmap, Plan.Copy, colors);
-  const Integer clear = Mask ? TransparentBit(*Plan.Work, *Mask) : -1;
-  if (clear < 0 && colors[0] == black && colors[1] == white) {
+  const bool blackWhite = colors[0] == black && colors[1] == white;
+  const TMaskedBits masked = Mask ? MaskedBits(*Plan.Work, *Mask) : TMaskedBits{};
+  if (masked.Partial) {
+    if (blackWhite) {
+      Plan.Kind = TRowKind::GrayAlphaBits;
+      PlanGray(Plan, 8, RGBToGrayLevel(Background));
+      Plan.ColorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+      return;
+    }
+    // Two colours of their own: the picture's, with its mask.
+    PlanRgb(Plan, Bitmap, true, Background);
+    return;
+  }
+  Plan.BitDepth = 1;
+  const bool anyHidden = masked.Hidden[0] || masked.Hidden[1];
+  if (!anyHidden && blackWhite) {
     PlanGray(Plan, 1, RGBToGrayLevel(Background));
     return;
   }
   Plan.ColorType = PNG_COLOR_TYPE_PALETTE;
-  Plan.BitDepth = 1;
   Plan.Palette = {PngColor(colors[0]), PngColor(colors[1])};
-  if (clear >= 0) {
-    Plan.Trans.assign(std::size_t(clear) + 1, 255);
-    Plan.Trans[std::size_t(clear)] = 0;
-  }
   Plan.Background.index = png_byte(NearestPaletteIndex(colors, 2, TRGBToRGBValue(Background)));
+  if (!anyHidden) return;
+  for (Integer bit = 0; bit < 2; ++bit) {
+    if (masked.Hidden[bit] && !masked.Shown[bit] && !masked.Hidden[1 - bit]) {
+      // The entry of that bit is the clear one.
+      Plan.Trans.assign(std::size_t(bit) + 1, 255);
+      Plan.Trans[std::size_t(bit)] = 0;
+      return;
+    }
+  }
+  Plan.Kind = TRowKind::HiddenBits;
+  Plan.BitDepth = 2;
+  Plan.Trans = {255, 255};
+  for (Integer bit = 0; bit < 2; ++bit) {
+    if (!masked.Hidden[bit]) continue;
+    Plan.ClearIndex[bit] = Byte(Plan.Palette.size());
+    Plan.Palette.push_back(PngColor(colors[bit]));
+    Plan.Trans.push_back(0);
+  }
 }
 
 // Mask: the mask that counts, or null.
@@ -317,7 +367,6 @@ TPngPlan MakePlan(TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVMask* Mask)
     PlanOneBit(plan, Bitmap, Mask, background);
     return plan;
   }
-  const bool masked = Mask != nullptr;
   if (Params.SamplesPerPixel == 1) {
     // A colour picture is written with an 8-bit palette whatever the depth asked: PNG has no
     // 16-bit palettes.
@@ -325,13 +374,7 @@ TPngPlan MakePlan(TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVMask* Mask)
     if (plan.ColorType == PNG_COLOR_TYPE_PALETTE) plan.BitDepth = 8;
     return plan;
   }
-  plan.Work = ConvertedCopy(plan, Bitmap, ie24RGB);
-  plan.ColorType = masked ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-  plan.Kind = masked ? TRowKind::RGBA : TRowKind::Scanline;
-  plan.Bgr = true;
-  plan.Background.red = background.r;
-  plan.Background.green = background.g;
-  plan.Background.blue = background.b;
+  PlanRgb(plan, Bitmap, Mask != nullptr, background);
   return plan;
 }
 
@@ -343,6 +386,22 @@ png_bytep BuildRow(TPngPlan& Plan, TMXORVMask* Mask, Integer Y, std::vector<Byte
   switch (Plan.Kind) {
     case TRowKind::Scanline:
       return s;
+    case TRowKind::HiddenBits:
+      MaskRow(*Mask, Y, Alpha.data(), width);
+      std::memset(d, 0, std::size_t(width + 3) / 4);
+      for (Integer x = 0; x < width; ++x) {
+        const Integer bit = GetBit(s, Cardinal(x)) ? 1 : 0;
+        const Integer index = Alpha[std::size_t(x)] == 0 ? Plan.ClearIndex[bit] : bit;
+        d[x >> 2] |= Byte(index << (6 - 2 * (x & 3)));
+      }
+      return d;
+    case TRowKind::GrayAlphaBits:
+      MaskRow(*Mask, Y, Alpha.data(), width);
+      for (Integer x = 0; x < width; ++x) {
+        d[2 * x] = GetBit(s, Cardinal(x)) ? 255 : 0;
+        d[2 * x + 1] = Alpha[std::size_t(x)];
+      }
+      return d;
     case TRowKind::Gray8From24:
       for (Integer x = 0; x < width; ++x) d[x] = s[3 * x];
       return d;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bitmap/Mask.h"
 #include "engine/formats/ByteOrder.h"
 #include "engine/formats/StreamWrite.h"
 #include "engine/formats/WriterPicture.h"
@@ -51,6 +52,14 @@ void StoredRow(TMXORVBitmap& Picture, Integer Y, Integer PixelBits, TMXORVMask* 
   }
 }
 
+bool HidesAnyPixel(TMXORVMask& Mask) {
+  for (Integer y = 0; y < Mask.Height(); ++y) {
+    const Byte* a = Mask.GetScanline(y);
+    if (std::any_of(a, a + Mask.Width(), [](Byte v) { return v < 255; })) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void SaveTga(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
@@ -61,10 +70,13 @@ void SaveTga(TStream& Stream, TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXOR
     return;
   }
   const Int64 start = Stream.Position();
+  const bool fits = Mask && Mask->Width() == w && Mask->Height() == h && Mask->BitsPerPixel() == 8;
+  // Grey pixels have no alpha here: a black-and-white picture that the mask hides in part goes
+  // through a 24-bit copy to keep it.
+  const bool alpha = fits && (Bitmap.PixelFormat() != ie1g || HidesAnyPixel(*Mask));
   std::unique_ptr<TMXORVBitmap> copy;
-  TMXORVBitmap* picture = &PictureToWrite(Bitmap, {ie1g, ie24RGB}, ie24RGB, copy);
-  const bool alpha = Mask && picture->PixelFormat() == ie24RGB && Mask->Width() == w && Mask->Height() == h &&
-                     Mask->BitsPerPixel() == 8;
+  TMXORVBitmap* picture = alpha ? &PictureToWrite(Bitmap, {ie24RGB}, ie24RGB, copy)
+                                : &PictureToWrite(Bitmap, {ie1g, ie24RGB}, ie24RGB, copy);
   const bool gray = !alpha && (picture->PixelFormat() == ie1g || Params.TgaGrayLevel);
   TTgaHeader head;
   head.IdLength = Byte(std::min<std::size_t>(Params.TgaDescriptor.size(), 255));

@@ -159,8 +159,15 @@ std::vector<TOutputCase> OutputCases() {
        [](TMXORVBitmap&, Integer, Integer) { return Opaque(MakeRGB(255, 255, 0)); }, {}, MakeRGB(255, 255, 0)},
       {"1 bit of an all-black picture", [] { return OneColour(MakeRGB(0, 0, 0)); }, 1, 1, false, "1", 1, 0,
        [](TMXORVBitmap&, Integer, Integer) { return Grey(0); }, {level >> 7}},
-      {"1 bit of a 1-bit picture", OneBit, 1, 1, true, "1", 1, 0,
+      {"1 bit of a 1-bit picture", OneBit, 1, 1, false, "1", 1, 0,
        [](TMXORVBitmap&, Integer x, Integer y) { return Grey(Second(x, y) ? 255 : 0); }, {level >> 7}},
+      // A mask of other values than 0 and 255 needs alpha.
+      {"1 bit of a masked 1-bit picture as grey and alpha", OneBit, 1, 1, true, "LA", 8, 4,
+       [](TMXORVBitmap&, Integer x, Integer y) {
+         const Byte v = Second(x, y) ? 255 : 0;
+         return TRGBA{v, v, v, AlphaAt(x, y)};
+       },
+       {level}},
       {"grey 8 of ie8g", Grey8, 1, 8, false, "L", 8, 0,
        [](TMXORVBitmap&, Integer x, Integer y) { return Grey(GreyAt(x, y)); }, {level}},
       {"grey 16 of ie8g", Grey8, 1, 16, false, "I", 16, 0,
@@ -350,6 +357,86 @@ TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
           ASSERT_EQ(TRGBA({entry[0], entry[1], entry[2], 255}), TRGBA({colour[0], colour[1], colour[2], 255}));
         }
       }
+  }
+}
+
+// A 16 x 16 picture at one bit a pixel with a mask keeps the mask: the palette of two entries
+// with tRNS where the mask hides exactly the pixels of one bit value, a 2-bit palette with a
+// clear entry for each bit value it hides where it hides others, grey with alpha (black and
+// white) or RGB with alpha (two other colours) where it holds values between 0 and 255.
+// libpng and Pillow read every pixel's colour and the mask's value as its alpha.
+TEST(PngWriterDetails, OneBitPicturesKeepTheirMask) {
+  InitializeEngine();
+  constexpr Integer S = 16;
+  const auto checker = [](Integer x, Integer y) { return (x + y) % 2 == 1; };
+  const auto bits = [&] {
+    auto b = std::make_unique<TMXORVBitmap>(S, S, ie1g);
+    for (Integer y = 0; y < S; ++y)
+      for (Integer x = 0; x < S; ++x) SetBit(b->Scanline(y), Cardinal(x), checker(x, y));
+    return b;
+  };
+  const auto colours = [&](TRGB Set, TRGB Clear) {
+    auto b = std::make_unique<TMXORVBitmap>(S, S, ie24RGB);
+    for (Integer y = 0; y < S; ++y)
+      for (Integer x = 0; x < S; ++x) b->SetPixelRGB(x, y, checker(x, y) ? Set : Clear);
+    return b;
+  };
+  const TRGB red = MakeRGB(200, 0, 0), blue = MakeRGB(0, 0, 255);
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TMXORVBitmap>()> Picture;
+    std::function<Byte(Integer, Integer)> Alpha;
+    int BitDepth, ColorType, PaletteEntries;
+  } cases[] = {
+      // The top half, black and white pixels alike: the icon of 128 hidden pixels.
+      {"the top half hidden", bits, [](Integer, Integer y) { return Byte(y < 8 ? 0 : 255); }, 2, 3, 4},
+      {"black pixels hidden in the top half", bits,
+       [&](Integer x, Integer y) { return Byte(y < 8 && !checker(x, y) ? 0 : 255); }, 2, 3, 3},
+      {"every white pixel hidden", bits, [&](Integer x, Integer y) { return Byte(checker(x, y) ? 0 : 255); }, 1, 3, 2},
+      {"two colours, the top half hidden", [&] { return colours(red, blue); },
+       [](Integer, Integer y) { return Byte(y < 8 ? 0 : 255); }, 2, 3, 4},
+      {"one colour, the top half hidden", [&] { return colours(red, red); },
+       [](Integer, Integer y) { return Byte(y < 8 ? 0 : 255); }, 2, 3, 3},
+      {"black and white, half transparent", bits, [](Integer x, Integer y) { return Byte(x * 16 + y); }, 8, 4, 0},
+      {"two colours, half transparent", [&] { return colours(red, blue); },
+       [](Integer x, Integer y) { return Byte(x * 16 + y); }, 8, 6, 0},
+      {"nothing hidden", bits, [](Integer, Integer) { return Byte(255); }, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool interlaced : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.Name << (interlaced ? ", interlaced" : ""));
+      auto picture = c.Picture();
+      TMXORVMask mask;
+      mask.Allocate(S, S, 8);
+      for (Integer y = 0; y < S; ++y)
+        for (Integer x = 0; x < S; ++x) mask.SetPixel(x, y, c.Alpha(x, y));
+      mask.SetFull(false);
+      TIOParamsVals params(nullptr);
+      params.SamplesPerPixel = 1;
+      params.BitsPerSample = 1;
+      params.PngInterlaced = interlaced;
+      const std::vector<Byte> png = Save(*picture, params, &mask);
+      const TPngcheck check = Pngcheck(png);
+      EXPECT_TRUE(check.Passed) << check.Report;
+      TempDir dir;
+      WriteFileBytes(dir.File("a.png"), png);
+      TRefImage decoded;
+      TRefPngInfo info;
+      ASSERT_TRUE(RefDecodePng(dir.File("a.png"), decoded, info));
+      EXPECT_EQ(info.BitDepth, c.BitDepth);
+      EXPECT_EQ(info.ColorType, c.ColorType);
+      EXPECT_EQ(PillowView(png).Palette.size(), std::size_t(c.PaletteEntries) * 3);
+      const TRefImage pillow = PillowPicture(dir.File("a.png")).Image;
+      ASSERT_EQ(pillow.Width, S);
+      for (Integer y = 0; y < S; ++y)
+        for (Integer x = 0; x < S; ++x) {
+          const TRGB colour = picture->GetPixelAsRGB(x, y);
+          const TRGBA want{colour.r, colour.g, colour.b, c.Alpha(x, y)};
+          const Byte *got = decoded.Pixel(x, y), *seen = pillow.Pixel(x, y);
+          ASSERT_EQ(TRGBA({got[0], got[1], got[2], got[3]}), want) << "libpng " << x << "," << y;
+          ASSERT_EQ(TRGBA({seen[0], seen[1], seen[2], seen[3]}), want) << "Pillow " << x << "," << y;
+        }
+    }
   }
 }
 

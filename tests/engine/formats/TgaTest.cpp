@@ -217,6 +217,14 @@ TEST_F(TgaFiles, OtherProgramsReadWhatTheWriterWrites) {
   auto colour = SmoothPicture(23, 9, ie24RGB);
   auto mono = NoisePicture(21, 5, ie1g);
   auto palette = NoisePicture(7, 4, ie8p);
+  // A 16 x 16 black-and-white icon whose top half, black and white pixels alike, is hidden; and
+  // the same under an alpha channel that hides nothing.
+  auto icon = NoisePicture(16, 16, ie1g), opaqueIcon = NoisePicture(16, 16, ie1g);
+  for (Integer y = 0; y < 16; ++y)
+    for (Integer x = 0; x < 16; ++x) {
+      icon->GetAlphaChannel()->SetPixelByte(x, y, y < 8 ? 0 : 255);
+      opaqueIcon->GetAlphaChannel()->SetPixelByte(x, y, 255);
+    }
   const struct {
     const char* Name;
     TMXORVBitmap* Picture;
@@ -230,6 +238,9 @@ TEST_F(TgaFiles, OtherProgramsReadWhatTheWriterWrites) {
       {"32 bits with alpha", &alpha.Bitmap, false, false, 2, 32, true},
       {"grey levels of 24 bits", colour.get(), true, true, 11, 8, false},
       {"black and white", mono.get(), false, true, 11, 8, false},
+      {"black and white with hidden pixels", icon.get(), false, true, 10, 32, true},
+      {"black and white with hidden pixels, uncoded", icon.get(), false, false, 2, 32, true},
+      {"black and white that alpha hides nowhere", opaqueIcon.get(), false, true, 11, 8, false},
       {"a palette through 24 bits", palette.get(), false, true, 10, 24, false},
   };
   for (const auto& c : cases) {
