@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/StreamWrite.h"
 #include "engine/formats/WriterPicture.h"
 #include "engine/formats/pcx/PcxFormat.h"
@@ -25,15 +26,19 @@ void EncodeRuns(const Byte* In, Integer Count, std::vector<Byte>& Out) {
   }
 }
 
-// The planes of row Y as the file stores them: BytesPerLine bytes each, padded with zero.
+// The planes of row Y as the file stores them: BytesPerLine bytes each, padded with zero (the
+// bits after a 1-bit row's last pixel too).
 void PlanesOfRow(const TPcxHeader& H, const Byte* Row, Byte* Line) {
   const Integer w = H.Width, bpl = H.BytesPerLine;
   std::memset(Line, 0, std::size_t(bpl) * H.Planes);
   if (H.Kind == TPcxKind::Rgb24) {
     Byte *r = Line, *g = Line + bpl, *b = Line + 2 * bpl;
     for (Integer x = 0; x < w; ++x, Row += 3) b[x] = Row[0], g[x] = Row[1], r[x] = Row[2];
+  } else if (H.Kind == TPcxKind::Mono) {
+    std::memcpy(Line, Row, std::size_t(w + 7) / 8);
+    ClearPaddingBits(Line, w);
   } else {
-    std::memcpy(Line, Row, std::size_t(H.Kind == TPcxKind::Mono ? (w + 7) / 8 : w));
+    std::memcpy(Line, Row, std::size_t(w));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/base/NumericHelpers.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Mask.h"
@@ -146,7 +147,8 @@ class TPngWriteStructs {
 
 // How a row of the file is made from a row of the working bitmap.
 enum class TRowKind {
-  Scanline,       // as it is: packed 1-bit, ie8g, ie16g (swapped by libpng), BGR, ie8p indices
+  Scanline,       // as it is: ie8g, ie16g (swapped by libpng), BGR, ie8p indices
+  Bits,           // packed 1-bit, the bits after the last pixel clear
   HiddenBits,     // 2-bit palette indices: the bit where the mask shows the pixel, else its clear entry
   GrayAlphaBits,  // 0 or 255 for the bit, and the mask value
   RGBA,           // BGR and the mask value
@@ -330,6 +332,7 @@ void PlanOneBit(TPngPlan& Plan, TMXORVBitmap& Bitmap, TMXORVMask* Mask, TRGB Bac
     PlanRgb(Plan, Bitmap, true, Background);
     return;
   }
+  Plan.Kind = TRowKind::Bits;
   Plan.BitDepth = 1;
   const bool anyHidden = masked.Hidden[0] || masked.Hidden[1];
   if (!anyHidden && blackWhite) {
@@ -386,6 +389,11 @@ png_bytep BuildRow(TPngPlan& Plan, TMXORVMask* Mask, Integer Y, std::vector<Byte
   switch (Plan.Kind) {
     case TRowKind::Scanline:
       return s;
+    case TRowKind::Bits:
+      // The storage after the last pixel may hold anything.
+      std::memcpy(d, s, std::size_t(width + 7) / 8);
+      ClearPaddingBits(d, width);
+      return d;
     case TRowKind::HiddenBits:
       MaskRow(*Mask, Y, Alpha.data(), width);
       std::memset(d, 0, std::size_t(width + 3) / 4);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/Encoders.h"
 #include "platform/rtl/Arith.h"
 #include "platform/rtl/Exceptions.h"
@@ -111,6 +112,7 @@ bool PutPageRows(TMXORVBitmap& Bitmap, TPageSink& Sink, TMXORVProgressRec& Progr
     const Byte* line = Bitmap.Scanline(y);
     if (bits) {
       std::memcpy(row.data(), line, rowBytes);
+      ClearPaddingBits(row.data(), width);
     } else {
       // Blue, green, red in the bitmap.
       for (std::size_t x = 0; x < rowBytes; x += 3) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/BitUtils.h"
 #include "engine/formats/tiff/TiffClient.h"
 #include "engine/formats/tiff/TiffCompression.h"
 
@@ -141,6 +142,7 @@ void MakeRow(const TTiffPlan& Plan, const Byte* In, const Byte* Alpha, Integer W
     case TOut::Bilevel: {
       const std::size_t bytes = std::size_t(Width + 7) / 8;
       for (std::size_t i = 0; i < bytes; ++i) Out[i] = Plan.MinIsWhite ? Byte(~In[i]) : In[i];
+      ClearPaddingBits(Out, Width);
       return;
     }
     case TOut::Palette:

@@ -7,6 +7,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,7 @@
 #include "tests/engine/formats/RasterFormatsSupport.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -111,6 +114,100 @@ std::vector<Byte> PngImageData(const std::vector<Byte>& Png, std::size_t Size) {
   EXPECT_EQ(uncompress(rows.data(), &got, compressed.data(), uLong(compressed.size())), Z_OK);
   EXPECT_EQ(got, uLongf(Size));
   return rows;
+}
+
+std::vector<Byte> Between(const std::vector<Byte>& File, std::size_t From, std::size_t To) {
+  return std::vector<Byte>(File.begin() + std::ptrdiff_t(From), File.begin() + std::ptrdiff_t(To));
+}
+
+std::size_t Find(const std::vector<Byte>& File, const std::string& Text, std::size_t From = 0) {
+  const auto at = std::search(File.begin() + std::ptrdiff_t(From), File.end(), Text.begin(), Text.end());
+  EXPECT_NE(at, File.end()) << Text;
+  return std::size_t(at - File.begin());
+}
+
+// The packed rows of a 1-bit PNG of W x H, not interlaced, every row filtered with None.
+std::vector<Byte> PngRows(const std::vector<Byte>& Png) {
+  const std::vector<Byte> data = PngImageData(Png, H * 3);
+  std::vector<Byte> rows;
+  for (Integer y = 0; y < H; ++y) {
+    EXPECT_EQ(data[std::size_t(y) * 3], 0) << "filter of row " << y;
+    rows.insert(rows.end(), {data[std::size_t(y) * 3 + 1], data[std::size_t(y) * 3 + 2]});
+  }
+  return rows;
+}
+
+// The strips of a TIFF after tiffcp has decoded them, in order.
+std::vector<Byte> TiffRows(const std::vector<Byte>& Tiff) {
+  TempDir dir;
+  WriteFileBytes(dir.File("coded.tif"), Tiff);
+  EXPECT_EQ(RunProgram({"tiffcp", "-c", "none", dir.File("coded.tif"), dir.File("plain.tif")}), 0);
+  const std::vector<Byte> f = ReadFileBytes(dir.File("plain.tif"));
+  const bool little = f.at(0) == 'I';
+  auto number = [&](std::size_t At, int Bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < Bytes; ++i) v |= std::uint32_t(f.at(At + std::size_t(i))) << (8 * (little ? i : Bytes - 1 - i));
+    return v;
+  };
+  // Each entry: tag, type (3 two bytes, 4 four), count, and the values or where they lie.
+  auto values = [&](std::uint16_t Tag) {
+    const std::size_t ifd = number(4, 4);
+    for (std::uint32_t i = 0; i < number(ifd, 2); ++i) {
+      const std::size_t entry = ifd + 2 + i * 12;
+      if (number(entry, 2) != Tag) continue;
+      const int size = number(entry + 2, 2) == 3 ? 2 : 4;
+      const std::uint32_t count = number(entry + 4, 4);
+      const std::size_t at = count * std::uint32_t(size) <= 4 ? entry + 8 : number(entry + 8, 4);
+      std::vector<std::uint32_t> out;
+      for (std::uint32_t k = 0; k < count; ++k) out.push_back(number(at + k * std::size_t(size), size));
+      return out;
+    }
+    ADD_FAILURE() << "no tag " << Tag;
+    return std::vector<std::uint32_t>{};
+  };
+  const std::vector<std::uint32_t> offsets = values(273), counts = values(279);
+  std::vector<Byte> rows;
+  for (std::size_t i = 0; i < std::min(offsets.size(), counts.size()); ++i) {
+    const std::vector<Byte> strip = Between(f, offsets[i], offsets[i] + counts[i]);
+    rows.insert(rows.end(), strip.begin(), strip.end());
+  }
+  return rows;
+}
+
+// The lines of an uncoded 1-bit PCX: two bytes a line after the 128-byte header.
+std::vector<Byte> PcxRows(const std::vector<Byte>& Pcx) { return Between(Pcx, 128, 128 + 2 * H); }
+
+// The picture data of an uncompressed PostScript page: ASCII85 text from the line after the
+// program that reads it to "~>".
+std::vector<Byte> PsRows(const std::vector<Byte>& Ps) {
+  const std::size_t start = Find(Ps, "} exec\n") + 7, end = Find(Ps, "~>", start);
+  std::vector<Byte> out;
+  std::uint32_t group = 0;
+  int digits = 0;
+  for (std::size_t i = start; i < end; ++i) {
+    const Byte c = Ps[i];
+    if (c == 'z' && digits == 0) {
+      out.insert(out.end(), 4, 0);
+    } else if (c >= '!' && c <= 'u') {
+      group = group * 85 + std::uint32_t(c - '!');
+      if (++digits == 5) {
+        for (int k = 3; k >= 0; --k) out.push_back(Byte(group >> (8 * k)));
+        group = 0, digits = 0;
+      }
+    }
+  }
+  if (digits > 0) {
+    // A last group of n digits, padded with 'u', holds n - 1 bytes.
+    for (int k = digits; k < 5; ++k) group = group * 85 + 84;
+    for (int k = 3; k > 4 - digits; --k) out.push_back(Byte(group >> (8 * k)));
+  }
+  return out;
+}
+
+// The data of an uncompressed PDF's image object.
+std::vector<Byte> PdfRows(const std::vector<Byte>& Pdf) {
+  const std::size_t start = Find(Pdf, "stream\n", Find(Pdf, "/Subtype /Image")) + 7;
+  return Between(Pdf, start, start + 2 * H);
 }
 
 }  // namespace
@@ -224,5 +321,53 @@ TEST(OneBitRows, EveryReaderClearsTheBitsAfterTheLastPixel) {
     ASSERT_EQ(read.Bitmap.PixelFormat(), ie1g);
     ASSERT_EQ(read.Bitmap.Width(), W);
     EXPECT_TRUE(PaddingIsZero(read.Bitmap));
+  }
+}
+
+// Each writer of 1-bit rows stores no set bit after a row's last pixel, whatever the bitmap's
+// storage holds there: a picture whose padding bits are all set, and a picture of two colours
+// whose 1-bit copy is made by inverting whole bytes.
+TEST(OneBitRows, EveryWriterClearsTheBitsAfterTheLastPixel) {
+  auto picture = PictureWithPadding();
+  // Red first: the copy's bits are inverted so that the darker blue is 0.
+  auto twoColours = std::make_unique<TMXORVBitmap>(W, H, ie24RGB);
+  for (Integer y = 0; y < H; ++y)
+    for (Integer x = 0; x < W; ++x) twoColours->SetPixelRGB(x, y, (x + y) % 3 ? MakeRGB(0, 0, 90) : MakeRGB(200, 0, 0));
+  ASSERT_TRUE(twoColours->GetPixelAsRGB(0, 0) == MakeRGB(200, 0, 0));
+  using TSave = std::function<void(TStream&, TMXORVBitmap&, TIOParamsVals&, TMXORVProgressRec&)>;
+  const TSave png = [](TStream& S, TMXORVBitmap& B, TIOParamsVals& P, TMXORVProgressRec& R) { SavePng(S, B, P, nullptr, R); };
+  const TSave tiff = [](TStream& S, TMXORVBitmap& B, TIOParamsVals& P, TMXORVProgressRec& R) { SaveTiff(S, B, P, R); };
+  const TSave pcx = [](TStream& S, TMXORVBitmap& B, TIOParamsVals& P, TMXORVProgressRec& R) { SavePcx(S, B, P, R); };
+  const TSave ps = [](TStream& S, TMXORVBitmap& B, TIOParamsVals& P, TMXORVProgressRec& R) { SavePs(S, B, P, R); };
+  const TSave pdf = [](TStream& S, TMXORVBitmap& B, TIOParamsVals& P, TMXORVProgressRec& R) { SavePdf(S, B, P, R); };
+  const struct {
+    const char* Name;
+    TMXORVBitmap* Picture;
+    Byte TiffCompression;
+    TSave Save;
+    std::function<std::vector<Byte>(const std::vector<Byte>&)> Rows;
+  } cases[] = {
+      {"PNG, grey", picture.get(), tcNone, png, PngRows},
+      {"PNG, a palette of two colours", twoColours.get(), tcNone, png, PngRows},
+      {"TIFF, uncompressed", picture.get(), tcNone, tiff, TiffRows},
+      {"TIFF, LZW", picture.get(), tcLZW, tiff, TiffRows},
+      {"TIFF, PackBits", picture.get(), tcPackBits, tiff, TiffRows},
+      {"PCX", picture.get(), tcNone, pcx, PcxRows},
+      {"PostScript", picture.get(), tcNone, ps, PsRows},
+      {"PDF", picture.get(), tcNone, pdf, PdfRows},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TIOParamsVals params(nullptr);
+    params.SamplesPerPixel = 1;
+    params.BitsPerSample = 1;
+    params.PngFilter = 0;
+    params.PcxEncoding = 0;
+    params.TiffCompression = c.TiffCompression;
+    params.PsCompression = PageUncompressed;
+    params.PdfCompression = PageUncompressed;
+    const std::vector<Byte> rows = c.Rows(Saved([&](TStream& S, TMXORVProgressRec& P) { c.Save(S, *c.Picture, params, P); }));
+    ASSERT_EQ(rows.size(), std::size_t(2 * H));
+    for (Integer y = 0; y < H; ++y) EXPECT_EQ(rows[2 * std::size_t(y) + 1] & PaddingBits, 0) << "row " << y;
   }
 }
