@@ -41,12 +41,14 @@ std::vector<Byte> Save(TMXORVBitmap& Bitmap, TIOParamsVals& Params, TMXORVMask* 
   return std::vector<Byte>(stream.Memory(), stream.Memory() + stream.Size());
 }
 
-TRefImage LibpngDecode(const std::vector<Byte>& Png) {
+// libpng's decoding, and the header in Info when given.
+TRefImage LibpngDecode(const std::vector<Byte>& Png, TRefPngInfo* Info = nullptr) {
   TempDir dir;
   WriteFileBytes(dir.File("a.png"), Png);
   TRefImage image;
   TRefPngInfo info;
   EXPECT_TRUE(RefDecodePng(dir.File("a.png"), image, info));
+  if (Info) *Info = info;
   return image;
 }
 
@@ -324,11 +326,9 @@ TEST(PngWriterDetails, ATwoColourGifKeepsItsColoursAndItsTransparentIndex) {
 
     const TPngcheck check = Pngcheck(png);
     EXPECT_TRUE(check.Passed) << check.Report;
-    TempDir dir;
-    WriteFileBytes(dir.File("a.png"), png);
-    TRefImage decoded;
     TRefPngInfo info;
-    ASSERT_TRUE(RefDecodePng(dir.File("a.png"), decoded, info));
+    const TRefImage decoded = LibpngDecode(png, &info);
+    ASSERT_EQ(decoded.Width, W);
     EXPECT_EQ(info.BitDepth, 1);
     EXPECT_EQ(info.ColorType, c.ColorType);
     EXPECT_EQ(info.Transparency, c.Transparent >= 0);
@@ -418,14 +418,14 @@ TEST(PngWriterDetails, OneBitPicturesKeepTheirMask) {
       const std::vector<Byte> png = Save(*picture, params, &mask);
       const TPngcheck check = Pngcheck(png);
       EXPECT_TRUE(check.Passed) << check.Report;
-      TempDir dir;
-      WriteFileBytes(dir.File("a.png"), png);
-      TRefImage decoded;
       TRefPngInfo info;
-      ASSERT_TRUE(RefDecodePng(dir.File("a.png"), decoded, info));
+      const TRefImage decoded = LibpngDecode(png, &info);
+      ASSERT_EQ(decoded.Width, S);
       EXPECT_EQ(info.BitDepth, c.BitDepth);
       EXPECT_EQ(info.ColorType, c.ColorType);
       EXPECT_EQ(PillowView(png).Palette.size(), std::size_t(c.PaletteEntries) * 3);
+      TempDir dir;
+      WriteFileBytes(dir.File("a.png"), png);
       const TRefImage pillow = PillowPicture(dir.File("a.png")).Image;
       ASSERT_EQ(pillow.Width, S);
       for (Integer y = 0; y < S; ++y)
