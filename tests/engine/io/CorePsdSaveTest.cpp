@@ -4,6 +4,7 @@
 // composite (psd-tools' of the saved layers, blend modes included) over white, whatever the view
 // shows, in psd-tools, Pillow and ImageMagick, also for a picture kept in a temporary file.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,6 +392,56 @@ TEST_F(ViewTest, TheMergedImageDoesNotDependOnHowTheViewShowsTheLayers) {
   const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(dir.File("plain.psd")));
   EXPECT_EQ(saved.Pillow.Pixels, RgbOf(RgbaPicture(flattened).Pixels));
   EXPECT_DOUBLE_EQ(f.View->Zoom(), 237);
+}
+
+// A 16-bit document is composed at 16 bits: colour dodge over dark colours and colour burn over
+// light ones, where rounding the layer to bytes would move the result by many levels, give
+// psd-tools' composite of the saved layers, the layer opaque on the left and half-transparent on
+// the right.
+TEST_F(ViewTest, TheMergedImageOfA16BitDocumentIsComposedAt16Bits) {
+  constexpr Integer W = 40, H = 24;
+  struct TCase {
+    TMXORVRenderOperation operation;
+    const char* key;
+    bool light;  // the ground light and the layer dark, or the other way round
+  };
+  // A 16-bit picture of Value (x, y, channel: 0 red, 1 green, 2 blue) near black, or near white,
+  // held in memory as a loaded 16-bit document is.
+  const auto deep = [](TMXORVBitmap& B, bool Light, Integer Spread, Integer (*Value)(Integer, Integer, Integer)) {
+    B.SetLocation(ieMemory);
+    B.Allocate(W, H, ieRGB48);
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x)
+        for (Integer c = 0; c < 3; ++c) {
+          const Word v = Word(Light ? 65535 - Value(x, y, c) % Spread : Value(x, y, c) % Spread);
+          std::memcpy(B.Scanline(y) + 6 * x + 2 * c, &v, 2);
+        }
+  };
+  for (const TCase& k : {TCase{18, "div ", false}, TCase{19, "idiv", true}}) {
+    SCOPED_TRACE(k.key);
+    TViewForm f = GreyView();
+    deep(*f.View->GetEngineBitmap(), k.light, 1600, [](Integer x, Integer y, Integer c) { return x * 41 + y * 13 + c * 211; });
+    TMXORVLayer& layer = *f.View->GetLayer(f.View->AddLayer());
+    deep(*layer.Bitmap(), !k.light, 1400, [](Integer x, Integer y, Integer c) { return 1 + x * 29 + y * 7 + c * 97; });
+    TMXORVBitmap& alpha = *layer.Bitmap()->GetAlphaChannel();
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) alpha.SetPixelByte(x, y, Byte(x < W / 2 ? 255 : 120 + y));
+    alpha.SetAlphaFull(false);
+    layer.Operation = k.operation;
+    f.View->SelectLayer(0);
+    TempDir dir;
+    const std::string file = dir.File("deep.psd");
+    f.View->IOComponent()->SaveToFile(file);
+    ASSERT_EQ(f.View->IOComponent()->Aborting(), 0);
+
+    const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true, {"norm", k.key});
+    ASSERT_EQ(saved.Depth, 16);
+    ASSERT_EQ(saved.Composite.Mode, "RGBA");
+    EXPECT_EQ(saved.Merged.Mode, "RGB");
+    // psd-tools makes bytes of both by truncating, the composite from 255 x c, the merged
+    // image from 16-bit values / 256.
+    EXPECT_LE(Difference(saved.Merged.Pixels, RgbOf(saved.Composite.Pixels)).largest, 2);
+  }
 }
 
 // A picture too large for memory goes to a temporary file; its merged image is still drawn
