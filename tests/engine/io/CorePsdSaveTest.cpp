@@ -394,6 +394,50 @@ TEST_F(ViewTest, TheMergedImageDoesNotDependOnHowTheViewShowsTheLayers) {
   EXPECT_DOUBLE_EQ(f.View->Zoom(), 237);
 }
 
+// Opaque normal layers overlapping each other and a partly transparent picture, one with a
+// transparent hole and one reaching past the picture's right edge, under a half-transparent
+// multiply layer and a half-transparent normal one: where an opaque layer covers, what lies below
+// it is hidden, and the merged image is still psd-tools' composite of the saved layers.
+TEST_F(ViewTest, TheMergedImageOfOverlappingOpaqueLayersIsTheirCompositeInPsdTools) {
+  TViewForm f = GreyView();
+  TMXORVBitmap& ground = *f.View->GetEngineBitmap();
+  ground.Assign(SmoothPicture(60, 40, ie24RGB).get());
+  TMXORVBitmap& fade = *ground.GetAlphaChannel();
+  for (Integer y = 0; y < 40; ++y)
+    for (Integer x = 0; x < 60; ++x) fade.SetPixelByte(x, y, Byte(y < 20 ? 255 : 255 - x * 4));
+  fade.SetAlphaFull(false);
+  struct TPlace {
+    Integer x, y, w, h;
+    TMXORVRenderOperation operation;
+    Integer alpha;  // of every pixel (255: opaque, with a transparency channel)
+  };
+  const TPlace places[] = {{4, 3, 30, 20, 0, 255}, {20, 10, 30, 24, 0, 255}, {45, 25, 30, 10, 0, 255},
+                           {10, 8, 40, 20, 4, 140}, {0, 30, 35, 8, 0, 100}};
+  std::vector<std::string> keys{"norm"};
+  for (const TPlace& p : places) {
+    TMXORVLayer& layer = *f.View->GetLayer(f.View->AddLayer());
+    layer.Bitmap()->Assign(NoisePicture(p.w, p.h, ie24RGB, std::uint32_t(p.x + p.y)).get());
+    layer.Bitmap()->GetAlphaChannel()->Fill(p.alpha);
+    layer.Bitmap()->AlphaChannel()->SetAlphaFull(false);
+    layer.PosX = p.x;
+    layer.PosY = p.y;
+    layer.Operation = p.operation;
+    keys.push_back(p.operation == 4 ? "mul " : "norm");
+  }
+  // A hole in the second layer, where the first and the picture show through.
+  f.View->GetLayer(2)->Bitmap()->AlphaChannel()->FillRect(5, 4, 12, 9, 0);
+  f.View->SelectLayer(0);
+  TempDir dir;
+  const std::string file = dir.File("overlapping.psd");
+  f.View->IOComponent()->SaveToFile(file);
+  ASSERT_EQ(f.View->IOComponent()->Aborting(), 0);
+
+  const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true, keys);
+  ASSERT_EQ(Point(saved.Width, saved.Height), Point(75, 40));
+  ASSERT_EQ(saved.Composite.Mode, "RGBA");
+  EXPECT_LE(Difference(saved.Merged.Pixels, OverWhite(saved.Composite.Pixels)).largest, 1);
+}
+
 // A 16-bit document is composed at 16 bits: colour dodge over dark colours and colour burn over
 // light ones, where rounding the layer to bytes would move the result by many levels, give
 // psd-tools' composite of the saved layers, the layer opaque on the left and half-transparent on
