@@ -137,9 +137,8 @@ def psd(times, counters, file):
 def flatten(counters):
     """The merged image of a 4000 x 3000 document with four 3000 x 2250 layers beside cairo
     compositing them in the same loop, and the peak memory of its save beside the merged image."""
-    for name, work, limit in (('BM_Flatten_OpaqueNormal', 'opaque normal layers', 1.0),
-                              ('BM_Flatten_HalfTransparentBlended', 'half-transparent normal/multiply/screen/overlay',
-                               2.0)):
+    for name, work, limit in (('BM_Flatten_OpaqueNormal', 'opaque, normal', 1.0),
+                              ('BM_Flatten_HalfTransparentBlended', 'half-transparent, 4 modes', 2.0)):
         ours, cairo = counters.get((name, 'engine_ms')), counters.get((name, 'cairo_ms'))
         row = 'flatten 4000x3000, four layers, %s' % work
         if ours is None or cairo is None:
@@ -150,7 +149,7 @@ def flatten(counters):
     for kind in ('Opaque', 'Blended'):
         name = 'BM_FlattenSave_PeakMemory_' + kind
         peak, merged = counters.get((name, 'peak_over_start_MB')), counters.get((name, 'merged_MB'))
-        row = 'PSD save of the flattened document (%s), peak RSS' % kind.lower()
+        row = 'PSD save of that document (%s layers), peak RSS' % kind.lower()
         if peak is None or merged is None:
             print('%-62s | not run' % row)
             continue
