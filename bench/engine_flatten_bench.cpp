@@ -14,18 +14,19 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/PeerComparison.h"
+#include "bench/ProcessMemory.h"
 #include "engine/base/Memory.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
+#include "engine/EngineStartup.h"
 #include "engine/formats/psd/PsdWriter.h"
+#include "engine/metadata/IOParams.h"
 #include "engine/render/LayerFlatten.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
@@ -126,15 +127,6 @@ const TLayerSet& Layers(bool Blended) {
   return Blended ? *blended : *opaque;
 }
 
-long StatusKB(const char* Field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(Field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
-  return -1;
-}
-
 // A save as the IO component makes it: the merged image flattened, then the document written
 // (the layers and the merged image) into a file. Peak resident memory above what the process
 // held before (the kernel's high-water mark reset first), beside the merged image's bytes.
@@ -142,7 +134,7 @@ void SavePeakMemory(benchmark::State& State, bool Blended) {
   const TLayerSet& set = Layers(Blended);
   const std::string file = GetTempDir() + "/pixolen-bench-flatten-" + std::to_string(getpid()) + ".psd";
   for (auto _ : State) {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    ResetPeakMemory();
     const long before = StatusKB("VmRSS");
     {
       TMXORVBitmap merged;

@@ -2,7 +2,8 @@
 // into a second view, which then shows the same; the layers themselves unchanged; a failed save
 // leaves the old file; a view without a picture saves nothing; the merged image is the layers'
 // composite (psd-tools' of the saved layers, blend modes included) over white, whatever the view
-// shows, in psd-tools, Pillow and ImageMagick, also for a picture kept in a temporary file.
+// shows, in psd-tools, Pillow and ImageMagick, also for a picture kept in a temporary file, for
+// opaque layers hiding others and at 16 bits for a 16-bit document.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -87,6 +88,17 @@ TViewForm GreyView() {
   f.View->SetBackground(RGB(190, 190, 190));
   f.View->SetEnableAlphaChannel(true);
   return f;
+}
+
+// The view's document with layer 0 selected, saved by its IO component and seen by psd-tools,
+// with psd-tools' composite of the layers, layer i blended with the mode of the key Keys[i].
+TPsdToolsView SavedInPsdTools(TViewForm& Form, const std::vector<std::string>& Keys) {
+  Form.View->SelectLayer(0);
+  TempDir dir;
+  const std::string file = dir.File("saved.psd");
+  Form.View->IOComponent()->SaveToFile(file);
+  EXPECT_EQ(Form.View->IOComponent()->Aborting(), 0);
+  return PsdToolsViewOf(ReadFileBytes(file), true, Keys);
 }
 
 }  // namespace
@@ -426,13 +438,7 @@ TEST_F(ViewTest, TheMergedImageOfOverlappingOpaqueLayersIsTheirCompositeInPsdToo
   }
   // A hole in the second layer, where the first and the picture show through.
   f.View->GetLayer(2)->Bitmap()->AlphaChannel()->FillRect(5, 4, 12, 9, 0);
-  f.View->SelectLayer(0);
-  TempDir dir;
-  const std::string file = dir.File("overlapping.psd");
-  f.View->IOComponent()->SaveToFile(file);
-  ASSERT_EQ(f.View->IOComponent()->Aborting(), 0);
-
-  const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true, keys);
+  const TPsdToolsView saved = SavedInPsdTools(f, keys);
   ASSERT_EQ(Point(saved.Width, saved.Height), Point(75, 40));
   ASSERT_EQ(saved.Composite.Mode, "RGBA");
   EXPECT_LE(Difference(saved.Merged.Pixels, OverWhite(saved.Composite.Pixels)).largest, 1);
@@ -472,13 +478,7 @@ TEST_F(ViewTest, TheMergedImageOfA16BitDocumentIsComposedAt16Bits) {
       for (Integer x = 0; x < W; ++x) alpha.SetPixelByte(x, y, Byte(x < W / 2 ? 255 : 120 + y));
     alpha.SetAlphaFull(false);
     layer.Operation = k.operation;
-    f.View->SelectLayer(0);
-    TempDir dir;
-    const std::string file = dir.File("deep.psd");
-    f.View->IOComponent()->SaveToFile(file);
-    ASSERT_EQ(f.View->IOComponent()->Aborting(), 0);
-
-    const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true, {"norm", k.key});
+    const TPsdToolsView saved = SavedInPsdTools(f, {"norm", k.key});
     ASSERT_EQ(saved.Depth, 16);
     ASSERT_EQ(saved.Composite.Mode, "RGBA");
     EXPECT_EQ(saved.Merged.Mode, "RGB");
