@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProcessMemory.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
@@ -380,22 +381,13 @@ void BM_ImageMagickWritePsd(benchmark::State& State) {
 }
 BENCHMARK(BM_ImageMagickWritePsd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-long StatusKB(const char* Field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(Field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
-  return -1;
-}
-
 // Peak resident memory of one decode above what the process held before it (the kernel's
 // high-water mark reset first), against the bitmap and the largest channel's packed bytes.
 void BM_PsdDecodePeakMemory(benchmark::State& State) {
   InitializeEngine();
   File();
   for (auto _ : State) {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    ResetPeakMemory();
     const long before = StatusKB("VmRSS");
     {
       TMXORVBitmap bitmap;

@@ -38,7 +38,7 @@ def load(folder):
             if b.get('run_type') == 'aggregate' and b.get('aggregate_name') != 'min':
                 continue
             times[key] = min(times.get(key, ms), ms)
-            for c in ('peak_over_start_MB', 'bitmap_MB', 'peak_rss_MB'):
+            for c in ('peak_over_start_MB', 'bitmap_MB', 'peak_rss_MB', 'merged_MB', 'engine_ms', 'cairo_ms'):
                 if c in b:
                     counters[(key, c)] = b[c]
     return times, counters
@@ -134,6 +134,29 @@ def psd(times, counters, file):
         print('%-62s | not run' % (work + ', peak RSS of pxdecode'))
 
 
+def flatten(counters):
+    """The merged image of a 4000 x 3000 document with four 3000 x 2250 layers beside cairo
+    compositing them in the same loop, and the peak memory of its save beside the merged image."""
+    for name, work, limit in (('BM_Flatten_OpaqueNormal', 'opaque, normal', 1.0),
+                              ('BM_Flatten_HalfTransparentBlended', 'half-transparent, 4 modes', 2.0)):
+        ours, cairo = counters.get((name, 'engine_ms')), counters.get((name, 'cairo_ms'))
+        row = 'flatten 4000x3000, four layers, %s' % work
+        if ours is None or cairo is None:
+            print('%-62s | not run' % row)
+            continue
+        line(row, fmt(ours), 'cairo %s' % fmt(cairo), '%.2fx' % (ours / cairo), '<= %.1fx' % limit,
+             ours / cairo <= limit)
+    for kind in ('Opaque', 'Blended'):
+        name = 'BM_FlattenSave_PeakMemory_' + kind
+        peak, merged = counters.get((name, 'peak_over_start_MB')), counters.get((name, 'merged_MB'))
+        row = 'PSD save of that document (%s layers), peak RSS' % kind.lower()
+        if peak is None or merged is None:
+            print('%-62s | not run' % row)
+            continue
+        line(row, '%.0f MB' % peak, 'the merged image %.0f MB + 16 MB' % merged, '%+.0f MB' % (peak - merged),
+             '<= +16 MB', peak <= merged + 16)
+
+
 def main():
     times, counters = load(sys.argv[1])
     print()
@@ -164,6 +187,7 @@ def main():
            'BM_ComponentRotate90Undo_6000x4000_24', 'BM_Memcpy_6000x4000_24', 'memcpy of the pixels', 8.0)
     slower(times, 'Rotate 30 degrees bicubic 4000x3000', 'BM_Rotate30_Bicubic_4000x3000',
            'BM_Pillow_Rotate30_Bicubic_4000x3000', 'Pillow rotate(30, BICUBIC, expand=True)', 1.0)
+    flatten(counters)
     first_paint(sys.argv[1])
 
 

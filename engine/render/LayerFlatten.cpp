@@ -1,227 +1,200 @@
 #include "engine/render/LayerFlatten.h"
 
 #include <algorithm>
-#include <cmath>
-#include <functional>
-#include <optional>
+#include <cstring>
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/ColorSpaces.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/render/LayerBlend.h"
-#include "engine/render/RenderKernels.h"
+#include "engine/render/LayerRows.h"
 #include "platform/rtl/Arith.h"
 
 namespace {
 
 constexpr Integer MinLayerSize = 2;
 
-// The part of a layer's bitmap drawn and where it lands at 100 %. A Cropped layer is cut at
-// the edges of layer 0's image (ImageWidth x ImageHeight), as the view cuts it.
-void PlaceFlat(const TMXORVLayer& L, Integer ImageWidth, Integer ImageHeight, TMXORVRectXYWH& Dest,
-               TMXORVRectXYWH& Source) {
-  const Integer bw = L.Bitmap()->Width(), bh = L.Bitmap()->Height();
-  const Integer w = L.GetWidth(), h = L.GetHeight();
-  Dest = {L.PosX, L.PosY, w, h};
-  Source = {0, 0, bw, bh};
-  if (!L.Cropped) return;
-  if (Dest.X < 0) {
-    Source.X = -Integer(Trunc(double(bw) / w * L.PosX));
-    Source.Width = bw - Source.X;
-    Dest.X = 0;
-    Dest.Width = L.PosX + w;
+// Whether Count alpha values are all 255, eight at a time.
+bool AllOpaque(const Byte* Alpha, Integer Count) {
+  Integer i = 0;
+  for (; i + 8 <= Count; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, Alpha + i, 8);
+    if (v != ~std::uint64_t(0)) return false;
   }
-  if (Dest.Y < 0) {
-    Source.Y = -Integer(Trunc(double(bh) / h * L.PosY));
-    Source.Height = bh - Source.Y;
-    Dest.Y = 0;
-    Dest.Height = L.PosY + h;
-  }
-  if (ImageWidth < Dest.X + Dest.Width) {
-    Dest.Width = ImageWidth - Dest.X;
-    Source.Width = Integer(Trunc(double(bw) / w * Dest.Width));
-  }
-  if (ImageHeight < Dest.Y + Dest.Height) {
-    Dest.Height = ImageHeight - Dest.Y;
-    Source.Height = Integer(Trunc(double(bh) / h * Dest.Height));
-  }
+  for (; i < Count; ++i)
+    if (Alpha[i] != 255) return false;
+  return true;
 }
 
-// Layer's bitmap as a document shows it through the mask layer Mask: a copy whose alpha channel
-// is the layer's own alpha times the mask's value (a document's mask scales the layer's
-// transparency; the view takes the smaller of the two), so that the layers stay as they are.
-std::unique_ptr<TMXORVBitmap> MaskedCopy(const TMXORVLayer& Layer, const TMXORVLayer& Mask) {
-  TMXORVBitmap& source = *Layer.Bitmap();
-  TMXORVBitmap* maskPixels = Mask.Bitmap();
-  TMXORVBitmap grey;
-  if (maskPixels->PixelFormat() != ie8g && !maskPixels->IsEmpty()) {
-    grey.Assign(maskPixels);
-    grey.SetPixelFormat(ie8g);
-    grey.RemoveAlphaChannel(false, 0);
-    maskPixels = &grey;
-  }
-  std::unique_ptr<TMXORVBitmap> alpha = MaskedLayerAlpha(Layer, nullptr, Mask, *maskPixels);
-  if (TMXORVBitmap* own = ReadableAlpha(source)) {
-    const TAccessModeScope reading(*own, AccessRead);
-    for (Integer y = 0; y < alpha->Height(); ++y) {
-      const Byte* o = own->Scanline(y);
-      Byte* a = alpha->Scanline(y);
-      for (Integer x = 0; x < alpha->Width(); ++x) a[x] = Byte((o[x] * a[x] + 127) / 255);
-    }
-  }
-  auto drawn = std::make_unique<TMXORVBitmap>();
-  drawn->AssignImage(source);
-  drawn->ReplaceAlphaChannel(std::move(alpha));
-  // The renderer's colour adjustments go with the pixels.
-  drawn->SetContrast(source.Contrast());
-  std::copy_n(source.ChannelOffsets(), 4, drawn->ChannelOffsets());
-  drawn->SetChannelOffsetsActive(source.ChannelOffsetsActive());
-  return drawn;
-}
-
-// Row gets, for every row Y of a Size.X x Size.Y picture that Bitmap covers when drawn at Dest
-// from its part Source (placed, resampled with Filter and adjusted as RenderToBitmapEx with its
-// alpha channel would draw it), the first column X, the number of columns, the colours there
-// and the bitmap's alpha values (null where it has none or a full one): nothing is blended.
-using TLayerRowSink =
-    std::function<void(Integer Y, Integer X, Integer Count, const TRGB* Colours, const Byte* Alpha)>;
-
-void LayerRows(TMXORVBitmap& Bitmap, TPoint Size, const TMXORVRectXYWH& Dest, const TMXORVRectXYWH& Source,
-               TResampleFilter Filter, const TLayerRowSink& Row) {
-  const TAccessModeScope reading(Bitmap, AccessRead);
-  TRenderRects r;
-  double rx, ry;
-  if (!PlaceRender(Size.X, Size.Y, Bitmap.Width(), Bitmap.Height(), Dest.X, Dest.Y, Dest.Width, Dest.Height,
-                   Source.X, Source.Y, Source.Width, Source.Height, r, rx, ry))
-    return;
-  if (RendersFiltered(Bitmap, r, Filter)) {
-    const std::unique_ptr<TMXORVBitmap> resampled = ResampleForRender(Bitmap, r, true, Filter);
-    LayerRows(*resampled, Size, {r.dx, r.dy, r.dw, r.dh}, {0, 0, r.dw, r.dh}, rfNone, Row);
-    return;
-  }
-  const Integer x2 = IMin(r.dx + r.dw - 1, Size.X - 1), y2 = IMin(r.dy + r.dh - 1, Size.Y - 1);
-  const std::vector<Integer> xm = BuildRenderMap(r.dx, x2, rx, r.sx, Bitmap.Width());
-  const std::vector<Integer> ym = BuildRenderMap(r.dy, y2, ry, r.sy, Bitmap.Height());
-  TMXORVBitmap* alpha = ReadableAlpha(Bitmap);
-  if (alpha && alpha->AlphaFull()) alpha = nullptr;
-  std::optional<TAccessModeScope> alphaReading;
-  if (alpha) alphaReading.emplace(*alpha, AccessRead);
-  const Integer n = x2 - r.dx + 1;
-  std::vector<Byte> values(alpha ? std::size_t(n) : 0);
-  const TRenderJob job{nullptr, r.dx, x2, r.dy, y2, xm.data(), ym.data(), &Bitmap, nullptr, 255, false, 0};
-  RenderColourRows(job, [&](Integer y, const TRGB* colours) {
-    if (alpha) {
-      const Byte* a = alpha->Scanline(ym[std::size_t(y - r.dy)]);
-      for (Integer i = 0; i < n; ++i) values[std::size_t(i)] = a[xm[std::size_t(i)]];
-    }
-    Row(y, r.dx, n, colours, alpha ? values.data() : nullptr);
-  });
-}
-
-constexpr float WordMax = 65535;
-
-// The layers composed so far, 16 bits a channel: straight colours (not multiplied by their
-// coverage) and how much of each pixel is covered.
-struct TComposed {
-  TMXORVBitmap& Colours;  // ieRGB48
-  TMXORVBitmap& Cover;    // ie16g
-};
-
-// One layer's row over the composed row, the way the W3C's Compositing and Blending Level 1
-// composes a layer with its backdrop: the layer's coverage as = its alpha x its opacity, its
-// colour blended only where something lies below it, Cs' = (1 - ab) x Cs + ab x B(Cb, Cs), then
-// laid over the backdrop with source-over.
-class TLayerComposer {
+// A drawable layer with what composing its rows needs: its operation's blend and the coverage
+// of each alpha value through its opacity.
+class TFlatLayer {
  public:
-  TLayerComposer(TComposed& Composed, TMXORVRenderOperation Operation, Integer Opacity)
-      : composed_(Composed), operation_(Operation), blend_(LayerBlendFor(Operation)),
-        opacity_(float(Opacity) / (255.0f * 255.0f)) {}
-
-  void Row(Integer Y, Integer X, Integer Count, const TRGB* Colours, const Byte* Alpha) {
-    const std::size_t n = std::size_t(Count);
-    backdrop_.resize(3 * n);
+  TFlatLayer(const TMXORVLayer& Layer, const TMXORVLayer* Mask, TPoint Size, Integer ImageWidth, Integer ImageHeight,
+             Integer Opacity)
+      : rows_(Layer, Mask, Size, ImageWidth, ImageHeight), operation_(Layer.Operation),
+        blend_(LayerBlendFor(Layer.Operation)), opaqueNormal_(!blend_ && Opacity == 255) {
+    // a x opacity of 255 x 255, rounded to 16 bits.
+    for (Int64 a = 0; a < 256; ++a) cover_[a] = Word((a * Opacity * FullCover + 65025 / 2) / 65025);
+    const std::size_t n = std::size_t(std::max(rows_.Right() - rows_.Left(), 0));
     source_.resize(3 * n);
-    blended_.resize(3 * n);
-    TRGB48* colour = reinterpret_cast<TRGB48*>(composed_.Colours.Scanline(Y)) + X;
-    Word* cover = reinterpret_cast<Word*>(composed_.Cover.Scanline(Y)) + X;
-    for (std::size_t i = 0; i < n; ++i) {
-      backdrop_[3 * i] = colour[i].b / WordMax;
-      backdrop_[3 * i + 1] = colour[i].g / WordMax;
-      backdrop_[3 * i + 2] = colour[i].r / WordMax;
-      source_[3 * i] = Colours[i].b / 255.0f;
-      source_[3 * i + 1] = Colours[i].g / 255.0f;
-      source_[3 * i + 2] = Colours[i].r / 255.0f;
+    if (blend_) blended_.resize(3 * n);
+  }
+
+  // Moves to target row Y; false when the layer has no pixels there.
+  bool Read(Integer Y) {
+    if (!rows_.Covers(Y)) return false;
+    rows_.Read(Y);
+    return true;
+  }
+  // Whether the row read covers columns From .. To - 1.
+  bool Spans(Integer From, Integer To) const { return rows_.Left() <= From && To <= rows_.Right(); }
+  // Whether it hides what lies below it there: normal, opaque and covering fully.
+  bool Hides(Integer From, Integer To) const {
+    return opaqueNormal_ && (!rows_.Alpha() || AllOpaque(rows_.Alpha() + (From - rows_.Left()), To - From));
+  }
+  TLayerRows& Rows() { return rows_; }
+
+  // Count pixels of the row read from column X on laid over Colours and Cover (those pixels of
+  // the picture so far); Covered when every one of them is covered fully.
+  void LayOverSpan(Integer X, Integer Count, Word* Colours, Word* Cover, bool Covered) {
+    rows_.Words(X, Count, source_.data());
+    const Word* blended = source_.data();
+    if (blend_) {
+      blend_(operation_, Colours, source_.data(), blended_.data(), Count);
+      blended = blended_.data();
     }
-    blend_(operation_, backdrop_.data(), source_.data(), blended_.data(), Count);
-    for (std::size_t i = 0; i < n; ++i) {
-      const float as = float(Alpha ? Alpha[i] : 255) * opacity_;
-      if (as <= 0) continue;
-      const float ab = cover[i] / WordMax, ao = as + ab * (1 - as);
-      float c[3];
-      for (std::size_t k = 0; k < 3; ++k) {
-        const float cb = backdrop_[3 * i + k], cs = (1 - ab) * source_[3 * i + k] + ab * blended_[3 * i + k];
-        c[k] = (as * cs + (1 - as) * ab * cb) / ao;
-      }
-      colour[i] = TRGB48{ToWord(c[2]), ToWord(c[1]), ToWord(c[0])};
-      cover[i] = ToWord(ao);
-    }
+    const Byte* alpha = rows_.Alpha() ? rows_.Alpha() + (X - rows_.Left()) : nullptr;
+    if (Covered)
+      LayOverCovered(Colours, blended, alpha, cover_, Count);
+    else
+      LayOver(Colours, Cover, source_.data(), blended, alpha, cover_, Count);
   }
 
  private:
-  static Word ToWord(float v) { return Word(std::lround(std::clamp(v, 0.0f, 1.0f) * WordMax)); }
-
-  TComposed& composed_;
+  TLayerRows rows_;
   TMXORVRenderOperation operation_;
   TLayerBlendRow blend_;
-  float opacity_;
-  std::vector<float> backdrop_, source_, blended_;
+  bool opaqueNormal_;
+  Word cover_[256];
+  std::vector<Word> source_, blended_;
 };
 
-// Every drawable layer composed in order, each through its opacity, its alpha channel and the
-// mask layer behind it, at its place and shown size, resampled with its own filter or none.
-void ComposeLayers(const TFlatLayers& Layers, TComposed& Composed) {
-  const TPoint size{Composed.Cover.Width(), Composed.Cover.Height()};
-  const Integer imageWidth = Layers[0]->Bitmap()->Width(), imageHeight = Layers[0]->Bitmap()->Height();
-  for (std::size_t i = 0; i < Layers.size(); ++i) {
-    const TMXORVLayer& layer = *Layers[i];
-    const Integer opacity = IMin(layer.Transparency, 255);
-    if (!LayerDrawable(layer) || opacity <= 0) continue;
-    std::unique_ptr<TMXORVBitmap> masked;
-    if (i + 1 < Layers.size() && Layers[i + 1]->IsMask && !layer.IsMask) masked = MaskedCopy(layer, *Layers[i + 1]);
-    TMXORVRectXYWH dst, src;
-    PlaceFlat(layer, imageWidth, imageHeight, dst, src);
-    TLayerComposer composer(Composed, layer.Operation, opacity);
-    LayerRows(masked ? *masked : *layer.Bitmap(), size, dst, src, layer.UseOwnFilter ? layer.Filter : rfNone,
-              [&composer](Integer Y, Integer X, Integer Count, const TRGB* Colours, const Byte* Alpha) {
-                composer.Row(Y, X, Count, Colours, Alpha);
-              });
-  }
-}
+// The flattened picture composed row by row: each target row through every layer that covers
+// it, the picture so far one row of straight colours and coverage at 16 bits a channel. Where a
+// normal layer covers fully, nothing below it is read; where nothing lies over it either, its
+// pixels are copied when they are the target's own format.
+class TFlattener {
+ public:
+  TFlattener(std::vector<std::unique_ptr<TFlatLayer>>& Layers, TMXORVBitmap& Target)
+      : layers_(Layers), target_(Target), width_(Target.Width()), deep_(Target.PixelFormat() == ieRGB48),
+        colours_(3 * std::size_t(width_)), cover_(std::size_t(width_)) {}
 
-// Target's pixels and alpha channel from the composed picture, 8 bits a channel: the colours,
-// white where nothing covers the pixel; no alpha channel when every pixel is covered fully.
-void StoreComposed(TComposed& Composed, TMXORVBitmap& Target) {
-  TMXORVBitmap& alpha = *Target.GetAlphaChannel();
-  bool full = true;
-  const auto toByte = [](Word v) { return Byte((v + 128) / 257); };
-  for (Integer y = 0; y < Target.Height(); ++y) {
-    const TRGB48* colour = reinterpret_cast<const TRGB48*>(Composed.Colours.Scanline(y));
-    const Word* cover = reinterpret_cast<const Word*>(Composed.Cover.Scanline(y));
-    TRGB* p = reinterpret_cast<TRGB*>(Target.Scanline(y));
-    Byte* a = alpha.Scanline(y);
-    for (Integer x = 0; x < Target.Width(); ++x) {
-      a[x] = toByte(cover[x]);
-      full = full && a[x] == 255;
-      p[x] = cover[x] == 0 ? TRGB{255, 255, 255} : TRGB{toByte(colour[x].b), toByte(colour[x].g), toByte(colour[x].r)};
-    }
+  void ComposeRow(Integer Y) {
+    row_ = target_.Scanline(Y);
+    full_ = true;
+    active_.clear();
+    cuts_.assign({0, width_});
+    for (const auto& l : layers_)
+      if (l->Read(Y)) {
+        active_.push_back(l.get());
+        cuts_.push_back(l->Rows().Left());
+        cuts_.push_back(l->Rows().Right());
+      }
+    std::sort(cuts_.begin(), cuts_.end());
+    for (std::size_t i = 0; i + 1 < cuts_.size(); ++i)
+      if (cuts_[i] < cuts_[i + 1]) ComposeSpan(cuts_[i], cuts_[i + 1]);
+    StoreAlpha(Y);
   }
-  Target.ReleaseAllRows();
-  alpha.ReleaseAllRows();
-  if (full)
-    Target.RemoveAlphaChannel(false, 0);
-  else
-    alpha.SetAlphaFull(false);
+
+  void Finish() {
+    target_.ReleaseAllRows();
+    if (alpha_) alpha_->ReleaseAllRows();
+  }
+
+ private:
+  // Columns From .. To - 1, which the same layers cover.
+  void ComposeSpan(Integer From, Integer To) {
+    const Integer n = To - From;
+    Word* colours = colours_.data() + 3 * From;
+    Word* cover = cover_.data() + From;
+    // The topmost layer that hides what lies below it; only it and the layers above it show.
+    std::size_t first = 0;
+    TFlatLayer* base = nullptr;
+    for (std::size_t i = active_.size(); i-- > 0;)
+      if (active_[i]->Spans(From, To) && active_[i]->Hides(From, To)) {
+        base = active_[i];
+        first = i + 1;
+        break;
+      }
+    bool over = false;
+    for (std::size_t i = first; i < active_.size(); ++i) over = over || active_[i]->Spans(From, To);
+    static_assert(FullCover == 0xFFFF);
+    std::memset(cover, base ? 0xFF : 0, 2 * std::size_t(n));
+    const std::size_t size = deep_ ? 6 : 3;
+    if (const Byte* own = base && !over ? base->Rows().Pixels(From, target_.PixelFormat()) : nullptr) {
+      std::memcpy(row_ + size * std::size_t(From), own, size * std::size_t(n));
+      return;
+    }
+    if (base)
+      base->Rows().Words(From, n, colours);
+    else
+      std::fill_n(colours, 3 * std::size_t(n), 0);
+    for (std::size_t i = first; i < active_.size(); ++i)
+      if (active_[i]->Spans(From, To)) active_[i]->LayOverSpan(From, n, colours, cover, base);
+    // Over a layer that covers fully, every pixel stays covered fully.
+    if (!base) full_ = full_ && std::all_of(cover, cover + n, [](Word v) { return ToByte(v) == 255; });
+    Store(From, n, colours, cover, base);
+  }
+
+  // The composed colours into the target row, white where nothing covers the pixel.
+  void Store(Integer From, Integer Count, const Word* Colours, const Word* Cover, bool Covered) {
+    if (deep_) {
+      TRGB48* p = reinterpret_cast<TRGB48*>(row_) + From;
+      for (Integer x = 0; x < Count; ++x, Colours += 3)
+        p[x] = Cover[x] == 0 ? TRGB48{FullCover, FullCover, FullCover} : TRGB48{Colours[2], Colours[1], Colours[0]};
+      return;
+    }
+    TRGB* p = reinterpret_cast<TRGB*>(row_) + From;
+    NarrowWords(Colours, reinterpret_cast<Byte*>(p), 3 * Count);
+    if (Covered) return;
+    for (Integer x = 0; x < Count; ++x)
+      if (Cover[x] == 0) p[x] = TRGB{255, 255, 255};
+  }
+
+  // Row Y of the alpha channel, which the target gets (all 255 so far) at the first pixel not
+  // covered fully.
+  void StoreAlpha(Integer Y) {
+    if (!alpha_ && full_) return;
+    const Word* cover = cover_.data();
+    if (!alpha_) {
+      alpha_ = target_.GetAlphaChannel();
+      alpha_->SetAlphaFull(false);
+    }
+    Byte* a = alpha_->Scanline(Y);
+    for (Integer x = 0; x < width_; ++x) a[x] = ToByte(cover[x]);
+  }
+
+  static Byte ToByte(Word v) { return Byte((v + 128) / 257); }
+
+  std::vector<std::unique_ptr<TFlatLayer>>& layers_;
+  TMXORVBitmap& target_;
+  TMXORVBitmap* alpha_ = nullptr;
+  const Integer width_;
+  const bool deep_;
+  Byte* row_ = nullptr;
+  bool full_ = true;  // every pixel of the row so far covered fully
+  std::vector<Word> colours_, cover_;
+  std::vector<TFlatLayer*> active_;  // the layers on the row, bottom first
+  std::vector<Integer> cuts_;        // where layers on the row start and end
+};
+
+// Layer 0's bitmap holds 16 bits a channel: the flattened picture keeps them.
+bool Deep(const TMXORVLayer& First) {
+  const TMXORVPixelFormat f = First.Bitmap()->PixelFormat();
+  return f == ieRGB48 || f == ie16g;
 }
 
 }  // namespace
@@ -276,12 +249,19 @@ void FlattenLayers(const TFlatLayers& Layers, TMXORVBitmap& Target) {
   if (Layers.empty()) return;
   const TPoint extent = FlattenedExtent(Layers);
   if (extent.X <= 0 || extent.Y <= 0) return;
-  // Pictures of their size: a large one goes to a temporary file, as any picture would.
-  TMXORVBitmap colours(extent.X, extent.Y, ieRGB48), cover(extent.X, extent.Y, ie16g);
-  colours.Fill(0);
-  cover.Fill(0);
-  TComposed composed{colours, cover};
-  ComposeLayers(Layers, composed);
-  Target.Allocate(extent.X, extent.Y, ie24RGB);
-  StoreComposed(composed, Target);
+  const Integer imageWidth = Layers[0]->Bitmap()->Width(), imageHeight = Layers[0]->Bitmap()->Height();
+  std::vector<std::unique_ptr<TFlatLayer>> layers;
+  for (std::size_t i = 0; i < Layers.size(); ++i) {
+    const TMXORVLayer& layer = *Layers[i];
+    const Integer opacity = IMin(layer.Transparency, 255);
+    if (!LayerDrawable(layer) || opacity <= 0) continue;
+    const TMXORVLayer* mask = i + 1 < Layers.size() && Layers[i + 1]->IsMask && !layer.IsMask ? Layers[i + 1] : nullptr;
+    layers.push_back(std::make_unique<TFlatLayer>(layer, mask, extent, imageWidth, imageHeight, opacity));
+  }
+  // A picture of its size: a large one goes to a temporary file, as any picture would.
+  Target.Allocate(extent.X, extent.Y, Deep(*Layers[0]) ? ieRGB48 : ie24RGB);
+  Target.RemoveAlphaChannel(false, 0);
+  TFlattener flattener(layers, Target);
+  for (Integer y = 0; y < extent.Y; ++y) flattener.ComposeRow(y);
+  flattener.Finish();
 }

@@ -32,10 +32,11 @@ std::unique_ptr<TMXORVBitmap> MaskedLayerAlpha(const TMXORVLayer& Layer, TMXORVB
                                                const TMXORVLayer& Mask, TMXORVBitmap& MaskPixels);
 
 // Target becomes the layers composed over nothing, as other programs compose a document's layers:
-// ie24RGB of the flattened extent with an alpha channel saying how much of each pixel they cover
-// (none when they cover every pixel fully). Each layer covers by its alpha times its opacity
-// (and times the value of the mask layer after it), its operation blends it with what lies below
-// it (LayerBlendFor) and it is laid over that; the colours are the picture's own, not laid over
+// ie24RGB of the flattened extent (ieRGB48 when layer 0's bitmap is ieRGB48 or ie16g) with an
+// alpha channel saying how much of each pixel they cover (none when they cover every pixel
+// fully). Each layer covers by its alpha times its opacity (and times the value of the mask
+// layer after it), its operation blends it with what lies below it (LayerBlendFor) and it is laid
+// over that, at 16 bits a channel, row by row; the colours are the picture's own, not laid over
 // any background, and white where nothing covers the pixel. An empty extent leaves Target as it
 // is. The layers are only read.
 void FlattenLayers(const TFlatLayers& Layers, TMXORVBitmap& Target);

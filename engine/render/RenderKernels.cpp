@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/pixels/PixelRows.h"
@@ -320,17 +321,14 @@ constexpr TRenderKernel Pair(bool Blended) {
 }
 
 template <class P>
-bool ColourRows(const TRenderJob& job, const TColourRowSink& row) {
-  P pixels(job);
-  if (!pixels.Ready()) return false;
+TColourRowReader ColourReader(const TRenderJob& job) {
+  auto pixels = std::make_shared<P>(job);
+  if (!pixels->Ready()) return nullptr;
   const Integer n = job.X2 - job.X1 + 1;
-  std::vector<TRGB> colour(std::size_t(n) + 1);  // one spare for the 4-byte moves
-  for (Integer y = job.Y1; y <= job.Y2; ++y) {
-    // Without an operation the destination colours are not read: the colours stand in for them.
-    pixels.Colours(job.Source->Scanline(job.YMap[y - job.Y1]), colour.data(), colour.data(), n);
-    row(y, colour.data());
-  }
-  return true;
+  // Without an operation the destination colours are not read: the colours stand in for them.
+  return [pixels, job, n](Integer y, TRGB* colours) {
+    pixels->Colours(job.Source->Scanline(job.YMap[y - job.Y1]), colours, colours, n);
+  };
 }
 
 // Use.template operator()<P>() with the pixel reader P of Format; None for a format without one.
@@ -356,8 +354,9 @@ TRenderKernel RenderKernelFor(TMXORVPixelFormat Format, bool Blended) {
   return WithPixels<TRenderKernel>(Format, nullptr, [Blended]<class P>() { return Pair<P>(Blended); });
 }
 
-bool RenderColourRows(const TRenderJob& Job, const TColourRowSink& Row) {
-  return WithPixels<bool>(Job.Source->PixelFormat(), false, [&]<class P>() { return ColourRows<P>(Job, Row); });
+TColourRowReader ColourRowReader(const TRenderJob& Job) {
+  return WithPixels<TColourRowReader>(Job.Source->PixelFormat(), nullptr,
+                                      [&]<class P>() { return ColourReader<P>(Job); });
 }
 
 void RenderRowsDirect(const TRenderJob& Job, Integer Dx, Integer Dy) {

@@ -66,12 +66,14 @@ using TRenderKernel = void (*)(const TRenderJob& Job);
 // the alpha channel is used.
 TRenderKernel RenderKernelFor(TMXORVPixelFormat Format, bool Blended);
 
-// The colours the opaque kernel of Job.Source's format would write into each destination row
-// Y1..Y2 (after the channel adjustment; Job.Operation must be 0), handed to Row (Y, the
-// X2 - X1 + 1 colours) instead of being written; DestRows and Alpha are not used. False when
-// the source shows nothing (ie8p without a palette, a format without a kernel).
-using TColourRowSink = std::function<void(Integer Y, const TRGB* Colours)>;
-bool RenderColourRows(const TRenderJob& Job, const TColourRowSink& Row);
+// The colours the opaque kernel of Job.Source's format would write into destination row Y of
+// Y1..Y2 (after the channel adjustment; Job.Operation must be 0), put into Colours (X2 - X1 + 1
+// of them, with room for one more) instead of being written; DestRows and Alpha are not used.
+// Made once for the job, whose tables and source must outlive it, and then asked row by row in
+// any order. Null when the source shows nothing (ie8p without a palette, a format without a
+// kernel).
+using TColourRowReader = std::function<void(Integer Y, TRGB* Colours)>;
+TColourRowReader ColourRowReader(const TRenderJob& Job);
 
 // 1:1 copy of an opaque ie24RGB source without adjustment: destination row y gets the pixels
 // from (X1 + Dx, y + Dy) of the source, which must hold them.

@@ -197,7 +197,12 @@ void TMxOrvkCoretampilvcl::RenderLayers(TMXORVBitmap& Target, TRenderRowTable* T
 void TMxOrvkCoretampilvcl::FlattenLayersTo(TMXORVBitmap& Target) {
   const TMXORVLayer& l0 = *layers_[0];
   const TPoint extent = FlattenedExtent(LayerList(layers_));
-  if (Target.PixelFormat() != ie24RGB || Target.IsEmpty()) Target.Allocate(1, 1, ie24RGB);
+  // A new target is the background wherever no layer covers it, its first pixel too: the canvas
+  // grows from it.
+  if (Target.PixelFormat() != ie24RGB || Target.IsEmpty()) {
+    Target.Allocate(1, 1, ie24RGB);
+    Target.Fill(double(Background()));
+  }
   Target.ResizeCanvas(extent.X, extent.Y, Background(), 255, 0, 0);
   const double zx = zoomX_, zy = zoomY_;
   const Integer vx = viewX_, vy = viewY_, iw = imageWidth_, ih = imageHeight_;

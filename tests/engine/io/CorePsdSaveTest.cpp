@@ -2,8 +2,10 @@
 // into a second view, which then shows the same; the layers themselves unchanged; a failed save
 // leaves the old file; a view without a picture saves nothing; the merged image is the layers'
 // composite (psd-tools' of the saved layers, blend modes included) over white, whatever the view
-// shows, in psd-tools, Pillow and ImageMagick, also for a picture kept in a temporary file.
+// shows, in psd-tools, Pillow and ImageMagick, also for a picture kept in a temporary file, for
+// opaque layers hiding others and at 16 bits for a 16-bit document.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +88,17 @@ TViewForm GreyView() {
   f.View->SetBackground(RGB(190, 190, 190));
   f.View->SetEnableAlphaChannel(true);
   return f;
+}
+
+// The view's document with layer 0 selected, saved by its IO component and seen by psd-tools,
+// with psd-tools' composite of the layers, layer i blended with the mode of the key Keys[i].
+TPsdToolsView SavedInPsdTools(TViewForm& Form, const std::vector<std::string>& Keys) {
+  Form.View->SelectLayer(0);
+  TempDir dir;
+  const std::string file = dir.File("saved.psd");
+  Form.View->IOComponent()->SaveToFile(file);
+  EXPECT_EQ(Form.View->IOComponent()->Aborting(), 0);
+  return PsdToolsViewOf(ReadFileBytes(file), true, Keys);
 }
 
 }  // namespace
@@ -391,6 +404,88 @@ TEST_F(ViewTest, TheMergedImageDoesNotDependOnHowTheViewShowsTheLayers) {
   const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(dir.File("plain.psd")));
   EXPECT_EQ(saved.Pillow.Pixels, RgbOf(RgbaPicture(flattened).Pixels));
   EXPECT_DOUBLE_EQ(f.View->Zoom(), 237);
+}
+
+// Opaque normal layers overlapping each other and a partly transparent picture, one with a
+// transparent hole and one reaching past the picture's right edge, under a half-transparent
+// multiply layer and a half-transparent normal one: where an opaque layer covers, what lies below
+// it is hidden, and the merged image is still psd-tools' composite of the saved layers.
+TEST_F(ViewTest, TheMergedImageOfOverlappingOpaqueLayersIsTheirCompositeInPsdTools) {
+  TViewForm f = GreyView();
+  TMXORVBitmap& ground = *f.View->GetEngineBitmap();
+  ground.Assign(SmoothPicture(60, 40, ie24RGB).get());
+  TMXORVBitmap& fade = *ground.GetAlphaChannel();
+  for (Integer y = 0; y < 40; ++y)
+    for (Integer x = 0; x < 60; ++x) fade.SetPixelByte(x, y, Byte(y < 20 ? 255 : 255 - x * 4));
+  fade.SetAlphaFull(false);
+  struct TPlace {
+    Integer x, y, w, h;
+    TMXORVRenderOperation operation;
+    Integer alpha;  // of every pixel (255: opaque, with a transparency channel)
+  };
+  const TPlace places[] = {{4, 3, 30, 20, 0, 255}, {20, 10, 30, 24, 0, 255}, {45, 25, 30, 10, 0, 255},
+                           {10, 8, 40, 20, 4, 140}, {0, 30, 35, 8, 0, 100}};
+  std::vector<std::string> keys{"norm"};
+  for (const TPlace& p : places) {
+    TMXORVLayer& layer = *f.View->GetLayer(f.View->AddLayer());
+    layer.Bitmap()->Assign(NoisePicture(p.w, p.h, ie24RGB, std::uint32_t(p.x + p.y)).get());
+    layer.Bitmap()->GetAlphaChannel()->Fill(p.alpha);
+    layer.Bitmap()->AlphaChannel()->SetAlphaFull(false);
+    layer.PosX = p.x;
+    layer.PosY = p.y;
+    layer.Operation = p.operation;
+    keys.push_back(p.operation == 4 ? "mul " : "norm");
+  }
+  // A hole in the second layer, where the first and the picture show through.
+  f.View->GetLayer(2)->Bitmap()->AlphaChannel()->FillRect(5, 4, 12, 9, 0);
+  const TPsdToolsView saved = SavedInPsdTools(f, keys);
+  ASSERT_EQ(Point(saved.Width, saved.Height), Point(75, 40));
+  ASSERT_EQ(saved.Composite.Mode, "RGBA");
+  EXPECT_LE(Difference(saved.Merged.Pixels, OverWhite(saved.Composite.Pixels)).largest, 1);
+}
+
+// A 16-bit document is composed at 16 bits: colour dodge over dark colours and colour burn over
+// light ones, where rounding the layer to bytes would move the result by many levels, give
+// psd-tools' composite of the saved layers, the layer opaque on the left and half-transparent on
+// the right.
+TEST_F(ViewTest, TheMergedImageOfA16BitDocumentIsComposedAt16Bits) {
+  constexpr Integer W = 40, H = 24;
+  struct TCase {
+    TMXORVRenderOperation operation;
+    const char* key;
+    bool light;  // the ground light and the layer dark, or the other way round
+  };
+  // A 16-bit picture of Value (x, y, channel: 0 red, 1 green, 2 blue) near black, or near white,
+  // held in memory as a loaded 16-bit document is.
+  const auto deep = [](TMXORVBitmap& B, bool Light, Integer Spread, Integer (*Value)(Integer, Integer, Integer)) {
+    B.SetLocation(ieMemory);
+    B.Allocate(W, H, ieRGB48);
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x)
+        for (Integer c = 0; c < 3; ++c) {
+          const Word v = Word(Light ? 65535 - Value(x, y, c) % Spread : Value(x, y, c) % Spread);
+          std::memcpy(B.Scanline(y) + 6 * x + 2 * c, &v, 2);
+        }
+  };
+  for (const TCase& k : {TCase{18, "div ", false}, TCase{19, "idiv", true}}) {
+    SCOPED_TRACE(k.key);
+    TViewForm f = GreyView();
+    deep(*f.View->GetEngineBitmap(), k.light, 1600, [](Integer x, Integer y, Integer c) { return x * 41 + y * 13 + c * 211; });
+    TMXORVLayer& layer = *f.View->GetLayer(f.View->AddLayer());
+    deep(*layer.Bitmap(), !k.light, 1400, [](Integer x, Integer y, Integer c) { return 1 + x * 29 + y * 7 + c * 97; });
+    TMXORVBitmap& alpha = *layer.Bitmap()->GetAlphaChannel();
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) alpha.SetPixelByte(x, y, Byte(x < W / 2 ? 255 : 120 + y));
+    alpha.SetAlphaFull(false);
+    layer.Operation = k.operation;
+    const TPsdToolsView saved = SavedInPsdTools(f, {"norm", k.key});
+    ASSERT_EQ(saved.Depth, 16);
+    ASSERT_EQ(saved.Composite.Mode, "RGBA");
+    EXPECT_EQ(saved.Merged.Mode, "RGB");
+    // psd-tools makes bytes of both by truncating, the composite from 255 x c, the merged
+    // image from 16-bit values / 256.
+    EXPECT_LE(Difference(saved.Merged.Pixels, RgbOf(saved.Composite.Pixels)).largest, 2);
+  }
 }
 
 // A picture too large for memory goes to a temporary file; its merged image is still drawn

@@ -217,6 +217,28 @@ TEST_F(ViewTest, FlatteningIntoAPictureKeptInAFileDrawsTheLayersToo) {
   EXPECT_EQ(PixelBytes(file), PixelBytes(memory));
 }
 
+// A new picture is the background wherever no layer covers it, its first pixel as well as the
+// rest (layer 0 is fully transparent here), whether it is held in memory or in a file.
+TEST_F(ViewTest, FlatteningIntoANewPictureLeavesNoPixelUnset) {
+  const TColor background = RGB(20, 200, 90);
+  for (const Int64 threshold : {Int64(1) << 40, Int64(0)}) {
+    SCOPED_TRACE(threshold == 0 ? "in a file" : "in memory");
+    TViewForm f = BuildViewForm(100, 100);
+    f.View->SetBackground(background);
+    f.View->SetEnableAlphaChannel(true);
+    LoadSolid(*f.View->GetEngineBitmap(), 6, 4, clRed);
+    TMXORVBitmap& alpha = *f.View->GetEngineBitmap()->GetAlphaChannel();
+    alpha.Fill(0);
+    alpha.SetAlphaFull(false);
+    const ScopedThreshold storage(threshold);
+    TMXORVBitmap out;
+    f.View->FlattenLayersTo(out);
+    ASSERT_EQ(Point(out.Width(), out.Height()), Point(6, 4));
+    for (Integer y = 0; y < 4; ++y)
+      for (Integer x = 0; x < 6; ++x) EXPECT_EQ(out.GetPixelAsRGB(x, y), ColorToTRGB(background)) << x << "," << y;
+  }
+}
+
 TEST_F(ViewTest, FlatteningAViewWithoutAPictureGivesAnEmptyPicture) {
   TViewForm f = BuildViewForm(100, 100);
   ASSERT_TRUE(f.View->GetEngineBitmap()->IsEmpty());
