@@ -6,6 +6,7 @@
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
+#include "engine/formats/psd/PsdBlendModes.h"
 #include "engine/formats/psd/PsdChannel.h"
 #include "engine/pixels/Resample.h"
 #include "platform/rtl/SysUtils.h"
@@ -107,7 +108,8 @@ void WriteRecord(TPsdWriteState& S, const TPsdLayerEntry& E, std::vector<Int64>&
     out.WriteWord(Word(id));
     ChannelLengths.push_back(out.Reserve(4));
   }
-  out.WriteBytes("8BIMnorm", 8);
+  out.WriteBytes("8BIM", 4);
+  out.WriteBytes(PsdBlendKey(L.Operation), 4);
   out.WriteByte(Byte(std::clamp<Integer>(L.Transparency, 0, 255)));
   out.WriteByte(0);                    // clipping: base
   out.WriteByte(L.Visible ? 0 : 2);    // flags: hidden

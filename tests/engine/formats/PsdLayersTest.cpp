@@ -110,6 +110,30 @@ TEST_F(PsdLayers, RecordsMasksNamesAndPixelsReachTheList) {
   EXPECT_EQ(load.Bitmap.Width(), 1);
 }
 
+TEST_F(PsdLayers, BlendModesBecomeTheOperationsThatComputeThem) {
+  // Modes without an operation of the same formula (hue, linear burn, dissolve, a group's pass
+  // through, an unknown key) are read as normal.
+  const struct {
+    const char* Key;
+    TMXORVRenderOperation Operation;
+  } cases[] = {
+      {"norm", 0},  {"lddg", 1},  {"diff", 2},  {"mul ", 4}, {"lite", 8}, {"dark", 9},  {"scrn", 11},
+      {"smud", 13}, {"over", 14}, {"hLit", 15}, {"sLit", 16}, {"div ", 18}, {"idiv", 19}, {"hue ", 0},
+      {"lbrn", 0},  {"diss", 0},  {"pass", 0},  {"MUL ", 0}, {"\0\0\0\0", 0},
+  };
+  std::vector<TPsdTestLayer> layers;
+  for (const auto& c : cases) {
+    layers.push_back(RgbLayer(1, 1, 2, 2, 1));
+    layers.back().BlendKey = std::string(c.Key, 4);
+  }
+  TPsdLoad load;
+  load.Run(BuildPsd(RgbDocument(4, 4, layers)).Bytes, true);
+  ASSERT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(load.Layers[i]->Operation, cases[i].Operation) << cases[i].Key;
+}
+
 // A Unicode name block: "8BIMluni", the length Length, the count Count, the units and Pad zeros.
 std::vector<Byte> LuniBlock(Cardinal Length, Cardinal Count, const std::vector<Word>& Units, std::size_t Pad = 0) {
   std::vector<Byte> b{'8', 'B', 'I', 'M', 'l', 'u', 'n', 'i'};

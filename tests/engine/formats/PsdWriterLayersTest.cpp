@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,38 @@ TEST_F(PsdWriterLayers, AFilteredOneBitLayerComesBackInTheDocumentsFormat) {
   EXPECT_EQ(load.Layers[0]->Bitmap()->Width(), 8);
   EXPECT_EQ(layer->Bitmap()->PixelFormat(), ie1g);
   EXPECT_EQ(layer->Bitmap()->Width(), 4);
+}
+
+TEST_F(PsdWriterLayers, EachLayerKeepsItsOperationAsItsBlendMode) {
+  // Operations computed as a PSD blend mode are written as that mode, which psd-tools names and
+  // our reader turns back into the operation; every other operation is written as normal.
+  const std::map<TMXORVRenderOperation, std::string> modes{
+      {0, "NORMAL"},     {1, "LINEAR_DODGE"}, {2, "DIFFERENCE"}, {4, "MULTIPLY"},    {8, "LIGHTEN"},
+      {9, "DARKEN"},     {11, "SCREEN"},      {13, "EXCLUSION"}, {14, "OVERLAY"},    {15, "HARD_LIGHT"},
+      {16, "SOFT_LIGHT"}, {18, "COLOR_DODGE"}, {19, "COLOR_BURN"},
+  };
+  auto merged = NoisePicture(8, 6, ie24RGB, 1);
+  std::vector<std::unique_ptr<TMXORVLayer>> owned;
+  TPsdWriteLayers layers;
+  for (Integer op = 0; op <= 38; ++op) {
+    owned.push_back(NewLayer(NoisePicture(3, 2, ie24RGB, std::uint32_t(op)), 1, 1, std::to_string(op)));
+    owned.back()->Operation = TMXORVRenderOperation(op);
+    layers.push_back(owned.back().get());
+  }
+  const std::vector<Byte> psd = WritePsd(*merged, layers);
+  const TPsdToolsView tools = PsdToolsViewOf(psd);
+  TPsdLoad load;
+  load.Run(psd, true);
+  ASSERT_EQ(load.Aborting, 0);
+  ASSERT_EQ(tools.Layers.size(), layers.size());
+  ASSERT_EQ(load.Layers.size(), layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const TMXORVRenderOperation op = layers[i]->Operation;
+    SCOPED_TRACE(int(op));
+    const bool mapped = modes.count(op) > 0;
+    EXPECT_EQ(tools.Layers[i].BlendMode, mapped ? modes.at(op) : "NORMAL");
+    EXPECT_EQ(load.Layers[i]->Operation, mapped ? op : 0);
+  }
 }
 
 TEST_F(PsdWriterLayers, SixteenBitDocumentsKeepEightBitMaskRows) {
