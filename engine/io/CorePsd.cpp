@@ -98,10 +98,11 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     if (layersToView) {
       CopyLayersToView(*view, layers, *params_);
     } else if (read && layers.size() == 1) {
-      // A merged image without transparency of its own was stored over white as well.
-      const bool ownAlpha = bitmap_->HasAlphaChannel();
+      // A merged image without transparency of its own was stored over white as well, unless it
+      // holds indices (the reader gives an indexed document's colour table as the palette).
+      const bool overWhite = !bitmap_->HasAlphaChannel() && params_->PaletteCount() == 0;
       AlphaFromSingleLayer(*bitmap_, *layers[0]);
-      if (!ownAlpha) PsdUnblendMerged(*bitmap_);
+      if (overWhite) PsdUnblendMerged(*bitmap_);
     }
     layers.clear();
     ApplyDefaultDPI();

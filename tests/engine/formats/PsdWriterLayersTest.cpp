@@ -259,6 +259,34 @@ TEST_F(PsdWriterLayers, AFilteredOneBitLayerComesBackInTheDocumentsFormat) {
   EXPECT_EQ(layer->Bitmap()->Width(), 4);
 }
 
+TEST_F(PsdWriterLayers, AnIndexedDocumentMapsEveryLayerToItsColourTable) {
+  // Layers beside an indexed picture are written with it, each over the document's one table.
+  TMXORVBitmap merged(4, 4, ie8p);
+  for (Integer i = 0; i < 256; ++i) merged.SetPaletteEntry(i, MakeRGB(Byte(i), 0, Byte(255 - i)));
+  merged.Fill(0);
+  // A layer with its own palette, half transparent: index 1 is the document's colour 200.
+  auto own = NewLayer(std::make_unique<TMXORVBitmap>(2, 1, ie8p), 0, 0, "own");
+  own->Bitmap()->SetPaletteEntry(1, MakeRGB(200, 0, 55));
+  own->Bitmap()->SetPaletteEntry(2, MakeRGB(10, 0, 244));
+  own->Bitmap()->Scanline(0)[0] = 1;
+  own->Bitmap()->Scanline(0)[1] = 2;
+  own->Bitmap()->GetAlphaChannel()->Fill(128);
+  auto colour = NewLayer(std::make_unique<TMXORVBitmap>(1, 1, ie24RGB), 0, 0, "colour");
+  colour->Bitmap()->SetPixelRGB(0, 0, MakeRGB(99, 0, 156));
+  TPsdLoad load;
+  load.Run(WritePsd(merged, {own.get(), colour.get()}), true);
+  ASSERT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 2u);
+  TMXORVBitmap& back = *load.Layers[0]->Bitmap();
+  EXPECT_EQ(back.Scanline(0)[0], 200);
+  EXPECT_EQ(back.Scanline(0)[1], 10);
+  EXPECT_EQ(back.GetPixelAsRGB(0, 0), MakeRGB(200, 0, 55));
+  ASSERT_TRUE(back.HasAlphaChannel());
+  EXPECT_EQ(back.GetAlpha(1, 0), 128);
+  EXPECT_EQ(load.Layers[1]->Bitmap()->Scanline(0)[0], 99);
+  EXPECT_EQ(own->Bitmap()->Scanline(0)[0], 1);  // the layer keeps its own palette and indices
+}
+
 TEST_F(PsdWriterLayers, EachLayerKeepsItsOperationAsItsBlendMode) {
   // Operations computed as a PSD blend mode are written as that mode, which psd-tools names and
   // our reader turns back into the operation; every other operation is written as normal.
