@@ -44,12 +44,14 @@ void AlphaFromSingleLayer(TMXORVBitmap& Image, TMXORVLayer& Layer) {
 }
 
 // The layers into the view: the first into layer 0 (replacing) or a new layer, every further
-// one into a new layer. A first layer away from the origin gets a transparent, locked canvas
-// of the document's size beneath it.
+// one into a new layer. The view's picture reaches as far as its first layer, so a first layer
+// other than the document's rectangle (away from the origin, or smaller or larger than the
+// document) gets a transparent, locked canvas of the document's size beneath it.
 void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOParamsVals& Params) {
   if (Layers.empty()) return;
   Integer target = Params.PsdReplaceLayers ? 0 : View.AddLayer();
-  if (Layers[0]->PosX != 0 || Layers[0]->PosY != 0) {
+  const TMXORVLayer& first = *Layers[0];
+  if (first.PosX != 0 || first.PosY != 0 || first.GetWidth() != Params.Width || first.GetHeight() != Params.Height) {
     TMXORVLayer& canvas = *View.GetLayer(target);
     canvas.Reset();
     canvas.Locked = true;
@@ -96,10 +98,11 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     if (layersToView) {
       CopyLayersToView(*view, layers, *params_);
     } else if (read && layers.size() == 1) {
-      // A merged image without transparency of its own was stored over white as well.
-      const bool ownAlpha = bitmap_->HasAlphaChannel();
+      // A merged image without transparency of its own was stored over white as well, unless it
+      // holds indices (the reader gives an indexed document's colour table as the palette).
+      const bool overWhite = !bitmap_->HasAlphaChannel() && params_->PaletteCount() == 0;
       AlphaFromSingleLayer(*bitmap_, *layers[0]);
-      if (!ownAlpha) PsdUnblendMerged(*bitmap_);
+      if (overWhite) PsdUnblendMerged(*bitmap_);
     }
     layers.clear();
     ApplyDefaultDPI();

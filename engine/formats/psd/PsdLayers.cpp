@@ -7,6 +7,7 @@
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
+#include "engine/formats/psd/PsdBlendModes.h"
 #include "engine/formats/psd/PsdReader.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -34,6 +35,7 @@ struct TPsdRect {
 struct TPsdLayerRecord {
   TPsdRect Rect;
   std::vector<TPsdChannelInfo> Channels;
+  TMXORVRenderOperation Operation = 0;
   Byte Opacity = 255;
   Byte Clipping = 0;
   Byte Flags = 0;
@@ -95,7 +97,10 @@ bool ReadRecord(TPsdInput& In, TPsdLayerRecord& R) {
     c.Id = SmallInt(PsdReadWord(In));
     c.Length = PsdReadLong(In);
   }
-  In.Skip(8);  // blend signature and key
+  In.Skip(4);  // blend signature
+  char key[4] = {};
+  In.ReadBytes(key, 4);
+  R.Operation = PsdBlendOperation(key);
   R.Opacity = PsdReadByte(In);
   R.Clipping = PsdReadByte(In);
   R.Flags = PsdReadByte(In);
@@ -140,6 +145,7 @@ std::unique_ptr<TMXORVLayer> NewLayer(const TPsdLayerRecord& R) {
   layer->PosX = R.Rect.Left;
   layer->PosY = R.Rect.Top;
   layer->Transparency = R.Opacity;
+  layer->Operation = R.Operation;
   layer->Visible = (R.Flags & 2) == 0;
   layer->Cropped = R.Clipping == 0;
   layer->Name = R.Name;

@@ -35,6 +35,7 @@ struct TPsdWriteState {
   Word Depth = 0;
   TMXORVPixelFormat Format = ieNoFormat;  // every layer is written in it
   std::vector<TRGB> ColorTable;           // an indexed document's 256 colours
+  Integer TransparentIndex = -1;          // its resource 1047, -1 for none
 };
 
 // Bytes of one unpacked row of a channel.

@@ -6,7 +6,9 @@
 
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
+#include "engine/formats/psd/PsdBlendModes.h"
 #include "engine/formats/psd/PsdChannel.h"
+#include "engine/formats/psd/PsdColorTable.h"
 #include "engine/pixels/Resample.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -24,23 +26,34 @@ bool SideFits(Int64 Position, Integer Side) {
   return Side >= 0 && Side <= PsdMaxSide && Position + Side <= MaxInt && Position >= -Int64(MaxInt);
 }
 
+bool InDocumentFormat(const TPsdWriteState& S, TMXORVBitmap& Bitmap) {
+  return S.Mode == psdIndexed ? PsdUsesColorTable(Bitmap, S.ColorTable) : Bitmap.PixelFormat() == S.Format;
+}
+
+void ToDocumentFormat(const TPsdWriteState& S, TMXORVBitmap& Bitmap) {
+  if (S.Mode == psdIndexed)
+    PsdMapToColorTable(Bitmap, S.ColorTable);
+  else
+    Bitmap.SetPixelFormat(S.Format);
+}
+
 // The layer's pixels in the document's format at its shown size: a copy when they are not,
 // otherwise null (the layer's own bitmap is written).
 std::unique_ptr<TMXORVBitmap> NormalizedCopy(const TPsdWriteState& S, TMXORVLayer& L) {
   TMXORVBitmap& source = *L.Bitmap();
   const Integer width = WrittenWidth(L), height = WrittenHeight(L);
   const bool resize = source.Width() != width || source.Height() != height;
-  if (source.IsEmpty() || (!resize && source.PixelFormat() == S.Format)) return nullptr;
+  if (source.IsEmpty() || (!resize && InDocumentFormat(S, source))) return nullptr;
   auto copy = std::make_unique<TMXORVBitmap>();
   copy->Assign(&source);
-  copy->SetPixelFormat(S.Format);
+  ToDocumentFormat(S, *copy);
   if (resize) {
     auto resized = std::make_unique<TMXORVBitmap>();
     resized->Allocate(width, height, copy->PixelFormat());
     ResampleBitmap(*copy, *resized, L.UseOwnFilter ? L.Filter : rfNone, nullptr, {});
     copy = std::move(resized);
     // Filters turn 1-bit pictures into 24-bit ones.
-    copy->SetPixelFormat(S.Format);
+    ToDocumentFormat(S, *copy);
   }
   return copy;
 }
@@ -107,7 +120,8 @@ void WriteRecord(TPsdWriteState& S, const TPsdLayerEntry& E, std::vector<Int64>&
     out.WriteWord(Word(id));
     ChannelLengths.push_back(out.Reserve(4));
   }
-  out.WriteBytes("8BIMnorm", 8);
+  out.WriteBytes("8BIM", 4);
+  out.WriteBytes(PsdBlendKey(L.Operation), 4);
   out.WriteByte(Byte(std::clamp<Integer>(L.Transparency, 0, 255)));
   out.WriteByte(0);                    // clipping: base
   out.WriteByte(L.Visible ? 0 : 2);    // flags: hidden

@@ -47,10 +47,13 @@ void PsdWriteResource(TPsdOutput& Out, Word Id, const void* Data, std::size_t Si
   Out.WriteBytes(Data, Size);
 }
 
-// The index whose pixels alone are fully transparent, the others fully opaque; -1 for none.
+// An indexed picture's transparency as resource 1047 holds it: the index whose pixels alone are
+// fully transparent, all others fully opaque; NoTransparentIndex when every pixel is opaque,
+// OtherTransparency when it has any other transparency.
+constexpr Integer NoTransparentIndex = -1, OtherTransparency = -2;
 Integer TransparentIndex(TMXORVBitmap& Merged) {
   TMXORVBitmap* alpha = Merged.AlphaChannel();
-  if (!alpha) return -1;
+  if (!alpha) return NoTransparentIndex;
   bool opaque[256] = {}, clear[256] = {};
   for (Integer y = 0; y < Merged.Height(); ++y) {
     const Byte* index = Merged.Scanline(y);
@@ -61,16 +64,26 @@ Integer TransparentIndex(TMXORVBitmap& Merged) {
       else if (a[x] == 255)
         opaque[index[x]] = true;
       else
-        return -1;
+        return OtherTransparency;
     }
   }
-  Integer found = -1;
+  Integer found = NoTransparentIndex;
   for (Integer i = 0; i < 256; ++i) {
     if (!clear[i]) continue;
-    if (found >= 0 || opaque[i]) return -1;
+    if (found >= 0 || opaque[i]) return OtherTransparency;
     found = i;
   }
   return found;
+}
+
+// Layers that hold nothing the merged picture does not: none, or one drawn as the picture itself
+// (at the origin at its size, visible, fully opaque, normal, unnamed and without a mask).
+bool NothingBeyondMerged(const TPsdWriteLayers& Layers, const TMXORVBitmap& Merged) {
+  if (Layers.empty()) return true;
+  if (Layers.size() != 1) return false;
+  const TMXORVLayer& L = *Layers[0];
+  return !L.IsMask && L.PosX == 0 && L.PosY == 0 && L.GetWidth() == Merged.Width() &&
+         L.GetHeight() == Merged.Height() && L.Visible && L.Transparency >= 255 && L.Operation == 0 && L.Name.empty();
 }
 
 std::vector<Byte> ResolutionInfo(Integer DpiX, Integer DpiY) {
@@ -111,10 +124,9 @@ void PsdWriteResources(TPsdWriteState& S) {
   const Int64 section = out.Reserve(4);
   const std::vector<Byte> resolution = ResolutionInfo(p.DpiX, p.DpiY);
   PsdWriteResource(out, ResResolution, resolution.data(), resolution.size());
-  if (S.Mode == psdIndexed) {
-    const Integer index = TransparentIndex(S.Merged);
-    const Byte data[2] = {Byte(index >> 8), Byte(index)};
-    if (index >= 0) PsdWriteResource(out, ResTransparentIndex, data, 2);
+  if (S.TransparentIndex >= 0) {
+    const Byte data[2] = {Byte(S.TransparentIndex >> 8), Byte(S.TransparentIndex)};
+    PsdWriteResource(out, ResTransparentIndex, data, 2);
   }
   if (p.IptcInfo.Count() > 0) {
     std::vector<Byte> iptc;
@@ -177,17 +189,22 @@ void SavePsd(TStream& Stream, TIOParamsVals& Params, TMXORVProgressRec& Progress
     Progress.SetAborting();
     return;
   }
-  // Without layers the merged image is the one layer, its alpha channel the transparency. An
-  // indexed document has no layers, as other programs expect: its merged image is the picture.
+  // An indexed picture is written without layers, as other programs expect it, when that loses
+  // nothing: its transparency fits resource 1047 and no layer holds more than it. Otherwise the
+  // layers are written as in every mode; without layers the merged image is the one layer, its
+  // alpha channel the transparency.
+  const Integer transparentIndex = mode == psdIndexed ? TransparentIndex(Merged) : NoTransparentIndex;
+  const bool layered =
+      mode != psdIndexed || transparentIndex == OtherTransparency || !NothingBeyondMerged(Layers, Merged);
   TMXORVLayer own(nullptr, nullptr);
   own.SetExternalBitmap(&Merged);
   std::vector<TPsdLayerEntry> entries;
-  if (mode != psdIndexed && !PsdPlanLayers(Layers.empty() ? TPsdWriteLayers{&own} : Layers, entries)) {
+  if (layered && !PsdPlanLayers(Layers.empty() ? TPsdWriteLayers{&own} : Layers, entries)) {
     Progress.SetAborting();
     return;
   }
   TPsdOutput out(Stream);
-  TPsdWriteState state{out, Params, Progress, Merged, mode, depth, PsdPixelFormat(depth, mode), {}};
+  TPsdWriteState state{out, Params, Progress, Merged, mode, depth, PsdPixelFormat(depth, mode), {}, transparentIndex};
   if (mode == psdIndexed) {
     state.ColorTable.assign(256, TRGB{});
     std::copy_n(Merged.Palette(), std::min<Integer>(Merged.PaletteLength(), 256), state.ColorTable.begin());
@@ -202,10 +219,10 @@ void SavePsd(TStream& Stream, TIOParamsVals& Params, TMXORVProgressRec& Progress
   out.WriteWord(mode);
   PsdWriteColorModeData(state);
   PsdWriteResources(state);
-  if (mode == psdIndexed)
-    out.WriteLong(0);  // an empty layer and mask section
-  else
+  if (layered)
     PsdWriteLayerAndMask(state, entries);
+  else
+    out.WriteLong(0);  // an empty layer and mask section
   PsdWriteMergedImage(state, !Layers.empty());
   out.Flush();
 }

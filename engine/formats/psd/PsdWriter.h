@@ -21,12 +21,15 @@ using TPsdWriteLayers = std::vector<TMXORVLayer*>;
 // format: ie1g bitmap, ie8p indexed, ie8g and ie16g grayscale, ie24RGB and ieRGB48 RGB,
 // ieCMYK, ieCIELab. The merged image carries no alpha channel; where Merged has one, its
 // colours are stored over white, as the preview of a document with transparency is. Every
-// layer is written in that format at its shown size, from a copy when it has to change, so the
-// layers stay as they are; without layers Merged itself is the one layer, its alpha channel the
-// layer's transparency. An indexed document (ie8p Merged) has no layers, as Photoshop writes
-// it: Merged is the picture, and its transparency is resource 1047, written when its alpha is
-// 0 on exactly the pixels of one index and 255 elsewhere. Merged without a writable format, or
-// a side of the document or of a written layer above 30000 pixels, sets the aborting byte and
-// writes nothing. Stream errors raise the stream's exceptions.
+// layer is written in that format at its shown size (an indexed document maps it to Merged's
+// colour table), from a copy when it has to change, so the layers stay as they are; without
+// layers Merged itself is the one layer, its alpha channel the layer's transparency. Each
+// layer record carries the PSD blend mode of the layer's operation (PsdBlendKey). An ie8p
+// Merged gets resource 1047 when its alpha is 0 on exactly the pixels of one index and 255
+// elsewhere; it is written without layers, as Photoshop writes indexed documents, when that
+// loses nothing: every pixel is opaque or of that index, and no layer is given beyond one
+// drawn as Merged itself. Merged without a writable format, or a side of the document or of a
+// written layer above 30000 pixels, sets the aborting byte and writes nothing. Stream errors
+// raise the stream's exceptions.
 void SavePsd(TStream& Stream, TIOParamsVals& Params, TMXORVProgressRec& Progress, TMXORVBitmap& Merged,
              const TPsdWriteLayers& Layers);

@@ -77,15 +77,11 @@ TPillowPng PillowView(const std::vector<Byte>& Png) {
   return view;
 }
 
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite,
-                             const std::vector<std::string>& BlendKeys) {
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite) {
   TempDir dir;
   WriteFileBytes(dir.File("a.psd"), Psd);
   std::vector<std::string> args{dir.File("a.psd"), dir.Path()};
-  if (WithComposite) {
-    args.push_back("composite");
-    args.insert(args.end(), BlendKeys.begin(), BlendKeys.end());
-  }
+  if (WithComposite) args.push_back("composite");
   std::istringstream lines(RunPython(SourceDir() + "tests/engine/formats/psd_reference.py", args));
   TPsdToolsView view;
   std::string line;
@@ -105,7 +101,8 @@ TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite,
       TPsdToolsLayer l;
       Integer index, visible;
       std::string name;
-      in >> index >> name >> l.Left >> l.Top >> l.Width >> l.Height >> visible >> l.Opacity >> l.Picture.Mode >> file;
+      in >> index >> name >> l.Left >> l.Top >> l.Width >> l.Height >> visible >> l.Opacity >> l.BlendMode >>
+          l.Picture.Mode >> file;
       l.Name = FromHex(name);
       l.Visible = visible != 0;
       if (file != "-") l.Picture.Pixels = ReadFileBytes(file);

@@ -41,6 +41,7 @@ struct TPsdToolsLayer {
   Integer Left = 0, Top = 0, Width = 0, Height = 0;
   bool Visible = true;
   Integer Opacity = 255;
+  std::string BlendMode;  // psd-tools' name of the layer's blend mode, e.g. "MULTIPLY"
   TPsdToolsPicture Picture;
   bool HasMask = false;
   Integer MaskLeft = 0, MaskTop = 0, MaskWidth = 0, MaskHeight = 0;
@@ -56,11 +57,10 @@ struct TPsdToolsView {
   TPsdToolsPicture Pillow;  // Pillow's picture of the file; empty Mode when it does not read it
   std::vector<std::string> PillowLayerNames;  // the layers' Pascal names as Pillow reads them
 };
-// psd-tools' view, with Pillow's picture, and with psd-tools' composite when WithComposite, for
-// which layer i takes the blend mode BlendKeys[i] (a PSD key such as "mul ") when given.
-// Raises std::runtime_error when psd-tools cannot read the file.
-TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite = false,
-                             const std::vector<std::string>& BlendKeys = {});
+// psd-tools' view, with Pillow's picture, and with psd-tools' composite of the layers as the
+// file describes them when WithComposite. Raises std::runtime_error when psd-tools cannot read
+// the file.
+TPsdToolsView PsdToolsViewOf(const std::vector<Byte>& Psd, bool WithComposite = false);
 
 // Bitmap's pixels as psd-tools and Pillow give them: 16-bit samples as 8 bits, CMYK as ink
 // amounts, Lab's a and b as signed bytes (as the engine holds them), palettes as colours, 1 bit

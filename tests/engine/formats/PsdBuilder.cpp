@@ -73,7 +73,7 @@ void WriteLayerSection(TWriter& W, const TPsdTestDoc& Doc) {
       W.U16(Word(L.Channels[c].Id));
       channelLengths.back().push_back(W.Length(tag + "channel " + std::to_string(c) + " length"));
     }
-    W.Text("8BIMnorm");
+    W.Text("8BIM" + L.BlendKey);
     W.U8(L.Opacity);
     W.U8(L.Clipping);
     W.U8(L.Flags);

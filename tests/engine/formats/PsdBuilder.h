@@ -20,6 +20,7 @@ struct TPsdTestChannel {
 struct TPsdTestLayer {
   Integer Top = 0, Left = 0, Bottom = 0, Right = 0;
   std::vector<TPsdTestChannel> Channels;
+  std::string BlendKey = "norm";  // four characters
   Byte Opacity = 255;
   Byte Clipping = 0;
   Byte Flags = 0;

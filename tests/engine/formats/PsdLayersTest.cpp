@@ -1,8 +1,14 @@
 // PSD layers: records, channels, masks and names read into the layer list, the single-layer
 // alpha rule and the copy into a view's layers through the IO component.
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/EngineStartup.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
+#include "tests/engine/formats/FormatReferences.h"
+#include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/IOTestSupport.h"
@@ -102,6 +108,30 @@ TEST_F(PsdLayers, RecordsMasksNamesAndPixelsReachTheList) {
   EXPECT_EQ(LayerPixel(c, 2, 1), (TRGB{Byte(Sample8(5, 2, 1)), Byte(Sample8(4, 2, 1)), Byte(Sample8(3, 2, 1))}));
   // With the layers taken, the merged image is not read.
   EXPECT_EQ(load.Bitmap.Width(), 1);
+}
+
+TEST_F(PsdLayers, BlendModesBecomeTheOperationsThatComputeThem) {
+  // Modes without an operation of the same formula (hue, linear burn, dissolve, a group's pass
+  // through, an unknown key) are read as normal.
+  const struct {
+    const char* Key;
+    TMXORVRenderOperation Operation;
+  } cases[] = {
+      {"norm", 0},  {"lddg", 1},  {"diff", 2},  {"mul ", 4}, {"lite", 8}, {"dark", 9},  {"scrn", 11},
+      {"smud", 13}, {"over", 14}, {"hLit", 15}, {"sLit", 16}, {"div ", 18}, {"idiv", 19}, {"hue ", 0},
+      {"lbrn", 0},  {"diss", 0},  {"pass", 0},  {"MUL ", 0}, {"\0\0\0\0", 0},
+  };
+  std::vector<TPsdTestLayer> layers;
+  for (const auto& c : cases) {
+    layers.push_back(RgbLayer(1, 1, 2, 2, 1));
+    layers.back().BlendKey = std::string(c.Key, 4);
+  }
+  TPsdLoad load;
+  load.Run(BuildPsd(RgbDocument(4, 4, layers)).Bytes, true);
+  ASSERT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(load.Layers[i]->Operation, cases[i].Operation) << cases[i].Key;
 }
 
 // A Unicode name block: "8BIMluni", the length Length, the count Count, the units and Pad zeros.
@@ -346,23 +376,29 @@ TEST_F(PsdLayers, TheComponentSetsTypeNameAndDefaultResolution) {
 class PsdViewLayers : public ViewTest {};
 
 TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
+  // The view's picture reaches as far as its first layer: a first layer other than the
+  // document's rectangle gets a transparent canvas of the document's size beneath it.
   struct Case {
     const char* Name;
-    Integer FirstLeft;
+    Integer FirstLeft, FirstWidth, FirstHeight;
     bool Replace;
     Integer Before;  // view layers before the load
     Integer After;
+    bool Canvas;
   } cases[] = {
-      {"first at the origin, replacing", 0, true, 3, 3},
-      {"first away from the origin, replacing", 10, true, 1, 4},
-      {"first at the origin, adding", 0, false, 2, 5},
+      {"first the document's rectangle, replacing", 0, 30, 20, true, 3, 3, false},
+      {"first away from the origin, replacing", 10, 6, 5, true, 1, 4, true},
+      {"first at the origin but smaller, replacing", 0, 6, 5, true, 1, 4, true},
+      {"first at the origin but larger, replacing", 0, 34, 22, true, 1, 4, true},
+      {"first the document's rectangle, adding", 0, 30, 20, false, 2, 5, false},
+      {"first at the origin but smaller, adding", 0, 30, 5, false, 2, 6, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TViewForm f = BuildViewForm(60, 40);
     LoadPattern(*f.View, 20, 16);
     for (Integer i = 1; i < c.Before; ++i) f.View->AddLayer();
-    TPsdTestLayer first = RgbLayer(c.FirstLeft, c.FirstLeft, 6, 5, 1);
+    TPsdTestLayer first = RgbLayer(c.FirstLeft, c.FirstLeft, c.FirstWidth, c.FirstHeight, 1);
     first.Name = "first";
     const std::vector<Byte> psd =
         BuildPsd(RgbDocument(30, 20, {first, WithMask(RgbLayer(2, 2, 4, 4, 2), 2, 2, 4, 4, false)})).Bytes;
@@ -376,7 +412,7 @@ TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
     ASSERT_EQ(f.View->LayerCount(), c.After);
     const Integer base = c.Replace ? 0 : c.Before;
     Integer at = base;
-    if (c.FirstLeft != 0) {
+    if (c.Canvas) {
       TMXORVLayer& canvas = *f.View->GetLayer(base);
       EXPECT_TRUE(canvas.Locked);
       EXPECT_EQ(canvas.Bitmap()->Width(), 30);
@@ -388,11 +424,64 @@ TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
     TMXORVLayer& l = *f.View->GetLayer(at);
     EXPECT_EQ(l.Name, "first");
     EXPECT_EQ(l.PosX, c.FirstLeft);
-    EXPECT_EQ(l.Bitmap()->Width(), 6);
+    EXPECT_EQ(l.Bitmap()->Width(), c.FirstWidth);
     EXPECT_EQ(LayerPixel(l, 5, 4).r, Byte(Sample8(1, 5, 4)));
     EXPECT_TRUE(f.View->GetLayer(at + 2)->IsMask);
     delete f.Form;
   }
+}
+
+// A document whose bottom layer lies at the origin but is smaller than the document, and whose
+// top layer lies beyond it at the far corner: loaded with its layers, saved and loaded again, it
+// keeps its size and every layer, in our reader and in psd-tools.
+TEST_F(PsdViewLayers, ASmallBottomLayerKeepsTheDocumentsSizeThroughASaveAndALoad) {
+  TPsdTestLayer bottom = RgbLayer(0, 0, 19, 7, 1, true);
+  bottom.Name = "bottom";
+  TPsdTestLayer corner = RgbLayer(55, 43, 9, 5, 2);
+  corner.Name = "corner";
+  std::vector<Byte> psd = BuildPsd(RgbDocument(64, 48, {bottom, corner})).Bytes;
+  std::vector<std::vector<Byte>> shown;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "the built document" : "as saved");
+    TViewForm f = BuildViewForm(80, 60);
+    TMxOrvkCoreMK& io = *f.View->IOComponent();
+    io.Params().PsdLoadLayers = 1;
+    io.Params().PsdReplaceLayers = 1;
+    TMXORVMemStream stream(psd.data(), Int64(psd.size()));
+    io.LoadFromStreamPSD(stream);
+    ASSERT_EQ(io.Aborting(), 0);
+    // The canvas, then the document's layers as they were.
+    ASSERT_EQ(f.View->LayerCount(), 3);
+    const TPsdTestLayer* built[] = {&bottom, &corner};
+    for (Integer i = 0; i < 2; ++i) {
+      const TPsdTestLayer& want = *built[i];
+      TMXORVLayer& l = *f.View->GetLayer(i + 1);
+      EXPECT_EQ(l.Name, want.Name);
+      EXPECT_EQ(l.PosX, want.Left);
+      EXPECT_EQ(l.PosY, want.Top);
+      EXPECT_EQ(l.Bitmap()->Width(), want.Right - want.Left);
+      EXPECT_EQ(l.Bitmap()->Height(), want.Bottom - want.Top);
+      EXPECT_EQ(LayerPixel(l, 4, 3).g, Byte(Sample8(2 + i, 4, 3)));
+    }
+    EXPECT_EQ(f.View->GetLayer(1)->Bitmap()->GetAlpha(18, 6), Byte(18 * 20 + 6));
+    TMXORVBitmap flat;
+    f.View->FlattenLayersTo(flat);
+    EXPECT_EQ(flat.Width(), 64);
+    EXPECT_EQ(flat.Height(), 48);
+    shown.push_back(RgbaPicture(flat).Pixels);
+
+    TMemoryStream saved;
+    io.SaveToStreamPSD(saved);
+    ASSERT_EQ(io.Aborting(), 0);
+    psd.assign(saved.Memory(), saved.Memory() + saved.Size());
+    const TPsdToolsView tools = PsdToolsViewOf(psd);
+    EXPECT_EQ(Point(tools.Width, tools.Height), Point(64, 48));
+    std::vector<std::string> names;
+    for (const TPsdToolsLayer& l : tools.Layers) names.push_back(l.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"", "bottom", "corner"}));
+    delete f.Form;
+  }
+  EXPECT_EQ(shown[1], shown[0]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,66 @@ TEST_F(PsdWriterLayers, AFilteredOneBitLayerComesBackInTheDocumentsFormat) {
   EXPECT_EQ(load.Layers[0]->Bitmap()->Width(), 8);
   EXPECT_EQ(layer->Bitmap()->PixelFormat(), ie1g);
   EXPECT_EQ(layer->Bitmap()->Width(), 4);
+}
+
+TEST_F(PsdWriterLayers, AnIndexedDocumentMapsEveryLayerToItsColourTable) {
+  // Layers beside an indexed picture are written with it, each over the document's one table.
+  TMXORVBitmap merged(4, 4, ie8p);
+  for (Integer i = 0; i < 256; ++i) merged.SetPaletteEntry(i, MakeRGB(Byte(i), 0, Byte(255 - i)));
+  merged.Fill(0);
+  // A layer with its own palette, half transparent: index 1 is the document's colour 200.
+  auto own = NewLayer(std::make_unique<TMXORVBitmap>(2, 1, ie8p), 0, 0, "own");
+  own->Bitmap()->SetPaletteEntry(1, MakeRGB(200, 0, 55));
+  own->Bitmap()->SetPaletteEntry(2, MakeRGB(10, 0, 244));
+  own->Bitmap()->Scanline(0)[0] = 1;
+  own->Bitmap()->Scanline(0)[1] = 2;
+  own->Bitmap()->GetAlphaChannel()->Fill(128);
+  auto colour = NewLayer(std::make_unique<TMXORVBitmap>(1, 1, ie24RGB), 0, 0, "colour");
+  colour->Bitmap()->SetPixelRGB(0, 0, MakeRGB(99, 0, 156));
+  TPsdLoad load;
+  load.Run(WritePsd(merged, {own.get(), colour.get()}), true);
+  ASSERT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 2u);
+  TMXORVBitmap& back = *load.Layers[0]->Bitmap();
+  EXPECT_EQ(back.Scanline(0)[0], 200);
+  EXPECT_EQ(back.Scanline(0)[1], 10);
+  EXPECT_EQ(back.GetPixelAsRGB(0, 0), MakeRGB(200, 0, 55));
+  ASSERT_TRUE(back.HasAlphaChannel());
+  EXPECT_EQ(back.GetAlpha(1, 0), 128);
+  EXPECT_EQ(load.Layers[1]->Bitmap()->Scanline(0)[0], 99);
+  EXPECT_EQ(own->Bitmap()->Scanline(0)[0], 1);  // the layer keeps its own palette and indices
+}
+
+TEST_F(PsdWriterLayers, EachLayerKeepsItsOperationAsItsBlendMode) {
+  // Operations computed as a PSD blend mode are written as that mode, which psd-tools names and
+  // our reader turns back into the operation; every other operation is written as normal.
+  const std::map<TMXORVRenderOperation, std::string> modes{
+      {0, "NORMAL"},     {1, "LINEAR_DODGE"}, {2, "DIFFERENCE"}, {4, "MULTIPLY"},    {8, "LIGHTEN"},
+      {9, "DARKEN"},     {11, "SCREEN"},      {13, "EXCLUSION"}, {14, "OVERLAY"},    {15, "HARD_LIGHT"},
+      {16, "SOFT_LIGHT"}, {18, "COLOR_DODGE"}, {19, "COLOR_BURN"},
+  };
+  auto merged = NoisePicture(8, 6, ie24RGB, 1);
+  std::vector<std::unique_ptr<TMXORVLayer>> owned;
+  TPsdWriteLayers layers;
+  for (Integer op = 0; op <= 38; ++op) {
+    owned.push_back(NewLayer(NoisePicture(3, 2, ie24RGB, std::uint32_t(op)), 1, 1, std::to_string(op)));
+    owned.back()->Operation = TMXORVRenderOperation(op);
+    layers.push_back(owned.back().get());
+  }
+  const std::vector<Byte> psd = WritePsd(*merged, layers);
+  const TPsdToolsView tools = PsdToolsViewOf(psd);
+  TPsdLoad load;
+  load.Run(psd, true);
+  ASSERT_EQ(load.Aborting, 0);
+  ASSERT_EQ(tools.Layers.size(), layers.size());
+  ASSERT_EQ(load.Layers.size(), layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const TMXORVRenderOperation op = layers[i]->Operation;
+    SCOPED_TRACE(int(op));
+    const bool mapped = modes.count(op) > 0;
+    EXPECT_EQ(tools.Layers[i].BlendMode, mapped ? modes.at(op) : "NORMAL");
+    EXPECT_EQ(load.Layers[i]->Operation, mapped ? op : 0);
+  }
 }
 
 TEST_F(PsdWriterLayers, SixteenBitDocumentsKeepEightBitMaskRows) {

@@ -95,15 +95,15 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
     // The merged image of a picture with transparency is stored over white.
     const bool overWhite = c.Alpha && c.Format != ie8p;
     EXPECT_LE(Difference(tools.Merged.Pixels, LibraryForm(*merged, false, overWhite)).largest, overWhite ? 1 : tolerance);
-    // The one layer is the picture, its alpha channel the layer's transparency; an indexed
-    // document has no layers.
-    const bool layered = c.Format != ie8p;
-    ASSERT_EQ(tools.Layers.size(), layered ? 1u : 0u);
-    if (layered) {
-      const TPsdToolsLayer& layer = tools.Layers[0];
-      EXPECT_EQ(layer.Width, W);
-      EXPECT_EQ(layer.Height, H);
-      EXPECT_EQ(layer.Name, "");
+    // The one layer is the picture, its alpha channel the layer's transparency (an indexed
+    // picture's too, which no transparent index could hold).
+    ASSERT_EQ(tools.Layers.size(), 1u);
+    const TPsdToolsLayer& layer = tools.Layers[0];
+    EXPECT_EQ(layer.Width, W);
+    EXPECT_EQ(layer.Height, H);
+    EXPECT_EQ(layer.Name, "");
+    // psd-tools cannot merge the channels of an indexed layer.
+    if (c.Format != ie8p) {
       const bool withAlpha = layer.Picture.Mode == "RGBA" || layer.Picture.Mode == "LA";
       EXPECT_EQ(withAlpha, c.Alpha);
       EXPECT_LE(Difference(layer.Picture.Pixels, LibraryForm(*merged, withAlpha)).largest, tolerance);
@@ -123,7 +123,7 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
       TPsdLoad load;
       load.Run(psd, layers);
       ASSERT_EQ(load.Aborting, 0);
-      TMXORVBitmap& back = layers && layered ? *load.Layers.at(0)->Bitmap() : load.Bitmap;
+      TMXORVBitmap& back = layers ? *load.Layers.at(0)->Bitmap() : load.Bitmap;
       ASSERT_EQ(back.PixelFormat(), c.Format);
       if (layers || !overWhite) {
         EXPECT_EQ(PixelBytes(back), PixelBytes(*merged));
@@ -132,7 +132,7 @@ TEST_F(PsdWriter, EveryModeAndDepthReadsBackInPsdToolsPillowAndOurReader) {
         EXPECT_EQ(0, std::memcmp(back.Palette(), merged->Palette(), 256 * sizeof(TRGB)));
       }
       // The merged image has no transparency; the layer has the picture's (bitmap mode none).
-      const bool alpha = layers && layered && c.Alpha && c.Format != ie1g;
+      const bool alpha = layers && c.Alpha && c.Format != ie1g;
       ASSERT_EQ(back.HasAlphaChannel(), alpha);
       if (alpha) {
         EXPECT_EQ(PixelBytes(*back.AlphaChannel()), PixelBytes(*merged->AlphaChannel()));
@@ -340,54 +340,71 @@ TEST_F(PsdWriter, TheTransparentIndexOnlyWhenOneIndexAloneIsTransparent) {
   EXPECT_EQ(written, 5);
 }
 
-TEST_F(PsdWriter, AnIndexedPictureWithTransparencyIsWrittenWithoutLayersForOtherPrograms) {
-  // Index 3 alone is transparent: resource 1047 carries it, as Photoshop writes it, and psd-tools,
-  // Pillow and ImageMagick read the colours; layers given with the picture are not written, and
-  // stay as they were.
-  constexpr Integer W = 13, H = 7;
-  TMXORVBitmap merged(W, H, ie8p);
-  for (Integer i = 0; i < 256; ++i) merged.SetPaletteEntry(i, MakeRGB(Byte(i * 7), Byte(i * 13 + 1), Byte(255 - i)));
-  for (Integer y = 0; y < H; ++y)
-    for (Integer x = 0; x < W; ++x) {
-      const Byte index = Byte((x * 5 + y * 3) % 40);
-      merged.Scanline(y)[x] = index;
-      merged.GetAlphaChannel()->Scanline(y)[x] = index == 3 ? 0 : 255;
-    }
-  TMXORVLayer layer(nullptr, NoisePicture(4, 3, ie24RGB, 2));
-  const std::vector<Byte> before = PixelBytes(*layer.Bitmap());
-  for (const bool withLayers : {false, true}) {
-    SCOPED_TRACE(withLayers ? "with a layer" : "alone");
+// An indexed picture is written without layers, as Photoshop writes it and Pillow and psd-tools
+// read it, only where that loses nothing: every pixel opaque or of the one fully transparent
+// index (resource 1047), and no layer but the picture itself. Any other transparency goes into
+// the layer section, as in every other mode. Our reader, also as the viewer loads a picture,
+// gives the transparency back either way.
+TEST_F(PsdWriter, AnIndexedPictureIsWrittenWithoutLayersOnlyWhereThatLosesNothing) {
+  const auto OnlyIndex3Clear = [](Integer i, Integer) { return Byte(i == 3 ? 0 : 255); };
+  const struct {
+    const char* Name;
+    std::function<Byte(Integer Index, Integer Y)> Alpha;
+    bool PictureAsItsLayer;  // given as the one layer as well
+    bool Layered;
+  } cases[] = {
+      {"index 3 alone clear", OnlyIndex3Clear, false, false},
+      {"index 3 alone clear, the picture its one layer", OnlyIndex3Clear, true, false},
+      {"indices 0-3 clear and 4-7 half", [](Integer i, Integer) { return Byte(i < 4 ? 0 : i < 8 ? 128 : 255); }, false,
+       true},
+      {"indices 3 and 4 clear", [](Integer i, Integer) { return Byte(i == 3 || i == 4 ? 0 : 255); }, false, true},
+      {"index 3 clear but opaque in row 0", [](Integer i, Integer y) { return Byte(i == 3 && y > 0 ? 0 : 255); }, false,
+       true},
+  };
+  constexpr Integer W = 16, H = 8;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMXORVBitmap merged(W, H, ie8p);
+    for (Integer i = 0; i < 256; ++i) merged.SetPaletteEntry(i, MakeRGB(Byte(i * 7), Byte(i * 13 + 1), Byte(255 - i)));
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) {
+        const Byte index = Byte((x + y * 3) % 16);
+        merged.Scanline(y)[x] = index;
+        merged.GetAlphaChannel()->Scanline(y)[x] = c.Alpha(index, y);
+      }
+    TMXORVLayer own(nullptr, nullptr);
+    own.SetExternalBitmap(&merged);
     TIOParamsVals params(nullptr);
     TAbortingByte aborting{0};
-    const std::vector<Byte> psd = WrittenPsd(merged, params, withLayers ? TPsdWriteLayers{&layer} : TPsdWriteLayers{}, &aborting);
+    const std::vector<Byte> psd =
+        WrittenPsd(merged, params, c.PictureAsItsLayer ? TPsdWriteLayers{&own} : TPsdWriteLayers{}, &aborting);
     ASSERT_EQ(aborting, 0);
-    EXPECT_EQ(Be32(psd, SectionsOf(psd).Layers), 0u);  // an empty layer and mask section
-    EXPECT_EQ(PixelBytes(*layer.Bitmap()), before);
+    EXPECT_EQ(Be32(psd, SectionsOf(psd).Layers) != 0, c.Layered);
 
     const std::vector<Byte> colours = LibraryForm(merged, false);
     const TPsdToolsView tools = PsdToolsViewOf(psd);
     EXPECT_EQ(tools.Mode, 2);
-    EXPECT_TRUE(tools.Layers.empty());
-    EXPECT_EQ(tools.TransparentIndex, 3);
     EXPECT_EQ(tools.Merged.Pixels, colours);
-    EXPECT_EQ(tools.Pillow.Mode, "RGB");
-    EXPECT_EQ(tools.Pillow.Pixels, colours);
-    // ImageMagick 6.9.11 refuses every indexed PSD ("improper image header"), its own as well:
-    // it is asked only where it reads the indexed document it made.
-    if (!MagickPicture(TestDataDir() + "psd/im-indexed.psd", 50, 50).Pixels.empty()) {
-      TempDir dir;
-      WriteFileBytes(dir.File("indexed.psd"), psd);
-      const TRefImage magick = MagickPicture(dir.File("indexed.psd"), W, H);
-      ASSERT_FALSE(magick.Pixels.empty());
-      EXPECT_EQ(MaxRgbaDifference(merged, magick, false), 0);
+    EXPECT_EQ(tools.Layers.size(), c.Layered ? 1u : 0u);
+    EXPECT_EQ(tools.TransparentIndex, c.Layered ? -1 : 3);
+    if (!c.Layered) {
+      EXPECT_EQ(tools.Pillow.Mode, "RGB");
+      EXPECT_EQ(tools.Pillow.Pixels, colours);
+      // ImageMagick 6.9.11 refuses every indexed PSD ("improper image header"), its own as well:
+      // it is asked only where it reads the indexed document it made.
+      if (!MagickPicture(TestDataDir() + "psd/im-indexed.psd", 50, 50).Pixels.empty()) {
+        TempDir dir;
+        WriteFileBytes(dir.File("indexed.psd"), psd);
+        const TRefImage magick = MagickPicture(dir.File("indexed.psd"), W, H);
+        ASSERT_FALSE(magick.Pixels.empty());
+        EXPECT_EQ(MaxRgbaDifference(merged, magick, false), 0);
+      }
     }
 
-    TPsdLoad load;
-    load.Run(psd, true);
-    ASSERT_EQ(load.Aborting, 0);
-    EXPECT_TRUE(load.Layers.empty());
-    EXPECT_EQ(PixelBytes(load.Bitmap), PixelBytes(merged));
-    EXPECT_EQ(PixelBytes(*load.Bitmap.AlphaChannel()), PixelBytes(*merged.AlphaChannel()));
+    TPsdComponentLoad viewer(psd);
+    ASSERT_EQ(viewer.Io.Aborting(), 0);
+    ASSERT_TRUE(viewer.Image().HasAlphaChannel());
+    EXPECT_EQ(LibraryForm(viewer.Image(), true), LibraryForm(merged, true));
   }
 }
 

@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 """psd-tools' and Pillow's views of a PSD file, for the PSD reader's and writer's tests.
 
-psd_reference.py FILE FOLDER [composite [KEY...]] writes the pictures psd-tools and Pillow make
+psd_reference.py FILE FOLDER [composite] writes the pictures psd-tools and Pillow make
 of FILE into FOLDER as raw bytes and prints one line per part:
   document MODE DEPTH CHANNELS WIDTH HEIGHT
   transparent INDEX                       (the transparency index resource 1047, when present)
   merged PILMODE FILE                     (psd-tools' topil(): the merged image, un-blended)
-  composite PILMODE FILE                  (psd-tools' own composite of the layers; when asked,
-                                           layer i blended with the blend-mode key KEY i, e.g. "mul ")
-  layer INDEX NAMEHEX LEFT TOP WIDTH HEIGHT VISIBLE OPACITY PILMODE FILE  (- - without a picture)
+  composite PILMODE FILE                  (psd-tools' own composite of the layers; when asked)
+  layer INDEX NAMEHEX LEFT TOP WIDTH HEIGHT VISIBLE OPACITY BLEND PILMODE FILE  (- - without a
+                                           picture; BLEND psd-tools' name of the blend mode)
   mask INDEX LEFT TOP WIDTH HEIGHT FILE   (the user mask of layer INDEX, 8-bit)
   pillow PILMODE FILE                     (Pillow's picture of the file, when it reads it)
   pillowlayer INDEX NAMEHEX               (Pillow's name of each layer: the Pascal string as Latin-1)
@@ -21,7 +21,7 @@ import sys
 
 from PIL import Image
 from psd_tools import PSDImage
-from psd_tools.constants import BlendMode, Resource
+from psd_tools.constants import Resource
 
 
 def save(image, folder, name):
@@ -46,8 +46,6 @@ def main():
     if merged is not None:
         print("merged", *save(merged, folder, "merged.raw"))
     if sys.argv[3:4] == ["composite"]:
-        for layer, key in zip(psd, sys.argv[4:]):
-            layer.blend_mode = BlendMode(key.encode("ascii"))
         print("composite", *save(psd.composite(force=True), folder, "composite.raw"))
     for i, layer in enumerate(psd):
         try:
@@ -57,7 +55,7 @@ def main():
         mode, file = save(image, folder, "layer%d.raw" % i) if image is not None else ("-", "-")
         name = layer.name.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
         print("layer", i, name.encode("utf-8").hex() or "-", layer.left, layer.top, layer.width,
-              layer.height, int(layer.visible), layer.opacity, mode, file)
+              layer.height, int(layer.visible), layer.opacity, layer.blend_mode.name, mode, file)
         if layer.mask is not None and layer.mask.width > 0:
             mask = layer.mask.topil()
             if mask is not None:

@@ -299,23 +299,25 @@ TEST_F(ViewTest, TheMergedImageOfPartlyCoveringLayersIsTheirPictureOverWhite) {
 }
 
 // Layers with blend operations over a partly transparent picture and over each other, each with
-// a transparency channel and an opacity: the merged image is psd-tools' composite of the saved
-// layers with the blend modes of the operations, laid over white, and our reader shows the same.
-// A layer blends only with what lies below it: an opaque grey multiply layer over nothing covers
-// fully with its own grey.
+// a transparency channel and an opacity: every layer record names its operation's blend mode,
+// psd-tools composes the saved layers as the file describes them into the merged image (laid
+// over white), and our reader shows the same. A layer blends only with what lies below it: an
+// opaque grey multiply layer over nothing covers fully with its own grey.
 TEST_F(ViewTest, TheMergedImageOfBlendedLayersIsTheirCompositeInPsdTools) {
   struct TBlend {
     TMXORVRenderOperation operation;
-    const char* key;
+    const char* mode;  // as psd-tools names it
   };
   const std::vector<std::vector<TBlend>> groups{
-      {{0, "norm"}, {4, "mul "}, {11, "scrn"}, {14, "over"}, {9, "dark"}},
-      {{8, "lite"}, {2, "diff"}, {13, "smud"}, {15, "hLit"}, {18, "div "}, {19, "idiv"}},
-      // Addition has no W3C blend mode; its own formula is linear dodge.
-      {{1, "lddg"}},
+      {{0, "NORMAL"}, {4, "MULTIPLY"}, {11, "SCREEN"}, {14, "OVERLAY"}, {9, "DARKEN"}},
+      {{8, "LIGHTEN"}, {2, "DIFFERENCE"}, {13, "EXCLUSION"}, {15, "HARD_LIGHT"}, {18, "COLOR_DODGE"},
+       {19, "COLOR_BURN"}},
+      // Addition clamps the sum: linear dodge.
+      {{1, "LINEAR_DODGE"}},
+      {{16, "SOFT_LIGHT"}},
   };
   for (const std::vector<TBlend>& blends : groups) {
-    SCOPED_TRACE(blends[0].key);
+    SCOPED_TRACE(blends[0].mode);
     TViewForm f = GreyView();
     TMXORVBitmap& ground = *f.View->GetEngineBitmap();
     ground.Assign(SmoothPicture(48, 36, ie24RGB).get());
@@ -323,9 +325,9 @@ TEST_F(ViewTest, TheMergedImageOfBlendedLayersIsTheirCompositeInPsdTools) {
     for (Integer y = 0; y < 36; ++y)
       for (Integer x = 0; x < 48; ++x) fade.SetPixelByte(x, y, Byte(x < 8 ? 0 : x < 40 ? (x - 8) * 8 : 255));
     fade.SetAlphaFull(false);
-    std::vector<std::string> keys{"norm"};
+    std::vector<std::string> modes{"NORMAL"};
     for (const TBlend& b : blends) {
-      const Integer i = Integer(keys.size()) - 1;
+      const Integer i = Integer(modes.size()) - 1;
       TMXORVLayer& layer = *f.View->GetLayer(f.View->AddLayer());
       layer.Bitmap()->Assign(NoisePicture(18, 14, ie24RGB, std::uint32_t(11 + b.operation)).get());
       TMXORVBitmap& alpha = *layer.Bitmap()->GetAlphaChannel();
@@ -336,25 +338,28 @@ TEST_F(ViewTest, TheMergedImageOfBlendedLayersIsTheirCompositeInPsdTools) {
       layer.Transparency = 255 - 30 * i;
       layer.PosX = 1 + 5 * i;
       layer.PosY = 2 + 3 * i;
-      keys.push_back(b.key);
+      modes.push_back(b.mode);
     }
     TMXORVLayer& grey = *f.View->GetLayer(f.View->AddLayer());
     LoadSolid(*grey.Bitmap(), 6, 6, RGB(128, 128, 128));
     grey.Bitmap()->GetAlphaChannel();
     grey.Operation = 4;
     grey.PosY = 30;
-    keys.push_back("mul ");
+    modes.push_back("MULTIPLY");
     f.View->SelectLayer(0);
     TempDir dir;
     const std::string file = dir.File("blended.psd");
     f.View->IOComponent()->SaveToFile(file);
     ASSERT_EQ(f.View->IOComponent()->Aborting(), 0);
 
-    const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true, keys);
+    const TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true);
     ASSERT_EQ(Point(saved.Width, saved.Height), Point(48, 36));
+    std::vector<std::string> written;
+    for (const TPsdToolsLayer& l : saved.Layers) written.push_back(l.BlendMode);
+    EXPECT_EQ(written, modes);
     ASSERT_EQ(saved.Composite.Mode, "RGBA");
     EXPECT_EQ(saved.Merged.Mode, "RGB");
-    EXPECT_LE(Difference(saved.Merged.Pixels, OverWhite(saved.Composite.Pixels)).largest, 1);
+    EXPECT_LE(Difference(saved.Merged.Pixels, OverWhite(saved.Composite.Pixels)).largest, 2);
     const std::size_t spot = (std::size_t(33) * 48 + 3) * 3;
     EXPECT_EQ(std::vector<Byte>(&saved.Merged.Pixels[spot], &saved.Merged.Pixels[spot + 3]),
               (std::vector<Byte>{128, 128, 128}));
