@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/base/EngineStreams.h"
+#include "engine/bitmap/PixelFormat.h"
 #include "engine/formats/ByteOrder.h"
+#include "engine/formats/PixelBudget.h"
 #include "engine/formats/bmp/DibReader.h"
 #include "engine/formats/png/PngReader.h"
 #include "platform/graphics/ReaderLimits.h"
@@ -64,6 +66,12 @@ void MaskOfRowsRead(const TDibInfo& Info, Integer Rows, TMXORVMask& Mask) {
     std::memset(Mask.GetScanline(Info.TopDown ? r : Info.Height - 1 - r), 255, std::size_t(Info.Width));
 }
 
+// What reading an entry allocates: its bitmap in the engine format and the 8-bit mask beside it.
+Int64 EntryPixelBytes(const TDibInfo& Info) {
+  const Int64 rowBytes = (Int64(Info.Width) * PixelFormatBitCount(DibPixelFormat(Info)) + 7) / 8;
+  return (rowBytes + Info.Width) * Info.Height;
+}
+
 // A DIB entry: the image's rows, then its AND mask.
 void LoadDibEntry(const std::vector<Byte>& Data, TMXORVBitmap& Bitmap, TIOParamsVals& Params,
                   TMXORVProgressRec& Progress, std::unique_ptr<TMXORVMask>& Mask) {
@@ -75,7 +83,8 @@ void LoadDibEntry(const std::vector<Byte>& Data, TMXORVBitmap& Bitmap, TIOParams
     return;
   }
   info.Height /= 2;
-  if (!ReaderSizeAllowed(info.Width, info.Height)) {
+  if (!ReaderSizeAllowed(info.Width, info.Height) ||
+      !PixelDataAllowsAllocation(EntryPixelBytes(info), Int64(Data.size() - info.PixelOffset))) {
     Progress.SetAborting();
     return;
   }

@@ -9,8 +9,9 @@
 // cursor's hot spot goes to CurHotX and CurHotY. LoadCur also reads a file whose directory is an
 // icon's, as that icon (the file's name chose the reader); LoadIco reads icons only.
 //
-// A directory or entry that does not hold together, an index outside the directory or a
-// picture beyond the readers' limits sets the aborting byte before anything is allocated;
+// A directory or entry that does not hold together, an index outside the directory, a picture
+// beyond the readers' limits or a DIB image whose bitmap and mask its data could not fill
+// (PixelBudget.h) sets the aborting byte before anything is allocated;
 // data that end early set it and keep the rows read: when the image's rows end early (and its
 // AND mask with them) the rows read are opaque, the rows never reached 0 and transparent.
 #pragma once

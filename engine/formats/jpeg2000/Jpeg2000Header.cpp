@@ -131,32 +131,43 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
   return Header.Samples > 0;
 }
 
-// The longest tile-part of the codestream at At, by the length (Psot; 0 runs to the end) of
-// every SOT marker segment in it. The library allocates a tile-part's length before it reads
-// the data, and finds SOT markers also behind damaged marker segments, so the whole codestream
-// is searched; entropy-coded data cannot hold the marker (0xFF is followed there by a byte
-// below 0x90).
-void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
+constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9;
+
+// The tile-parts of the codestream at At, by every SOT marker segment in it: the longest by its
+// length (Psot; 0 runs to the end) into the header, and where the last one starts (also one
+// the data end inside), returned (-1 for none). The library allocates a tile-part's length
+// before it reads the data, and finds SOT markers also behind damaged marker segments, so the
+// whole codestream is searched; entropy-coded data cannot hold the marker (0xFF is followed
+// there by a byte below 0x90).
+Int64 ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
   constexpr Int64 Block = 65536, Segment = 10;  // SOT, Lsot, Isot, Psot
+  constexpr Byte Head[4] = {0xFF, 0x90, 0x00, 0x0A};  // SOT, Lsot
   std::vector<Byte> buffer(std::size_t(Block + Segment));
+  Int64 lastSot = -1;
   for (Int64 at = At; at < End; at += Block) {
     const Int64 want = std::min(Block + Segment - 1, End - at);
     Stream.SetPosition(Start + at);
     const Int64 got = Stream.Read(buffer.data(), want);
     const Byte* p = buffer.data();
-    const Byte* last = p + std::max<Int64>(0, got - Segment + 1);
-    while ((p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
-      if (p[1] == 0x90 && Be16(p + 2) == Segment) {
-        const Int64 length = Be32(p + 6);
-        Header.LongestTilePart = std::max(Header.LongestTilePart, length == 0 ? End - at - (p - buffer.data()) : length);
+    const Byte* end = p + got;
+    // Segments cut short are looked at where the block reaches the end, the others where all
+    // their bytes are in the block.
+    const Byte* last = at + got == End ? end - 1 : p + std::max<Int64>(0, got - Segment + 1);
+    while (p < last && (p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
+      const Int64 left = end - p, sot = at + (p - buffer.data());
+      if (std::memcmp(p, Head, std::size_t(std::min<Int64>(left, 4))) == 0) {
+        lastSot = sot;
+        if (left >= Segment) {
+          const Int64 length = Be32(p + 6);
+          Header.LongestTilePart = std::max(Header.LongestTilePart, length == 0 ? End - sot : length);
+        }
       }
       ++p;
     }
-    if (got < want) return;
+    if (got < want) break;
   }
+  return lastSot;
 }
-
-constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9;
 
 // The marker segments from At on, stepped over by their lengths up to the first marker Until:
 // where it lies, or -1 when they do not lead to it inside End.
@@ -208,10 +219,19 @@ Int64 CodestreamEnd(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
   return at >= 0 && at + 2 <= End && ReadAt(Stream, Start, at, sot, 2) && Be16(sot) == Eoc ? at + 2 : -1;
 }
 
-// Whether the codestream's last two bytes inside End are its EOC marker.
-bool EndsWithEoc(TStream& Stream, Int64 Start, Int64 End) {
-  Byte eoc[2];
-  return End >= 2 && ReadAt(Stream, Start, End - 2, eoc, 2) && Be16(eoc) == Eoc;
+// Whether the last two bytes inside End are the marker.
+bool EndsWith(TStream& Stream, Int64 Start, Int64 End, Cardinal Marker) {
+  Byte m[2];
+  return End >= 2 && ReadAt(Stream, Start, End - 2, m, 2) && Be16(m) == Marker;
+}
+
+// The last tile-part (its SOT at At) when the data, Size bytes, end before its coded data: inside
+// its header, or right after a SOD marker, whichever tile-part the library takes that for; -1
+// otherwise.
+Int64 TilePartWithoutData(TStream& Stream, Int64 Start, Int64 At, Int64 Size) {
+  if (At < 0) return -1;
+  const Int64 sod = SkipSegments(Stream, Start, At + 12, Size, Sod);
+  return sod < 0 || sod + 2 >= Size || EndsWith(Stream, Start, Size, Sod) ? At : -1;
 }
 
 bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& Header) {
@@ -224,11 +244,13 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
       if (!ReadBox(Stream, Start, at, Size, box)) return false;
       if (box.Type == Tag("jp2h")) ReadJp2HeaderBox(Stream, Start, box, Header);
       if (box.Type == Tag("jp2c")) {
+        Header.CodestreamBox = at;
         Header.CodestreamEnd = box.End;
         if (!ReadSiz(Stream, Start, box.Content, box.End, Header)) return false;
-        ReadTileParts(Stream, Start, box.Content, box.End, Header);
+        const Int64 lastSot = ReadTileParts(Stream, Start, box.Content, box.End, Header);
         Header.Complete =
-            CodestreamEnd(Stream, Start, box.Content, box.End) >= 0 || EndsWithEoc(Stream, Start, box.End);
+            CodestreamEnd(Stream, Start, box.Content, box.End) >= 0 || EndsWith(Stream, Start, box.End, Eoc);
+        Header.TilePartWithoutData = TilePartWithoutData(Stream, Start, lastSot, Size);
         return true;
       }
       at = box.End;
@@ -237,10 +259,11 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
   }
   Header.Jp2 = false;
   if (!ReadSiz(Stream, Start, 0, Size, Header)) return false;
-  ReadTileParts(Stream, Start, 0, Size, Header);
+  const Int64 lastSot = ReadTileParts(Stream, Start, 0, Size, Header);
   const Int64 end = CodestreamEnd(Stream, Start, 0, Size);
   Header.CodestreamEnd = end >= 0 ? end : Size;
-  Header.Complete = end >= 0 || EndsWithEoc(Stream, Start, Size);
+  Header.Complete = end >= 0 || EndsWith(Stream, Start, Size, Eoc);
+  Header.TilePartWithoutData = TilePartWithoutData(Stream, Start, lastSot, Size);
   return true;
 }
 

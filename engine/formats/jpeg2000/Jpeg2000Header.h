@@ -1,7 +1,8 @@
 // What a JPEG 2000 file says of its picture before libopenjp2 sees it: the JP2 boxes around
 // the codestream (where the codestream lies, its palette, its resolution), the codestream's
-// SIZ marker (size, components, precisions, subsampling), the lengths of its tile-parts and
-// whether they end with the EOC marker.
+// SIZ marker (size, components, precisions, subsampling), the lengths of its tile-parts,
+// whether they end with the EOC marker and whether the data end before the last one's coded
+// data.
 // Read by our own bounded walk, so that the sizes are checked before the library allocates
 // anything for them.
 #pragma once
@@ -20,6 +21,7 @@ struct TJpeg2000Component {
 
 struct TJpeg2000Header {
   bool Jp2 = false;           // the JP2 file format, else a bare codestream
+  Int64 CodestreamBox = -1;   // where a JP2 file's codestream box starts, from the data's start
   Int64 CodestreamEnd = 0;    // where the codestream ends, from the data's start: its box's end,
                               // or a bare one's EOC marker's (else the data's end)
   bool Complete = false;      // the codestream ends with its EOC marker, so is not cut short
@@ -32,6 +34,8 @@ struct TJpeg2000Header {
   Integer DpiX = 0;           // a JP2 resolution box's (capture, else display); 0 for none
   Integer DpiY = 0;
   Int64 LongestTilePart = 0;   // bytes, by the tile-part headers found in the data
+  Int64 TilePartWithoutData = -1;  // where the last tile-part starts (its SOT marker) when the
+                                   // data end inside its header or right after a SOD marker
   Int64 Width() const { return X1 - X0; }
   Int64 Height() const { return Y1 - Y0; }
 };

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"
 #include "engine/formats/jpeg2000/Jpeg2000Header.h"
@@ -227,6 +228,38 @@ TOpjImage Decode(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000H
   return image;
 }
 
+void PutBigEndian(Byte* At, Int64 Value, Integer Bytes) {
+  for (Integer i = 0; i < Bytes; ++i) At[i] = Byte(Value >> (8 * (Bytes - 1 - i)));
+}
+
+// The data up to their last tile-part, an EOC marker after them, and a JP2 file's codestream
+// box ending there. Finding no byte after a tile-part's SOD marker, libopenjp2 2.5.0 counts its
+// failed read as data and reads past its buffer; without that tile-part it never gets there.
+std::vector<Byte> DataWithoutLastTilePart(TStream& Stream, Int64 Start, const TJpeg2000Header& H) {
+  std::vector<Byte> data(std::size_t(H.TilePartWithoutData) + 2);
+  Stream.SetPosition(Start);
+  Stream.ReadBuffer(data.data(), H.TilePartWithoutData);
+  PutBigEndian(&data[data.size() - 2], 0xFFD9, 2);
+  if (H.CodestreamBox >= 0) {
+    // A length of 1 is followed by the 64-bit length; 0 runs to the end already.
+    Byte* box = &data[std::size_t(H.CodestreamBox)];
+    const Int64 length = Int64(data.size()) - H.CodestreamBox;
+    const Cardinal stored = Cardinal(box[0]) << 24 | Cardinal(box[1]) << 16 | Cardinal(box[2]) << 8 | box[3];
+    if (stored == 1)
+      PutBigEndian(box + 8, length, 8);
+    else if (stored != 0)
+      PutBigEndian(box, length, 4);
+  }
+  return data;
+}
+
+TOpjImage DecodeWhatIsSafe(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000Header& H) {
+  if (H.TilePartWithoutData < 0) return Decode(Stream, Start, Available, H);
+  const std::vector<Byte> data = DataWithoutLastTilePart(Stream, Start, H);
+  TMXORVMemStream copy(data.data(), Int64(data.size()));
+  return Decode(copy, 0, Int64(data.size()), H);
+}
+
 }  // namespace
 
 void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
@@ -243,7 +276,7 @@ void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, 
     Progress.SetAborting();
     return;
   }
-  TOpjImage image = Decode(Stream, start, available, header);
+  TOpjImage image = DecodeWhatIsSafe(Stream, start, available, header);
   TPlan plan;
   if (!image || !MakePlan(*image, header, Params.NativePixelFormat != 0, plan)) {
     Progress.SetAborting();
@@ -268,7 +301,7 @@ void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, 
     ++Progress.RowCounter;
     Progress.Report(Integer(Trunc(Progress.RowCounter * Progress.PercentPerRow)));
   }
-  // A codestream cut short has no EOC marker.
-  if (!header.Complete) Progress.SetAborting();
+  // A codestream cut short has no EOC marker, or lost its last tile-part.
+  if (!header.Complete || header.TilePartWithoutData >= 0) Progress.SetAborting();
   Stream.SetPosition(start + header.CodestreamEnd);
 }

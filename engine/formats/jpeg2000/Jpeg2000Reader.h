@@ -17,7 +17,9 @@
 // the data could code (MaxJpeg2000SamplesPerByte), a tile-part longer than the picture could
 // need (MaxJpeg2000BytesPerSample), a component count, precision or colour
 // space not mapped above, or a library error sets the aborting byte before the bitmap is
-// touched. A codestream cut short (no end marker) keeps what was decoded and sets it too.
+// touched. A codestream cut short (no end marker) keeps what was decoded and sets it too; when
+// it ends inside its last tile-part's header or right after its SOD marker, the tiles before
+// that tile-part are decoded without it.
 #pragma once
 
 #include "engine/metadata/IOParams.h"

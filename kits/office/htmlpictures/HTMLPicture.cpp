@@ -112,9 +112,11 @@ void THTMLPicture::SaveToStream(TStream& stream) const {
 }
 
 void THTMLPicture::SetFrame(int value) {
+  // Only an animated GIF shows another picture for another frame.
+  const bool kept = olePicture_ && (value == frame_ || CountGifFrames() <= 0);
   frame_ = value;
   if (imageData_.Size() == 0) return;
-  DecodeImage();
+  if (!kept) DecodeImage();
   if (OnFrameChange) OnFrameChange(this);
 }
 
@@ -185,6 +187,8 @@ std::vector<std::uint8_t> THTMLPicture::CutGifFrame() {
 }
 
 void THTMLPicture::DecodeImage() {
+  // No picture outlives the bytes or frame it was decoded from, even when this decode fails.
+  olePicture_.reset();
   std::vector<std::uint8_t> block;
   try {
     frameLeft_ = frameTop_ = animationWidth_ = animationHeight_ = 0;
@@ -196,7 +200,6 @@ void THTMLPicture::DecodeImage() {
   } catch (const std::bad_alloc&) {
     throw Exception("Could not allocate memory for image");
   }
-  olePicture_.reset();
   olePicture_ = OleLoadPicture(block.data(), block.size());
   if (!olePicture_) throw Exception("Could not load image. Invalid format");
 }

@@ -58,8 +58,9 @@ class THTMLPicture : public TGraphic {
 
   bool GetStretch() const { return stretch_; }
   void SetStretch(bool value) { stretch_ = value; }
-  // The GIF frame shown, from 1. Setting it decodes the bytes held again and
-  // raises OnFrameChange.
+  // The GIF frame shown, from 1. Setting it decodes the bytes held again when
+  // that can change the picture (none decoded, or another frame of an animated
+  // GIF) and raises OnFrameChange.
   int Frame() const { return frame_; }
   void SetFrame(int value);
   // Offsets of the shown frame inside the animation, and the animation's
@@ -107,7 +108,7 @@ class THTMLPicture : public TGraphic {
  protected:
   // Hands the loader the bytes (for an animated GIF: everything before the
   // first frame, then the chosen frame onwards) and keeps its picture.
-  void DecodeImage();
+  virtual void DecodeImage();
 
  private:
   void TakeBytes(const std::uint8_t* data, std::size_t size);

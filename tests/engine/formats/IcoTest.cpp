@@ -3,6 +3,7 @@
 // images), cursors, hostile files, and the writer's icons read back by the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -341,4 +342,64 @@ TEST(IcoReader, HostileIconsSetAbortingWithoutReadingPastTheirData) {
   for (Integer y = 0; y < 16; ++y)
     for (Integer x = 0; x < 16; ++x)
       ASSERT_EQ(PixelRGBA(read.Target.Bitmap, x, y)[0], PixelRGBA(whole.Target.Bitmap, x, y)[0]) << x << "," << y;
+}
+
+namespace {
+
+// An icon (Type 1) or cursor (Type 2) of one DIB entry: its header, a grey palette of Colors
+// entries and Data bytes of zeros after them.
+std::vector<Byte> OneEntryFile(Word Type, Integer Width, Integer Height, Word Bits, Integer Colors, Integer Data) {
+  std::vector<Byte> f(6 + 16 + 40 + 4 * std::size_t(Colors) + std::size_t(Data));
+  Put16(f, 2, Type);
+  Put16(f, 4, 1);
+  Put16(f, 6 + 4, 1);
+  Put16(f, 6 + 6, Bits);
+  Put32(f, 6 + 8, std::uint32_t(f.size() - 22));
+  Put32(f, 6 + 12, 22);
+  Put32(f, 22, 40);
+  Put32(f, 22 + 4, std::uint32_t(Width));
+  Put32(f, 22 + 8, std::uint32_t(2 * Height));  // the image's rows and its mask's
+  Put16(f, 22 + 12, 1);
+  Put16(f, 22 + 14, Bits);
+  for (Integer i = 0; i < Colors; ++i) {
+    const Byte grey = Byte(255 * i / std::max(1, Colors - 1));
+    for (std::size_t c = 0; c < 3; ++c) f[62 + 4 * std::size_t(i) + c] = grey;
+  }
+  return f;
+}
+
+}  // namespace
+
+// A few bytes never cost more than their data could fill: an image whose bitmap and mask would
+// pass 16 MB needs a sixteenth of their bytes in the entry. Files of 70 and 139 bytes claim
+// images that would take 3 GB and 78 MB; a large image cut short still shows the rows it holds.
+TEST(IcoReader, ImagesLargerThanTheirDataCouldFillAreRefusedBeforeAllocating) {
+  const struct {
+    const char* Name;
+    Integer Width, Height;
+    Word Bits;
+    Integer Colors, Data;
+    bool Read;
+  } cases[] = {
+      {"65535 x 16384 at 32 bits in 8 bytes", 65535, 16384, 32, 0, 8, false},
+      {"2553 x 27016 at 1 bit in 69 bytes", 2553, 27016, 1, 2, 69, false},
+      {"3000 x 2000 at 32 bits cut after 300 rows", 3000, 2000, 32, 0, 300 * 3000 * 4, true},
+  };
+  for (const auto& c : cases) {
+    for (const Word type : {Word(1), Word(2)}) {
+      SCOPED_TRACE(std::string(c.Name) + (type == 2 ? ", a cursor" : ", an icon"));
+      const std::vector<Byte> file = OneEntryFile(type, c.Width, c.Height, c.Bits, c.Colors, c.Data);
+      TIconRead read;
+      const Cardinal allocations = read.Target.Bitmap.AllocationCount();
+      ReadIcon(file, 0, read, type == 2);
+      EXPECT_EQ(read.Target.Aborting, 1);
+      if (c.Read) {
+        EXPECT_EQ(read.Target.Bitmap.Width(), c.Width);
+        EXPECT_EQ(read.Target.Bitmap.Height(), c.Height);
+      } else {
+        EXPECT_EQ(read.Target.Bitmap.AllocationCount(), allocations);
+        EXPECT_FALSE(read.Mask);
+      }
+    }
+  }
 }

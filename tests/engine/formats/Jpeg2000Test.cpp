@@ -393,3 +393,55 @@ TEST(Jpeg2000Reader, ACutCodestreamKeepsWhatWasDecoded) {
   for (Integer y = 0; y < 64; y += 9)
     EXPECT_EQ(std::memcmp(t.Bitmap.Scanline(y), whole.Bitmap.Scanline(y), 1024 * 3), 0) << y;
 }
+
+// Four tiles of 4 x 4 whose data end inside the last tile-part. Where they end before its coded
+// data (right after its SOD marker, where libopenjp2 2.5.0 reads past its buffer, or inside its
+// SOT marker segment) the three tiles before it read as opj_decompress decodes the whole
+// file and the last is 0; a few bytes of its coded data are read as far as they go, as
+// opj_decompress -allow-partial reads them. Bare, and in a JP2 file whose codestream box ends
+// with the data.
+TEST(Jpeg2000Reader, DataEndingInTheLastTilePartKeepTheTilesBeforeIt) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(8, 8, 1, 8)));
+  const Byte sotHead[4] = {0xFF, 0x90, 0x00, 0x0A}, sod[2] = {0xFF, 0x93}, box[4] = {'j', 'p', '2', 'c'};
+  for (const char* extension : {".j2k", ".jp2"}) {
+    const std::string whole = dir.File(std::string("whole") + extension);
+    RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "4,4", "-n", "2"});
+    const TSamples reference = Decode("opj_decompress", whole, 1, dir);
+    ASSERT_EQ(reference.Width, 8);
+    const std::vector<Byte> file = ReadFileBytes(whole);
+    const auto lastSot = std::find_end(file.begin(), file.end(), sotHead, sotHead + 4);
+    const std::size_t sot = std::size_t(lastSot - file.begin());
+    const std::size_t data = std::size_t(std::search(lastSot, file.end(), sod, sod + 2) - file.begin()) + 2;
+    const struct {
+      const char* Name;
+      std::size_t End;
+      bool LastTileRead;
+    } cuts[] = {{"right after its SOD marker", data, false},
+                {"inside its SOT marker segment", sot + 6, false},
+                {"three bytes into its coded data", data + 3, true}};
+    for (const auto& cut : cuts) {
+      SCOPED_TRACE(std::string(extension) + ", the data ending " + cut.Name);
+      std::vector<Byte> f(file.begin(), file.begin() + std::ptrdiff_t(cut.End));
+      if (std::string(extension) == ".jp2") {
+        const std::size_t at = std::size_t(std::search(f.begin(), f.end(), box, box + 4) - f.begin()) - 4;
+        Put32(f, at, std::uint32_t(f.size() - at));
+      }
+      TReadTarget t;
+      Read(f, t, true);
+      EXPECT_EQ(t.Aborting, 1);
+      ASSERT_EQ(t.Bitmap.PixelFormat(), ie8g);
+      ASSERT_EQ(t.Bitmap.Width(), 8);
+      const TSamples ours = SamplesOf(t.Bitmap);
+      TSamples expected = reference;
+      if (cut.LastTileRead) {
+        WriteFileBytes(dir.File(std::string("cut") + extension), f);
+        expected = Decode("opj_decompress", dir.File(std::string("cut") + extension), 1, dir, {"-allow-partial"});
+      } else {
+        for (std::size_t y = 4; y < 8; ++y)
+          for (std::size_t x = 4; x < 8; ++x) expected.V[y * 8 + x] = 0;
+      }
+      EXPECT_EQ(MaxSampleDifference(ours, expected), 0);
+    }
+  }
+}

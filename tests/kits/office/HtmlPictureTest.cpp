@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kits/office/htmlpictures/PictureContainer.h"
 #include "platform/graphics/Bitmap.h"
@@ -182,6 +183,57 @@ TEST(HtmlPicture, GifFramesAreCutOutByTheirControlExtensions) {
   EXPECT_EQ(plain.Width(), 20) << "decoded whole: its first image";
   EXPECT_EQ(plain.DisplayWidth(), 20);
   EXPECT_EQ(Drawn(plain)->At(3, 2), TColor(36 | 60 << 8 | 200 << 16));
+}
+
+namespace {
+
+// Counts its decodes.
+class TCountingPicture : public THTMLPicture {
+ public:
+  int Decodes = 0;
+
+ protected:
+  void DecodeImage() override {
+    ++Decodes;
+    THTMLPicture::DecodeImage();
+  }
+};
+
+}  // namespace
+
+// Bytes are decoded once when they come; setting the frame decodes them again only when that
+// shows another picture: another frame of an animated GIF, or bytes that did not decode, which
+// raise again. OnFrameChange is raised every time.
+TEST(HtmlPicture, SettingTheFrameDecodesOnlyWhenThePictureChanges) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::vector<int> Frames;
+    std::vector<int> Decodes;  // after loading, then after each frame set
+  } cases[] = {
+      {"an icon", Fixture("ICON"), {1, 3}, {1, 1, 1}},
+      {"a GIF without control extensions", Fixture("PLAINGIF"), {2, 1}, {1, 1, 1}},
+      {"a GIF of three frames", Fixture("THREEGIF"), {2, 2, 3, 1}, {1, 2, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCountingPicture p;
+    int frameChanges = 0;
+    p.OnFrameChange = [&](TObject*) { ++frameChanges; };
+    ReadStored(p, c.Bytes);
+    std::vector<int> decodes{p.Decodes};
+    for (const int frame : c.Frames) {
+      p.SetFrame(frame);
+      decodes.push_back(p.Decodes);
+    }
+    EXPECT_EQ(decodes, c.Decodes);
+    EXPECT_EQ(frameChanges, int(c.Frames.size()));
+    EXPECT_GT(p.Width(), 0);
+  }
+  TCountingPicture refused;
+  EXPECT_THROW(ReadStored(refused, Fixture("QUAD")), Exception);
+  EXPECT_THROW(refused.SetFrame(1), Exception);
+  EXPECT_EQ(refused.Decodes, 2);
 }
 
 TEST(HtmlPicture, OnlyFiveBytesOrMoreMakeAGif) {
