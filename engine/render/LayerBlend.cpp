@@ -157,12 +157,13 @@ struct TColorBurn {
   }
 };
 
+// Photoshop's soft light, which psd-tools follows: the light half moves towards sqrt(Cb) over
+// every backdrop (the W3C's form takes a polynomial below 0.25 instead, up to 17 levels darker).
 struct TSoftLight {
   static unsigned One(unsigned b, unsigned s) {
     const double cb = double(b) / Full, cs = double(s) / Full;
     if (cs <= 0.5) return FromReal(cb - (1 - 2 * cs) * cb * (1 - cb));
-    const double d = cb <= 0.25 ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
-    return FromReal(cb + (2 * cs - 1) * (d - cb));
+    return FromReal(cb + (2 * cs - 1) * (std::sqrt(cb) - cb));
   }
 };
 

@@ -91,14 +91,19 @@ TViewForm GreyView() {
 }
 
 // The view's document with layer 0 selected, saved by its IO component and seen by psd-tools,
-// with psd-tools' composite of the layers, layer i blended with the mode of the key Keys[i].
-TPsdToolsView SavedInPsdTools(TViewForm& Form, const std::vector<std::string>& Keys) {
+// with psd-tools' composite of the layers; layer i is written with the blend mode psd-tools
+// names Modes[i].
+TPsdToolsView SavedInPsdTools(TViewForm& Form, const std::vector<std::string>& Modes) {
   Form.View->SelectLayer(0);
   TempDir dir;
   const std::string file = dir.File("saved.psd");
   Form.View->IOComponent()->SaveToFile(file);
   EXPECT_EQ(Form.View->IOComponent()->Aborting(), 0);
-  return PsdToolsViewOf(ReadFileBytes(file), true, Keys);
+  TPsdToolsView saved = PsdToolsViewOf(ReadFileBytes(file), true);
+  std::vector<std::string> written;
+  for (const TPsdToolsLayer& l : saved.Layers) written.push_back(l.BlendMode);
+  EXPECT_EQ(written, Modes);
+  return saved;
 }
 
 }  // namespace
@@ -430,7 +435,7 @@ TEST_F(ViewTest, TheMergedImageOfOverlappingOpaqueLayersIsTheirCompositeInPsdToo
   };
   const TPlace places[] = {{4, 3, 30, 20, 0, 255}, {20, 10, 30, 24, 0, 255}, {45, 25, 30, 10, 0, 255},
                            {10, 8, 40, 20, 4, 140}, {0, 30, 35, 8, 0, 100}};
-  std::vector<std::string> keys{"norm"};
+  std::vector<std::string> modes{"NORMAL"};
   for (const TPlace& p : places) {
     TMXORVLayer& layer = *f.View->GetLayer(f.View->AddLayer());
     layer.Bitmap()->Assign(NoisePicture(p.w, p.h, ie24RGB, std::uint32_t(p.x + p.y)).get());
@@ -439,11 +444,11 @@ TEST_F(ViewTest, TheMergedImageOfOverlappingOpaqueLayersIsTheirCompositeInPsdToo
     layer.PosX = p.x;
     layer.PosY = p.y;
     layer.Operation = p.operation;
-    keys.push_back(p.operation == 4 ? "mul " : "norm");
+    modes.push_back(p.operation == 4 ? "MULTIPLY" : "NORMAL");
   }
   // A hole in the second layer, where the first and the picture show through.
   f.View->GetLayer(2)->Bitmap()->AlphaChannel()->FillRect(5, 4, 12, 9, 0);
-  const TPsdToolsView saved = SavedInPsdTools(f, keys);
+  const TPsdToolsView saved = SavedInPsdTools(f, modes);
   ASSERT_EQ(Point(saved.Width, saved.Height), Point(75, 40));
   ASSERT_EQ(saved.Composite.Mode, "RGBA");
   EXPECT_LE(Difference(saved.Merged.Pixels, OverWhite(saved.Composite.Pixels)).largest, 1);
@@ -452,12 +457,12 @@ TEST_F(ViewTest, TheMergedImageOfOverlappingOpaqueLayersIsTheirCompositeInPsdToo
 // A 16-bit document is composed at 16 bits: colour dodge over dark colours and colour burn over
 // light ones, where rounding the layer to bytes would move the result by many levels, give
 // psd-tools' composite of the saved layers, the layer opaque on the left and half-transparent on
-// the right.
+// the right. Soft light of light colours over dark ones takes Photoshop's square root there.
 TEST_F(ViewTest, TheMergedImageOfA16BitDocumentIsComposedAt16Bits) {
   constexpr Integer W = 40, H = 24;
   struct TCase {
     TMXORVRenderOperation operation;
-    const char* key;
+    const char* mode;  // as psd-tools names it
     bool light;  // the ground light and the layer dark, or the other way round
   };
   // A 16-bit picture of Value (x, y, channel: 0 red, 1 green, 2 blue) near black, or near white,
@@ -472,8 +477,9 @@ TEST_F(ViewTest, TheMergedImageOfA16BitDocumentIsComposedAt16Bits) {
           std::memcpy(B.Scanline(y) + 6 * x + 2 * c, &v, 2);
         }
   };
-  for (const TCase& k : {TCase{18, "div ", false}, TCase{19, "idiv", true}}) {
-    SCOPED_TRACE(k.key);
+  for (const TCase& k : {TCase{18, "COLOR_DODGE", false}, TCase{19, "COLOR_BURN", true},
+                       TCase{16, "SOFT_LIGHT", false}}) {
+    SCOPED_TRACE(k.mode);
     TViewForm f = GreyView();
     deep(*f.View->GetEngineBitmap(), k.light, 1600, [](Integer x, Integer y, Integer c) { return x * 41 + y * 13 + c * 211; });
     TMXORVLayer& layer = *f.View->GetLayer(f.View->AddLayer());
@@ -483,7 +489,7 @@ TEST_F(ViewTest, TheMergedImageOfA16BitDocumentIsComposedAt16Bits) {
       for (Integer x = 0; x < W; ++x) alpha.SetPixelByte(x, y, Byte(x < W / 2 ? 255 : 120 + y));
     alpha.SetAlphaFull(false);
     layer.Operation = k.operation;
-    const TPsdToolsView saved = SavedInPsdTools(f, {"norm", k.key});
+    const TPsdToolsView saved = SavedInPsdTools(f, {"NORMAL", k.mode});
     ASSERT_EQ(saved.Depth, 16);
     ASSERT_EQ(saved.Composite.Mode, "RGBA");
     EXPECT_EQ(saved.Merged.Mode, "RGB");

@@ -57,10 +57,7 @@ TEST(LayerBlendTest, EachOperationFollowsItsFormulaToOneStep) {
       {14, "overlay", [](double b, double s) { return HardLight(s, b); }},
       {15, "hard light", HardLight},
       {16, "soft light",
-       [](double b, double s) {
-         const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
-         return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
-       }},
+       [](double b, double s) { return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (std::sqrt(b) - b); }},
       {18, "colour dodge", [](double b, double s) { return b == 0 ? 0 : s == 1 ? 1 : std::min(1.0, b / (1 - s)); }},
       {19, "colour burn", [](double b, double s) { return b == 1 ? 1 : s == 0 ? 0 : 1 - std::min(1.0, (1 - b) / s); }},
   };
@@ -105,8 +102,9 @@ TEST(LayerBlendTest, LayingOverFollowsSourceOverToOneStep) {
       const double co = ao == 0 ? cb : (as * ((1 - fb) * cs + fb * blended) + (1 - as) * fb * cb) / ao;
       EXPECT_LE(std::abs(cover[std::size_t(i)] - ao * Full), 1.0) << ab << " " << i;
       for (std::size_t k = 0; k < 3; ++k) EXPECT_LE(std::fabs(colours[3 * std::size_t(i) + k] - co), 1.0) << ab << " " << i;
-      if (ab == FullCover)
+      if (ab == FullCover) {
         for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(covered[3 * std::size_t(i) + k], colours[3 * std::size_t(i) + k]);
+      }
     }
   }
 }
