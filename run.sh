@@ -4,7 +4,7 @@
 # Usage: ./run.sh [IMAGE]; the viewer's exit status is passed on.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" build
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXOLEN_TESTS=OFF >/dev/null
 cmake --build "$here/build/release" --target pixolen
 exec "$here/build/release/app/pixolen" "${1:-$here/samples/a.png}"

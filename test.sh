@@ -27,13 +27,14 @@ summary() {
 trap summary EXIT
 
 # Without these nothing else can run.
-stage "deps" scripts/deps.sh
+stage "deps" scripts/deps.sh build test
 # Includes must run downward before anything is compiled.
 stage "layering" scripts/check-layers.py
 # Every path the README and docs/ name must be in the tree; a stale page stops no build.
 stage "doc paths" scripts/check-doc-paths.py || true
 build=build/test
-stage "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON
+stage "configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXOLEN_SANITIZE=ON \
+  -DPIXOLEN_TESTS=ON -DPIXOLEN_BENCHMARKS=ON
 stage "build" cmake --build "$build"
 # The benchmarks are only compiled here (bench/run.sh measures them in a release build).
 stage "bench compile" cmake --build "$build" --target bench
@@ -42,7 +43,7 @@ stage "bench compile" cmake --build "$build" --target bench
 # deadline, measured now (tests/runner/deadline.sh).
 . tests/runner/deadline.sh
 echo "Deadline of every wait in the tests: $PIXOLEN_TEST_DEADLINE s"
-stage "ctest" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || true
+stage "ctest" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" || true
 # The IO component's worker threads once more under ThreadSanitizer: a second, small build of
 # the engine and its IO tests only.
 tsan=build/tsan

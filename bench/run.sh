@@ -3,8 +3,8 @@
 # prints the speed table (bench/summary.py) of what ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXOLEN_TESTS=OFF
+scripts/deps.sh build test
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXOLEN_TESTS=OFF -DPIXOLEN_BENCHMARKS=ON
 cmake --build build/release --target bench
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when README.md or a page under docs/ names a file or folder the tree does not hold.
+"""Fails when README.md or a page under docs/ names a file or folder the tree does not hold, or
+names a class in a table row whose header does not declare it.
 
 check-doc-paths.py [ROOT]   (default: the repository this script is in)
 
@@ -23,14 +24,25 @@ in backticks relative to its own folder. A path is there when
   - it has no suffix and PATH.cpp exists: a program named by its source (`bench/html_bench`);
   - it holds a glob ('*', '?', "{a,b}") that matches at least one file (or, without a '/',
     the name of one);
-  - it has no '/' and some file of the tree has that name (pages name the files of the folder
-    they are speaking of by their name alone).
+  - it has no '/' and exactly one file of the tree has that name (pages name the files of the
+    folder they are speaking of by their name alone); a name that two files share must be written
+    from the root, unless a file of that name stands at the root (`run.sh`).
 Markdown link targets that are not web addresses are relative to the page's own folder, as a
 Markdown viewer follows them (`[engine](engine.md)`, `[README](../README.md)`); an anchor
 (`engine.md#the-view`, `#layout`) must name a heading of the page it leads to, by the anchors
 GitHub makes of headings (lower case, blanks made '-', other punctuation dropped).
 The tree is the files on disk, without `.git/` and `build/`.
+
+A table whose heading row has a column starting with "class" and a column "header" or "headers"
+(`| class or routine | folder | header |`) maps names to headers: every name in backticks in a
+row's class cell (paths aside) must be declared in one of the headers in backticks in its header
+cell. Declared means, outside comments and strings: the name of a class, struct, union, enum or
+namespace that is not only a forward declaration, an enumerator, the name of a macro, a `using`
+alias or a typedef, or a name following a type and followed by "(", "=", ";", "{" or "[" (a
+function, a member function, a variable or a constant). A header that only uses the name does
+not declare it.
 """
+import collections
 import fnmatch
 import os
 import re
@@ -120,14 +132,96 @@ def present(root, path, files, base_names):
     return not os.path.splitext(path)[1] and os.path.isfile(full + ".cpp")
 
 
+COMMENT_OR_STRING = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+IDENTIFIER = re.compile(r"^[A-Za-z_]\w*(::[A-Za-z_]\w*)*$")
+# Words after which a name is a type, or is called, cast or assigned: not a name declared.
+NOT_TYPES = {"return", "new", "delete", "throw", "case", "goto", "else", "do", "sizeof", "decltype",
+             "co_return", "co_yield", "class", "struct", "union", "enum", "typename", "operator",
+             "public", "protected", "private", "virtual", "const", "volatile", "static", "inline",
+             "constexpr", "extern", "friend", "explicit", "mutable", "unsigned", "signed"}
+
+
+def without_comments(text):
+    """C++ text without its comments, and with its strings and characters emptied."""
+    return COMMENT_OR_STRING.sub(lambda m: " " if m.group(0).startswith("/") else '""', text)
+
+
+def code_of(header):
+    with open(header, encoding="utf-8", errors="replace") as f:
+        return without_comments(f.read())
+
+
+def declares(code, name):
+    """Whether code declares name (the last part of a qualified name)."""
+    word = re.escape(name.split("::")[-1])
+    if re.search(rf"\b(class|struct|union|enum(\s+class)?|namespace)\s+(\w+::)*{word}(?=\s*(final\b|:(?!:)|\{{))", code):
+        return True
+    if any(re.search(rf"\b{word}\b", body) for body in re.findall(r"\benum\b[^{;]*\{([^}]*)\}", code)):
+        return True
+    if re.search(rf"#\s*define\s+{word}\b|\busing\s+{word}\s*=|\btypedef\b[^;]*\b{word}\s*;", code):
+        return True
+    for m in re.finditer(rf"(?<![\w:.>-]){word}\s*[(=;{{\[]", code):
+        # What stands before the name must be a type: a word, a template's ">", or "*" and "&"
+        # written against one ("T* Name(", not "a * Name(").
+        before = code[:m.start()].rstrip()
+        marks = before.rstrip("*&")
+        if marks != before and (not marks or not re.search(r"[\w>]$", marks) or marks != marks.rstrip()):
+            continue
+        if marks.endswith(">"):
+            return True
+        last = re.search(r"(\w+)$", marks)
+        if last and last.group(1) not in NOT_TYPES and not last.group(1)[0].isdigit():
+            return True
+    return False
+
+
+def table_cells(line):
+    return [c.strip() for c in line.strip().strip("|").split("|")]
+
+
+def spans_of(cell):
+    return [m.group(2).strip() for m in CODE_SPAN.finditer(cell)]
+
+
+def class_table_problems(root, name, lines, root_names):
+    """The rows of class-to-header tables whose headers do not declare the names they list."""
+    problems, columns = [], None
+    for number, line in lines:
+        if not line.lstrip().startswith("|"):
+            columns = None
+            continue
+        cells = table_cells(line)
+        if columns is None:
+            heads = [c.lower() for c in cells]
+            named = [i for i, c in enumerate(heads) if c.startswith("class")]
+            headers = [i for i, c in enumerate(heads) if c in ("header", "headers")]
+            columns = (named[0], headers[0]) if named and headers else ()
+            continue
+        if not columns or set(line.strip()) <= set("|-: "):
+            continue
+        if len(cells) <= max(columns):
+            continue
+        names = [s for s in spans_of(cells[columns[0]]) if IDENTIFIER.match(s) and not named_path(s, root_names)]
+        heads = [s for s in spans_of(cells[columns[1]]) if s.endswith(".h") and os.path.isfile(os.path.join(root, s))]
+        if names and not heads:
+            problems.append(f"{name}:{number}: the row names {', '.join(names)} but no header of the tree")
+            continue
+        codes = [code_of(os.path.join(root, h)) for h in heads]
+        for n in names:
+            if not any(declares(c, n) for c in codes):
+                problems.append(f"{name}:{number}: `{n}` is declared in none of {', '.join(heads)}")
+    return problems
+
+
 def check(root):
     files = tree_files(root)
-    base_names = {os.path.basename(f) for f in files}
+    base_names = collections.Counter(os.path.basename(f) for f in files)
     root_names = set(os.listdir(root)) - SKIPPED_FOLDERS
     problems = []
     for page in pages(root):
         name = os.path.relpath(page, root)
         in_fence = False
+        outside_fences = []
         with open(page, encoding="utf-8") as f:
             for number, line in enumerate(f, 1):
                 if FENCE.match(line):
@@ -135,9 +229,13 @@ def check(root):
                     continue
                 if in_fence:
                     continue
+                outside_fences.append((number, line))
                 for m in CODE_SPAN.finditer(line):
                     path = named_path(m.group(2), root_names)
-                    if path and not present(root, path, files, base_names):
+                    if path and "/" not in path and base_names[path] > 1 and path not in root_names:
+                        problems.append(f"{name}:{number}: `{m.group(2)}` names {base_names[path]} files; "
+                                        "write it from the root")
+                    elif path and not present(root, path, files, base_names):
                         problems.append(f"{name}:{number}: `{m.group(2)}` names {path}, which the tree does not hold")
                 for m in LINK.finditer(CODE_SPAN.sub("", line)):
                     target, _, anchor = m.group(1).partition("#")
@@ -148,6 +246,7 @@ def check(root):
                         problems.append(f"{name}:{number}: the link to {m.group(1)} leads nowhere")
                     elif anchor and (not full.endswith(".md") or anchor not in anchors(full)):
                         problems.append(f"{name}:{number}: the link to {m.group(1)} names no heading there")
+        problems += class_table_problems(root, name, outside_fences, root_names)
     return problems
 
 
@@ -157,7 +256,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} path(s) in the documentation that the tree does not hold "
+        print(f"{len(problems)} path(s) or name(s) in the documentation that the tree does not hold "
               "(scripts/check-doc-paths.py)", file=sys.stderr)
     return 1 if problems else 0
 

@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of deps/debian-packages.txt that are missing.
-# Sourced or run by every build script; apt-get update runs only when something is missing.
+# Installs the missing Debian packages of the lists named: `scripts/deps.sh build` what the
+# release build and the viewer need (deps/build-packages.txt), `scripts/deps.sh build test` also
+# what the tests, benchmarks and fuzzers add (deps/test-packages.txt).
+# Run by every build script; apt-get update runs only when something is missing, through sudo
+# when not root.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-list="$here/deps/debian-packages.txt"
 
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')
+if [ $# -eq 0 ]; then
+  echo "usage: scripts/deps.sh build [test]" >&2
+  exit 2
+fi
+wanted=()
+for name in "$@"; do
+  list="$here/deps/$name-packages.txt"
+  if [ ! -f "$list" ]; then
+    echo "scripts/deps.sh: there is no package list $list" >&2
+    exit 2
+  fi
+  mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')
+done
 missing=()
 for p in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)

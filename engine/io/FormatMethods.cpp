@@ -33,7 +33,8 @@ void ImportAtOwnSize(C& Component, const std::string& FileName) {
   Component.ImportMetafileFromFile(FileName, -1, -1, false);
 }
 
-// One row a type, grouped as the formats came: each group fills its own rows.
+// One row a type, in groups of related formats: a format added to a group touches only that
+// group's rows.
 const TFormatMethods Rows[] = {
     // JPEG, PNG and PSD.
     {ioJPEG, ".jpg;.jpeg;.jpe;.jif",

@@ -35,8 +35,8 @@ inline std::int64_t Trunc(double x) { return CheckedInt64(std::trunc(x)); }
 inline double Frac(double x) { return x - std::trunc(x); }
 
 // Integer division and remainder as the platform's div and mod: toward zero,
-// the remainder taking the dividend's sign. C++ already agrees; the names keep
-// ported formulas readable.
+// the remainder taking the dividend's sign. C++ already agrees; the names say
+// at the call which rule a formula relies on.
 constexpr std::int32_t Div(std::int32_t a, std::int32_t b) { return a / b; }
 constexpr std::int32_t Mod(std::int32_t a, std::int32_t b) { return a % b; }
 constexpr std::int64_t Div64(std::int64_t a, std::int64_t b) { return a / b; }

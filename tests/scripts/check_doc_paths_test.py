@@ -51,6 +51,43 @@ class WhatIsAPath(unittest.TestCase):
                 self.assertEqual(paths.named_path(span, root_names), expected)
 
 
+class WhatIsADeclaration(unittest.TestCase):
+    def test_cases(self):
+        # (header text, name, whether the header declares it)
+        cases = [
+            ("class TMxPanel : public TMxCustomPanel {", "TMxPanel", True),
+            ("class TMxPanel final {", "TMxPanel", True),
+            ("struct TRGB {", "TRGB", True),
+            ("enum class TAntiAlias : Byte { aaNone, aaClearType };", "TAntiAlias", True),
+            ("enum TBandKind { bkSolid, bkGradient };", "bkGradient", True),
+            ("class IMxOrvkViewLink::TObserverRegistration {", "TObserverRegistration", True),
+            ("namespace MxVorGroupBox {", "MxVorGroupBox", True),
+            ("#define PIXOLEN_HOMEPAGE_DEFAULT 1", "PIXOLEN_HOMEPAGE_DEFAULT", True),
+            ("using TRenderMap = TRenderTable;", "TRenderMap", True),
+            ("typedef unsigned long Cardinal;", "Cardinal", True),
+            ("std::string AppText(const std::string& name);", "AppText", True),
+            ("TIconImage AppIconImage(const std::string& name);", "AppIconImage", True),
+            ("TCanvas* Canvas();", "Canvas", True),
+            ("std::unique_ptr<TBitmap> Copy();", "Copy", True),
+            ("constexpr Integer MaxInt = 2147483647;", "MaxInt", True),
+            ("  void RenderToBitmapEx(TMXORVBitmap& Dest);", "TMXORVBitmap::RenderToBitmapEx", True),
+            # Used, not declared.
+            ("class TMXORVBitmap;", "TMXORVBitmap", False),
+            ("void FlattenLayers(TMXORVBitmap& Dest);", "TMXORVBitmap", False),
+            ("class TDecompressionStream : public TStream {", "TStream", False),
+            ("int GetDIBits(const class TBitmap* bitmap);", "TBitmap", False),
+            ("void Convolve(const Integer (&Weights)[9]);", "Integer", False),
+            ("int Size() const { return count_ * Integer(width_); }", "Integer", False),
+            ("inline int Twice(int x) { return Half(x) * 2; }", "Half", False),
+            ("// AppResource finds a picture\nvoid LoadAppPicture();", "AppResource", False),
+            ('const char* Name = "AppResource";', "AppResource", False),
+            ("void LoadAppPicture(TMXPNGObj& picture);", "AppResource", False),
+        ]
+        for code, name, expected in cases:
+            with self.subTest(code=code, name=name):
+                self.assertEqual(paths.declares(paths.without_comments(code), name), expected)
+
+
 class OnATree(unittest.TestCase):
     def write(self, root, path, text=""):
         full = os.path.join(root, path)
@@ -60,6 +97,12 @@ class OnATree(unittest.TestCase):
 
     def run_on(self, root):
         return subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+
+    def assert_problems(self, root, expected):
+        """The script fails on the tree and names exactly the problems expected, in any order."""
+        result = self.run_on(root)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual(sorted(result.stdout.splitlines()), sorted(expected))
 
     def tree(self, root):
         self.write(root, "engine/bitmap/Bitmap.h")
@@ -101,9 +144,7 @@ class OnATree(unittest.TestCase):
                 "[a heading](docs/engine.md#the-view), [another](#nowhere), [notes](docs/engine.md#notes-1)",
             ]) + "\n")
             self.write(root, "docs/engine.md", "[README](README.md) is one folder up.\n")
-            result = self.run_on(root)
-            self.assertEqual(result.returncode, 1)
-            self.assertEqual(sorted(result.stdout.splitlines()), sorted([
+            self.assert_problems(root, [
                 "README.md:1: `engine/bitmap/Gone.h` names engine/bitmap/Gone.h, which the tree does not hold",
                 "README.md:2: `engine/bitmap/Bitmap.h/` names engine/bitmap/Bitmap.h/, which the tree does not hold",
                 "README.md:2: `run.sh/` names run.sh/, which the tree does not hold",
@@ -118,7 +159,51 @@ class OnATree(unittest.TestCase):
                 "README.md:6: the link to #nowhere names no heading there",
                 "README.md:6: the link to docs/engine.md#notes-1 names no heading there",
                 "docs/engine.md:1: the link to README.md leads nowhere",
-            ]))
+            ])
+
+    def test_a_bare_file_name_names_one_file(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.tree(root)
+            self.write(root, "platform/graphics/Stretch.h")
+            self.write(root, "engine/pixels/Stretch.h")
+            self.write(root, "bench/run.sh")
+            self.write(root, "README.md", "`Bitmap.h` is one file; `Stretch.h` is two; `run.sh` is the root's.\n")
+            self.assert_problems(root, ["README.md:1: `Stretch.h` names 2 files; write it from the root"])
+
+    def test_every_name_of_a_class_table_is_declared_in_its_rows_header(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.tree(root)
+            self.write(root, "app/AppResources.h", "\n".join([
+                "// Finds the program's artwork (AppResource of old).",
+                "class TMXPNGObj;",
+                "void LoadAppPicture(TMXPNGObj& picture, const std::string& name);",
+                "std::string AppText(const std::string& name);",
+            ]) + "\n")
+            self.write(root, "engine/bitmap/Bitmap.h", "class TMXORVBitmap {\n public:\n"
+                       "  void RenderToBitmapEx(TMXORVBitmap& Dest);\n};\n")
+            self.write(root, "engine/render/LayerFlatten.h",
+                       "class TMXORVBitmap;\nvoid FlattenLayers(TMXORVBitmap& Dest);\n")
+            self.write(root, "docs/viewer.md", "\n".join([
+                "| class or routine | header | what it is |",
+                "|---|---|---|",
+                "| `LoadAppPicture`, `AppText` | `app/AppResources.h` | the artwork |",
+                "| `AppResource` | `app/AppResources.h` | the artwork |",
+                "| `TMXORVBitmap` (rendering in `engine/render/`) | `engine/bitmap/Bitmap.h` | the bitmap |",
+                "| `RenderToBitmapEx` and `FlattenLayers` | `engine/render/LayerFlatten.h` | drawing |",
+                "| `TMXORVBitmap` | `engine/render/LayerFlatten.h` | used there, not declared |",
+                "| the settings tables | `app/AppResources.h` | no name to check |",
+                "| `TMxLabel` | `kits/framed/label/` | a folder, no header |",
+                "",
+                "| folder | headers |",
+                "|---|---|",
+                "| `engine/bitmap/` | `engine/bitmap/Bitmap.h` (`TNotInATableOfClasses`) |",
+            ]) + "\n")
+            self.assert_problems(root, [
+                "docs/viewer.md:4: `AppResource` is declared in none of app/AppResources.h",
+                "docs/viewer.md:6: `RenderToBitmapEx` is declared in none of engine/render/LayerFlatten.h",
+                "docs/viewer.md:7: `TMXORVBitmap` is declared in none of engine/render/LayerFlatten.h",
+                "docs/viewer.md:9: the row names TMxLabel but no header of the tree",
+            ])
 
 
 if __name__ == "__main__":

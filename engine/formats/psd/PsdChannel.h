@@ -39,7 +39,8 @@ inline Integer PsdRowLength(Integer Width, Integer Depth) { return Integer((Int6
 // True when Channel of the format has a place in the bitmap (-1 is a layer's transparency).
 bool PsdChannelPlaced(const TPsdChannelFormat& Format, Integer Channel);
 // Whether Available bytes of packed data could fill Width x Height pixels of Format: PackBits
-// makes at most 64 bytes of every 2, so nothing larger is allocated for a short file.
+// makes at most 128 bytes of every 2 (64 a byte), so nothing larger is allocated for a short
+// file.
 bool PsdDataCanFill(Int64 Available, Integer Width, Integer Height, TMXORVPixelFormat Format);
 
 // Decodes Height rows of Channel from Data (its counts read, the stream at its bytes) into
