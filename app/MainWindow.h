@@ -84,7 +84,8 @@ class Tmainvwer : public TForm {
   TMxOrvkCoreMK* MxOrvkCoreMK1 = nullptr;
   TMxOrvkCoreprosedur* MxOrvkCoreprosedur1 = nullptr;
 
-  // Every key of the thread passes it first (KeyHookPreExecute); dialogs and boxes pause it.
+  // Every key of the thread passes it first (KeyHookPreExecute); dialogs, boxes and the context
+  // menu pause it.
   TKeyboardHook* FHook = nullptr;
 
   void FormCreate(TObject* Sender);
