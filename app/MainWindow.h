@@ -182,7 +182,7 @@ class Tmainvwer : public TForm {
   // opened or of which nothing could be read raises, leaving the view as it was.
   void LoadPicture(const std::string& path);
   // The navigation step to list entry index, with its transition. The entry becomes current
-  // also when its picture cannot be shown (which raises).
+  // also when its picture cannot be shown, which raises the error opening that file would.
   void ShowEntry(int index, TransitionEffectCode effect, int durationMs);
   // A navigation step with the default transition, then the view's information.
   void Step(int index);
