@@ -202,7 +202,8 @@ void Tmainvwer::tmreTimer(TObject*) {
     SlideshowStep();
     UpdateViewInfo();
   } catch (...) {
-    // Another try in four seconds would fail again: one error, and the slideshow ends.
+    // The next slide might show, but an unattended slideshow would put up an error box every
+    // four seconds for each picture it cannot show: one error, and the slideshow ends.
     StopSlideshow();
     throw;
   }
