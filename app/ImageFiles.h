@@ -10,7 +10,8 @@ class TFileListBox;
 // the folder list shows and the viewer can read: a regular file, not hidden,
 // named ".png" or ".psd" (case ignored), that opens (else the platform's
 // EFOpenError with the system's reason) and whose first bytes are of the
-// format its name says.
+// format its name says; a PSD of a depth the reader does not decode (32 bits
+// per channel) is named as such.
 void CheckImageFile(const std::string& path);
 // Makes the entry equal to name current: the exactly equal one first, else
 // the first equal with case ignored, else none.

@@ -84,7 +84,8 @@ class Tmainvwer : public TForm {
   TMxOrvkCoreMK* MxOrvkCoreMK1 = nullptr;
   TMxOrvkCoreprosedur* MxOrvkCoreprosedur1 = nullptr;
 
-  // Every key of the thread passes it first (KeyHookPreExecute); dialogs and boxes pause it.
+  // Every key of the thread passes it first (KeyHookPreExecute); dialogs, boxes and the context
+  // menu pause it.
   TKeyboardHook* FHook = nullptr;
 
   void FormCreate(TObject* Sender);
@@ -181,7 +182,7 @@ class Tmainvwer : public TForm {
   // opened or of which nothing could be read raises, leaving the view as it was.
   void LoadPicture(const std::string& path);
   // The navigation step to list entry index, with its transition. The entry becomes current
-  // also when its picture cannot be shown (which raises).
+  // also when its picture cannot be shown, which raises the error opening that file would.
   void ShowEntry(int index, TransitionEffectCode effect, int durationMs);
   // A navigation step with the default transition, then the view's information.
   void Step(int index);

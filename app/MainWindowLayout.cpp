@@ -116,6 +116,8 @@ void Tmainvwer::CreateTitleStrip() {
   pnloaded->SetHint("Current Filename");
   pnloaded->SetShowHint(true);
   pnloaded->SetAlignment(taLeftJustify);
+  // Names are shown as they are.
+  pnloaded->SetShowAccelChar(false);
   pnloaded->SetParentFont(false);
   pnloaded->Font()->SetColor(0xE0E0E0);
 }

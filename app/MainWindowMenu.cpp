@@ -1,9 +1,10 @@
 // The view's context menu `popu`, drawn by the styler `menstay` with the
-// form's stored settings and glyphs.
+// form's stored settings and glyphs; the key map rests while it is open.
 #include <utility>
 
 #include "app/AppResources.h"
 #include "app/FormBuilding.h"
+#include "app/KeyboardHook.h"
 #include "app/MainWindow.h"
 #include "kits/office/menus/PopupMenu.h"
 #include "kits/office/menus/ProlooksStyler.h"
@@ -30,6 +31,21 @@ void StoreGlyphs(TMenuGlyphs* glyphs) {
   LoadAppBitmap(picture, "MENURADIO");
   glyphs->SetRadio(&picture);
 }
+
+// The view's context menu: the key map rests while it is open, as for a dialog, so that its
+// keys reach the menu (Esc closes it, the arrows move, Return chooses) and not the viewer.
+class TViewMenu final : public TVorPopupMenu {
+ public:
+  explicit TViewMenu(Tmainvwer* window) : TVorPopupMenu(window), window_(window) {}
+
+  void Popup(int x, int y) override {
+    THookPause pause(*window_->FHook);
+    TVorPopupMenu::Popup(x, y);
+  }
+
+ private:
+  Tmainvwer* window_;
+};
 
 }  // namespace
 
@@ -101,7 +117,7 @@ TVorMenuProlooksStyler* CreateMenstay(TComponent* owner) {
 
 void Tmainvwer::CreateContextMenu() {
   menstay = CreateMenstay(this);
-  popu = new TVorPopupMenu(this);
+  popu = new TViewMenu(this);
   popu->BeginLoading();
   popu->SetMenuAnimation(TMenuAnimation{maNone});
   popu->SetMenuStyler(menstay);

@@ -127,10 +127,13 @@ void Tmainvwer::FocusView() {
 }
 
 void Tmainvwer::ShowEntry(int index, TransitionEffectCode effect, int durationMs) {
-  // The entry becomes current before the load, so the next step goes on past a picture that
-  // cannot be shown; the file-name panel names the picture on screen.
+  // The entry becomes current before the check and the load, so the next step goes on past a
+  // picture that cannot be shown; the file-name panel names the picture on screen.
   PailLis->SetItemIndex(index);
   const std::string file = CurrentFolder + PailLis->Items()->Strings(index);
+  // Checked as an opened file is: the entry may have changed since the folder was listed, and a
+  // name that is no longer a regular file (a named pipe) would block the window's thread.
+  CheckImageFile(file);
   LoadPicture(file);
   shownFile_ = file;
   tampil->PlayTransition(effect, durationMs);
@@ -199,7 +202,8 @@ void Tmainvwer::tmreTimer(TObject*) {
     SlideshowStep();
     UpdateViewInfo();
   } catch (...) {
-    // Another try in four seconds would fail again: one error, and the slideshow ends.
+    // The next slide might show, but an unattended slideshow would put up an error box every
+    // four seconds for each picture it cannot show: one error, and the slideshow ends.
     StopSlideshow();
     throw;
   }

@@ -13,7 +13,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/Types.h"
 
 namespace {
 
@@ -43,18 +42,10 @@ std::string FollowLinks(const std::string& FileName) {
   }
 }
 
-bool OutOfRoom(int Error) { return Error == ENOSPC || Error == EDQUOT; }
-
-// Writes all of Count bytes at Offset; false with errno set when the file takes no more.
-bool WriteAllAt(int Handle, const Byte* Data, std::int64_t Count, std::int64_t Offset) {
-  while (Count > 0) {
-    const ssize_t n = ::pwrite(Handle, Data, std::size_t(Count), off_t(Offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    Data += n, Count -= n, Offset += n;
-  }
-  return true;
-}
+// A folder that takes no new file (EACCES), or a new file that cannot be given the old one's
+// owner or group (EPERM): the only reasons a save goes on in place. Any other reason, above
+// all a full disk, fails the save and leaves the old file as it was.
+bool RefusedHere(int Error) { return Error == EACCES || Error == EPERM; }
 
 }  // namespace
 
@@ -80,7 +71,7 @@ TReplacingFileStream::TReplacingFileStream(const std::string& FileName)
   }
   const int error = OpenTemporary(exists ? &old : nullptr) ? 0 : errno;
   if (handle_ >= 0) return;
-  if (!exists) CreateError(fileName_, error);
+  if (!exists || !RefusedHere(error)) CreateError(fileName_, error);
   handle_ = target_;
 }
 
@@ -137,41 +128,13 @@ void TReplacingFileStream::TruncateTarget() {
 
 std::int64_t TReplacingFileStream::Write(const void* Buffer, std::int64_t Count) {
   if (InPlace()) TruncateTarget();
-  std::int64_t done = THandleStream::Write(Buffer, Count);
-  if (done < Count && OutOfRoom(errno) && !InPlace() && target_ >= 0 && SwitchInPlace())
-    done += THandleStream::Write(static_cast<const Byte*>(Buffer) + done, Count - done);
-  return done;
-}
-
-bool TReplacingFileStream::SwitchInPlace() {
-  const off_t position = ::lseek(handle_, 0, SEEK_CUR), size = ::lseek(handle_, 0, SEEK_END);
-  if (position < 0 || size < 0) return false;
-  // The target's room is freed first; what was written goes over to it in blocks.
-  if (::ftruncate(target_, 0) != 0) return false;
-  std::vector<Byte> block(std::size_t(1) << 16);
-  for (off_t at = 0; at < size;) {
-    const ssize_t n = ::pread(handle_, block.data(), block.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || !WriteAllAt(target_, block.data(), n, at)) return false;
-    at += n;
-  }
-  ::lseek(target_, position, SEEK_SET);
-  ::close(handle_);
-  ::unlink(tempName_.c_str());
-  tempName_.clear();
-  handle_ = target_;
-  truncated_ = true;
-  return true;
+  return THandleStream::Write(Buffer, Count);
 }
 
 void TReplacingFileStream::Commit() {
   int error = 0;
   if (InPlace()) TruncateTarget();
-  if (::fsync(handle_) != 0) {
-    error = errno;
-    // Room the temporary file could not get may be there once the old contents are gone.
-    if (OutOfRoom(error) && !InPlace() && target_ >= 0 && SwitchInPlace()) error = ::fsync(handle_) != 0 ? errno : 0;
-  }
+  if (::fsync(handle_) != 0) error = errno;
   if (!InPlace()) {
     if (::close(handle_) != 0 && !error) error = errno;
     handle_ = -1;

@@ -7,10 +7,12 @@
 // - a target that a plain write would refuse (read-only, not the user's, a folder) is refused
 //   with the system's reason, before anything is written;
 // - the new file keeps the old one's mode, owner and group;
-// - the file is written in place, old contents lost on failure, when a temporary file would
-//   break something or cannot be had: the target has other hard links, its owner or group
-//   cannot be given to a new file, its folder takes no new file, or the disk runs out of room
-//   for both files (the part written so far moves into the target and writing goes on there).
+// - the file is written in place when a temporary file would break something or the folder
+//   refuses one while the file itself is writable: the target has other hard links, its owner
+//   or group cannot be given to a new file, or its folder takes no new file. This is the one
+//   way a failed save can leave a partial file under the old name.
+// A disk without room for the new file beside the old one fails the save: the temporary file
+// goes and the old file stays as it was.
 // The temporary name is short (".pixolen-" and eight characters), so any valid name saves.
 #pragma once
 
@@ -42,8 +44,6 @@ class TReplacingFileStream : public THandleStream {
   // Opens a new temporary file in the target's folder with the target's mode, owner and group;
   // false (nothing left behind) when one cannot be had with them.
   bool OpenTemporary(const struct stat* Old);
-  // Moves what the temporary file holds into the target and goes on writing there.
-  bool SwitchInPlace();
   void TruncateTarget();
 
   std::string fileName_;

@@ -36,6 +36,7 @@
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/EngineTestSupport.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -430,4 +431,40 @@ TEST_F(TJpegExportTest, AWriteThatRunsOutOfRoomLeavesNoFileAndTheOldOneAsItWas) 
   EXPECT_EQ(errors_[1], "Cannot save \"" + fresh + "\": the JPEG file could not be written.");
   EXPECT_EQ(sandbox_.Read("pictures/old.jpg"), "the earlier file");
   EXPECT_EQ(listing(), before);
+}
+
+// Save as JPG over a small JPEG on a disk without room for the new picture beside it (a 300 KB
+// tmpfs): the error shows, the old file stays byte for byte and no temporary file is left.
+TEST_F(TJpegExportTest, AFullDiskKeepsTheFileItWasToReplace) {
+  // 2000 x 1500 pixels of noise: no JPEG of them fits on the disk.
+  TPngRecipe noise;
+  noise.Width = 2000;
+  noise.Height = 1500;
+  noise.Rows.resize(std::size_t(noise.Width) * noise.Height * 3);
+  std::uint32_t seed = 1;
+  for (Byte& b : noise.Rows) b = Byte((seed = seed * 1103515245 + 12345) >> 24);
+  const std::vector<Byte> png = RefEncodePng(noise);
+  sandbox_.Write("pictures/noise.png", std::string(png.begin(), png.end()));
+  TJpegRecipe small;
+  small.Width = small.Height = 32;
+  small.Rows.assign(32 * 32 * 3, 0x60);
+  const std::vector<Byte> old = RefEncodeJpeg(small);
+  ASSERT_LT(old.size(), 2000u);
+  Start({sandbox_.Path("pictures/noise.png")});
+  ASSERT_EQ(ShownWidth(), 2000);
+  const std::string disk = sandbox_.Path("disk/");
+  ASSERT_TRUE(ForceDirectories(disk));
+  const std::string target = disk + "old.jpg";
+  const std::string failures = RunWithSmallDisk(disk, 300 * 1024, [&] {
+    std::string text;
+    WriteFileBytes(target, old);
+    ClickSave(target, {[this] { ClickOk(); }, [this] { Driver().Key(VK_ESCAPE); }});
+    if (errors_.size() != 1 || errors_[0].find(target) == std::string::npos) text += "errors shown: " + Errors() + "\n";
+    if (ReadFileBytes(target) != old) text += "the old file changed\n";
+    const std::size_t files = ListFolder(disk).size();
+    if (files != 1) text += std::to_string(files) + " files on the disk\n";
+    return text;
+  });
+  if (failures.rfind("unavailable", 0) == 0) GTEST_SKIP() << "no small disk can be mounted here: " << failures;
+  EXPECT_EQ(failures, "");
 }

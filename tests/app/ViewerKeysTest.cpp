@@ -1,6 +1,6 @@
 // The key map behind the keyboard hook: first presses consumed and mapped, auto-repeats and
-// releases passed on, modifiers ignored, the keypad with NumLock off and on, and keys while the
-// context menu shows.
+// releases passed on, modifiers ignored, the keypad with NumLock off and on, and the context
+// menu keeping its keys.
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -16,6 +16,7 @@
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Hooks.h"
+#include "platform/controls/MenuWindow.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/Timers.h"
 #include "tests/app/ViewerTestSupport.h"
@@ -164,8 +165,10 @@ TEST_F(TViewerTest, ActualSizeAndFitKeysOnlyWhileTheirButtonShows) {
   EXPECT_EQ(mainvwer->zstat->Caption(), "100%");
 }
 
-// The hook sees the keys while the context menu runs: Right steps, Esc ends the program.
-TEST_F(TViewerTest, KeysActWhileTheContextMenuShows) {
+// The context menu takes its keys while it is open, as a dialog does: the arrows move through
+// it, Esc closes it and Return chooses, none of them reaching the key map; the key map is back
+// once the menu has closed.
+TEST_F(TViewerTest, TheContextMenuTakesItsKeys) {
   Start();
   int popups = 0;
   mainvwer->popu->OnPopup = [&](TObject*) { ++popups; };
@@ -174,15 +177,54 @@ TEST_F(TViewerTest, KeysActWhileTheContextMenuShows) {
   Driver().Click(mainvwer->Handle(), view.X, view.Y, TPointerButton::Right);
   EXPECT_EQ(popups, 0);
 
-  Driver().Drop(mainvwer->Handle(), 300, 200, {ThreePictures() + "a.png"});
+  const std::string folder = ThreePictures();
+  Driver().Drop(mainvwer->Handle(), 300, 200, {folder + "a.png"});
   Settle();
   ASSERT_EQ(ShownWidth(), 1600);
-  session_->Backend().WhenIdle([this] { Driver().Key(VK_RIGHT); });
-  session_->Backend().WhenIdle([this] { Driver().Key(VK_ESCAPE); });
+  const auto openMenus = [this] {
+    std::vector<TMenuWindow*> open;
+    for (TWindowId id : session_->Backend().WindowIds())
+      if (TMenuWindow* w = TMenuWindow::FindWindow(id); w && session_->Backend().Window(id)->Visible) open.push_back(w);
+    return open;
+  };
+  std::vector<int> selected;
+  bool hookOn = true;
+  session_->Backend().WhenIdle([&] {
+    hookOn = mainvwer->FHook->Active();
+    for (int step = 0; step < 2; ++step) {
+      Driver().Key(VK_DOWN);
+      const auto open = openMenus();
+      selected.push_back(open.empty() ? -1 : open.back()->Selected());
+    }
+    Driver().Key(VK_ESCAPE);
+  });
   Driver().Click(mainvwer->Handle(), view.X, view.Y, TPointerButton::Right);
   EXPECT_EQ(popups, 1);
-  EXPECT_EQ(ShownWidth(), 800);
-  EXPECT_TRUE(Application->Terminated());
+  ASSERT_FALSE(Application->Terminated()) << "Esc reached the key map";
+  EXPECT_FALSE(hookOn);
+  EXPECT_EQ(selected, (std::vector<int>{0, 1}));  // "Jump to &First", then "Jump to &Last"
+  EXPECT_EQ(mainvwer->popu->LastChoice(), nullptr);
+  EXPECT_EQ(ShownWidth(), 1600);
+  EXPECT_TRUE(mainvwer->FHook->Active());
+
+  // Return chooses the item selected: Jump to Last shows c.png.
+  session_->Backend().WhenIdle([&] {
+    Driver().Key(VK_DOWN);
+    Driver().Key(VK_DOWN);
+    Driver().Key(VK_RETURN);
+  });
+  Driver().Click(mainvwer->Handle(), view.X, view.Y, TPointerButton::Right);
+  Settle();
+  EXPECT_EQ(popups, 2);
+  EXPECT_EQ(mainvwer->popu->LastChoice(), mainvwer->popu->Items()->Items(1));
+  EXPECT_EQ(ShownWidth(), 320);
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + "c.png");
+  EXPECT_FALSE(mainvwer->tmre->Enabled());
+  // The key map is back: Right steps round to a.png.
+  Driver().Key(VK_RIGHT);
+  Settle();
+  EXPECT_EQ(ShownWidth(), 1600);
+  EXPECT_TRUE(errors_.empty()) << Errors();
 }
 
 TEST_F(TViewerTest, MaximiseAndRestoreKeys) {

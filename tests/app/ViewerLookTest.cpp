@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,13 @@
 #include "kits/png/imagebutton/ImageButton.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/WinApi.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/graphics/text/DrawText.h"
 #include "platform/rtl/Files.h"
 #include "tests/app/ViewerTestSupport.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 namespace {
 
@@ -121,6 +127,44 @@ TEST_F(TViewerTest, TheBarsAreGreyGradientsToBlack) {
       }
     }
   }
+}
+
+// Names of folders and files are shown as they are: each "&" draws as itself and underlines
+// nothing. The strip equals its own background (its caption cleared) with the path drawn over
+// it by DrawText without accelerator prefixes, on one line centred in the strip.
+TEST_F(TViewerTest, TheFileNamePanelShowsANameAsItIs) {
+  const std::string picture = CopySample("c.png", "R&D/a_Tom & Jerry.png");
+  Start({picture});
+  ASSERT_EQ(mainvwer->pnloaded->Caption(), picture);
+  const TControl* strip = mainvwer->pnloaded;
+  const auto grab = [&] {
+    auto shot = std::make_unique<TBitmap>(strip->Width(), strip->Height(), pf32bit);
+    for (int y = 0; y < strip->Height(); ++y)
+      for (int x = 0; x < strip->Width(); ++x) {
+        const TPoint p = FormPoint(strip, x, y);
+        shot->Canvas()->SetPixels(x, y, TColor(Driver().Pixel(mainvwer->Handle(), p.X, p.Y)));
+      }
+    return shot;
+  };
+  const std::unique_ptr<TBitmap> shown = grab();
+  mainvwer->pnloaded->SetCaption("");
+  Driver().Pump();
+  const std::unique_ptr<TBitmap> expected = grab();
+  TCanvas* c = expected->Canvas();
+  c->Font()->Assign(mainvwer->pnloaded->Font());
+  ASSERT_LT(c->TextWidth(picture), strip->Width()) << "the path must fit on one line";
+  SetBkMode(c, TRANSPARENT);
+  TRect r = Rect(0, 0, strip->Width(), strip->Height());
+  DrawText(c, picture, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  int wrong = 0;
+  for (int y = 0; y < strip->Height(); ++y)
+    for (int x = 0; x < strip->Width(); ++x)
+      if (PixelColor(*shown, x, y) != PixelColor(*expected, x, y)) ++wrong;
+  if (wrong) {
+    WritePng(*shown, ArtifactPath("name-panel-shown.png"));
+    WritePng(*expected, ArtifactPath("name-panel-expected.png"));
+  }
+  EXPECT_EQ(wrong, 0) << "pictures in " << ArtifactPath("name-panel-*.png");
 }
 
 // Every hint of the window shows in the rich hint's plain look: its own text

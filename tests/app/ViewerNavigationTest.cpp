@@ -1,13 +1,18 @@
 // Opening pictures from the Open dialog and by dropping them, stepping through the folder with
 // transitions, the slideshow, and what a picture that cannot be shown changes (opened: nothing;
 // stepped to: the list's position only), also in a folder that cannot be read.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +32,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/OrdinaryUser.h"
 
 namespace {
@@ -460,6 +466,95 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     nullptr, true}),
     [](const ::testing::TestParamInfo<TBadPicture>& info) {
+      std::string name;
+      for (char c : std::string(info.param.What)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+struct TOneMessage {
+  const char* What;
+  const char* Name;  // between a.png and c.png in the folder
+  // Makes the file, given a good picture's bytes, before the viewer lists the folder.
+  std::function<void(const std::string& path, const std::string& picture)> Make;
+  // Runs once the folder is listed.
+  std::function<void(const std::string& path)> AfterListing;
+  const char* Message;  // %s stands for the path
+};
+
+void PrintTo(const TOneMessage& m, std::ostream* os) { *os << m.What; }
+
+class TOneMessageTest : public TViewerTest, public ::testing::WithParamInterface<TOneMessage> {};
+
+// A file that cannot be shown gives the same message whether a step reaches it or it is opened
+// (dropped), and the step gives it at once: a name that is no longer a regular file never blocks
+// the window.
+TEST_P(TOneMessageTest, StepAndOpenSayTheSame) {
+  const TOneMessage& bad = GetParam();
+  const std::string folder = sandbox_.Path("row/");
+  CopySample("a.png", "row/a.png");
+  CopySample("c.png", "row/c.png");
+  const std::string path = folder + bad.Name;
+  bad.Make(path, sandbox_.Read("row/c.png"));
+  Start({folder + "a.png"});
+  ASSERT_EQ(mainvwer->PailLis->Items()->CommaText(), std::string("a.png,") + bad.Name + ",c.png");
+  if (bad.AfterListing) bad.AfterListing(path);
+  std::string expected = bad.Message;
+  expected.replace(expected.find("%s"), 2, path);
+
+  // Should the step block in opening a named pipe, its writing end let in at the deadline lets
+  // the window's thread go on, so that the test fails instead of hanging.
+  std::atomic<bool> stepped{false}, released{false};
+  std::thread release([&] {
+    if (WaitUntil([&] { return stepped.load(); })) return;
+    released = WaitUntil([&] {
+      const int end = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (end >= 0) ::close(end);
+      return end >= 0;
+    });
+  });
+  Driver().Key(VK_RIGHT);
+  stepped = true;
+  release.join();
+  EXPECT_FALSE(released) << "the step blocked the window";
+  ASSERT_EQ(errors_.size(), 1u) << Errors();
+  EXPECT_EQ(errors_[0], expected);
+  EXPECT_EQ(EntryShown(), bad.Name);
+  EXPECT_EQ(ShownWidth(), 1600);
+
+  Driver().Drop(mainvwer->Handle(), 300, 200, {path});
+  ASSERT_EQ(errors_.size(), 2u) << Errors();
+  EXPECT_EQ(errors_[1], expected);
+  Driver().Key(VK_RIGHT);
+  Settle();
+  EXPECT_EQ(ShownWidth(), 320);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TOneMessageTest,
+    ::testing::Values(
+        TOneMessage{"32 bits per channel", "b.psd",
+                    [](const std::string& path, const std::string&) {
+                      WriteFileAtomically(path, Psd32BitsPerChannel());
+                    },
+                    nullptr, "Cannot show \"%s\": the viewer does not show PSD pictures of 32 bits per channel."},
+        TOneMessage{"text", "b.png",
+                    [](const std::string& path, const std::string&) { WriteFileAtomically(path, "PNG in name only\n"); },
+                    nullptr, "Cannot show \"%s\": its content is not a PNG or PSD picture."},
+        TOneMessage{"damaged header", "b.png",
+                    [](const std::string& path, const std::string& picture) {
+                      std::string png = picture;
+                      png[19] ^= 0x40;  // the width in the header, its checksum no longer right
+                      WriteFileAtomically(path, png);
+                    },
+                    nullptr, "Cannot show \"%s\": the PNG or PSD picture in it cannot be read."},
+        TOneMessage{"a named pipe since the listing", "b.png",
+                    [](const std::string& path, const std::string& picture) { WriteFileAtomically(path, picture); },
+                    [](const std::string& path) {
+                      DeleteFile(path);
+                      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+                    },
+                    "Cannot show \"%s\": it is not a PNG or PSD file."}),
+    [](const ::testing::TestParamInfo<TOneMessage>& info) {
       std::string name;
       for (char c : std::string(info.param.What)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;

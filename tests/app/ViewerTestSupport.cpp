@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/ProgramMain.h"
 #include "engine/view/View.h"
@@ -42,6 +43,17 @@ void TViewerTest::WaitForStartupImage() {
     return !(mainvwer && mainvwer->StartupImagePending());
   });
   ASSERT_TRUE(opened) << "the command line's picture did not open";
+}
+
+std::string Psd32BitsPerChannel() {
+  const auto be16 = [](unsigned v) { return std::string{char(v >> 8), char(v & 0xFF)}; };
+  const auto be32 = [&](unsigned v) { return be16(v >> 16) + be16(v & 0xFFFF); };
+  // Header: signature, version 1, six reserved bytes, 3 channels, height, width, depth, RGB.
+  std::string psd = "8BPS" + be16(1) + std::string(6, '\0') + be16(3) + be32(2) + be32(2) + be16(32) + be16(3);
+  // No colour mode data, image resources or layers; the merged image raw, 1.0f in every sample.
+  psd += be32(0) + be32(0) + be32(0) + be16(0);
+  for (int sample = 0; sample < 3 * 2 * 2; ++sample) psd += be32(0x3F800000);
+  return psd;
 }
 
 std::string TViewerTest::CopySample(const std::string& name, const std::string& relative) const {

@@ -17,6 +17,10 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/XdgSandbox.h"
 
+// A 2 x 2 RGB PSD of 32 bits per channel (raw floating-point samples, white as psd-tools reads
+// it), a depth the viewer does not show.
+std::string Psd32BitsPerChannel();
+
 class TViewerTest : public ::testing::Test {
  protected:
   TViewerTest();

@@ -93,7 +93,9 @@ std::string RunAsOrdinaryUser(const std::function<std::string()>& Body) {
   return RunInChild(BecomeOrdinaryUser, Body);
 }
 
-std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body) {
+std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body,
+                             long Files) {
+  const std::string options = "size=" + std::to_string(Bytes) + (Files ? ",nr_inodes=" + std::to_string(Files) : "");
   auto enter = [&]() -> std::string {
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
@@ -109,7 +111,7 @@ std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::f
     }
     // Nothing mounted here reaches the rest of the system.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(Bytes)).c_str()) != 0)
+        ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
       return std::string("unavailable: ") + std::strerror(errno);
     return {};
   };

@@ -24,8 +24,10 @@ bool CanPrepareForOrdinaryUser();
 // should, else what went wrong; that text is returned, or what stopped the child.
 std::string RunAsOrdinaryUser(const std::function<std::string()>& Body);
 // The same in a private mount namespace, with a tmpfs of Bytes mounted at Folder (root, or a
-// user namespace where the system allows one); "unavailable: ..." when it cannot be made.
-std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body);
+// user namespace where the system allows one), holding at most Files files and folders (its own
+// folder counts) when Files is not 0; "unavailable: ..." when it cannot be made.
+std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body,
+                             long Files = 0);
 
 // While it lives, the calling thread is refused what a file's mode refuses, also as root: root's
 // power to read, write and search past the mode (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is set

@@ -121,6 +121,9 @@ void TMxCustomPanel::SetTextMargin(int v) {
 void TMxCustomPanel::SetTextMarginVertical(int v) {
   if (Store(textMarginVertical_, v)) Invalidate();
 }
+void TMxCustomPanel::SetShowAccelChar(bool v) {
+  if (Store(showAccelChar_, v)) Invalidate();
+}
 void TMxCustomPanel::SetShowGrid(bool v) {
   if (Store(showGrid_, v)) Invalidate();
 }

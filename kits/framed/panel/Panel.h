@@ -68,6 +68,9 @@ class TMxCustomPanel : public TCustomPanel, public IFrameControllerClient, publi
   void SetTextMargin(int value);
   int TextMarginVertical() const { return textMarginVertical_; }
   void SetTextMarginVertical(int value);
+  // False draws the caption as it is: an "&" shows and underlines nothing (a file's name).
+  bool ShowAccelChar() const { return showAccelChar_; }
+  void SetShowAccelChar(bool value);
   bool ShowGrid() const { return showGrid_; }
   void SetShowGrid(bool value);
   bool Transparent() const { return transparent_; }
@@ -127,6 +130,7 @@ class TMxCustomPanel : public TCustomPanel, public IFrameControllerClient, publi
   bool paintClientArea_ = true;
   int textMargin_ = 0;
   int textMarginVertical_ = 0;
+  bool showAccelChar_ = true;
   bool showGrid_ = false;
   bool transparent_ = false;
   TMxVisualStyle visualStyle_ = vsWinXP;

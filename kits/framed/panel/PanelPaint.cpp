@@ -71,7 +71,8 @@ void TMxCustomPanel::DrawCaption(TRect rect) {
   TRect r = rect;
   InflateRect(r, -textMargin_, -textMarginVertical_);
   static const unsigned kAlign[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
-  const unsigned flags = kAlign[Alignment()] | (wordWrap_ ? DT_WORDBREAK : 0u) | DT_EXPANDTABS | DT_VCENTER;
+  const unsigned flags = kAlign[Alignment()] | (wordWrap_ ? DT_WORDBREAK : 0u) | (showAccelChar_ ? 0u : DT_NOPREFIX) |
+                         DT_EXPANDTABS | DT_VCENTER;
   TRect measured = r;
   DrawText(c, text, measured, flags | DT_CALCRECT);
   const int h = measured.Height();

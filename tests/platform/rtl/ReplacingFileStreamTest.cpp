@@ -270,29 +270,48 @@ TEST(ReplacingFileStream, AnyValidNameSaves) {
   EXPECT_EQ(Leftovers(dir.Path()), 0);
 }
 
-TEST(ReplacingFileStream, WithoutRoomForBothTheFileIsWrittenInPlace) {
+TEST(ReplacingFileStream, WithoutRoomForBothTheSaveFailsAndTheOldFileStays) {
   TempDir dir;
   const std::string disk = dir.File("disk/");
   ASSERT_TRUE(CreateDir(disk));
   const std::string failures = RunWithSmallDisk(disk, 64 * 1024, [&] {
     TChecks check;
     const std::string file = disk + "big.psd";
-    PlainWrite(file, std::string(40000, 'o'));
+    const std::string old = std::string(20000, 'o') + std::string(20000, 'p');
+    PlainWrite(file, old);
+    const ino_t big = StatOf(file).st_ino;
     // A small file fits beside the old one: replaced whole.
     PlainWrite(disk + "small.psd", "old");
     const ino_t small = StatOf(disk + "small.psd").st_ino;
     check(Save(disk + "small.psd", "new") == "" && Contents(disk + "small.psd") == "new", "the small file");
     check(StatOf(disk + "small.psd").st_ino != small, "the small file was written in place");
-    // A second big one does not fit beside the first: what was written moves over to the file.
-    const std::string second = std::string(20000, 'a') + std::string(20000, 'b');
-    check(Save(file, second) == "", "no room for both: not saved");
-    check(Contents(file) == second, "no room for both: wrong contents");
-    check(Leftovers(disk) == 0, "a temporary file was left");
-    // More than the disk holds fails and says so.
-    check(Save(file, std::string(100000, 'x')) != "", "an oversized save reported success");
-    check(Leftovers(disk) == 0, "a temporary file was left after the failure");
+    // A second big one, and one larger than the disk, do not fit beside the first: the save
+    // fails and the old file stays as it was.
+    for (const std::size_t size : {std::size_t(40000), std::size_t(100000)}) {
+      const std::string what = std::to_string(size) + " bytes: ";
+      check(Save(file, std::string(size, 'n')) != "", what + "reported success");
+      check(Contents(file) == old, what + "the old file changed");
+      check(StatOf(file).st_ino == big, what + "the old file was replaced");
+      check(Leftovers(disk) == 0, what + "a temporary file was left");
+    }
     return check.Text;
   });
   if (failures.rfind("unavailable", 0) == 0) GTEST_SKIP() << "no small disk can be mounted here: " << failures;
   EXPECT_EQ(failures, "");
+  // A disk that takes no further file refuses the temporary file for want of room: the save
+  // fails with that reason rather than going on in place.
+  const std::string full = RunWithSmallDisk(
+      disk, 64 * 1024,
+      [&] {
+        TChecks check;
+        const std::string file = disk + "only.psd";
+        PlainWrite(file, "old");
+        const std::string error = Save(file, "new");
+        check(error.find(SysErrorMessage(ENOSPC)) != std::string::npos, "not refused for want of room: " + error);
+        check(Contents(file) == "old", "the old file changed");
+        check(Leftovers(disk) == 0, "a temporary file was left");
+        return check.Text;
+      },
+      2);
+  EXPECT_EQ(full, "");
 }
