@@ -221,7 +221,7 @@ TEST(ShellAssociations, XdgOpenStartsTheBoundProgram) {
   s.Write("holiday pictures/sea & sky.png", Resource("PNGFILE"));
   ScopedEnv display("DISPLAY", "");
   ::unsetenv("DISPLAY");
-  const std::string withXvfb = std::string(std::getenv("PIXOLEN_SOURCE")) + "/scripts/with-xvfb.sh";
+  const std::string withXvfb = SourceDir() + "scripts/with-xvfb.sh";
   EXPECT_EQ(RunProgram({withXvfb, "xdg-open", picture}), 0);
   EXPECT_EQ(s.Read("record"), picture + "\n");
 }

@@ -32,6 +32,7 @@
 #include "platform/rtl/Files.h"
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/support/GraphicsTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(TViewerTest, TheWindowShowsTheProgramsIcon) {
     const std::string size = std::to_string(sizes[i]);
     SCOPED_TRACE(size);
     std::string file;
-    ASSERT_TRUE(ReadWholeFile(std::string(std::getenv("PIXOLEN_SOURCE")) + "/app/icons/hicolor/" + size + "x" + size +
+    ASSERT_TRUE(ReadWholeFile(SourceDir() + "app/icons/hicolor/" + size + "x" + size +
                                   "/apps/pixolen.png",
                               file));
     png_image image{};

@@ -1,6 +1,5 @@
 #include "tests/app/ViewerTestSupport.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Files.h"
 #include "tests/support/Deadline.h"
+#include "tests/support/TestSupport.h"
 
 TViewerTest::TViewerTest() : startFolder_(GetCurrentDir()), session_(std::make_unique<THeadlessSession>()) {}
 
@@ -58,7 +58,7 @@ std::string Psd32BitsPerChannel() {
 
 std::string TViewerTest::CopySample(const std::string& name, const std::string& relative) const {
   std::string data;
-  const std::string source = std::string(std::getenv("PIXOLEN_SOURCE")) + "/samples/" + name;
+  const std::string source = SourceDir() + "samples/" + name;
   if (!ReadWholeFile(source, data)) ADD_FAILURE() << "cannot read " << source;
   sandbox_.Write(relative, data);
   return sandbox_.Path(relative);

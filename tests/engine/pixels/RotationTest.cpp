@@ -2,7 +2,6 @@
 // mode), the three-shear geometry, the nearest and sampled inverse mappings.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -67,8 +66,7 @@ TReference PlainRotation(const std::string& Kind, TMXORVBitmap& Source, double A
   TempDir dir;
   const std::vector<Byte> in = PixelBytes(Source);
   std::ofstream(dir.File("in.raw"), std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
-  const char* root = std::getenv("PIXOLEN_SOURCE");
-  RunPython((root && *root ? std::string(root) + "/" : std::string()) + "tests/engine/pixels/rotate_reference.py",
+  RunPython(SourceDir() + "tests/engine/pixels/rotate_reference.py",
             {Kind, std::to_string(Source.Width()), std::to_string(Source.Height()), std::to_string(Angle),
              std::to_string(Option), dir.File("in.raw"), dir.File("out.raw")});
   const std::vector<Byte> out = ReadAll(dir.File("out.raw"));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +22,7 @@
 #include "tests/kits/office/ProgramChoices.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/HeadlessSession.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 struct TGlyph {
@@ -34,9 +34,7 @@ struct TGlyph {
 
 // The glyph artwork as Pillow decodes the files.
 std::map<std::string, TGlyph> GlyphsByPillow() {
-  const char* source = std::getenv("PIXOLEN_SOURCE");
-  if (!source) return {};
-  const std::string folder = std::string(source) + "/kits/office/prolookbuttons/res/";
+  const std::string folder = SourceDir() + "kits/office/prolookbuttons/res/";
   const std::string command =
       "/usr/bin/python3 -c \"import sys, glob, os\nfrom PIL import Image\n"
       "for f in sorted(glob.glob(sys.argv[1] + '*.bmp')):\n"
