@@ -15,11 +15,12 @@ constexpr Word FullCover = 65535;
 using TLayerBlendRow = void (*)(TMXORVRenderOperation Operation, const Word* Backdrop, const Word* Source,
                                 Word* Blended, Integer Count);
 
-// The blend of Operation; null for 0 (normal: B is Cs). Operations with a separable W3C blend
-// mode: 2 difference, 4 multiply, 8 lighten, 9 darken, 11 screen, 13 exclusion, 14 overlay,
-// 15 hard light, 16 soft light (Photoshop's form, sqrt(Cb) over every backdrop), 18 colour
-// dodge, 19 colour burn; and 1 (addition) as linear dodge, min(1, Cb + Cs). Any other code (hue, saturation and lightness mixes among them)
-// applies the renderer's operation (ApplyRenderOperationRow) to the colours rounded to bytes.
+// The blend of Operation; null for 0 (normal: B is Cs). Operations with a separable W3C blend mode:
+// 2 difference, 4 multiply, 8 lighten, 9 darken, 11 screen, 13 exclusion, 14 overlay, 15 hard
+// light, 16 soft light (Photoshop's form, sqrt(Cb) over every backdrop), 18 colour dodge, 19 colour
+// burn; and 1 (addition) as linear dodge, min(1, Cb + Cs). Any other code (hue, saturation and
+// lightness mixes among them) applies the renderer's operation (ApplyRenderOperationRow) to the
+// colours rounded to bytes.
 TLayerBlendRow LayerBlendFor(TMXORVRenderOperation Operation);
 
 // Count pixels of a layer laid over the picture so far, Colours and Cover, in place. The layer

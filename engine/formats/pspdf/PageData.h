@@ -77,5 +77,6 @@ class TFlatePageSink : public TPageSink {
 };
 
 // The rows of an ie24RGB (as red, green, blue) or ie1g (packed, 1 white, the bits after the last
-// pixel clear) bitmap, top row first, into Sink; progress reported by row. False when the progress record asked to stop.
+// pixel clear) bitmap, top row first, into Sink; progress reported by row. False when the progress
+// record asked to stop.
 bool PutPageRows(TMXORVBitmap& Bitmap, TPageSink& Sink, TMXORVProgressRec& Progress);
