@@ -162,7 +162,7 @@ class TFlattener {
     for (std::size_t i = first; i < active_.size(); ++i)
       if (active_[i]->Spans(From, To)) active_[i]->LayOverSpan(From, n, colours, cover, base);
     // Over a layer that covers fully, every pixel stays covered fully.
-    if (!base) full_ = full_ && std::all_of(cover, cover + n, [](Word v) { return ToByte(v) == 255; });
+    if (!base) full_ = full_ && std::all_of(cover, cover + n, [](Word v) { return NarrowWord(v) == 255; });
     Store(From, n, colours, cover, base);
   }
 
@@ -191,10 +191,8 @@ class TFlattener {
       alpha_->SetAlphaFull(false);
     }
     Byte* a = alpha_->Scanline(Y);
-    for (Integer x = 0; x < width_; ++x) a[x] = ToByte(cover[x]);
+    for (Integer x = 0; x < width_; ++x) a[x] = NarrowWord(cover[x]);
   }
-
-  static Byte ToByte(Word v) { return Byte((v + 128) / 257); }
 
   std::vector<std::unique_ptr<TFlatLayer>>& layers_;
   TMXORVBitmap& target_;
