@@ -224,7 +224,7 @@ TPoint FlattenedExtent(const TFlatLayers& Layers) {
   const TMXORVLayer& first = *Layers[0];
   TPoint extent{first.PosX + first.GetWidth(), first.PosY + first.GetHeight()};
   for (const TMXORVLayer* l : Layers) {
-    if (l->Cropped) continue;
+    if (l->Cropped || l->IsMask) continue;
     extent.X = std::max(extent.X, l->PosX + l->GetWidth());
     extent.Y = std::max(extent.Y, l->PosY + l->GetHeight());
   }
