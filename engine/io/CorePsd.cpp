@@ -78,8 +78,9 @@ std::vector<TMXORVLayer*> LayersOf(IMxOrvkLayerLink& View) {
 }
 
 // Whether layer 0 is the canvas CopyLayersToView put under the document's layers, as it left it:
-// locked, unnamed, at the origin at its bitmap's size, which is Merged's, and transparent
-// everywhere. It only stands for the document's size, which the header holds.
+// locked, unnamed, at the origin at its bitmap's size, which is Merged's, its colours as the
+// load filled them and its alpha 0 everywhere. It only stands for the document's size, which the
+// header holds.
 bool ReadersCanvas(const TMXORVLayer& Layer, const TMXORVBitmap& Merged) {
   TMXORVBitmap& bitmap = *Layer.Bitmap();
   TMXORVBitmap* alpha = bitmap.AlphaChannel();
@@ -87,12 +88,20 @@ bool ReadersCanvas(const TMXORVLayer& Layer, const TMXORVBitmap& Merged) {
       bitmap.Width() != Merged.Width() || bitmap.Height() != Merged.Height() ||
       Layer.GetWidth() != bitmap.Width() || Layer.GetHeight() != bitmap.Height() || !alpha || alpha->AlphaFull())
     return false;
-  const TAccessModeScope reading(*alpha, AccessRead);
-  for (Integer y = 0; y < alpha->Height(); ++y) {
+  TMXORVBitmap filled(bitmap.Width(), 1, bitmap.PixelFormat());
+  filled.Fill(0);
+  const Byte* colours = filled.Scanline(0);
+  const std::size_t length = (std::size_t(bitmap.Width()) * std::size_t(bitmap.BitCount()) + 7) / 8;
+  const TAccessModeScope reading(bitmap, AccessRead), alphaReading(*alpha, AccessRead);
+  bool canvas = true;
+  for (Integer y = 0; y < bitmap.Height() && canvas; ++y) {
     const Byte* a = alpha->Scanline(y);
-    if (std::any_of(a, a + alpha->Width(), [](Byte v) { return v != 0; })) return false;
+    canvas = std::memcmp(bitmap.Scanline(y), colours, length) == 0 &&
+             std::all_of(a, a + alpha->Width(), [](Byte v) { return v == 0; });
   }
-  return true;
+  bitmap.ReleaseAllRows();
+  alpha->ReleaseAllRows();
+  return canvas;
 }
 
 // The view's layers as the document holds them: without the reader's canvas.

@@ -453,10 +453,16 @@ TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
 // keeps its size, its depth (8 or 16 bits, the latter read in its native format into a view whose
 // picture is not a platform bitmap) and exactly its layers and their pixels, in our reader and in
 // psd-tools. The transparent canvas the load puts beneath the layers is not saved as a layer of
-// its own.
+// its own, unless something was drawn on it.
 TEST_F(PsdViewLayers, ASmallBottomLayerKeepsTheDocumentsSizeDepthAndLayersThroughASaveAndALoad) {
-  for (const Integer depth : {8, 16}) {
-    SCOPED_TRACE(depth);
+  const struct {
+    const char* Name;
+    Integer Depth;
+    bool Drawn;  // a pixel of the canvas made opaque after each load
+  } cases[] = {{"8 bits", 8, false}, {"16 bits", 16, false}, {"8 bits, drawn on the canvas", 8, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Integer depth = c.Depth;
     TPsdTestLayer bottom = RgbLayer(0, 0, 19, 7, 1, true, depth);
     bottom.Name = "bottom";
     TPsdTestLayer corner = RgbLayer(55, 43, 9, 5, 2, false, depth);
@@ -490,6 +496,7 @@ TEST_F(PsdViewLayers, ASmallBottomLayerKeepsTheDocumentsSizeDepthAndLayersThroug
         layerPixels[i].push_back(PixelBytes(*l.Bitmap()));
       }
       EXPECT_EQ(f.View->GetLayer(1)->Bitmap()->GetAlpha(18, 6), Byte(18 * 20 + 6));
+      if (c.Drawn) f.View->GetLayer(0)->Bitmap()->AlphaChannel()->SetPixelByte(40, 30, 255);
       TMXORVBitmap flat;
       f.View->FlattenLayersTo(flat);
       EXPECT_EQ(flat.Width(), 64);
@@ -505,7 +512,8 @@ TEST_F(PsdViewLayers, ASmallBottomLayerKeepsTheDocumentsSizeDepthAndLayersThroug
       EXPECT_EQ(tools.Depth, depth);
       std::vector<std::string> names;
       for (const TPsdToolsLayer& l : tools.Layers) names.push_back(l.Name);
-      EXPECT_EQ(names, (std::vector<std::string>{"bottom", "corner"}));
+      EXPECT_EQ(names, c.Drawn ? (std::vector<std::string>{"", "bottom", "corner"})
+                               : (std::vector<std::string>{"bottom", "corner"}));
       delete f.Form;
     }
     EXPECT_EQ(shown[1], shown[0]);
