@@ -46,7 +46,9 @@ void AlphaFromSingleLayer(TMXORVBitmap& Image, TMXORVLayer& Layer) {
 // The layers into the view: the first into layer 0 (replacing) or a new layer, every further
 // one into a new layer. The view's picture reaches as far as its first layer, so a first layer
 // other than the document's rectangle (away from the origin, or smaller or larger than the
-// document) gets a transparent, locked canvas of the document's size beneath it.
+// document) gets a transparent, locked canvas of the document's size beneath it, in the format
+// of the document's layers (a save takes the document's mode and depth from layer 0) where the
+// view's picture holds it; a platform bitmap holds 8 bits a channel.
 void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOParamsVals& Params) {
   if (Layers.empty()) return;
   Integer target = Params.PsdReplaceLayers ? 0 : View.AddLayer();
@@ -55,7 +57,9 @@ void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOPa
     TMXORVLayer& canvas = *View.GetLayer(target);
     canvas.Reset();
     canvas.Locked = true;
-    canvas.Bitmap()->Allocate(Params.Width, Params.Height, ie24RGB);
+    const TMXORVPixelFormat format = first.Bitmap()->PixelFormat();
+    canvas.Bitmap()->Allocate(Params.Width, Params.Height,
+                              TMXORVBitmap::LocationHolds(canvas.Bitmap()->Location(), format) ? format : ie24RGB);
     canvas.Bitmap()->Fill(0);
     TMXORVBitmap* alpha = canvas.Bitmap()->GetAlphaChannel();
     alpha->Fill(0);
@@ -70,6 +74,40 @@ void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOPa
 std::vector<TMXORVLayer*> LayersOf(IMxOrvkLayerLink& View) {
   std::vector<TMXORVLayer*> layers;
   for (Integer i = 0; i < View.LayerCount(); ++i) layers.push_back(View.GetLayer(i));
+  return layers;
+}
+
+// Whether layer 0 is the canvas CopyLayersToView put under the document's layers, as it left it:
+// locked, unnamed, at the origin at its bitmap's size, which is Merged's, its colours as the
+// load filled them and its alpha 0 everywhere. It only stands for the document's size, which the
+// header holds.
+bool ReadersCanvas(const TMXORVLayer& Layer, const TMXORVBitmap& Merged) {
+  TMXORVBitmap& bitmap = *Layer.Bitmap();
+  TMXORVBitmap* alpha = bitmap.AlphaChannel();
+  if (!Layer.Locked || Layer.IsMask || !Layer.Name.empty() || Layer.PosX != 0 || Layer.PosY != 0 ||
+      bitmap.Width() != Merged.Width() || bitmap.Height() != Merged.Height() ||
+      Layer.GetWidth() != bitmap.Width() || Layer.GetHeight() != bitmap.Height() || !alpha || alpha->AlphaFull())
+    return false;
+  TMXORVBitmap filled(bitmap.Width(), 1, bitmap.PixelFormat());
+  filled.Fill(0);
+  const Byte* colours = filled.Scanline(0);
+  const std::size_t length = (std::size_t(bitmap.Width()) * std::size_t(bitmap.BitCount()) + 7) / 8;
+  const TAccessModeScope reading(bitmap, AccessRead), alphaReading(*alpha, AccessRead);
+  bool canvas = true;
+  for (Integer y = 0; y < bitmap.Height() && canvas; ++y) {
+    const Byte* a = alpha->Scanline(y);
+    canvas = std::memcmp(bitmap.Scanline(y), colours, length) == 0 &&
+             std::all_of(a, a + alpha->Width(), [](Byte v) { return v == 0; });
+  }
+  bitmap.ReleaseAllRows();
+  alpha->ReleaseAllRows();
+  return canvas;
+}
+
+// The view's layers as the document holds them: without the reader's canvas.
+std::vector<TMXORVLayer*> LayersToWrite(IMxOrvkLayerLink& View, const TMXORVBitmap& Merged) {
+  std::vector<TMXORVLayer*> layers = LayersOf(View);
+  if (!layers.empty() && ReadersCanvas(*layers[0], Merged)) layers.erase(layers.begin());
   return layers;
 }
 
@@ -174,7 +212,7 @@ void TMxOrvkCoreMK::DoSavePSD(TStream& Stream, TMXORVBitmap* Merged) {
       aborting_ = 1;
       return;
     }
-    SavePsd(Stream, *params_, progress, *Merged, LayersOf(*view));
+    SavePsd(Stream, *params_, progress, *Merged, LayersToWrite(*view, *Merged));
   });
 }
 

@@ -332,5 +332,5 @@ void NarrowWords(const Word* Words, Byte* Bytes, Integer Count) {
 #if PX_WIDE
   if (CpuHasAvx2()) i = NarrowWide(Words, Bytes, Count);
 #endif
-  for (; i < Count; ++i) Bytes[i] = Byte((Words[i] + 128) / 257);
+  for (; i < Count; ++i) Bytes[i] = NarrowWord(Words[i]);
 }

@@ -33,6 +33,8 @@ void LayOver(Word* Colours, Word* Cover, const Word* Source, const Word* Blended
 // The same where every pixel below is covered fully (and stays so): Co = Cb + as x (B - Cb).
 void LayOverCovered(Word* Colours, const Word* Blended, const Byte* Alpha, const Word* SourceCover, Integer Count);
 
-// Count channels of bytes as 16 bits (x 257), and back, rounded.
+// A channel of 16 bits as a byte, rounded: v / 257.
+inline Byte NarrowWord(Word v) { return Byte((v + 128) / 257); }
+// Count channels of bytes as 16 bits (x 257), and back, rounded as NarrowWord.
 void WidenBytes(const Byte* Bytes, Word* Words, Integer Count);
 void NarrowWords(const Word* Words, Byte* Bytes, Integer Count);

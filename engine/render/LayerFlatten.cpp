@@ -82,6 +82,23 @@ class TFlatLayer {
   std::vector<Word> source_, blended_;
 };
 
+// The drawable layers, bottom first, let go top first: each holds its bitmaps in read mode while
+// it lives, and layers that share a bitmap hand it back in the reverse order they took it, so
+// that it ends in the mode it had (a file-backed bitmap left in read mode drops later writes).
+class TFlatStack {
+ public:
+  TFlatStack() = default;
+  TFlatStack(const TFlatStack&) = delete;
+  TFlatStack& operator=(const TFlatStack&) = delete;
+  ~TFlatStack() {
+    while (!layers_.empty()) layers_.pop_back();
+  }
+  std::vector<std::unique_ptr<TFlatLayer>>& Layers() { return layers_; }
+
+ private:
+  std::vector<std::unique_ptr<TFlatLayer>> layers_;
+};
+
 // The flattened picture composed row by row: each target row through every layer that covers
 // it, the picture so far one row of straight colours and coverage at 16 bits a channel. Where a
 // normal layer covers fully, nothing below it is read; where nothing lies over it either, its
@@ -145,7 +162,7 @@ class TFlattener {
     for (std::size_t i = first; i < active_.size(); ++i)
       if (active_[i]->Spans(From, To)) active_[i]->LayOverSpan(From, n, colours, cover, base);
     // Over a layer that covers fully, every pixel stays covered fully.
-    if (!base) full_ = full_ && std::all_of(cover, cover + n, [](Word v) { return ToByte(v) == 255; });
+    if (!base) full_ = full_ && std::all_of(cover, cover + n, [](Word v) { return NarrowWord(v) == 255; });
     Store(From, n, colours, cover, base);
   }
 
@@ -174,10 +191,8 @@ class TFlattener {
       alpha_->SetAlphaFull(false);
     }
     Byte* a = alpha_->Scanline(Y);
-    for (Integer x = 0; x < width_; ++x) a[x] = ToByte(cover[x]);
+    for (Integer x = 0; x < width_; ++x) a[x] = NarrowWord(cover[x]);
   }
-
-  static Byte ToByte(Word v) { return Byte((v + 128) / 257); }
 
   std::vector<std::unique_ptr<TFlatLayer>>& layers_;
   TMXORVBitmap& target_;
@@ -209,7 +224,7 @@ TPoint FlattenedExtent(const TFlatLayers& Layers) {
   const TMXORVLayer& first = *Layers[0];
   TPoint extent{first.PosX + first.GetWidth(), first.PosY + first.GetHeight()};
   for (const TMXORVLayer* l : Layers) {
-    if (l->Cropped) continue;
+    if (l->Cropped || l->IsMask) continue;
     extent.X = std::max(extent.X, l->PosX + l->GetWidth());
     extent.Y = std::max(extent.Y, l->PosY + l->GetHeight());
   }
@@ -250,7 +265,8 @@ void FlattenLayers(const TFlatLayers& Layers, TMXORVBitmap& Target) {
   const TPoint extent = FlattenedExtent(Layers);
   if (extent.X <= 0 || extent.Y <= 0) return;
   const Integer imageWidth = Layers[0]->Bitmap()->Width(), imageHeight = Layers[0]->Bitmap()->Height();
-  std::vector<std::unique_ptr<TFlatLayer>> layers;
+  TFlatStack stack;
+  std::vector<std::unique_ptr<TFlatLayer>>& layers = stack.Layers();
   for (std::size_t i = 0; i < Layers.size(); ++i) {
     const TMXORVLayer& layer = *Layers[i];
     const Integer opacity = IMin(layer.Transparency, 255);

@@ -21,7 +21,8 @@ using TFlatLayers = std::vector<TMXORVLayer*>;
 bool LayerDrawable(const TMXORVLayer& Layer);
 
 // The flattened picture's right and bottom edge: the farthest of layer 0's and of every layer
-// that is not Cropped. The picture starts at (0, 0); nothing left of or above it is kept.
+// that is neither Cropped nor a mask layer (which is never drawn). The picture starts at (0, 0);
+// nothing left of or above it is kept.
 TPoint FlattenedExtent(const TFlatLayers& Layers);
 
 // The alpha Layer is drawn through when the mask layer Mask follows it: an ie8g bitmap of the

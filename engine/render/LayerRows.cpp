@@ -77,8 +77,6 @@ std::unique_ptr<TMXORVBitmap> WithAlpha(TMXORVBitmap& Source, std::unique_ptr<TM
   return drawn;
 }
 
-Word LoadWord(const Byte* p) { return Word(p[0] | p[1] << 8); }
-
 // Each column of the map the one after the column before: the row is drawn 1:1.
 bool Consecutive(const std::vector<Integer>& Map) {
   for (std::size_t i = 1; i < Map.size(); ++i)

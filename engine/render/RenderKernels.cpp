@@ -14,8 +14,6 @@
 
 namespace {
 
-Word LoadWord(const Byte* p) { return Word(p[0] | p[1] << 8); }
-
 // Truncated toward zero and kept within 0..255 (NaN gives 0).
 Byte TruncToByte(double v) { return v >= 255 ? 255 : v > 0 ? Byte(Integer(v)) : 0; }
 

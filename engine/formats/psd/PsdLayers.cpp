@@ -37,7 +37,6 @@ struct TPsdLayerRecord {
   std::vector<TPsdChannelInfo> Channels;
   TMXORVRenderOperation Operation = 0;
   Byte Opacity = 255;
-  Byte Clipping = 0;
   Byte Flags = 0;
   TPsdRect Mask;
   std::string Name;
@@ -102,7 +101,7 @@ bool ReadRecord(TPsdInput& In, TPsdLayerRecord& R) {
   In.ReadBytes(key, 4);
   R.Operation = PsdBlendOperation(key);
   R.Opacity = PsdReadByte(In);
-  R.Clipping = PsdReadByte(In);
+  In.Skip(1);  // clipping: every layer is cut at the document (NewLayer)
   R.Flags = PsdReadByte(In);
   In.Skip(1);
   const Integer extra = PsdReadLong(In);
@@ -147,7 +146,8 @@ std::unique_ptr<TMXORVLayer> NewLayer(const TPsdLayerRecord& R) {
   layer->Transparency = R.Opacity;
   layer->Operation = R.Operation;
   layer->Visible = (R.Flags & 2) == 0;
-  layer->Cropped = R.Clipping == 0;
+  // Cut at the document, a clipped layer too: a layer of a document never widens it.
+  layer->Cropped = true;
   layer->Name = R.Name;
   return layer;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/EngineStartup.h"
+#include "engine/bitmap/ColorSpaces.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
 #include "tests/engine/formats/FormatReferences.h"
@@ -12,24 +13,33 @@
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/IOTestSupport.h"
+#include "tests/engine/support/PictureSupport.h"
 #include "tests/engine/support/ViewTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// An RGB layer of W x H at (Left, Top) whose channel c holds Sample8(c + Seed, x, y), with a
-// transparency channel when Alpha.
-TPsdTestLayer RgbLayer(Integer Left, Integer Top, Integer W, Integer H, Integer Seed, bool Alpha = false) {
+// A sample of Depth bits (8 or 16) of channel c at x, y: Sample8 or Sample16.
+unsigned Sample(Integer Depth, Integer c, Integer x, Integer y) {
+  return Depth == 16 ? Sample16(c, x, y) : Sample8(c, x, y);
+}
+
+// An RGB layer of W x H at (Left, Top) whose channel c holds Sample(Depth, c + Seed, x, y), with
+// a transparency channel when Alpha, of the byte x * 20 + y (at 16 bits, that byte x 257).
+TPsdTestLayer RgbLayer(Integer Left, Integer Top, Integer W, Integer H, Integer Seed, bool Alpha = false,
+                       Integer Depth = 8) {
   TPsdTestLayer l;
   l.Left = Left;
   l.Top = Top;
   l.Right = Left + W;
   l.Bottom = Top + H;
   if (Alpha)
-    l.Channels.push_back(PsdChannel(-1, W, 8, PsdPlane(W, H, 8, [&](Integer x, Integer y) { return x * 20 + y; })));
+    l.Channels.push_back(PsdChannel(-1, W, Depth, PsdPlane(W, H, Depth, [&](Integer x, Integer y) {
+                                      return Byte(x * 20 + y) * (Depth == 16 ? 257u : 1u);
+                                    })));
   for (Integer c = 0; c < 3; ++c)
-    l.Channels.push_back(PsdChannel(SmallInt(c), W, 8, PsdPlane(W, H, 8, [&](Integer x, Integer y) {
-                                      return Sample8(c + Seed, x, y);
+    l.Channels.push_back(PsdChannel(SmallInt(c), W, Depth, PsdPlane(W, H, Depth, [&](Integer x, Integer y) {
+                                      return Sample(Depth, c + Seed, x, y);
                                     })));
   return l;
 }
@@ -40,18 +50,25 @@ TPsdTestLayer WithMask(TPsdTestLayer L, Integer Left, Integer Top, Integer W, In
   return L;
 }
 
-TPsdTestDoc RgbDocument(Integer W, Integer H, std::vector<TPsdTestLayer> Layers) {
+TPsdTestDoc RgbDocument(Integer W, Integer H, std::vector<TPsdTestLayer> Layers, Integer Depth = 8) {
   TPsdTestDoc d;
   d.Width = W;
   d.Height = H;
+  d.Depth = Word(Depth);
   d.Layers = std::move(Layers);
   for (Integer c = 0; c < 3; ++c)
-    d.Planes.push_back(PsdPlane(W, H, 8, [&](Integer x, Integer y) { return Sample8(c + 40, x, y); }));
+    d.Planes.push_back(PsdPlane(W, H, Depth, [&](Integer x, Integer y) { return Sample(Depth, c + 40, x, y); }));
   return d;
 }
 
 TRGB LayerPixel(TMXORVLayer& L, Integer x, Integer y) {
   return reinterpret_cast<const TRGB*>(L.Bitmap()->Scanline(y))[x];
+}
+
+// The green sample of an ie24RGB or ieRGB48 layer at x, y, at the bitmap's depth.
+unsigned LayerGreen(TMXORVLayer& L, Integer x, Integer y) {
+  if (L.Bitmap()->PixelFormat() == ieRGB48) return reinterpret_cast<const TRGB48*>(L.Bitmap()->Scanline(y))[x].g;
+  return LayerPixel(L, x, y).g;
 }
 
 class PsdLayers : public ::testing::Test {
@@ -79,7 +96,7 @@ TEST_F(PsdLayers, RecordsMasksNamesAndPixelsReachTheList) {
   EXPECT_EQ(a.Name, "Five5");
   EXPECT_EQ(a.Transparency, 128);
   EXPECT_FALSE(a.Visible);
-  EXPECT_FALSE(a.Cropped);
+  EXPECT_TRUE(a.Cropped);  // clipped, and cut at the document like every layer of it
   EXPECT_EQ(a.Bitmap()->Width(), 6);
   EXPECT_EQ(LayerPixel(a, 5, 3), (TRGB{Byte(Sample8(3, 5, 3)), Byte(Sample8(2, 5, 3)), Byte(Sample8(1, 5, 3))}));
   ASSERT_TRUE(a.Bitmap()->HasAlphaChannel());
@@ -433,14 +450,92 @@ TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
 
 // A document whose bottom layer lies at the origin but is smaller than the document, and whose
 // top layer lies beyond it at the far corner: loaded with its layers, saved and loaded again, it
-// keeps its size and every layer, in our reader and in psd-tools.
-TEST_F(PsdViewLayers, ASmallBottomLayerKeepsTheDocumentsSizeThroughASaveAndALoad) {
-  TPsdTestLayer bottom = RgbLayer(0, 0, 19, 7, 1, true);
-  bottom.Name = "bottom";
-  TPsdTestLayer corner = RgbLayer(55, 43, 9, 5, 2);
-  corner.Name = "corner";
-  std::vector<Byte> psd = BuildPsd(RgbDocument(64, 48, {bottom, corner})).Bytes;
-  std::vector<std::vector<Byte>> shown;
+// keeps its size, its depth (8 or 16 bits, the latter read in its native format into a view whose
+// picture is not a platform bitmap) and exactly its layers and their pixels, in our reader and in
+// psd-tools. The transparent canvas the load puts beneath the layers is not saved as a layer of
+// its own, unless something was drawn on it.
+TEST_F(PsdViewLayers, ASmallBottomLayerKeepsTheDocumentsSizeDepthAndLayersThroughASaveAndALoad) {
+  const struct {
+    const char* Name;
+    Integer Depth;
+    bool Drawn;  // a pixel of the canvas made opaque after each load
+  } cases[] = {{"8 bits", 8, false}, {"16 bits", 16, false}, {"8 bits, drawn on the canvas", 8, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Integer depth = c.Depth;
+    TPsdTestLayer bottom = RgbLayer(0, 0, 19, 7, 1, true, depth);
+    bottom.Name = "bottom";
+    TPsdTestLayer corner = RgbLayer(55, 43, 9, 5, 2, false, depth);
+    corner.Name = "corner";
+    std::vector<Byte> psd = BuildPsd(RgbDocument(64, 48, {bottom, corner}, depth)).Bytes;
+    std::vector<std::vector<Byte>> shown, layerPixels[2];
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "the built document" : "as saved");
+      TViewForm f = BuildViewForm(80, 60);
+      f.View->SetLegacyBitmap(depth == 8);
+      TMxOrvkCoreMK& io = *f.View->IOComponent();
+      io.Params().PsdLoadLayers = 1;
+      io.Params().PsdReplaceLayers = 1;
+      io.Params().NativePixelFormat = depth == 16;
+      TMXORVMemStream stream(psd.data(), Int64(psd.size()));
+      io.LoadFromStreamPSD(stream);
+      ASSERT_EQ(io.Aborting(), 0);
+      // The canvas, then the document's layers as they were.
+      ASSERT_EQ(f.View->LayerCount(), 3);
+      const TPsdTestLayer* built[] = {&bottom, &corner};
+      for (Integer i = 0; i < 2; ++i) {
+        const TPsdTestLayer& want = *built[i];
+        TMXORVLayer& l = *f.View->GetLayer(i + 1);
+        EXPECT_EQ(l.Name, want.Name);
+        EXPECT_EQ(l.PosX, want.Left);
+        EXPECT_EQ(l.PosY, want.Top);
+        EXPECT_EQ(l.Bitmap()->Width(), want.Right - want.Left);
+        EXPECT_EQ(l.Bitmap()->Height(), want.Bottom - want.Top);
+        EXPECT_EQ(l.Bitmap()->PixelFormat(), depth == 16 ? ieRGB48 : ie24RGB);
+        EXPECT_EQ(LayerGreen(l, 4, 3), Sample(depth, 2 + i, 4, 3));
+        layerPixels[i].push_back(PixelBytes(*l.Bitmap()));
+      }
+      EXPECT_EQ(f.View->GetLayer(1)->Bitmap()->GetAlpha(18, 6), Byte(18 * 20 + 6));
+      if (c.Drawn) f.View->GetLayer(0)->Bitmap()->AlphaChannel()->SetPixelByte(40, 30, 255);
+      TMXORVBitmap flat;
+      f.View->FlattenLayersTo(flat);
+      EXPECT_EQ(flat.Width(), 64);
+      EXPECT_EQ(flat.Height(), 48);
+      shown.push_back(RgbaPicture(flat).Pixels);
+
+      TMemoryStream saved;
+      io.SaveToStreamPSD(saved);
+      ASSERT_EQ(io.Aborting(), 0);
+      psd.assign(saved.Memory(), saved.Memory() + saved.Size());
+      const TPsdToolsView tools = PsdToolsViewOf(psd);
+      EXPECT_EQ(Point(tools.Width, tools.Height), Point(64, 48));
+      EXPECT_EQ(tools.Depth, depth);
+      std::vector<std::string> names;
+      for (const TPsdToolsLayer& l : tools.Layers) names.push_back(l.Name);
+      EXPECT_EQ(names, c.Drawn ? (std::vector<std::string>{"", "bottom", "corner"})
+                               : (std::vector<std::string>{"bottom", "corner"}));
+      delete f.Form;
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+    for (const auto& pixels : layerPixels) EXPECT_EQ(pixels[1], pixels[0]);
+  }
+}
+
+// A document with a layer whose mask reaches past the document's bottom right corner, and a
+// clipped layer reaching past it too: loaded with its layers and saved, twice, it keeps its size
+// in our view and in psd-tools, and its merged image is psd-tools' composite of the saved layers
+// (over white), the same after the second save as after the first.
+TEST_F(PsdViewLayers, AMaskAndAClippedLayerPastTheDocumentKeepItsSizeAndMergedImage) {
+  TPsdTestLayer ground = RgbLayer(0, 0, 40, 30, 1, true);
+  ground.Name = "ground";
+  TPsdTestLayer masked = WithMask(RgbLayer(20, 12, 16, 14, 2, true), 24, 16, 24, 20, false);
+  masked.Name = "masked";
+  masked.Opacity = 200;
+  TPsdTestLayer clipped = RgbLayer(30, 22, 18, 14, 3, true);
+  clipped.Name = "clipped";
+  clipped.Clipping = 1;
+  std::vector<Byte> psd = BuildPsd(RgbDocument(40, 30, {ground, masked, clipped})).Bytes;
+  std::vector<std::vector<Byte>> merged;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "the built document" : "as saved");
     TViewForm f = BuildViewForm(80, 60);
@@ -450,38 +545,32 @@ TEST_F(PsdViewLayers, ASmallBottomLayerKeepsTheDocumentsSizeThroughASaveAndALoad
     TMXORVMemStream stream(psd.data(), Int64(psd.size()));
     io.LoadFromStreamPSD(stream);
     ASSERT_EQ(io.Aborting(), 0);
-    // The canvas, then the document's layers as they were.
-    ASSERT_EQ(f.View->LayerCount(), 3);
-    const TPsdTestLayer* built[] = {&bottom, &corner};
-    for (Integer i = 0; i < 2; ++i) {
-      const TPsdTestLayer& want = *built[i];
-      TMXORVLayer& l = *f.View->GetLayer(i + 1);
-      EXPECT_EQ(l.Name, want.Name);
-      EXPECT_EQ(l.PosX, want.Left);
-      EXPECT_EQ(l.PosY, want.Top);
-      EXPECT_EQ(l.Bitmap()->Width(), want.Right - want.Left);
-      EXPECT_EQ(l.Bitmap()->Height(), want.Bottom - want.Top);
-      EXPECT_EQ(LayerPixel(l, 4, 3).g, Byte(Sample8(2 + i, 4, 3)));
-    }
-    EXPECT_EQ(f.View->GetLayer(1)->Bitmap()->GetAlpha(18, 6), Byte(18 * 20 + 6));
+    ASSERT_EQ(f.View->LayerCount(), 4);
+    ASSERT_TRUE(f.View->GetLayer(2)->IsMask);
     TMXORVBitmap flat;
     f.View->FlattenLayersTo(flat);
-    EXPECT_EQ(flat.Width(), 64);
-    EXPECT_EQ(flat.Height(), 48);
-    shown.push_back(RgbaPicture(flat).Pixels);
+    EXPECT_EQ(Point(flat.Width(), flat.Height()), Point(40, 30));
 
     TMemoryStream saved;
     io.SaveToStreamPSD(saved);
     ASSERT_EQ(io.Aborting(), 0);
     psd.assign(saved.Memory(), saved.Memory() + saved.Size());
-    const TPsdToolsView tools = PsdToolsViewOf(psd);
-    EXPECT_EQ(Point(tools.Width, tools.Height), Point(64, 48));
-    std::vector<std::string> names;
-    for (const TPsdToolsLayer& l : tools.Layers) names.push_back(l.Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"", "bottom", "corner"}));
+    const TPsdToolsView tools = PsdToolsViewOf(psd, true);
+    ASSERT_EQ(Point(tools.Width, tools.Height), Point(40, 30));
+    ASSERT_EQ(tools.Layers.size(), 3u);
+    EXPECT_TRUE(tools.Layers[1].HasMask);
+    ASSERT_EQ(tools.Composite.Mode, "RGBA");
+    std::vector<Byte> overWhite;
+    const std::vector<Byte>& rgba = tools.Composite.Pixels;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+      for (std::size_t c = 0; c < 3; ++c)
+        overWhite.push_back(Byte((rgba[i + c] * rgba[i + 3] + 255 * (255 - rgba[i + 3]) + 127) / 255));
+    ASSERT_EQ(tools.Merged.Mode, "RGB");
+    EXPECT_LE(Difference(tools.Merged.Pixels, overWhite).largest, 2);
+    merged.push_back(tools.Merged.Pixels);
     delete f.Form;
   }
-  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_EQ(merged[1], merged[0]);
 }
 
 }  // namespace
