@@ -50,7 +50,8 @@ void Tmainvwer::LoadPicture(const std::string& path) {
   const Cardinal allocations = picture->AllocationCount();
   try {
     ReadPicture(io, path);
-    // Readers give the picture storage before its first row: without that nothing was read.
+    // The PNG and PSD readers give the picture storage only once a row can be read: without it,
+    // nothing of the file could be shown.
     if (io.Aborting() && io.Bitmap() == picture && picture->AllocationCount() == allocations)
       throw Exception(Format("Cannot show \"%s\": the PNG or PSD picture in it cannot be read.", path));
   } catch (...) {

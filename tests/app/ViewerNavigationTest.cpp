@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/KeyboardHook.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/view/View.h"
 #include "kits/framed/label/Label.h"
 #include "kits/framed/panel/Panel.h"
@@ -30,6 +31,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/support/Deadline.h"
@@ -378,6 +380,78 @@ TEST_F(TCutPictureTest, TheKeyThatOpenedTheErrorBoxActsAtItsNextPress) {
     EXPECT_EQ(session_->Backend().MessageBoxes().size(), boxes + 1) << key;
     EXPECT_EQ(ShownWidth(), 320) << key;
     EXPECT_EQ(mainvwer->pnloaded->Caption(), folder_ + "c.png") << key;
+  }
+}
+
+// Pictures cut short, stepped to and opened: one that holds some rows shows them without a
+// word; one of which no row can be read (a PNG whose first image data are damaged or missing, a
+// PSD whose merged image ends before its first row) gives one error box naming it, the picture
+// shown stays, and the next step goes on past it.
+TEST_F(TViewerTest, ACutPictureShowsTheRowsItHoldsOrGivesOneBox) {
+  const std::string folder = sandbox_.Path("cut/");
+  CopySample("a.png", "cut/a.png");
+  CopySample("c.png", "whole/c.png");
+  const std::string png = sandbox_.Read("whole/c.png");
+  const std::string psd = GreyPsd(40, 30);
+  sandbox_.Write("cut/b_rows.psd", psd.substr(0, GreyPsdRowsAt + 10 * 40));
+  sandbox_.Write("cut/c_none.psd", psd.substr(0, GreyPsdRowsAt));
+  sandbox_.Write("cut/d_damaged.png", PngWithDamagedData(png));
+  sandbox_.Write("cut/e_ends.png", png.substr(0, PngDataAt(png)));
+  sandbox_.Write("cut/f_rows.png", png.substr(0, png.size() / 2));
+  Start({folder + "a.png"});
+  ASSERT_EQ(mainvwer->PailLis->Items()->CommaText(),
+            "a.png,b_rows.psd,c_none.psd,d_damaged.png,e_ends.png,f_rows.png");
+  const std::string unreadable = "Cannot show \"%s\": the PNG or PSD picture in it cannot be read.";
+  const auto message = [&](const std::string& name) {
+    std::string m = unreadable;
+    return m.replace(m.find("%s"), 2, folder + name);
+  };
+  const struct {
+    const char* Name;
+    int Width;  // 0: cannot be shown
+  } entries[] = {{"b_rows.psd", 40}, {"c_none.psd", 0}, {"d_damaged.png", 0}, {"e_ends.png", 0}, {"f_rows.png", 320}};
+  std::string shown = "a.png";
+  int width = 1600;
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.Name);
+    const std::size_t boxes = errors_.size();
+    Driver().Key(VK_RIGHT);
+    Settle();
+    EXPECT_EQ(EntryShown(), e.Name);
+    if (e.Width) {
+      shown = e.Name;
+      width = e.Width;
+      EXPECT_EQ(errors_.size(), boxes) << Errors();
+    } else {
+      ASSERT_EQ(errors_.size(), boxes + 1) << Errors();
+      EXPECT_EQ(errors_.back(), message(e.Name));
+    }
+    EXPECT_EQ(ShownWidth(), width);
+    EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + shown);
+    if (shown == "b_rows.psd") {
+      // The rows the file holds, and none after them.
+      TMXORVBitmap* image = mainvwer->tampil->GetEngineBitmap();
+      ASSERT_EQ(image->Height(), 30);
+      for (Integer y = 0; y < 30; ++y)
+        for (Integer x = 0; x < 40; ++x)
+          ASSERT_EQ(image->Scanline(y)[3 * x + 1], y < 10 ? GreyPsdSample(x, y) : 0) << x << ", " << y;
+    }
+  }
+  Driver().Key(VK_RIGHT);
+  Settle();
+  EXPECT_EQ(EntryShown(), "a.png");
+  EXPECT_EQ(ShownWidth(), 1600);
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + "a.png");
+
+  for (const char* name : {"c_none.psd", "d_damaged.png", "e_ends.png"}) {
+    SCOPED_TRACE(name);
+    const std::size_t boxes = errors_.size();
+    Driver().Drop(mainvwer->Handle(), 300, 200, {folder + name});
+    Settle();
+    ASSERT_EQ(errors_.size(), boxes + 1) << Errors();
+    EXPECT_EQ(errors_.back(), message(name));
+    EXPECT_EQ(EntryShown(), "a.png");
+    EXPECT_EQ(ShownWidth(), 1600);
   }
 }
 

@@ -56,6 +56,28 @@ std::string Psd32BitsPerChannel() {
   return psd;
 }
 
+std::string GreyPsd(int width, int height) {
+  const auto be16 = [](unsigned v) { return std::string{char(v >> 8), char(v & 0xFF)}; };
+  const auto be32 = [&](unsigned v) { return be16(v >> 16) + be16(v & 0xFFFF); };
+  // Header: signature, version 1, six reserved bytes, 1 channel, height, width, 8 bits, grey;
+  // no colour mode data, image resources or layers; the merged image raw.
+  std::string psd = "8BPS" + be16(1) + std::string(6, '\0') + be16(1) + be32(unsigned(height)) +
+                    be32(unsigned(width)) + be16(8) + be16(1) + be32(0) + be32(0) + be32(0) + be16(0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) psd += char(GreyPsdSample(x, y));
+  return psd;
+}
+
+unsigned char GreyPsdSample(int x, int y) { return static_cast<unsigned char>(x * 5 + y * 7 + 1); }
+
+std::size_t PngDataAt(const std::string& png) { return png.find("IDAT") + 4; }
+
+std::string PngWithDamagedData(std::string png) {
+  const std::size_t at = PngDataAt(png);
+  for (std::size_t i = at; i < at + 8; ++i) png[i] = char(png[i] ^ 0xFF);
+  return png;
+}
+
 std::string TViewerTest::CopySample(const std::string& name, const std::string& relative) const {
   std::string data;
   const std::string source = SourceDir() + "samples/" + name;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +21,15 @@
 // A 2 x 2 RGB PSD of 32 bits per channel (raw floating-point samples, white as psd-tools reads
 // it), a depth the viewer does not show.
 std::string Psd32BitsPerChannel();
+// A Width x Height greyscale PSD, its merged image raw, row after row of GreyPsdSample; cut at
+// GreyPsdRowsAt it holds no row of it.
+std::string GreyPsd(int width, int height);
+unsigned char GreyPsdSample(int x, int y);
+constexpr std::size_t GreyPsdRowsAt = 40;
+// The PNG with the first bytes of its first image-data chunk damaged: no row of it decodes.
+std::string PngWithDamagedData(std::string png);
+// Where the PNG's first image-data chunk holds its data.
+std::size_t PngDataAt(const std::string& png);
 
 class TViewerTest : public ::testing::Test {
  protected:

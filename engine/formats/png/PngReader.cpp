@@ -258,8 +258,9 @@ struct TPngStop {
   Integer Row;
 };
 
-TPngStop ReadRows(TPngRead& Read, int Passes, TMXORVBitmap& Bitmap, TMXORVBitmap* Alpha,
-                  TMXORVProgressRec& Progress) {
+// FirstRow is row 0 of the first pass, decoded before the bitmap had storage.
+TPngStop ReadRows(TPngRead& Read, int Passes, const std::vector<Byte>& FirstRow, TMXORVBitmap& Bitmap,
+                  TMXORVBitmap* Alpha, TMXORVProgressRec& Progress) {
   const Integer width = Bitmap.Width(), height = Bitmap.Height();
   std::vector<Byte> rgba(Alpha ? std::size_t(width) * 4 : 0);
   const double factor = 100.0 / (double(height) * Passes);
@@ -268,6 +269,7 @@ TPngStop ReadRows(TPngRead& Read, int Passes, TMXORVBitmap& Bitmap, TMXORVBitmap
   for (int pass = 0; pass < Passes; ++pass) {
     for (Integer y = 0; y < height; ++y) {
       Byte* scanline = Bitmap.Scanline(y);
+      const bool given = pass == 0 && y == 0;
       if (Alpha) {
         Byte* a = Alpha->Scanline(y);
         if (pass > 0) {
@@ -277,11 +279,16 @@ TPngStop ReadRows(TPngRead& Read, int Passes, TMXORVBitmap& Bitmap, TMXORVBitmap
             rgba[std::size_t(x) * 4 + 3] = a[x];
           }
         }
-        if (!PngReadRow(&Read, rgba.data())) return {pass, y};
+        if (given)
+          rgba = FirstRow;
+        else if (!PngReadRow(&Read, rgba.data()))
+          return {pass, y};
         for (Integer x = 0; x < width; ++x) {
           std::memcpy(scanline + std::size_t(x) * 3, &rgba[std::size_t(x) * 4], 3);
           a[x] = rgba[std::size_t(x) * 4 + 3];
         }
+      } else if (given) {
+        std::memcpy(scanline, FirstRow.data(), FirstRow.size());
       } else if (!PngReadRow(&Read, scanline)) {
         return {pass, y};
       }
@@ -354,6 +361,13 @@ void LoadPng(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXOR
     Progress.SetAborting();
     return;
   }
+  // The first row is decoded before the bitmap is given storage: a file of which no row
+  // decodes (its first image data damaged or missing) leaves the bitmap as it was, as a
+  // damaged header does, and is never taken for a black picture. The row starts zeroed:
+  // libpng writes only the first pass's pixels of an interlaced row, and no bit past a 1-bit
+  // row's last pixel.
+  std::vector<Byte> firstRow(h.RowBytes);
+  if (!PngReadRow(&read, firstRow.data())) return;
   const Integer width = Integer(h.Width), height = Integer(h.Height);
   Bitmap->Allocate(width, height, format);
   if (format == ie8p) {
@@ -367,7 +381,7 @@ void LoadPng(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXOR
   // libpng keeps the bits past a 1-bit row's last pixel as the storage held them.
   if (format == ie1g)
     for (Integer y = 0; y < height; ++y) ClearPaddingBits(Bitmap->Scanline(y), width);
-  const TPngStop stop = ReadRows(read, h.Passes, *Bitmap, alphaChannel, Progress);
+  const TPngStop stop = ReadRows(read, h.Passes, firstRow, *Bitmap, alphaChannel, Progress);
   if (stop.Pass == h.Passes) {
     PngReadEnd(&read);
   } else if (h.Passes == 1) {

@@ -12,7 +12,8 @@ class TMXORVBitmap;
 bool ProbePng(TStream& Stream);
 
 // With ParamsOnly the bitmap is not touched. A damaged or truncated file, or a picture larger
-// than the readers take, sets the aborting byte and keeps the rows decoded so far; libpng's
-// errors never leave the reader. Other exceptions (from allocating the bitmap) pass on.
+// than the readers take, sets the aborting byte and keeps the rows decoded so far; a file of
+// which no row decodes leaves the bitmap as it was. libpng's errors never leave the reader.
+// Other exceptions (from allocating the bitmap) pass on.
 void LoadPng(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
              bool ParamsOnly);

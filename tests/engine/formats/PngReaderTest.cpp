@@ -390,6 +390,70 @@ TEST(PngReader, DamagedImageDataKeepsWhatWasDecodedAndNothingElse) {
   }
 }
 
+// A file of which no row decodes (its first image data damaged, the file ending where they
+// begin or after its header) sets Aborting and leaves the bitmap as it was, empty or holding a
+// picture, its alpha channel too: the file is never taken for a black picture. A file whose
+// data end a few rows in keeps those rows, as Pillow decodes them.
+TEST(PngReader, AFileOfWhichNoRowDecodesLeavesTheBitmapAsItWas) {
+  const struct {
+    const char* Name;
+    int ColorType, BitDepth;
+    bool Interlaced;
+  } pictures[] = {
+      {"RGB", PNG_COLOR_TYPE_RGB, 8, false},
+      {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
+      {"interlaced RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+      {"interlaced 1-bit grey", PNG_COLOR_TYPE_GRAY, 1, true},
+  };
+  for (const auto& p : pictures) {
+    const TOneDataChunk one = WithOneDataChunk(RefEncodePng(NoisyPicture(p.ColorType, p.BitDepth, p.Interlaced)));
+    // The zlib header and the first bytes of the deflate data, the chunk's CRC made to fit.
+    const auto start = one.Png.begin() + std::ptrdiff_t(one.DataAt);
+    std::vector<Byte> data(start, start + std::ptrdiff_t(one.DataLength));
+    for (std::size_t i = 0; i < 8; ++i) data[i] ^= 0xFF;
+    std::vector<Byte> damaged(one.Png.begin(), one.Png.begin() + std::ptrdiff_t(one.DataAt - 8));
+    PutChunk(damaged, "IDAT", data.data(), data.size());
+    damaged.insert(damaged.end(), one.Png.begin() + std::ptrdiff_t(one.DataAt + one.DataLength + 4), one.Png.end());
+    const std::vector<Byte> atData(one.Png.begin(), one.Png.begin() + std::ptrdiff_t(one.DataAt));
+    const std::vector<Byte> afterHeader(one.Png.begin(), one.Png.begin() + 33);
+    for (const auto& [what, file] : {std::pair{"first data damaged", damaged}, std::pair{"ending at its data", atData},
+                                     std::pair{"ending after its header", afterHeader}}) {
+      for (const bool used : {false, true}) {
+        SCOPED_TRACE(std::string(p.Name) + ", " + what + (used ? ", a picture held" : ", empty"));
+        TReadTarget t;
+        if (used) GiveUsedStorage(t.Bitmap, 5, 3, ie24RGB, true);
+        const Cardinal allocations = t.Bitmap.AllocationCount();
+        ReadPng(file, t);
+        EXPECT_EQ(t.Aborting, 1);
+        EXPECT_EQ(t.Bitmap.AllocationCount(), allocations);
+        if (!used) {
+          EXPECT_TRUE(t.Bitmap.IsEmpty());
+          continue;
+        }
+        ASSERT_EQ(t.Bitmap.Width(), 5);
+        ASSERT_EQ(t.Bitmap.Height(), 3);
+        ASSERT_TRUE(t.Bitmap.HasAlphaChannel());
+        for (Integer y = 0; y < 3; ++y) {
+          const Byte* row = t.Bitmap.Scanline(y);
+          const Byte* alpha = t.Bitmap.GetAlphaChannel()->Scanline(y);
+          EXPECT_TRUE(std::all_of(row, row + 15, [](Byte v) { return v == UsedByte; })) << y;
+          EXPECT_TRUE(std::all_of(alpha, alpha + 5, [](Byte v) { return v == UsedByte; })) << y;
+        }
+      }
+    }
+    // Data ending a few rows in (of an interlaced picture, in its first passes), where Pillow
+    // decodes some.
+    const std::vector<Byte> early(one.Png.begin(), one.Png.begin() + std::ptrdiff_t(one.DataAt + one.DataLength / 4));
+    const TRefImage pillow = PillowDamagedPicture(early);
+    ASSERT_TRUE(pillow.Pixels != PillowDamagedPicture(atData).Pixels) << p.Name;
+    TReadTarget t;
+    ReadPng(early, t);
+    EXPECT_EQ(t.Aborting, 1) << p.Name;
+    ASSERT_EQ(t.Bitmap.Height(), 45) << p.Name;
+    EXPECT_TRUE(RgbaPicture(t.Bitmap).Pixels == pillow.Pixels) << p.Name;
+  }
+}
+
 TEST(PngReader, TheStreamIsLeftBehindThePicture) {
   std::vector<Byte> data = RefEncodePng(SmallRgb());
   const Int64 size = Int64(data.size());

@@ -102,6 +102,64 @@ TEST_F(PsdHostile, EveryTruncationSetsTheAbortingFlagAndKeepsWhatWasRead) {
   EXPECT_EQ(load.Bitmap.Scanline(8)[1 * 3], (1 * 7 + 8 * 3 + 1) & 0xF0);
 }
 
+// A document whose merged image's data end before its first row (inside or after the
+// compression code, inside or after the count table) sets Aborting and leaves the bitmap as it
+// was, empty or holding a picture: it is never taken for a black picture. One whose data end a
+// few rows into the first channel keeps those rows, the rest 0.
+TEST_F(PsdHostile, MergedDataEndingBeforeTheFirstRowLeaveTheBitmapAsItWas) {
+  const auto sample = [](Integer x, Integer y, Integer c) { return Byte(x * 20 + y * 3 + c * 90 + 1); };
+  for (const Word compression : {Word(0), Word(1)}) {
+    TPsdTestDoc d;
+    d.Width = 12;
+    d.Height = 9;
+    d.Compression = compression;
+    for (Integer c = 0; c < 3; ++c)
+      d.Planes.push_back(PsdPlane(12, 9, 8, [&](Integer x, Integer y) { return sample(x, y, c); }));
+    const TPsdBuilt built = BuildPsd(d);
+    const std::vector<Byte>& whole = built.Bytes;
+    // Where the compression code and the first row's bytes are.
+    std::size_t code = whole.size() - 3 * 12 * 9 - 2, rowsAt = code + 2;
+    for (const TPsdLengthField& f : built.Lengths)
+      if (f.What == "merged first row count") code = f.Offset - 2, rowsAt = f.Offset + 3 * 9 * 2;
+    std::vector<std::size_t> cuts = {code, code + 1, rowsAt};
+    if (compression == 1) cuts.push_back(code + 2 + 9);
+    for (const std::size_t cut : cuts) {
+      for (const bool used : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "compression " << compression << ", cut at " << cut
+                                        << (used ? ", a picture held" : ", empty"));
+        TPsdLoad load;
+        if (used) {
+          load.Bitmap.Allocate(5, 3, ie24RGB);
+          load.Bitmap.Fill(0x5A);
+        }
+        const std::vector<Byte> before = PixelBytes(load.Bitmap);
+        load.Run(std::vector<Byte>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+        EXPECT_EQ(load.Aborting, 1);
+        EXPECT_EQ(load.Bitmap.Width(), used ? 5 : 0);
+        EXPECT_EQ(PixelBytes(load.Bitmap), before);
+      }
+    }
+    // The first channel's first four rows: red there, and nothing else.
+    Int64 fourRows = 4 * 12;
+    if (compression == 1) {
+      fourRows = 0;
+      for (std::size_t row = 0; row < 4; ++row) fourRows += Be16(whole, code + 2 + 2 * row);
+    }
+    TPsdLoad load;
+    load.Run(std::vector<Byte>(whole.begin(), whole.begin() + std::ptrdiff_t(rowsAt + std::size_t(fourRows))));
+    EXPECT_EQ(load.Aborting, 1);
+    ASSERT_EQ(load.Bitmap.Width(), 12);
+    ASSERT_EQ(load.Bitmap.Height(), 9);
+    for (Integer y = 0; y < 9; ++y)
+      for (Integer x = 0; x < 12; ++x) {
+        const Byte* bgr = load.Bitmap.Scanline(y) + 3 * x;
+        EXPECT_EQ(bgr[2], y < 4 ? sample(x, y, 0) : 0) << x << ", " << y;
+        EXPECT_EQ(bgr[1], 0) << x << ", " << y;
+        EXPECT_EQ(bgr[0], 0) << x << ", " << y;
+      }
+  }
+}
+
 TEST_F(PsdHostile, SizesTheFileCannotFillAreNotAllocated) {
   struct Case {
     const char* Name;
