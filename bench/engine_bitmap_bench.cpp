@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
@@ -143,7 +144,9 @@ void BM_ReadOfTheTemporaryFile(benchmark::State& state) {
   TMXORVBitmap& b = FileBitmap();
   const std::size_t chunk = state.range(0) == 0 ? std::size_t(b.RowLen()) : std::size_t(state.range(0));
   std::vector<Byte> buffer(chunk);
-  int fd = ::open(b.FileBuffer().FileName().c_str(), O_RDONLY | O_CLOEXEC);
+  // The file has no name: it is opened anew through the bitmap's own handle.
+  const std::string path = "/proc/self/fd/" + std::to_string(b.FileBuffer().Stream()->Handle());
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     state.SkipWithError("cannot open the temporary file");
     return;

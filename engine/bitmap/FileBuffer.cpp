@@ -29,14 +29,12 @@ constexpr Int64 CopyChunk = 1048576;
 }  // namespace
 
 TMXORVTemporaryFileStream::TMXORVTemporaryFileStream(const std::string& FileName)
-    : THandleStream(CreatePrivateFile(FileName)), fileName_(FileName) {
+    : THandleStream(CreatePrivateFile(FileName)) {
   if (handle_ < 0) throw EInOutError("Unable to create " + FileName);
+  ::unlink(FileName.c_str());
 }
 
-TMXORVTemporaryFileStream::~TMXORVTemporaryFileStream() {
-  ::close(handle_);
-  ::unlink(fileName_.c_str());
-}
+TMXORVTemporaryFileStream::~TMXORVTemporaryFileStream() { ::close(handle_); }
 
 void TMXORVTemporaryFileStream::ReadAt(Int64 Offset, void* Buffer, Int64 Count) {
   auto* p = static_cast<Byte*>(Buffer);
@@ -92,9 +90,10 @@ TMXORVFileBuffer::~TMXORVFileBuffer() { Close(); }
 
 bool TMXORVFileBuffer::Open(const std::string& Prefix, Int64 Size) {
   Close();
-  MakeTempFileName(Prefix, EngineTempFolder.empty() ? GetTempDir() : EngineTempFolder, fileName_);
+  std::string name;
+  MakeTempFileName(Prefix, EngineTempFolder.empty() ? GetTempDir() : EngineTempFolder, name);
   try {
-    auto stream = std::make_unique<TMXORVTemporaryFileStream>(fileName_);
+    auto stream = std::make_unique<TMXORVTemporaryFileStream>(name);
     stream->SetSize(Size);
     stream_ = std::move(stream);
     return true;

@@ -8,8 +8,10 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
 
-// A private temporary file: created new (never over an existing file or through a link),
-// readable and writable by its owner only, removed when the stream is destroyed.
+// A private temporary file: created new at FileName (never over an existing file or through a
+// link), readable and writable by its owner only, and its name removed at once, as nothing opens
+// it again by name: the file lives as long as the stream, and no end of the program, even a
+// killed one, leaves it behind.
 class TMXORVTemporaryFileStream : public THandleStream {
  public:
   // Raises EInOutError "Unable to create " + FileName.
@@ -23,9 +25,6 @@ class TMXORVTemporaryFileStream : public THandleStream {
   void WriteAt(Int64 Offset, const void* Buffer, Int64 Count);
   // Count runs of Bytes bytes each from Runs[i], one after the other from Offset on, in few calls.
   void WriteRunsAt(Int64 Offset, const Byte* const* Runs, Integer Count, Int64 Bytes);
-
- private:
-  std::string fileName_;
 };
 
 // Access flags of a mapped block: read the file range in when mapped, write it back when released.
@@ -40,11 +39,12 @@ class TMXORVFileBuffer : public TObject {
   TMXORVFileBuffer& operator=(const TMXORVFileBuffer&) = delete;
 
   bool IsOpen() const { return stream_ != nullptr; }
-  // Creates Folder + Prefix + "-XXXXXXXX.tmp" of Size bytes in EngineTempFolder or the system's
-  // temporary folder; false when that fails (nothing is left behind then).
+  // Creates a file of Size bytes as Folder + Prefix + "-XXXXXXXX.tmp" in EngineTempFolder or the
+  // system's temporary folder, whose name goes at once (TMXORVTemporaryFileStream); false when
+  // that fails.
   bool Open(const std::string& Prefix, Int64 Size);
-  // Forgets every mapped block and removes the file. Blocks are not written back: the file
-  // goes with them. Nothing when closed.
+  // Forgets every mapped block and closes the file, which goes with it. Blocks are not written
+  // back. Nothing when closed.
   void Close() noexcept;
 
   // A new block of Size bytes for the file range at Offset, read in when Access has BlockRead.
@@ -63,7 +63,6 @@ class TMXORVFileBuffer : public TObject {
   // 1 MB passes, after flushing both. Nothing unless both are open.
   void CopyTo(TMXORVFileBuffer& Target, Int64 Position, Int64 Count);
 
-  const std::string& FileName() const { return fileName_; }
   TMXORVTemporaryFileStream* Stream() { return stream_.get(); }
 
  private:
@@ -75,6 +74,5 @@ class TMXORVFileBuffer : public TObject {
   };
 
   std::unique_ptr<TMXORVTemporaryFileStream> stream_;
-  std::string fileName_;
   std::vector<TBlockRecord> blocks_;
 };

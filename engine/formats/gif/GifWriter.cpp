@@ -89,10 +89,21 @@ void PlanQuantized(TGifPlan& Plan, TMXORVBitmap& Bitmap, bool Masked, TRGB Trans
   TMXORVBitmap& work = *Plan.Work;
   const Integer colors = Masked ? 255 : 256;
   std::vector<Byte> palette(std::size_t(colors) * 3);
+  // Hidden pixels take the transparent index: their colours take no entry from the shown ones.
+  std::vector<Byte> shown;
+  TQuantizerRowFlags counted;
+  if (Masked) {
+    shown.resize(std::size_t(work.Width()));
+    counted = [&Bitmap, &shown](Integer Row) -> const Byte* {
+      const Byte* alpha = AlphaRow(Bitmap, Row);
+      for (std::size_t x = 0; x < shown.size(); ++x) shown[x] = !alpha || alpha[x] >= Opaque;
+      return shown.data();
+    };
+  }
   TAccessModeScope reading(work, AccessRead);
   Plan.Quantizer = std::make_unique<TMXORVQuantizer>(
       work.Width(), work.Height(), [&work](Integer Row) -> const Byte* { return work.Scanline(Row); }, colors,
-      palette.data(), colors);
+      palette.data(), colors, counted);
   for (Integer i = 0; i < Plan.Quantizer->ColorCount(); ++i) {
     const Byte* p = &palette[std::size_t(i) * 3];
     Plan.Colors.push_back(MakeRGB(p[2], p[1], p[0]));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/bitmap/Bitmap.h"
@@ -31,6 +32,20 @@ bool DocumentFormat(TMXORVPixelFormat Format, Word& Mode, Word& Depth) {
     case ieCIELab: Mode = psdLab, Depth = 8; return true;
     default: return false;
   }
+}
+
+// The picture whose format makes the document's mode. Bitmap mode holds no transparency: a 1-bit
+// picture of which a pixel is less than opaque, in the merged picture or in a layer, is written
+// as 8-bit greyscale with its transparency, as the PNG writer keeps it; Grey then owns the copy.
+TMXORVBitmap& DocumentPicture(TMXORVBitmap& Merged, const TPsdWriteLayers& Layers,
+                              std::unique_ptr<TMXORVBitmap>& Grey) {
+  if (Merged.PixelFormat() != ie1g) return Merged;
+  const auto transparentLayer = [](TMXORVLayer* L) { return !L->IsMask && HasTransparentPixels(*L->Bitmap()); };
+  if (!HasTransparentPixels(Merged) && std::none_of(Layers.begin(), Layers.end(), transparentLayer)) return Merged;
+  Grey = std::make_unique<TMXORVBitmap>();
+  Grey->Assign(&Merged);
+  Grey->SetPixelFormat(ie8g);
+  return *Grey;
 }
 
 // Resource blocks begin at an even offset: a zero byte follows an odd one.
@@ -189,6 +204,10 @@ void SavePsd(TStream& Stream, TIOParamsVals& Params, TMXORVProgressRec& Progress
     Progress.SetAborting();
     return;
   }
+  // Merged itself but for a 1-bit picture with transparency, whose grey copy makes the document.
+  std::unique_ptr<TMXORVBitmap> grey;
+  TMXORVBitmap& merged = DocumentPicture(Merged, Layers, grey);
+  DocumentFormat(merged.PixelFormat(), mode, depth);
   // An indexed picture is written without layers, as other programs expect it, when that loses
   // nothing: its transparency fits resource 1047 and no layer holds more than it. Otherwise the
   // layers are written as in every mode; without layers the merged image is the one layer, its
@@ -197,14 +216,14 @@ void SavePsd(TStream& Stream, TIOParamsVals& Params, TMXORVProgressRec& Progress
   const bool layered =
       mode != psdIndexed || transparentIndex == OtherTransparency || !NothingBeyondMerged(Layers, Merged);
   TMXORVLayer own(nullptr, nullptr);
-  own.SetExternalBitmap(&Merged);
+  own.SetExternalBitmap(&merged);
   std::vector<TPsdLayerEntry> entries;
   if (layered && !PsdPlanLayers(Layers.empty() ? TPsdWriteLayers{&own} : Layers, entries)) {
     Progress.SetAborting();
     return;
   }
   TPsdOutput out(Stream);
-  TPsdWriteState state{out, Params, Progress, Merged, mode, depth, PsdPixelFormat(depth, mode), {}, transparentIndex};
+  TPsdWriteState state{out, Params, Progress, merged, mode, depth, PsdPixelFormat(depth, mode), {}, transparentIndex};
   if (mode == psdIndexed) {
     state.ColorTable.assign(256, TRGB{});
     std::copy_n(Merged.Palette(), std::min<Integer>(Merged.PaletteLength(), 256), state.ColorTable.begin());

@@ -19,7 +19,9 @@ using TPsdWriteLayers = std::vector<TMXORVLayer*>;
 
 // Writes the document at the stream's position. Its mode and depth follow Merged's pixel
 // format: ie1g bitmap, ie8p indexed, ie8g and ie16g grayscale, ie24RGB and ieRGB48 RGB,
-// ieCMYK, ieCIELab. The merged image carries no alpha channel; where Merged has one, its
+// ieCMYK, ieCIELab. Bitmap mode holds no transparency: an ie1g Merged of which a pixel, or a
+// pixel of a layer, is less than opaque makes an 8-bit grayscale document, its transparency
+// kept. The merged image carries no alpha channel; where Merged has one, its
 // colours are stored over white, as the preview of a document with transparency is. Every
 // layer is written in that format at its shown size (an indexed document maps it to Merged's
 // colour table), from a copy when it has to change, so the layers stay as they are; without

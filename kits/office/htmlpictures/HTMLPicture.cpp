@@ -86,6 +86,8 @@ int THTMLPicture::DisplayHeight() const {
 }
 
 void THTMLPicture::LoadFromFile(const std::string& fileName) {
+  // The frames counted were the old bytes'.
+  frameCount_ = -1;
   try {
     imageData_.LoadFromFile(fileName);
     isEmpty_ = false;
@@ -98,6 +100,7 @@ void THTMLPicture::LoadFromFile(const std::string& fileName) {
 }
 
 void THTMLPicture::LoadFromStream(TStream& stream) {
+  frameCount_ = -1;
   stream.SetPosition(0);
   imageData_.Clear();
   imageData_.CopyFrom(stream, stream.Size());

@@ -93,9 +93,10 @@ class THTMLPicture : public TGraphic {
 
   // True when the bytes are at least 5 long and start "GIF8".
   bool HasGifSignature() const;
-  // The frames of a GIF, counted once and kept until Assign: graphic control
-  // extensions of 4 bytes directly followed by an image descriptor. -1 for
-  // bytes that are no GIF (not kept).
+  // The frames of a GIF, counted once and kept until other bytes come
+  // (Assign, LoadFromFile, LoadFromStream): graphic control extensions of 4
+  // bytes directly followed by an image descriptor. -1 for bytes that are no
+  // GIF (not kept).
   int CountGifFrames();
 
   TNotifyEvent OnFrameChange;

@@ -214,17 +214,21 @@ TEST_P(BitmapStorage, ExtraRowsStayValidTogether) {
   }
 }
 
-TEST_P(BitmapStorage, TemporaryFilesLiveAsLongAsTheStorage) {
+// A temporary file is held open as long as the storage lives, and has no name in the folder
+// meanwhile: however the program ends, nothing is left there.
+TEST_P(BitmapStorage, TemporaryFilesLiveAsLongAsTheStorageWithoutAName) {
   {
     TMXORVBitmap b(3, 3, ie24RGB);
     TMXORVBitmap alpha(3, 3, ie8g);
-    EXPECT_EQ(TempFiles().size(), GetParam() == TStorageKind::File ? 2u : 0u);
+    EXPECT_EQ(OpenTempFiles().size(), GetParam() == TStorageKind::File ? 2u : 0u);
+    EXPECT_TRUE(TempFiles().empty());
     b.FreeImage(true);
-    EXPECT_EQ(TempFiles().size(), GetParam() == TStorageKind::File ? 1u : 0u);
+    EXPECT_EQ(OpenTempFiles().size(), GetParam() == TStorageKind::File ? 1u : 0u);
     b.Allocate(3, 3, ie24RGB);
     b.GetScanline(1)[0] = 1;  // a row still mapped when the bitmap goes
+    EXPECT_TRUE(TempFiles().empty());
   }
-  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_TRUE(OpenTempFiles().empty());
 }
 
 TEST_P(BitmapStorage, AssignCopiesPixelsPaletteAlphaAndSettings) {

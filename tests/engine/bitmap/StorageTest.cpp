@@ -6,12 +6,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/base/Memory.h"
+#include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/FileBuffer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "tests/engine/support/EngineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -27,6 +30,30 @@ std::string ReadAll(const std::string& name) {
   ReadWholeFile(name, data);
   return data;
 }
+
+// The whole file of an open buffer, read through its handle: the file has no name.
+std::string Contents(TMXORVFileBuffer& Buffer) {
+  const int handle = Buffer.Stream()->Handle();
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return {};
+  std::string data(std::size_t(st.st_size), '\0');
+  for (std::size_t done = 0; done < data.size();) {
+    const ssize_t n = ::pread(handle, data.data() + done, data.size() - done, off_t(done));
+    if (n <= 0) return data.substr(0, done);
+    done += std::size_t(n);
+  }
+  return data;
+}
+
+// Sets EngineTempFolder for the life of a scope.
+class ScopedTempFolder {
+ public:
+  explicit ScopedTempFolder(const std::string& Folder) : old_(EngineTempFolder) { EngineTempFolder = Folder; }
+  ~ScopedTempFolder() { EngineTempFolder = old_; }
+
+ private:
+  std::string old_;
+};
 
 // Files may not grow past Bytes while it lives; writing past it fails instead of killing the process.
 class ScopedFileSizeLimit {
@@ -56,44 +83,66 @@ class FileBufferTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(FileBufferTest, OpenCreatesAPrivateFileThatCloseRemoves) {
+TEST_F(FileBufferTest, OpenMakesAPrivateFileWithoutANameThatCloseFrees) {
   TMXORVFileBuffer buffer;
   EXPECT_FALSE(buffer.IsOpen());
   buffer.Close();  // never opened: nothing happens
   ASSERT_TRUE(buffer.Open("IMG", 100));
   EXPECT_TRUE(buffer.IsOpen());
-  auto files = FilesIn(dir.Path());
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0], buffer.FileName());
-  std::string name = ExtractFileName(buffer.FileName());
-  ASSERT_EQ(name.size(), 16u);
+  // Made in the folder under a name of its own, which is gone at once.
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
+  const std::vector<std::string> open = OpenFilesIn(dir.Path());
+  ASSERT_EQ(open.size(), 1u);
+  std::string name = ExtractFileName(open[0]);
+  ASSERT_EQ(name.size(), 26u);
   EXPECT_EQ(name.substr(0, 4), "IMG-");
-  EXPECT_EQ(name.substr(12), ".tmp");
+  EXPECT_EQ(name.substr(12), ".tmp (deleted)");
   for (char c : name.substr(4, 8)) EXPECT_TRUE(std::isdigit(c) || (c >= 'A' && c <= 'F')) << name;
-  EXPECT_EQ(FileSizeOf(buffer.FileName()), 100);
   struct stat st;
-  ASSERT_EQ(::stat(buffer.FileName().c_str(), &st), 0);
+  ASSERT_EQ(::fstat(buffer.Stream()->Handle(), &st), 0);
+  EXPECT_EQ(st.st_size, 100);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_nlink, 0u);
   buffer.Close();
   EXPECT_FALSE(buffer.IsOpen());
-  EXPECT_TRUE(FilesIn(dir.Path()).empty());
+  EXPECT_TRUE(OpenFilesIn(dir.Path()).empty());
 }
 
 TEST_F(FileBufferTest, EngineTempFolderIsUsedAsAPrefix) {
   TempDir other;
-  std::string old = EngineTempFolder;
-  EngineTempFolder = other.Path();
   {
+    ScopedTempFolder folder(other.Path());
     TMXORVFileBuffer buffer;
     ASSERT_TRUE(buffer.Open("IMG", 10));
-    EXPECT_EQ(ExtractFilePath(buffer.FileName()), other.Path());
+    EXPECT_EQ(OpenFilesIn(other.Path()).size(), 1u);
   }
-  EXPECT_TRUE(FilesIn(other.Path()).empty());  // the destructor closes too
-  EngineTempFolder = dir.Path() + "missing/";
+  EXPECT_TRUE(OpenFilesIn(other.Path()).empty());  // the destructor closes too
+  ScopedTempFolder missing(dir.Path() + "missing/");
   TMXORVFileBuffer buffer;
   EXPECT_FALSE(buffer.Open("IMG", 10));
   EXPECT_FALSE(buffer.IsOpen());
-  EngineTempFolder = old;
+}
+
+// A picture kept in a file (threshold 0) leaves no name in the temporary folder, here TMPDIR,
+// while its rows read and write as before.
+TEST_F(FileBufferTest, AFileBackedBitmapLeavesNoNameInTheTemporaryFolder) {
+  ScopedTempFolder system("");
+  ScopedThreshold file(0);
+  {
+    TMXORVBitmap b(600, 400, ie24RGB);
+    ASSERT_EQ(b.Location(), ieFile);
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+    EXPECT_EQ(OpenFilesIn(dir.Path()).size(), 1u);
+    FillPattern(b);
+    b.GetScanline(7)[5] = 0x99;
+    for (Integer y = 0; y < b.Height(); ++y) {
+      const std::vector<Byte> row = RowBytes(b, y);
+      for (Integer i = 0; i < b.RowLen(); ++i)
+        ASSERT_EQ(row[std::size_t(i)], y == 7 && i == 5 ? 0x99 : PatternByte(y, i)) << y << "," << i;
+    }
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+  }
+  EXPECT_TRUE(OpenFilesIn(dir.Path()).empty());
 }
 
 TEST_F(FileBufferTest, TheStreamNeverOpensAnExistingFileOrALink) {
@@ -118,13 +167,13 @@ TEST_F(FileBufferTest, BlocksReadAndWriteByTheirAccess) {
   Byte* w = buffer.MapBlock(BlockWrite, 4, 4);
   std::memcpy(w, "abcd", 4);
   buffer.ReleaseBlock(w);
-  EXPECT_EQ(ReadAll(buffer.FileName()), std::string(4, '\0') + "abcd" + std::string(8, '\0'));
+  EXPECT_EQ(Contents(buffer), std::string(4, '\0') + "abcd" + std::string(8, '\0'));
 
   Byte* r = buffer.MapBlock(BlockRead, 4, 4);
   EXPECT_EQ(std::memcmp(r, "abcd", 4), 0);
   r[0] = 'X';
   buffer.ReleaseBlock(r);  // read-only: not written back
-  EXPECT_EQ(ReadAll(buffer.FileName()).substr(4, 4), "abcd");
+  EXPECT_EQ(Contents(buffer).substr(4, 4), "abcd");
 
   // Two copies of one range are independent; the one released last wins.
   Byte* a = buffer.MapBlock(BlockRead | BlockWrite, 0, 2);
@@ -134,7 +183,7 @@ TEST_F(FileBufferTest, BlocksReadAndWriteByTheirAccess) {
   std::memcpy(b, "BB", 2);
   buffer.ReleaseBlock(b);
   buffer.ReleaseBlock(a);
-  EXPECT_EQ(ReadAll(buffer.FileName()).substr(0, 2), "AA");
+  EXPECT_EQ(Contents(buffer).substr(0, 2), "AA");
 
   Byte stray[4];
   EXPECT_THROW(buffer.ReleaseBlock(stray), EListError);
@@ -142,7 +191,7 @@ TEST_F(FileBufferTest, BlocksReadAndWriteByTheirAccess) {
   std::memcpy(last, "tail", 4);
   buffer.FlushAll();
   EXPECT_EQ(buffer.BlockCount(), 0);
-  EXPECT_EQ(ReadAll(buffer.FileName()).substr(12), "tail");
+  EXPECT_EQ(Contents(buffer).substr(12), "tail");
 }
 
 TEST_F(FileBufferTest, ShortReadsAndWritesRaise) {
@@ -171,7 +220,7 @@ TEST_F(FileBufferTest, CopyToMovesWholeMegabytesAndTheRest) {
   from.CopyTo(to, 0, size);
   EXPECT_EQ(from.BlockCount(), 0);
   EXPECT_EQ(to.BlockCount(), 0);
-  std::string a = ReadAll(from.FileName()), b = ReadAll(to.FileName());
+  std::string a = Contents(from), b = Contents(to);
   ASSERT_EQ(Int64(a.size()), size);
   EXPECT_TRUE(a == b);
   TMXORVFileBuffer closed;
@@ -195,7 +244,7 @@ TEST_F(FileBufferTest, WriteRowsPutsEveryRowInPlaceAcrossManyCalls) {
   std::memset(buffer.MapBlock(BlockWrite, 4, 8), 0xEE, 8);
   buffer.WriteRows(4, rows.data(), Rows, RowBytes);
   EXPECT_EQ(buffer.BlockCount(), 0);
-  const std::string file = ReadAll(buffer.FileName());
+  const std::string file = Contents(buffer);
   ASSERT_EQ(Integer(file.size()), 4 + Rows * RowBytes);
   for (Integer r = 0; r < Rows; ++r)
     for (Integer i = 0; i < RowBytes; ++i)

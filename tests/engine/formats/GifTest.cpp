@@ -14,8 +14,10 @@
 #include "platform/rtl/Streams.h"
 #include "tests/engine/formats/GifBuilder.h"
 #include "tests/engine/formats/PictureReferences.h"
+#include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -198,6 +200,18 @@ TEST(GifWriter, OtherProgramsReadWhatItWrites) {
   monoMasked.Assign(mono.get());
   monoMasked.GetAlphaChannel()->Fill(255);
   monoMasked.GetAlphaChannel()->Scanline(2)[20] = 0;
+  // PngSuite's basn6a16 at 8 bits: 196 colours among its shown pixels, 676 in all.
+  TRefImage suite;
+  TRefPngInfo suiteInfo;
+  ASSERT_TRUE(RefDecodePng(TestDataDir() + "/pngsuite/basn6a16.png", suite, suiteInfo));
+  ASSERT_EQ(suite.Channels, 4);
+  TMXORVBitmap hiddenColours(suite.Width, suite.Height, ie24RGB);
+  for (int y = 0; y < suite.Height; ++y)
+    for (int x = 0; x < suite.Width; ++x) {
+      const Byte* p = suite.Pixel(x, y);
+      reinterpret_cast<TRGB*>(hiddenColours.Scanline(y))[x] = MakeRGB(p[0], p[1], p[2]);
+      hiddenColours.GetAlphaChannel()->Scanline(y)[x] = p[3];
+    }
 
   const struct {
     const char* Name;
@@ -214,6 +228,7 @@ TEST(GifWriter, OtherProgramsReadWhatItWrites) {
       {"many colours through the quantizer", smooth.get(), true, "GIF89a", "GIF89a", false},
       {"black and white", mono.get(), false, "GIF89a", "GIF89a", true},
       {"black and white with a transparent pixel", &monoMasked, true, "GIF89a", "GIF89a", true},
+      {"hidden pixels' colours take no entry from the shown ones", &hiddenColours, false, "GIF89a", "GIF89a", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

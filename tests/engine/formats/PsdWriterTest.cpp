@@ -408,6 +408,75 @@ TEST_F(PsdWriter, AnIndexedPictureIsWrittenWithoutLayersOnlyWhereThatLosesNothin
   }
 }
 
+// Bitmap mode holds no transparency: a 1-bit picture (a GIF or an icon) with hidden pixels, or
+// with a layer that has them, is written in 8-bit grey with its transparency and reads back with
+// it in psd-tools and in our reader; one whose alpha hides nothing stays in bitmap mode.
+TEST_F(PsdWriter, AOneBitPictureWithTransparencyIsWrittenInGreyAndKeepsIt) {
+  constexpr Integer W = 16, H = 16;
+  const auto HalfHidden = [](TMXORVBitmap& B) {
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) B.GetAlphaChannel()->Scanline(y)[x] = Byte((x + y) % 2 ? 0 : 255);
+  };
+  auto icon = NoisePicture(W, H, ie1g, 21);
+  HalfHidden(*icon);
+  auto allShown = NoisePicture(W, H, ie1g, 22);
+  allShown->GetAlphaChannel()->Fill(255);
+  auto flat = NoisePicture(W, H, ie1g, 23);
+  auto bottom = std::make_unique<TMXORVLayer>(nullptr, NoisePicture(W, H, ie1g, 24));
+  auto top = std::make_unique<TMXORVLayer>(nullptr, NoisePicture(W, H, ie1g, 25));
+  HalfHidden(*top->Bitmap());
+  const struct {
+    const char* Name;
+    TMXORVBitmap* Picture;
+    TPsdWriteLayers Layers;
+    bool Transparent;
+  } cases[] = {
+      {"a picture with hidden pixels", icon.get(), {}, true},
+      {"a layer with hidden pixels over an opaque one", flat.get(), {bottom.get(), top.get()}, true},
+      {"an alpha channel that hides nothing", allShown.get(), {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TIOParamsVals params(nullptr);
+    TAbortingByte aborting{0};
+    const std::vector<Byte> psd = WrittenPsd(*c.Picture, params, c.Layers, &aborting);
+    ASSERT_EQ(aborting, 0);
+    const std::vector<TMXORVBitmap*> layers =
+        c.Layers.empty() ? std::vector<TMXORVBitmap*>{c.Picture}
+                         : std::vector<TMXORVBitmap*>{bottom->Bitmap(), top->Bitmap()};
+
+    const TPsdToolsView tools = PsdToolsViewOf(psd);
+    EXPECT_EQ(tools.Mode, c.Transparent ? 1 : 0);
+    EXPECT_EQ(tools.Depth, c.Transparent ? 8 : 1);
+    ASSERT_EQ(tools.Layers.size(), layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      SCOPED_TRACE(i);
+      const bool hidden = HasTransparentPixels(*layers[i]);
+      EXPECT_EQ(tools.Layers[i].Picture.Mode, hidden ? "LA" : "L");
+      EXPECT_EQ(tools.Layers[i].Picture.Pixels, LibraryForm(*layers[i], hidden));
+    }
+
+    TPsdLoad load;
+    load.Run(psd, true);
+    ASSERT_EQ(load.Aborting, 0);
+    ASSERT_EQ(load.Layers.size(), layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      SCOPED_TRACE(i);
+      TMXORVBitmap& back = *load.Layers[i]->Bitmap();
+      const bool hidden = HasTransparentPixels(*layers[i]);
+      ASSERT_EQ(HasTransparentPixels(back), hidden);
+      EXPECT_EQ(LibraryForm(back, hidden), LibraryForm(*layers[i], hidden));
+    }
+    // As the viewer opens it: the hidden pixels stay hidden, the shown ones keep their colours.
+    if (c.Layers.empty()) {
+      TPsdComponentLoad viewer(psd);
+      ASSERT_EQ(viewer.Io.Aborting(), 0);
+      EXPECT_EQ(HasTransparentPixels(viewer.Image()), c.Transparent);
+      EXPECT_EQ(MaxRgbaDifference(viewer.Image(), RgbaPicture(*c.Picture), c.Transparent), 0);
+    }
+  }
+}
+
 TEST_F(PsdWriter, SizesPastTheFormatAbortAndWriteNothing) {
   const struct {
     const char* Name;

@@ -35,6 +35,20 @@ std::vector<std::string> StorageTest::TempFiles() const {
   return names;
 }
 
+std::vector<std::string> StorageTest::OpenTempFiles() const { return OpenFilesIn(folder_.Path()); }
+
+std::vector<std::string> OpenFilesIn(const std::string& Folder) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(Folder) / ".", ec);
+  const std::string folder = ec ? Folder : real.string() + "/";
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+    if (!ec && target.string().starts_with(folder)) files.push_back(target.string());
+  }
+  return files;
+}
+
 std::string StorageName(const ::testing::TestParamInfo<TStorageKind>& info) {
   return info.param == TStorageKind::File ? "File" : "Memory";
 }

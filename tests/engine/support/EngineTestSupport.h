@@ -29,8 +29,10 @@ class StorageTest : public ::testing::TestWithParam<TStorageKind> {
   void SetUp() override;
   void TearDown() override;
   TMXORVLocation Expected() const { return GetParam() == TStorageKind::File ? ieFile : ieMemory; }
-  // The temporary files that exist now.
+  // The names in the temporary folder now.
   std::vector<std::string> TempFiles() const;
+  // The temporary files the process holds open now (OpenFilesIn the folder).
+  std::vector<std::string> OpenTempFiles() const;
   const TempDir& Folder() const { return folder_; }
 
  private:
@@ -44,6 +46,10 @@ std::string StorageName(const ::testing::TestParamInfo<TStorageKind>& info);
 #define INSTANTIATE_STORAGE_TEST(Suite)                                                                     \
   INSTANTIATE_TEST_SUITE_P(Storage, Suite, ::testing::Values(TStorageKind::Memory, TStorageKind::File), \
                            StorageName)
+
+// The files this process holds open that were made in Folder, as the system names them: the
+// path they were made at, with " (deleted)" after it once that name is gone.
+std::vector<std::string> OpenFilesIn(const std::string& Folder);
 
 // Byte i of row y of a test picture.
 inline Byte PatternByte(Integer y, Integer i) { return Byte(y * 37 + i * 11 + 5); }

@@ -236,6 +236,45 @@ TEST(HtmlPicture, SettingTheFrameDecodesOnlyWhenThePictureChanges) {
   EXPECT_EQ(refused.Decodes, 2);
 }
 
+// Every load brings other bytes, so their frames are counted afresh: setting the frame then
+// behaves as for a picture loaded first, whether it came from a stream or from a file.
+TEST(HtmlPicture, EveryLoadCountsTheFramesOfItsOwnBytes) {
+  TempDir dir;
+  const struct {
+    const char* Name;
+    const char* First;
+    const char* Second;
+    int Frames;       // the second picture's
+    int Width, Left;  // after frame 2 is set
+    int Decodes;      // of the second picture: its load and, for another frame, the frame set
+  } cases[] = {
+      {"three frames, then a GIF without control extensions", "THREEGIF", "PLAINGIF", 0, 20, 0, 1},
+      {"three frames, then an icon", "THREEGIF", "ICON", -1, 32, 0, 1},
+      {"a GIF without control extensions, then three frames", "PLAINGIF", "THREEGIF", 3, 8, 4, 2},
+  };
+  for (const auto& c : cases) {
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (fromFile ? " from files" : " from streams"));
+      TCountingPicture p;
+      const auto load = [&](const char* name) {
+        if (!fromFile) return ReadStored(p, Fixture(name));
+        const std::string path = dir.File(name);
+        std::ofstream(path, std::ios::binary) << Fixture(name);
+        p.LoadFromFile(path);
+      };
+      load(c.First);
+      EXPECT_GE(p.CountGifFrames(), 0);
+      p.Decodes = 0;
+      load(c.Second);
+      EXPECT_EQ(p.CountGifFrames(), c.Frames);
+      p.SetFrame(2);
+      EXPECT_EQ(p.Decodes, c.Decodes);
+      EXPECT_EQ(p.Width(), c.Width);
+      EXPECT_EQ(p.FrameLeft(), c.Left);
+    }
+  }
+}
+
 TEST(HtmlPicture, OnlyFiveBytesOrMoreMakeAGif) {
   for (const std::string& bytes : {std::string("GIF8"), std::string("GIF8\0", 5), std::string("GIF7a")}) {
     THTMLPicture p;
