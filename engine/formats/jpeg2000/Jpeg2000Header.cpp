@@ -170,10 +170,10 @@ bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int6
 // The tile-parts of the codestream at At, by every SOT marker segment in it: the longest by its
 // length (Psot; 0 runs to the end) into the header, whether one ends inside its own header,
 // where the last one starts (also one the data end inside) and where the tile-parts of the last
-// tile named start (those of one tile come one after another). The library
-// allocates a tile-part's length before it reads the data, and finds SOT markers also behind
-// damaged marker segments, so the whole codestream is searched; entropy-coded data cannot hold
-// the marker (0xFF is followed there by a byte below 0x90).
+// tile named start (those of one tile come one after another). The library allocates a
+// tile-part's length before it reads the data, and finds SOT markers also behind damaged marker
+// segments, so the whole codestream is searched; entropy-coded data cannot hold the marker (0xFF
+// is followed there by a byte below 0x90).
 void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
   constexpr Int64 Block = 65536, Segment = 10;  // SOT, Lsot, Isot, Psot
   constexpr Byte Head[4] = {0xFF, 0x90, 0x00, 0x0A};  // SOT, Lsot
