@@ -1,4 +1,5 @@
-// Little-endian numbers in the headers of the small raster formats.
+// Numbers in file headers: little-endian in the small raster formats, big-endian in JPEG 2000's
+// boxes and marker segments.
 #pragma once
 
 #include "platform/rtl/Types.h"
@@ -12,4 +13,19 @@ inline void PutLE16(Byte* P, Word V) {
 inline void PutLE32(Byte* P, Cardinal V) {
   PutLE16(P, Word(V));
   PutLE16(P + 2, Word(V >> 16));
+}
+
+inline Word GetBE16(const Byte* P) { return Word(P[0] << 8 | P[1]); }
+inline Cardinal GetBE32(const Byte* P) { return Cardinal(GetBE16(P)) << 16 | GetBE16(P + 2); }
+inline void PutBE16(Byte* P, Word V) {
+  P[0] = Byte(V >> 8);
+  P[1] = Byte(V);
+}
+inline void PutBE32(Byte* P, Cardinal V) {
+  PutBE16(P, Word(V >> 16));
+  PutBE16(P + 2, Word(V));
+}
+inline void PutBE64(Byte* P, UInt64 V) {
+  PutBE32(P, Cardinal(V >> 32));
+  PutBE32(P + 4, Cardinal(V));
 }

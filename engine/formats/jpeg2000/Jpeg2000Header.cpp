@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/formats/ByteOrder.h"
 #include "platform/rtl/SizeArith.h"
 
 namespace {
@@ -11,9 +12,6 @@ namespace {
 constexpr Byte Jp2Signature[12] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 // A file has a few boxes before its codestream; more than this is no JP2 file of ours.
 constexpr Integer MaxBoxes = 1024;
-
-Cardinal Be16(const Byte* p) { return Cardinal(p[0]) << 8 | p[1]; }
-Cardinal Be32(const Byte* p) { return Be16(p) << 16 | Be16(p + 2); }
 
 // Reads Count bytes at Offset from the data's start; false when they are not all there.
 bool ReadAt(TStream& Stream, Int64 Start, Int64 Offset, void* Buffer, Int64 Count) {
@@ -27,16 +25,17 @@ struct TBox {
   Int64 End = 0;      // where the box ends
 };
 
-// The box at At, inside Limit; false when its length does not fit.
-bool ReadBox(TStream& Stream, Int64 Start, Int64 At, Int64 Limit, TBox& Box) {
+// The box at At: false when its header is not all there or its length is less than the
+// header's. Its end may lie past the data.
+bool ReadBoxHeader(TStream& Stream, Int64 Start, Int64 At, Int64 Limit, TBox& Box) {
   Byte head[16];
   if (At + 8 > Limit || !ReadAt(Stream, Start, At, head, 8)) return false;
-  Int64 length = Be32(head);
-  Box.Type = Be32(head + 4);
+  Int64 length = GetBE32(head);
+  Box.Type = GetBE32(head + 4);
   Box.Content = At + 8;
   if (length == 1) {
     if (At + 16 > Limit || !ReadAt(Stream, Start, At + 8, head + 8, 8)) return false;
-    const Int64 high = Be32(head + 8), low = Be32(head + 12);
+    const Int64 high = GetBE32(head + 8), low = GetBE32(head + 12);
     if (high >= 0x7FFFFFFF) return false;
     length = high << 32 | low;
     Box.Content = At + 16;
@@ -44,7 +43,12 @@ bool ReadBox(TStream& Stream, Int64 Start, Int64 At, Int64 Limit, TBox& Box) {
     length = Limit - At;
   }
   Box.End = SizeAdd(At, length);
-  return length >= Box.Content - At && Box.End >= 0 && Box.End <= Limit;
+  return length >= Box.Content - At && Box.End >= 0;
+}
+
+// The box at At, inside Limit; false when its length does not fit.
+bool ReadBox(TStream& Stream, Int64 Start, Int64 At, Int64 Limit, TBox& Box) {
+  return ReadBoxHeader(Stream, Start, At, Limit, Box) && Box.End <= Limit;
 }
 
 constexpr Cardinal Tag(const char (&Name)[5]) {
@@ -60,8 +64,8 @@ void ReadResolution(TStream& Stream, Int64 Start, const TBox& Box, TJpeg2000Head
     const double perInch = double(Num) / Den * std::pow(10.0, Exp) * 0.0254;
     return perInch >= 1 && perInch <= 1e6 ? Integer(std::lround(perInch)) : 0;
   };
-  const Integer y = dpi(Be16(r), Be16(r + 2), static_cast<signed char>(r[8]));
-  const Integer x = dpi(Be16(r + 4), Be16(r + 6), static_cast<signed char>(r[9]));
+  const Integer y = dpi(GetBE16(r), GetBE16(r + 2), static_cast<signed char>(r[8]));
+  const Integer x = dpi(GetBE16(r + 4), GetBE16(r + 6), static_cast<signed char>(r[9]));
   if (x > 0 && y > 0) {
     Header.DpiX = x;
     Header.DpiY = y;
@@ -103,17 +107,18 @@ Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
 bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
   Byte s[42];
   if (End - At < 42 || !ReadAt(Stream, Start, At, s, 42)) return false;
-  if (Be16(s) != 0xFF4F || Be16(s + 2) != 0xFF51) return false;
-  const Cardinal lsiz = Be16(s + 4), csiz = Be16(s + 40);
-  Header.X1 = Be32(s + 8);
-  Header.Y1 = Be32(s + 12);
-  Header.X0 = Be32(s + 16);
-  Header.Y0 = Be32(s + 20);
-  const Int64 tileW = Be32(s + 24), tileH = Be32(s + 28), tileX0 = Be32(s + 32), tileY0 = Be32(s + 36);
+  if (GetBE16(s) != 0xFF4F || GetBE16(s + 2) != 0xFF51) return false;
+  const Cardinal lsiz = GetBE16(s + 4), csiz = GetBE16(s + 40);
+  Header.X1 = GetBE32(s + 8);
+  Header.Y1 = GetBE32(s + 12);
+  Header.X0 = GetBE32(s + 16);
+  Header.Y0 = GetBE32(s + 20);
+  const Int64 tileW = GetBE32(s + 24), tileH = GetBE32(s + 28), tileX0 = GetBE32(s + 32), tileY0 = GetBE32(s + 36);
   if (csiz < 1 || csiz > 16384 || lsiz != 38 + 3 * csiz || Header.X0 >= Header.X1 || Header.Y0 >= Header.Y1 ||
       tileW == 0 || tileH == 0 || tileX0 > Header.X0 || tileY0 > Header.Y0 || tileX0 + tileW <= Header.X0 ||
       tileY0 + tileH <= Header.Y0)
     return false;
+  Header.Tiles = SizeMul(CeilDiv(Header.X1 - tileX0, tileW), CeilDiv(Header.Y1 - tileY0, tileH));
   std::vector<Byte> comps(std::size_t(csiz) * 3);
   if (End - At - 42 < Int64(comps.size()) || !ReadAt(Stream, Start, At + 42, comps.data(), Int64(comps.size())))
     return false;
@@ -133,17 +138,47 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
 
 constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9;
 
+// The marker segments from At on, stepped over by their lengths up to the first marker Until:
+// where it lies, or -1 when they do not lead to it inside End.
+Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until) {
+  Byte m[4];
+  for (Int64 at = At; at + 2 <= End && ReadAt(Stream, Start, at, m, 2);) {
+    if (GetBE16(m) == Until) return at;
+    if (m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2) return -1;
+    at += 2 + GetBE16(m + 2);
+  }
+  return -1;
+}
+
+// Whether the tile-part at Sot, Length bytes long (0: to the end), ends inside its own header:
+// its marker segments, stepped over towards its SOD marker, pass its length. The library takes
+// the length less the header for the size of the coded data, and below zero that is 4 GB.
+// Steps counts the segments read for all tile-parts down to 0: whole files hold fewer segments
+// than 4-byte groups, so headers stepped over more often overlap, and only hostile data do that.
+bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int64 End, Int64& Steps) {
+  Byte m[4];
+  for (Int64 at = Sot + 12; Length > 0 && at + 2 <= End && ReadAt(Stream, Start, at, m, 2); --Steps) {
+    if (GetBE16(m) == Sod || m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2)
+      return false;
+    if (Steps <= 0) return true;
+    at += 2 + GetBE16(m + 2);
+    if (at + 2 > Sot + Length) return true;
+  }
+  return false;
+}
+
 // The tile-parts of the codestream at At, by every SOT marker segment in it: the longest by its
-// length (Psot; 0 runs to the end) into the header, and where the last one starts (also one
-// the data end inside), returned (-1 for none). The library allocates a tile-part's length
-// before it reads the data, and finds SOT markers also behind damaged marker segments, so the
-// whole codestream is searched; entropy-coded data cannot hold the marker (0xFF is followed
-// there by a byte below 0x90).
-Int64 ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
+// length (Psot; 0 runs to the end) into the header, whether one ends inside its own header,
+// where the last one starts (also one the data end inside) and where the tile-parts of the last
+// tile named start (those of one tile come one after another). The library allocates a
+// tile-part's length before it reads the data, and finds SOT markers also behind damaged marker
+// segments, so the whole codestream is searched; entropy-coded data cannot hold the marker (0xFF
+// is followed there by a byte below 0x90).
+void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
   constexpr Int64 Block = 65536, Segment = 10;  // SOT, Lsot, Isot, Psot
   constexpr Byte Head[4] = {0xFF, 0x90, 0x00, 0x0A};  // SOT, Lsot
   std::vector<Byte> buffer(std::size_t(Block + Segment));
-  Int64 lastSot = -1;
+  Int64 steps = (End - At) / 4 + 4096, tile = -1;
   for (Int64 at = At; at < End; at += Block) {
     const Int64 want = std::min(Block + Segment - 1, End - at);
     Stream.SetPosition(Start + at);
@@ -156,29 +191,21 @@ Int64 ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000
     while (p < last && (p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
       const Int64 left = end - p, sot = at + (p - buffer.data());
       if (std::memcmp(p, Head, std::size_t(std::min<Int64>(left, 4))) == 0) {
-        lastSot = sot;
+        Header.LastTilePart = sot;
+        if (left >= 6 && GetBE16(p + 4) != tile) {
+          tile = GetBE16(p + 4);
+          Header.LastTile = sot;
+        }
         if (left >= Segment) {
-          const Int64 length = Be32(p + 6);
+          const Int64 length = GetBE32(p + 6);
           Header.LongestTilePart = std::max(Header.LongestTilePart, length == 0 ? End - sot : length);
+          if (EndsInItsHeader(Stream, Start, sot, length, End, steps)) Header.TilePartInsideHeader = true;
         }
       }
       ++p;
     }
     if (got < want) break;
   }
-  return lastSot;
-}
-
-// The marker segments from At on, stepped over by their lengths up to the first marker Until:
-// where it lies, or -1 when they do not lead to it inside End.
-Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until) {
-  Byte m[4];
-  for (Int64 at = At; at + 2 <= End && ReadAt(Stream, Start, at, m, 2);) {
-    if (Be16(m) == Until) return at;
-    if (m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || Be16(m + 2) < 2) return -1;
-    at += 2 + Be16(m + 2);
-  }
-  return -1;
 }
 
 // Just past the first EOC marker from At on, inside End; -1 when there is none.
@@ -208,30 +235,41 @@ Int64 FindEoc(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
 Int64 CodestreamEnd(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
   Int64 at = SkipSegments(Stream, Start, At + 2, End, Sot);
   Byte sot[12];
-  while (at >= 0 && at + 12 <= End && ReadAt(Stream, Start, at, sot, 12) && Be16(sot) == Sot) {
-    const Int64 length = Be32(sot + 6);
+  while (at >= 0 && at + 12 <= End && ReadAt(Stream, Start, at, sot, 12) && GetBE16(sot) == Sot) {
+    const Int64 length = GetBE32(sot + 6);
     if (length == 0) {
       const Int64 data = SkipSegments(Stream, Start, at + 12, End, Sod);
       return data < 0 ? -1 : FindEoc(Stream, Start, data + 2, End);
     }
     at = length < 14 ? -1 : at + length;
   }
-  return at >= 0 && at + 2 <= End && ReadAt(Stream, Start, at, sot, 2) && Be16(sot) == Eoc ? at + 2 : -1;
+  return at >= 0 && at + 2 <= End && ReadAt(Stream, Start, at, sot, 2) && GetBE16(sot) == Eoc ? at + 2 : -1;
 }
 
 // Whether the last two bytes inside End are the marker.
 bool EndsWith(TStream& Stream, Int64 Start, Int64 End, Cardinal Marker) {
   Byte m[2];
-  return End >= 2 && ReadAt(Stream, Start, End - 2, m, 2) && Be16(m) == Marker;
+  return End >= 2 && ReadAt(Stream, Start, End - 2, m, 2) && GetBE16(m) == Marker;
 }
 
-// The last tile-part (its SOT at At) when the data, Size bytes, end before its coded data: inside
-// its header, or right after a SOD marker, whichever tile-part the library takes that for; -1
-// otherwise.
-Int64 TilePartWithoutData(TStream& Stream, Int64 Start, Int64 At, Int64 Size) {
-  if (At < 0) return -1;
+// Whether the data, Size bytes, end before the coded data of the last tile-part (its SOT at
+// At): inside its header, or right after a SOD marker, whichever tile-part the library takes
+// that for.
+bool EndsBeforeCodedData(TStream& Stream, Int64 Start, Int64 At, Int64 Size) {
+  if (At < 0) return false;
   const Int64 sod = SkipSegments(Stream, Start, At + 12, Size, Sod);
-  return sod < 0 || sod + 2 >= Size || EndsWith(Stream, Start, Size, Sod) ? At : -1;
+  return sod < 0 || sod + 2 >= Size || EndsWith(Stream, Start, Size, Sod);
+}
+
+// The tile-parts of the codestream from At (its SOC) to End, Size being the data's size.
+void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, Int64 Size, TJpeg2000Header& Header) {
+  Header.CodestreamStart = At;
+  ReadTileParts(Stream, Start, At, End, Header);
+  const Int64 end = CodestreamEnd(Stream, Start, At, End);
+  Header.Whole = end >= 0;
+  Header.Complete = Header.Whole || EndsWith(Stream, Start, End, Eoc);
+  Header.LastTilePartWithoutData = EndsBeforeCodedData(Stream, Start, Header.LastTilePart, Size);
+  if (!Header.Jp2) Header.CodestreamEnd = Header.Whole ? end : End;
 }
 
 bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& Header) {
@@ -241,16 +279,17 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
     Int64 at = 12;
     for (Integer count = 0; count < MaxBoxes && at < Size; ++count) {
       TBox box;
-      if (!ReadBox(Stream, Start, at, Size, box)) return false;
+      if (!ReadBoxHeader(Stream, Start, at, Size, box)) return false;
+      // A file cut short keeps the codestream box's length its writer gave it: like a box of
+      // length 0, that box runs to the end of the data.
+      if (box.Type == Tag("jp2c")) box.End = std::min(box.End, Size);
+      if (box.End > Size) return false;
       if (box.Type == Tag("jp2h")) ReadJp2HeaderBox(Stream, Start, box, Header);
       if (box.Type == Tag("jp2c")) {
         Header.CodestreamBox = at;
         Header.CodestreamEnd = box.End;
         if (!ReadSiz(Stream, Start, box.Content, box.End, Header)) return false;
-        const Int64 lastSot = ReadTileParts(Stream, Start, box.Content, box.End, Header);
-        Header.Complete =
-            CodestreamEnd(Stream, Start, box.Content, box.End) >= 0 || EndsWith(Stream, Start, box.End, Eoc);
-        Header.TilePartWithoutData = TilePartWithoutData(Stream, Start, lastSot, Size);
+        ReadCodestream(Stream, Start, box.Content, box.End, Size, Header);
         return true;
       }
       at = box.End;
@@ -259,11 +298,7 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
   }
   Header.Jp2 = false;
   if (!ReadSiz(Stream, Start, 0, Size, Header)) return false;
-  const Int64 lastSot = ReadTileParts(Stream, Start, 0, Size, Header);
-  const Int64 end = CodestreamEnd(Stream, Start, 0, Size);
-  Header.CodestreamEnd = end >= 0 ? end : Size;
-  Header.Complete = end >= 0 || EndsWith(Stream, Start, Size, Eoc);
-  Header.TilePartWithoutData = TilePartWithoutData(Stream, Start, lastSot, Size);
+  ReadCodestream(Stream, Start, 0, Size, Size, Header);
   return true;
 }
 

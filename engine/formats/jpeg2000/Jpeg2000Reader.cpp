@@ -7,6 +7,7 @@
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
+#include "engine/formats/ByteOrder.h"
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"
 #include "engine/formats/jpeg2000/Jpeg2000Header.h"
 #include "platform/graphics/ReaderLimits.h"
@@ -66,7 +67,9 @@ bool HeaderAccepted(const TJpeg2000Header& H, Int64 Available) {
   Int64 samples = H.Samples;
   if (H.PaletteColumns > 0) samples = SizeAdd(samples, SizeMul(SizeMul(H.Width(), H.Height()), H.PaletteColumns));
   return ReaderDataCanFill(samples, Available, MaxJpeg2000SamplesPerByte) &&
-         H.LongestTilePart <= SizeAdd(SizeMul(H.Samples, MaxJpeg2000BytesPerSample), 65536);
+         H.LongestTilePart <= SizeAdd(SizeMul(H.Samples, MaxJpeg2000BytesPerSample), 65536) &&
+         !H.TilePartInsideHeader && H.Tiles >= 0 &&
+         H.Tiles <= (H.CodestreamEnd - H.CodestreamStart) / MinJpeg2000TilePartBytes;
 }
 
 Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
@@ -208,7 +211,8 @@ void StoreRow(TPlan& Plan, Byte* Out, Byte* Alpha) {
   }
 }
 
-TOpjImage Decode(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000Header& H) {
+// With a thread per core, or with one.
+TOpjImage Decode(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000Header& H, bool ThreadPerCore) {
   TOpjMessages messages;
   TOpjCodec codec(opj_create_decompress(H.Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   if (!codec) return nullptr;
@@ -218,7 +222,8 @@ TOpjImage Decode(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000H
   if (!opj_setup_decoder(codec.get(), &parameters)) return nullptr;
   // A codestream cut short still gives what it holds.
   opj_decoder_set_strict_mode(codec.get(), OPJ_FALSE);
-  if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), int(std::max(1u, std::thread::hardware_concurrency())));
+  if (ThreadPerCore && opj_has_thread_support())
+    opj_codec_set_threads(codec.get(), int(std::max(1u, std::thread::hardware_concurrency())));
   TOpjStreamPlace place{&Stream, Start, Available};
   TOpjStream stream = OpenOpjReadStream(place);
   opj_image_t* raw = nullptr;
@@ -228,36 +233,52 @@ TOpjImage Decode(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000H
   return image;
 }
 
-void PutBigEndian(Byte* At, Int64 Value, Integer Bytes) {
-  for (Integer i = 0; i < Bytes; ++i) At[i] = Byte(Value >> (8 * (Bytes - 1 - i)));
-}
-
-// The data up to their last tile-part, an EOC marker after them, and a JP2 file's codestream
-// box ending there. Finding no byte after a tile-part's SOD marker, libopenjp2 2.5.0 counts its
-// failed read as data and reads past its buffer; without that tile-part it never gets there.
-std::vector<Byte> DataWithoutLastTilePart(TStream& Stream, Int64 Start, const TJpeg2000Header& H) {
-  std::vector<Byte> data(std::size_t(H.TilePartWithoutData) + 2);
+// The data up to End (where a tile-part starts), an EOC marker after them, and a JP2 file's
+// codestream box ending there.
+std::vector<Byte> DataBefore(TStream& Stream, Int64 Start, Int64 End, const TJpeg2000Header& H) {
+  std::vector<Byte> data(std::size_t(End) + 2);
   Stream.SetPosition(Start);
-  Stream.ReadBuffer(data.data(), H.TilePartWithoutData);
-  PutBigEndian(&data[data.size() - 2], 0xFFD9, 2);
+  Stream.ReadBuffer(data.data(), End);
+  PutBE16(&data[data.size() - 2], 0xFFD9);
   if (H.CodestreamBox >= 0) {
     // A length of 1 is followed by the 64-bit length; 0 runs to the end already.
     Byte* box = &data[std::size_t(H.CodestreamBox)];
     const Int64 length = Int64(data.size()) - H.CodestreamBox;
-    const Cardinal stored = Cardinal(box[0]) << 24 | Cardinal(box[1]) << 16 | Cardinal(box[2]) << 8 | box[3];
+    const Cardinal stored = GetBE32(box);
     if (stored == 1)
-      PutBigEndian(box + 8, length, 8);
+      PutBE64(box + 8, UInt64(length));
     else if (stored != 0)
-      PutBigEndian(box, length, 4);
+      PutBE32(box, Cardinal(length));
   }
   return data;
 }
 
-TOpjImage DecodeWhatIsSafe(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000Header& H) {
-  if (H.TilePartWithoutData < 0) return Decode(Stream, Start, Available, H);
-  const std::vector<Byte> data = DataWithoutLastTilePart(Stream, Start, H);
+TOpjImage DecodeBefore(TStream& Stream, Int64 Start, Int64 End, const TJpeg2000Header& H) {
+  const std::vector<Byte> data = DataBefore(Stream, Start, End, H);
   TMXORVMemStream copy(data.data(), Int64(data.size()));
-  return Decode(copy, 0, Int64(data.size()), H);
+  return Decode(copy, 0, Int64(data.size()), H, false);
+}
+
+// The picture of the data, or of the tile-parts before the last where that is safer; Lost tells
+// whether tile-parts were left out. Data whose tile-parts do not all hold their lengths may be
+// cut short: libopenjp2 2.5.0's worker threads then use memory another job has freed, so they
+// are decoded with one thread. Data ending right before the last tile-part's coded data make the
+// library read past its buffer, and a cut inside the coded data of a tile of several
+// tile-parts, or of SOP and EPH markers, makes it fail: the tile-parts before the last still
+// give their tiles, or, where the library fails on a tile that lacks tile-parts, those before
+// the last tile's.
+TOpjImage DecodeWhatIsSafe(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000Header& H, bool& Lost) {
+  Lost = false;
+  if (!H.LastTilePartWithoutData) {
+    TOpjImage image = Decode(Stream, Start, Available, H, H.Whole);
+    if (image || H.Whole) return image;
+  }
+  if (H.LastTilePart <= H.CodestreamStart) return nullptr;
+  Lost = true;
+  TOpjImage image = DecodeBefore(Stream, Start, H.LastTilePart, H);
+  if (!image && H.LastTile > H.CodestreamStart && H.LastTile < H.LastTilePart)
+    image = DecodeBefore(Stream, Start, H.LastTile, H);
+  return image;
 }
 
 }  // namespace
@@ -276,7 +297,8 @@ void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, 
     Progress.SetAborting();
     return;
   }
-  TOpjImage image = DecodeWhatIsSafe(Stream, start, available, header);
+  bool lostLastTilePart = false;
+  TOpjImage image = DecodeWhatIsSafe(Stream, start, available, header, lostLastTilePart);
   TPlan plan;
   if (!image || !MakePlan(*image, header, Params.NativePixelFormat != 0, plan)) {
     Progress.SetAborting();
@@ -302,6 +324,6 @@ void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, 
     Progress.Report(Integer(Trunc(Progress.RowCounter * Progress.PercentPerRow)));
   }
   // A codestream cut short has no EOC marker, or lost its last tile-part.
-  if (!header.Complete || header.TilePartWithoutData >= 0) Progress.SetAborting();
+  if (!header.Complete || lostLastTilePart) Progress.SetAborting();
   Stream.SetPosition(start + header.CodestreamEnd);
 }

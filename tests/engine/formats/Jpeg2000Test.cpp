@@ -319,7 +319,7 @@ TEST(Jpeg2000Writer, RefusesWhatItDoesNotWrite) {
 namespace {
 
 // Offsets of a codestream's SIZ fields (after SOC and the marker).
-constexpr std::size_t Xsiz = 8, Ysiz = 12, Csiz = 40, Ssiz0 = 42, XRsiz0 = 43;
+constexpr std::size_t Xsiz = 8, Ysiz = 12, XTsiz = 24, YTsiz = 28, Csiz = 40, Ssiz0 = 42, XRsiz0 = 43;
 
 void Put32(std::vector<Byte>& F, std::size_t At, std::uint32_t V) {
   for (int i = 0; i < 4; ++i) F[At + std::size_t(i)] = Byte(V >> (24 - 8 * i));
@@ -358,6 +358,18 @@ TEST(Jpeg2000Reader, HostileFilesAbortBeforeAllocating) {
          const Byte sot[4] = {0xFF, 0x90, 0x00, 0x0A};
          const auto at = std::search(f.begin(), f.end(), sot, sot + 4) - f.begin();
          Put32(f, std::size_t(at) + 6, 0x80000196);
+       })},
+      // A PLT marker segment in the tile-part header, and a length of 14 that ends inside it: the
+      // library would allocate the length less the header, 4 GB below zero.
+      {"a tile-part shorter than its header", with(good, [](auto& f) {
+         const Byte sot[4] = {0xFF, 0x90, 0x00, 0x0A};
+         const auto at = std::search(f.begin(), f.end(), sot, sot + 4) - f.begin();
+         f.insert(f.begin() + at + 12, {0xFF, 0x58, 0x00, 0x04, 0x00, 0x0F});
+         Put32(f, std::size_t(at) + 6, 14);
+       })},
+      // 65,535 tiles of one pixel; the library sets every one up before it reads a byte.
+      {"more tiles than the bytes hold", with(good, [](auto& f) {
+         Put32(f, Xsiz, 255), Put32(f, Ysiz, 257), Put32(f, XTsiz, 1), Put32(f, YTsiz, 1);
        })},
   };
   for (const auto& c : cases) {
@@ -442,6 +454,119 @@ TEST(Jpeg2000Reader, DataEndingInTheLastTilePartKeepTheTilesBeforeIt) {
           for (std::size_t x = 4; x < 8; ++x) expected.V[y * 8 + x] = 0;
       }
       EXPECT_EQ(MaxSampleDifference(ours, expected), 0);
+    }
+  }
+}
+
+namespace {
+
+struct TTilePart {
+  std::size_t Sot, End;  // where it starts and ends in the file
+  int Tile;
+};
+
+// The tile-parts of a whole file, stepped over by their lengths from the first SOT marker.
+std::vector<TTilePart> TilePartsOf(const std::vector<Byte>& F) {
+  const Byte sotHead[4] = {0xFF, 0x90, 0x00, 0x0A};
+  std::vector<TTilePart> parts;
+  std::size_t at = std::size_t(std::search(F.begin(), F.end(), sotHead, sotHead + 4) - F.begin());
+  while (at + 12 <= F.size() && std::equal(sotHead, sotHead + 4, F.begin() + std::ptrdiff_t(at))) {
+    const std::size_t length = std::size_t(F[at + 6]) << 24 | std::size_t(F[at + 7]) << 16 |
+                               std::size_t(F[at + 8]) << 8 | F[at + 9];
+    parts.push_back({at, at + length, F[at + 4] << 8 | F[at + 5]});
+    at += length;
+  }
+  return parts;
+}
+
+// The pixels of Tile (of Size x Size pixels in a grid Columns wide) equal.
+bool SameTile(const TSamples& A, const TSamples& B, int Tile, int Size, int Columns) {
+  const int x0 = Tile % Columns * Size, y0 = Tile / Columns * Size;
+  for (int y = y0; y < std::min(y0 + Size, A.Height); ++y)
+    for (int x = x0; x < std::min(x0 + Size, A.Width); ++x)
+      for (int c = 0; c < A.Channels; ++c)
+        if (A.At(x, y, c) != B.At(x, y, c)) return false;
+  return true;
+}
+
+}  // namespace
+
+// Files of four tiles in several layouts cut inside their data (a JP2 file as `head -c` cuts it,
+// its codestream box keeping the length its encoder wrote): every tile whose tile-parts are all
+// before the cut shows as opj_decompress decodes the whole file, with the aborting byte set. The
+// library fails on some of these cuts (several tile-parts to a tile, SOP and EPH markers): the
+// tile-parts before the cut one still give their tiles.
+TEST(Jpeg2000Reader, ACutFileShowsItsCompleteTiles) {
+  constexpr int Size = 48, TileSize = 24, Columns = 2;
+  TempDir dir;
+  WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(Size, Size, 3, 8)));
+  const struct {
+    const char* Name;
+    std::vector<std::string> Options;
+  } layouts[] = {
+      {"a tile-part for each resolution", {"-TP", "R", "-n", "4"}},
+      {"SOP and EPH markers", {"-SOP", "-EPH", "-n", "4"}},
+      {"a tile-part for each of three layers, SOP markers", {"-TP", "L", "-r", "40,20,10", "-SOP", "-n", "4"}},
+      {"a tile-part for each component, CPRL order, EPH markers", {"-TP", "C", "-p", "CPRL", "-EPH", "-n", "4"}},
+      {"five layers", {"-r", "40,20,10,5,1", "-p", "LRCP", "-n", "4"}},
+  };
+  for (const auto& layout : layouts) {
+    for (const char* extension : {".j2k", ".jp2"}) {
+      SCOPED_TRACE(std::string(layout.Name) + ", " + extension);
+      const std::string whole = dir.File(std::string("whole") + extension);
+      std::vector<std::string> command = {"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "24,24"};
+      command.insert(command.end(), layout.Options.begin(), layout.Options.end());
+      RunTool(command);
+      const TSamples reference = Decode("opj_decompress", whole, 3, dir);
+      ASSERT_EQ(reference.Width, Size);
+      const std::vector<Byte> file = ReadFileBytes(whole);
+      const std::vector<TTilePart> parts = TilePartsOf(file);
+      ASSERT_GE(parts.size(), 4u);
+      std::vector<std::size_t> cuts;
+      for (std::size_t cut = parts[0].Sot; cut < file.size(); cut += 61) cuts.push_back(cut);
+      for (const TTilePart& p : parts) cuts.insert(cuts.end(), {p.End - 1, p.End + 1});
+      for (const std::size_t cut : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(file.size()));
+        std::vector<int> complete;
+        for (int tile = 0; tile < 4; ++tile)
+          if (std::all_of(parts.begin(), parts.end(), [&](const TTilePart& p) { return p.Tile != tile || p.End <= cut; }))
+            complete.push_back(tile);
+        TReadTarget t;
+        Read(std::vector<Byte>(file.begin(), file.begin() + std::ptrdiff_t(cut)), t);
+        EXPECT_EQ(t.Aborting, 1);
+        if (complete.empty()) continue;
+        ASSERT_EQ(t.Bitmap.Width(), Size);
+        const TSamples ours = SamplesOf(t.Bitmap);
+        for (const int tile : complete) EXPECT_TRUE(SameTile(ours, reference, tile, TileSize, Columns)) << tile;
+      }
+    }
+  }
+}
+
+// libopenjp2 2.5.0's worker threads use memory another job has freed when the data end inside a
+// tile of several layers: decoded many times, a file cut in the middle of any of its tiles gives
+// the one picture that opj_decompress decodes with one thread, each time (and the sanitizers see
+// nothing).
+TEST(Jpeg2000Reader, ACutFileGivesTheSamePictureEveryTime) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(64, 64, 3, 8)));
+  const std::string whole = dir.File("whole.j2k"), cutFile = dir.File("cut.j2k");
+  RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "32,32", "-r", "40,20,10,5,1", "-p", "LRCP"});
+  const std::vector<Byte> file = ReadFileBytes(whole);
+  const std::vector<TTilePart> parts = TilePartsOf(file);
+  ASSERT_EQ(parts.size(), 4u);
+  for (const TTilePart& part : parts) {
+    const std::size_t end = (part.Sot + part.End) / 2;
+    SCOPED_TRACE("cut at " + std::to_string(end));
+    const std::vector<Byte> cut(file.begin(), file.begin() + std::ptrdiff_t(end));
+    WriteFileBytes(cutFile, cut);
+    const TSamples expected = Decode("opj_decompress", cutFile, 3, dir, {"-allow-partial", "-threads", "1"});
+    ASSERT_EQ(expected.Width, 64);
+    for (int run = 0; run < 12; ++run) {
+      TReadTarget t;
+      Read(cut, t);
+      EXPECT_EQ(t.Aborting, 1);
+      EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), expected), 0) << "run " << run;
     }
   }
 }
