@@ -7,12 +7,17 @@ cd "$(dirname "$0")"
 
 took=()
 failed=0
+# The stage running now and when it began, for a run that ends inside it.
+running=
+running_since=0
 # stage NAME COMMAND...: runs a stage and notes its time and whether it failed.
 stage() {
   local name=$1 start=$SECONDS status=0
   shift
+  running=$name running_since=$start
   echo "=== $name"
   "$@" || status=$?
+  running=
   local line
   line=$(printf '%-20s %5d s' "$name" $((SECONDS - start)))
   [ "$status" -eq 0 ] || { line+="  failed ($status)"; failed=1; }
@@ -20,9 +25,13 @@ stage() {
   echo "=== $line"
   return "$status"
 }
+# The last lines of every run, also one that a failed stage or a signal ends: each stage's time,
+# the stage the run ended in, and the whole run's time.
 summary() {
+  [ -z "$running" ] || took+=("$(printf '%-20s %5d s  stopped' "$running" $((SECONDS - running_since)))")
   echo "=== Stages"
   printf '%s\n' "${took[@]}"
+  printf '%-20s %5d s\n' "all" "$SECONDS"
 }
 trap summary EXIT
 

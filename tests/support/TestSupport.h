@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// The outside test data folder (pngsuite/, psd/): $PIXOLEN_TESTDATA, else the folder the build was
-// configured with; fails the test when it is missing.
+// The folder of test data made by other programs (pngsuite/, psd/): $PIXOLEN_TESTDATA, else the
+// one the build was configured with (tests/data unless named); fails the test when it is missing.
 std::string TestDataDir();
 // The checkout's folder with a trailing '/': $PIXOLEN_SOURCE (which CTest sets), else the folder
 // the build was configured from.

@@ -61,6 +61,18 @@ bool TGtkContext::WindowManaged() const {
   return GDK_IS_X11_SCREEN(screen) && gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT"));
 }
 
+// Outside an input event GTK stamps the request with the last input's time, 0 before any
+// input, which a manager that prevents focus stealing reads as "now" when it gets to it: on a
+// busy machine that can be after the user's next key, and the box that key opens is then refused
+// the keys. The server's time of the request orders it before that key and lets it through as
+// "now" did.
+void PresentWindow(GtkWidget* window) {
+  guint32 time = gtk_get_current_event_time();
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  if (time == GDK_CURRENT_TIME && gdkWindow && GDK_IS_X11_WINDOW(gdkWindow)) time = gdk_x11_get_server_time(gdkWindow);
+  gtk_window_present_with_time(GTK_WINDOW(window), time);
+}
+
 // Popups and fixed-size windows take their size from the drawing area's
 // request; resizable ones from the window's size, so the user can shrink them.
 void ApplyGeometry(TGtkWindow& w, const TRect& client) {
@@ -310,7 +322,7 @@ void TGtkBackend::SetVisible(TWindowId window, bool visible, bool activate) {
   bool normal = w.Traits.Kind == TWindowKind::Normal;
   if (normal) gtk_window_set_focus_on_map(GTK_WINDOW(w.Window), activate);
   ApplyMapping(c, w);
-  if (visible && activate && normal) gtk_window_present(GTK_WINDOW(w.Window));
+  if (visible && activate && normal) PresentWindow(w.Window);
 }
 
 void TGtkBackend::SetEnabled(TWindowId window, bool enabled) { context_->Get(window).Enabled = enabled; }
@@ -323,7 +335,7 @@ void TGtkBackend::SetModal(TWindowId window, bool modal) {
 void TGtkBackend::Activate(TWindowId window) {
   TGtkWindow& w = context_->Get(window);
   if (w.Traits.Kind != TWindowKind::Normal || !gtk_widget_get_visible(w.Window)) return;
-  gtk_window_present(GTK_WINDOW(w.Window));
+  PresentWindow(w.Window);
 }
 
 void TGtkBackend::SetShape(TWindowId window, const std::vector<TRect>& shape) {

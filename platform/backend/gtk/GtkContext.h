@@ -63,6 +63,8 @@ struct TGtkContext {
   bool WindowManaged() const;
 };
 
+// Brings the window forward and gives it the keys, stamped with the time of the user's last input.
+void PresentWindow(GtkWidget* window);
 // Moves and sizes the window so its client area is `client` (screen pixels).
 void ApplyGeometry(TGtkWindow& w, const TRect& client);
 // GtkEvents.cpp: the signal handlers of a new window.

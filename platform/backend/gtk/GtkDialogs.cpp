@@ -56,7 +56,7 @@ gint RunDialog(TGtkContext& c, GtkWidget* dialog) {
 void FinishDialog(TGtkContext& c, GtkWidget* dialog, TWindowId owner) {
   gtk_widget_destroy(dialog);
   g_object_unref(dialog);
-  if (TGtkWindow* w = c.Find(owner); w && gtk_widget_get_visible(w->Window)) gtk_window_present(GTK_WINDOW(w->Window));
+  if (TGtkWindow* w = c.Find(owner); w && gtk_widget_get_visible(w->Window)) PresentWindow(w->Window);
   c.RethrowPending();
 }
 

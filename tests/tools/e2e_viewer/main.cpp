@@ -9,7 +9,9 @@
 //                                              and the viewer's state at each (NAME.state);
 //                                              it ends once the programs it started have
 //                                              ended
-//   e2e_viewer show ARGS                       starts the viewer with ARGS in a GTK window
+//   e2e_viewer show ARGS                       starts the viewer with ARGS in a GTK window, its
+//                                              slideshow's step stretched as the suite's
+//                                              deadline is
 //
 // Shown, it takes the commands of tests/tools/CommandLoop.h; "sync" answers with the shown file,
 // the zoom read-out, whether a transition runs, the client size, the modal loops running, whether
@@ -17,6 +19,8 @@
 // "chooser" answers "chooser accepts=1" while a file chooser shows whose accept button is
 // enabled, else "chooser accepts=0": GTK enables a Save chooser's button a moment after a name
 // is typed into its empty name field, and a Return before that is lost.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -183,10 +187,20 @@ bool ChooserAccepts() {
   return accepts;
 }
 
+// The slideshow's step, stretched as the suite's deadline is on a busy machine (60 s when quiet):
+// the key that stops the slideshow after its first step must come before its second, and on a
+// loaded machine the tools that press it may take seconds to start.
+void StretchSlideshow() {
+  const auto quiet = std::chrono::milliseconds(60000);
+  const auto deadline = std::max(TestDeadline(), quiet);
+  mainvwer->tmre->SetInterval(UINT(std::uint64_t(mainvwer->tmre->Interval()) * deadline.count() / quiet.count()));
+}
+
 int Show() {
   TGtkBackend backend(TGtkProgram{kProgramName, kProgramClass, ProgramIconPngs()});
   TControlsSession session(backend);
   StartViewer();
+  StretchSlideshow();
   TCommandLoop commands(backend, mainvwer, State, [](const std::string& command) {
     if (command != "chooser") return;
     std::printf("chooser accepts=%d\n", ChooserAccepts() ? 1 : 0);
