@@ -6,8 +6,9 @@ not define, or a folder of the layering table that is not there.
 
 check-doc-paths.py [ROOT]   (default: the repository this script is in)
 
-What is read: every inline code span (`...`) and every Markdown link of the pages, outside
-fenced code blocks (those hold commands and code to copy, not references).
+What is read: every inline code span (`...`) and every Markdown link of the pages outside
+fenced code blocks (those hold commands and code to copy, not references), and the commands of
+fenced blocks of shell commands (below).
 
 A code span names a path when, after a leading "./" is taken off, it
   - contains a '/' and starts with a name standing at the repository root (`engine/io/`,
@@ -70,9 +71,9 @@ A table whose heading row starts with a "folder" column and has an "order" colum
 layering table: each folder in backticks ending in '/' in a row's order cell must be a folder
 of the row's folder (rows of "the root" name their folders from the root, as paths).
 """
+import bisect
 import collections
 import fnmatch
-import bisect
 import os
 import re
 import shlex
