@@ -100,7 +100,13 @@ std::string ExpandFileName(const std::string& name) {
   }
   std::string r;
   for (const auto& p : parts) r += "/" + p;
+  // GCC 12 at -O2 inlines this assignment of a literal into a memcpy it then reports as maybe
+  // overlapping (-Wrestrict); a literal never overlaps the string's own buffer, so the warning
+  // is a false alarm of the compiler's, silenced here alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   if (r.empty()) r = "/";
+#pragma GCC diagnostic pop
   if (full.size() > 1 && full.back() == '/' && r != "/") r += "/";
   return r;
 }

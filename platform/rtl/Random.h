@@ -1,6 +1,7 @@
-// The process-wide random generator. It is the platform's linear congruential
-// generator, so a seeded run draws the same numbers every time; tests seed it
-// to make effects that draw random numbers reproducible.
+// The process-wide random generator, linear congruential over 32 bits: each
+// draw steps the seed to seed * 134775813 + 1, so a seeded run draws the same
+// numbers every time; tests seed it to make effects that draw random numbers
+// reproducible.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Tests of scripts/check-doc-paths.py: what counts as a path, and the script on a tiny tree."""
+"""Tests of scripts/check-doc-paths.py: what counts as a path and as a declaration, and the
+script on tiny trees: paths, links, class tables, names of the code, names beside headers,
+commands and the layering table."""
 import os
 import subprocess
 import sys
@@ -115,6 +117,7 @@ class OnATree(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             self.tree(root)
             self.write(root, "build/test/Made.h")
+            self.write(root, "engine/render/RenderKernels.cpp", "int layers;\n")
             self.write(root, "README.md", "\n".join([
                 "# Pixolen",
                 "Run `./run.sh [IMAGE]`; see [the engine](docs/engine.md#files-folders-and-layers),",
@@ -180,7 +183,7 @@ class OnATree(unittest.TestCase):
                 "std::string AppText(const std::string& name);",
             ]) + "\n")
             self.write(root, "engine/bitmap/Bitmap.h", "class TMXORVBitmap {\n public:\n"
-                       "  void RenderToBitmapEx(TMXORVBitmap& Dest);\n};\n")
+                       "  void RenderToBitmapEx(TMXORVBitmap& Dest);\n};\nclass TNotInATableOfClasses;\n")
             self.write(root, "engine/render/LayerFlatten.h",
                        "class TMXORVBitmap;\nvoid FlattenLayers(TMXORVBitmap& Dest);\n")
             self.write(root, "docs/viewer.md", "\n".join([
@@ -203,6 +206,148 @@ class OnATree(unittest.TestCase):
                 "docs/viewer.md:6: `RenderToBitmapEx` is declared in none of engine/render/LayerFlatten.h",
                 "docs/viewer.md:7: `TMXORVBitmap` is declared in none of engine/render/LayerFlatten.h",
                 "docs/viewer.md:9: the row names TMxLabel but no header of the tree",
+            ])
+
+
+    def test_every_name_the_code_does_not_hold_is_named(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.tree(root)
+            self.write(root, "engine/bitmap/Bitmap.h", "\n".join([
+                "// TGone was its name once.",
+                "class TMXORVBitmap {",
+                "  void RenderToBitmapEx(int Dest);",
+                "};",
+                'const char* kIcon = "MAINICON";',
+            ]) + "\n")
+            self.write(root, "tests/tools/e2e_x.py", "def wait_until(condition):\n    pass\n")
+            self.write(root, "README.md", "\n".join([
+                "`TMXORVBitmap::RenderToBitmapEx`, `RenderToBitmapEx(dest, rect)`, `wait_until`, `MAINICON256`;",
+                "`TGone`, `TMXORVBitmap::Missing`, `MAINICONS`;",
+                "a property `Foo` is `Foo()` and `SetFoo(v)`; `image/png`, `Suite.Test`, `ie 24` are no names.",
+                "",
+                "| records | played |",
+                "|---|---|",
+                "| shapes | `AngleArc`, `ArcTo` |",
+                "",
+                "| what | how |",
+                "|---|---|",
+                "| shapes | `PolyDraw` |",
+                "```cpp",
+                "TNowhere shown;",
+                "```",
+            ]) + "\n")
+            self.assert_problems(root, [
+                "README.md:2: `TGone` names TGone, which the code does not hold",
+                "README.md:2: `TMXORVBitmap::Missing` names Missing, which the code does not hold",
+                "README.md:2: `MAINICONS` names MAINICONS, which the code does not hold",
+                "README.md:11: `PolyDraw` names PolyDraw, which the code does not hold",
+            ])
+
+    def test_a_name_beside_a_header_that_does_not_declare_it_is_named(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.tree(root)
+            self.write(root, "engine/bitmap/Bitmap.h", "class TMXORVBitmap {};\n")
+            self.write(root, "engine/render/LayerFlatten.h",
+                       "class TMXORVBitmap;\nvoid FlattenLayers(TMXORVBitmap& Dest);\n")
+            self.write(root, "README.md", "\n".join([
+                "`FlattenLayers` (`engine/render/LayerFlatten.h`) and `TMXORVBitmap` of `engine/bitmap/Bitmap.h`;",
+                "`TMXORVBitmap` (`engine/render/LayerFlatten.h`, which only uses it);",
+                "`FlattenLayers(dest)` in",
+                "`engine/bitmap/Bitmap.h`, across a line break;",
+                "(`engine/bitmap/Bitmap.h`: `TMXORVBitmap`, `FlattenLayers`) lists one too many;",
+                "(`engine/render/LayerFlatten.h`: `FlattenLayers` draws onto a `TMXORVBitmap`) is no list.",
+            ]) + "\n")
+            self.assert_problems(root, [
+                "README.md:2: `TMXORVBitmap` is paired with engine/render/LayerFlatten.h, which does not declare it",
+                "README.md:3: `FlattenLayers` is paired with engine/bitmap/Bitmap.h, which does not declare it",
+                "README.md:5: `FlattenLayers` is paired with engine/bitmap/Bitmap.h, which does not declare it",
+            ])
+
+    def test_every_program_and_test_a_command_names_is_one_the_build_defines(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.tree(root)
+            self.write(root, "cmake/Pixolen.cmake", "\n".join([
+                "function(px_test name)",
+                "  add_executable(${name} ${ARGN})",
+                '  file(WRITE x.cmake "add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)")',
+                "endfunction()",
+                "function(px_benchmark name)",
+                "  add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})",
+                "endfunction()",
+            ]) + "\n")
+            self.write(root, "tests/engine/CMakeLists.txt", "\n".join([
+                "px_test(engine_formats_tests PsdReaderTest.cpp)",
+                "# add_test(NAME commented_out COMMAND x)",
+            ]) + "\n")
+            self.write(root, "tests/engine/PsdReaderTest.cpp", "\n".join([
+                "TEST(PsdReader, ReadsLayers) {}",
+                "TEST_P(TZoomTest, Steps) {}",
+                "INSTANTIATE_TEST_SUITE_P(Zooms, TZoomTest, ::testing::Values(1, 2));",
+            ]) + "\n")
+            self.write(root, "tests/CMakeLists.txt", "\n".join([
+                "add_test(NAME doc_paths COMMAND x)",
+                "foreach(wm metacity openbox)",
+                "  add_test(NAME e2e.wm_${wm} COMMAND y)",
+                "endforeach()",
+            ]) + "\n")
+            self.write(root, "tests/tools/CMakeLists.txt", "add_executable(pxdecode pxdecode.cpp)\n")
+            self.write(root, "bench/CMakeLists.txt", "px_benchmark(graphics_bench graphics_bench.cpp)\n")
+            self.write(root, "README.md", "\n".join([
+                "`build/test/tests/tools/pxdecode FILE` is built; `build/test/tests/tools/pxencode IN` is not.",
+                "```",
+                "ctest --test-dir build/test -R '^PsdReader\\.'   # no `ctest -R nothing` in a comment",
+                "ctest -R 'e2e\\.wm_openbox|doc_paths' --output-on-failure",
+                "ctest -R Zooms/TZoomTest",
+                "ctest -R '^shard\\.engine_formats_tests\\.'",
+                "build/test/tests/engine/engine_formats_tests --gtest_filter='PsdReader.*:-PsdReader.Slow'",
+                "bench/run.sh graphics_bench",
+                "cmake --build build/test --target engine_formats_tests pxdecode -j4",
+                "build/fuzz/fuzz/TARGET FILE",
+                "```",
+                "```",
+                "ctest -R '^PsdWriter\\.'",
+                "ctest -R commented_out",
+                "ctest -R engine_formats_tests_NOT_BUILT",
+                "build/test/tests/tools/engine_formats_tests --gtest_filter='PsdWriter.*'",
+                "bench/run.sh graphics_bench menus_bench",
+                "cmake --build build/test --target pxencode",
+                "```",
+                "```cpp",
+                "ctest -R nothing",
+                "```",
+            ]) + "\n")
+            self.assert_problems(root, [
+                "README.md:1: `build/test/tests/tools/pxencode IN`: build/test/tests/tools/pxencode names a program "
+                "that tests/tools/ does not build",
+                "README.md:13: ctest -R ^PsdWriter\\. matches no test the build defines",
+                "README.md:14: ctest -R commented_out matches no test the build defines",
+                "README.md:15: ctest -R engine_formats_tests_NOT_BUILT matches no test the build defines",
+                "README.md:16: build/test/tests/tools/engine_formats_tests names a program that tests/tools/ does not build",
+                "README.md:16: --gtest_filter pattern PsdWriter.* matches no test of the sources",
+                "README.md:17: bench/run.sh menus_bench: no benchmark of that name",
+                "README.md:18: --target pxencode is no target of the build",
+            ])
+
+    def test_every_folder_of_the_layering_table_is_there(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.tree(root)
+            self.write(root, "platform/rtl/Arith.h")
+            self.write(root, "platform/graphics/text/FontEngine.h")
+            self.write(root, "docs/architecture.md", "\n".join([
+                "| folder | order, lowest first |",
+                "|---|---|",
+                "| the root | `platform/` < `engine/` |",
+                "| `platform/` | `rtl/` < `graphics/`, `gone/` |",
+                "| `platform/graphics/` | `text/` < the folder's own files |",
+                "| `engine/` | `base/` < `bitmap/` < the folder's own files (`engine/bitmap/Bitmap.h`) |",
+                "",
+                "| folder | what it holds |",
+                "|---|---|",
+                "| `platform/` | `nothing/` in a table that gives no order |",
+            ]) + "\n")
+            self.assert_problems(root, [
+                "docs/architecture.md:4: `gone/` is no folder of platform/",
+                "docs/architecture.md:6: `base/` is no folder of engine/",
             ])
 
 

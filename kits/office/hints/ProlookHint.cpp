@@ -113,7 +113,13 @@ void TMxVorProlookHint::ShowHintHandler(std::string& hintStr, bool& canShow, THi
         found_ = false;
         useRich_ = false;
       }
+      // GCC 12 at -O2 reports this assignment of a literal as a memcpy that may overlap
+      // (-Wrestrict); a literal never overlaps the string's own buffer: a false alarm of the
+      // compiler's, silenced here alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
       if (canShow && found_) hintStr = "*";
+#pragma GCC diagnostic pop
     }
   } else {
     hintInfo_->SetTitle("");
