@@ -186,6 +186,13 @@ max_size() {
   read -r _ _ mxw mxh < <(client_rect "$window")
   [ "$mxw" -gt 608 ] && state_has "size=${mxw}x${mxh} " && state_has "transition=0"
 }
+# The manager maximizes the window, the program sees it and the view takes that size.
+maximize() {
+  wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+  wait_until "the window to be maximized" maximized
+  wait_until "the program to see it maximized" state_has "window=maximized"
+  wait_until "the view to take the maximized size" max_size
+}
 placed_at() { [ "$(client_rect "$window")" = "$1" ]; }
 # The zoom read-out, and whether it changed from $started_zoom.
 zoom() { state | sed 's/.*zoom=\([^ ]*\).*/\1/'; }
@@ -236,10 +243,7 @@ window_scenario() {
   xdotool mousemove 1020 764
   echo "e2e $wm: the client area, the context menu and a hint equal the headless rendering"
 
-  wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-  wait_until "the window to be maximized" maximized
-  wait_until "the program to see it maximized" state_has "window=maximized"
-  wait_until "the view to take the maximized size" max_size
+  maximize
   read -r max_x max_y max_w max_h < <(client_rect "$window")
   printf 'settle\nwindowsize %s %s\nsettle\ngrab maximized\n' "$max_w" "$max_h" >"$out/maximized.txt"
   mkdir -p "$out/reference-maximized"
@@ -423,10 +427,7 @@ placement_scenario() {
   xdotool mousemove 1020 764
   echo "e2e $wm: the picture of the command line took the wheel at once"
 
-  wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-  wait_until "the window to be maximized" maximized
-  wait_until "the program to see it maximized" state_has "window=maximized"
-  wait_until "the view to take the maximized size" max_size
+  maximize
   read -r _ _ max_w max_h < <(client_rect "$window")
   close_through_manager
   [ "$(stored | cut -d' ' -f1)" = 2 ] || fail "closed maximized, the stored state is $(stored)"
