@@ -514,11 +514,10 @@ TEST_F(ViewTest, TheMergedImageOfAPictureKeptInAFileIsDrawnToo) {
     TempDir temporary;
     const std::string oldFolder = EngineTempFolder;
     EngineTempFolder = temporary.Path();
-    // The largest temporary file there while the layers are written.
+    // The largest temporary file held there while the layers are written.
     Int64 largest = 0;
     io.OnProgress = [&](TObject*, Integer) {
-      for (const TFolderEntry& e : ListFolder(temporary.Path()))
-        largest = std::max<Int64>(largest, FileSizeOf(temporary.File(e.Name)));
+      for (Int64 size : OpenFileSizesIn(temporary.Path())) largest = std::max(largest, size);
     };
     io.SaveToFile(dir.File("file.psd"));
     io.OnProgress = nullptr;
@@ -526,6 +525,7 @@ TEST_F(ViewTest, TheMergedImageOfAPictureKeptInAFileIsDrawnToo) {
     ASSERT_EQ(io.Aborting(), 0);
     EXPECT_GE(largest, 80 * 3 * 60);
     EXPECT_TRUE(ListFolder(temporary.Path()).empty());
+    EXPECT_TRUE(OpenFilesIn(temporary.Path()).empty());
   }
   std::vector<std::vector<Byte>> merged;
   for (const char* name : {"memory.psd", "file.psd"}) {

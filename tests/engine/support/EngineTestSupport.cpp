@@ -37,16 +37,35 @@ std::vector<std::string> StorageTest::TempFiles() const {
 
 std::vector<std::string> StorageTest::OpenTempFiles() const { return OpenFilesIn(folder_.Path()); }
 
-std::vector<std::string> OpenFilesIn(const std::string& Folder) {
+namespace {
+// Calls Visit with the descriptor's link and the file's system name for each file this process
+// holds open that was made in Folder.
+template <typename F>
+void VisitOpenFilesIn(const std::string& Folder, F Visit) {
   std::error_code ec;
   const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(Folder) / ".", ec);
   const std::string folder = ec ? Folder : real.string() + "/";
-  std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
     const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
-    if (!ec && target.string().starts_with(folder)) files.push_back(target.string());
+    if (!ec && target.string().starts_with(folder)) Visit(entry.path(), target.string());
   }
+}
+}  // namespace
+
+std::vector<std::string> OpenFilesIn(const std::string& Folder) {
+  std::vector<std::string> files;
+  VisitOpenFilesIn(Folder, [&](const std::filesystem::path&, const std::string& name) { files.push_back(name); });
   return files;
+}
+
+std::vector<Int64> OpenFileSizesIn(const std::string& Folder) {
+  std::vector<Int64> sizes;
+  VisitOpenFilesIn(Folder, [&](const std::filesystem::path& link, const std::string&) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(link, ec);
+    if (!ec) sizes.push_back(Int64(size));
+  });
+  return sizes;
 }
 
 std::string StorageName(const ::testing::TestParamInfo<TStorageKind>& info) {

@@ -50,6 +50,8 @@ std::string StorageName(const ::testing::TestParamInfo<TStorageKind>& info);
 // The files this process holds open that were made in Folder, as the system names them: the
 // path they were made at, with " (deleted)" after it once that name is gone.
 std::vector<std::string> OpenFilesIn(const std::string& Folder);
+// Their sizes, read through the descriptors that hold them (they may have no name left).
+std::vector<Int64> OpenFileSizesIn(const std::string& Folder);
 
 // Byte i of row y of a test picture.
 inline Byte PatternByte(Integer y, Integer i) { return Byte(y * 37 + i * 11 + 5); }
