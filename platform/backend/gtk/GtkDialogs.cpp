@@ -39,10 +39,26 @@ GtkWindow* OwnerOf(TGtkContext& c, TWindowId owner) {
   return w ? GTK_WINDOW(w->Window) : nullptr;
 }
 
+// Under a window manager, a dialog that opens while its owner has the keys takes them once it
+// is on the screen. A manager that prevents focus stealing decides on the map, against the
+// newest input the owner saw: a key held down repeats into the owner while the dialog is on its
+// way, and the dialog, stamped with the key that opened it, is refused. Brought forward with the
+// server's time once mapped, it is newer than any of those repeats. Without a manager the owner
+// keeps the X focus and GTK's modal grab hands the dialog its keys; focused itself, the dialog
+// would leave the focus to the root window when it closes.
+gboolean TakeKeysOnMap(GtkWidget* dialog, GdkEvent*, gpointer context) {
+  GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+  if (static_cast<TGtkContext*>(context)->WindowManaged() && owner && gtk_window_is_active(owner) &&
+      !gtk_window_is_active(GTK_WINDOW(dialog)))
+    PresentWindow(dialog);
+  return FALSE;
+}
+
 // Holds a new dialog: if its owner destroys it while it runs, the object
-// stays valid until FinishDialog.
-GtkWidget* HoldDialog(GtkWidget* dialog) {
+// stays valid until FinishDialog. Once mapped it takes the keys from its owner.
+GtkWidget* HoldDialog(TGtkContext& c, GtkWidget* dialog) {
   g_object_ref(dialog);
+  g_signal_connect(dialog, "map-event", G_CALLBACK(TakeKeysOnMap), &c);
   return dialog;
 }
 
@@ -75,7 +91,7 @@ void DeletePatterns(gpointer data) { delete static_cast<std::vector<std::string>
 bool RunGtkFileDialog(TGtkContext& c, const TFileDialogRequest& request, TFileDialogResult& result) {
   const bool save = request.Save;
   std::string title = !request.Title.empty() ? request.Title : save ? "Save As" : "Open";
-  GtkWidget* dialog = HoldDialog(gtk_file_chooser_dialog_new(
+  GtkWidget* dialog = HoldDialog(c, gtk_file_chooser_dialog_new(
       title.c_str(), OwnerOf(c, request.Owner), save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
       "_Cancel", GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -150,8 +166,8 @@ TMessageAnswer RunGtkMessageBox(TGtkContext& c, const TMessageBoxRequest& reques
     case TMessageIcon::None: break;
   }
   GtkWidget* dialog = HoldDialog(
-      gtk_message_dialog_new(OwnerOf(c, request.Owner), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                             type, GTK_BUTTONS_NONE, "%s", request.Text.c_str()));
+      c, gtk_message_dialog_new(OwnerOf(c, request.Owner), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                type, GTK_BUTTONS_NONE, "%s", request.Text.c_str()));
   gtk_window_set_title(GTK_WINDOW(dialog), request.Caption.c_str());
   for (TMessageAnswer a : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), kLabels[int(a)], int(a));
   const TMessageAnswer byDefault =

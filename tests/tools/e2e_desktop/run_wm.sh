@@ -21,8 +21,9 @@
 # - placement: closing through the manager ends the program as Exit does; the placement saver
 #   brings the window back at its place and size, maximized, minimized, and on the screen when the
 #   saved place lies on a monitor that is gone; started again, the picture takes the wheel at once;
-# - cut: a step to a picture that cannot be shown: the error box takes the key's release, the file
-#   name stays the shown picture's, and the next step in either direction goes on past it.
+# - cut: a step to a picture that cannot be shown: the error box takes the keys, also when the
+#   key held repeats before the box shows, and the key's release; the file name stays the shown
+#   picture's, and the next step in either direction goes on past it.
 # Usage: run_wm.sh WM SCENARIO E2E_VIEWER DRAGSOURCE SAMPLES OUTDIR (WM: metacity or openbox)
 set -euo pipefail
 wm=$1
@@ -474,11 +475,15 @@ cut_scenario() {
   cp "$samples/c.png" "$out/cut/c.png"
   head -c 30 "$samples/c.png" >"$out/cut/b_truncated.png"
   open_viewer "$out/cut/a_good.png"
-  # Right held until the error box has the keys: it takes the release.
+  # Right held until the error box has the keys: it takes the release. The key repeats after
+  # 30 ms rather than the server's 660, as on a machine too busy to show the box sooner: the
+  # repeats reach the viewer while the box is on its way, and the box must take the keys still.
+  xset r rate 30 25
   xdotool keydown Right
   wait_until "the error box for b_truncated.png" state_has "modal=1"
   wait_until "the error box to take the focus, above the viewer" box_up
   xdotool keyup Right
+  xset r rate 660 25
   xdotool key Return
   wait_until "the box to close" state_has "modal=0 hook=1"
   wait_until "the viewer to be active again" state_has "active=1"
