@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/base/ByteOrder.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/pixels/ColorReduction.h"
 #include "engine/pixels/PixelRows.h"
@@ -19,8 +20,6 @@ float LoadFloat(const Byte* p) {
   std::memcpy(&f, p, 4);
   return f;
 }
-Word LoadWord(const Byte* p) { return Word(p[0] | p[1] << 8); }
-void StoreWord(Byte* p, Word v) { std::memcpy(p, &v, 2); }
 void StoreFloat(Byte* p, float v) { std::memcpy(p, &v, 4); }
 
 Byte Gray8(Integer r, Integer g, Integer b) {
@@ -98,13 +97,13 @@ void ConvertRow(TMXORVPixelFormat S, TMXORVPixelFormat D, const Byte* s, Byte* d
           case ie32f: v = Word(TruncAny(LoadFloat(s + 4 * x) * 65535.0L)); break;
           case ieRGB48: {
             const Byte* q = s + 6 * x;
-            v = Word((unsigned(LoadWord(q)) * 212 + unsigned(LoadWord(q + 2)) * 713 + unsigned(LoadWord(q + 4)) * 75) /
+            v = Word((unsigned(GetLE16(q)) * 212 + unsigned(GetLE16(q + 2)) * 713 + unsigned(GetLE16(q + 4)) * 75) /
                      1000u);
             break;
           }
           default: break;
         }
-        StoreWord(d + 2 * x, v);
+        PutLE16(d + 2 * x, v);
       }
       break;
     case ie24RGB:
@@ -137,11 +136,11 @@ void ConvertRow(TMXORVPixelFormat S, TMXORVPixelFormat D, const Byte* s, Byte* d
           case ie1g: v = bit(x) ? 1.0f : 0.0f; break;
           case ie8p: v = p->grayF[s[x]]; break;
           case ie8g: v = float(s[x] / 255.0); break;
-          case ie16g: v = float(LoadWord(s + 2 * x) / 65535.0); break;
+          case ie16g: v = float(GetLE16(s + 2 * x) / 65535.0); break;
           case ie24RGB: v = GrayF(s[3 * x + 2], s[3 * x + 1], s[3 * x]); break;
           case ieRGB48: {
             const Byte* q = s + 6 * x;
-            v = float((LoadWord(q) * 0.2126L / 256 + LoadWord(q + 2) * 0.7152L / 256 + LoadWord(q + 4) * 0.0722L / 256) /
+            v = float((GetLE16(q) * 0.2126L / 256 + GetLE16(q + 2) * 0.7152L / 256 + GetLE16(q + 4) * 0.0722L / 256) /
                       255);
             break;
           }
@@ -161,14 +160,14 @@ void ConvertRow(TMXORVPixelFormat S, TMXORVPixelFormat D, const Byte* s, Byte* d
             break;
           }
           case ie8g: r = g = b = Word(s[x] * 257); break;
-          case ie16g: r = g = b = LoadWord(s + 2 * x); break;
+          case ie16g: r = g = b = GetLE16(s + 2 * x); break;
           case ie24RGB: r = Word(s[3 * x + 2] * 257), g = Word(s[3 * x + 1] * 257), b = Word(s[3 * x] * 257); break;
           case ie32f: r = g = b = Word(TruncAny(LoadFloat(s + 4 * x) * 65535.0L)); break;
           default: break;
         }
-        StoreWord(d + 6 * x, r);
-        StoreWord(d + 6 * x + 2, g);
-        StoreWord(d + 6 * x + 4, b);
+        PutLE16(d + 6 * x, r);
+        PutLE16(d + 6 * x + 2, g);
+        PutLE16(d + 6 * x + 4, b);
       }
       break;
     case ieCMYK:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/ByteOrder.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/render/LayerBlend.h"
 #include "engine/render/LayerFlatten.h"
@@ -181,13 +182,13 @@ void TLayerRows::Words(Integer X, Integer Count, Word* Out) {
     case TSource::Words:
       for (Integer i = 0; i < Count; ++i, Out += 3) {
         const Byte* p = row + 6 * std::size_t(map[i]);
-        Out[0] = LoadWord(p + 4);
-        Out[1] = LoadWord(p + 2);
-        Out[2] = LoadWord(p);
+        Out[0] = GetLE16(p + 4);
+        Out[1] = GetLE16(p + 2);
+        Out[2] = GetLE16(p);
       }
       break;
     default:
-      for (Integer i = 0; i < Count; ++i, Out += 3) std::fill_n(Out, 3, LoadWord(row + 2 * std::size_t(map[i])));
+      for (Integer i = 0; i < Count; ++i, Out += 3) std::fill_n(Out, 3, GetLE16(row + 2 * std::size_t(map[i])));
       break;
   }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/ByteOrder.h"
 #include "engine/pixels/PixelRows.h"
 #include "engine/render/RenderOperations.h"
 
@@ -80,7 +81,7 @@ struct TPixels16g : TGrayPixels<TPixels16g> {
     for (Integer v = 0; v < 65536; ++v) lut[std::size_t(v)] = RangeGray(v, lo, hi);
   }
   Byte Gray(const Byte* s, Integer x) const {
-    return lut.empty() ? s[2 * x + 1] : lut[LoadWord(s + 2 * std::size_t(x))];
+    return lut.empty() ? s[2 * x + 1] : lut[GetLE16(s + 2 * std::size_t(x))];
   }
 };
 
@@ -251,8 +252,8 @@ struct TPixelsRGB48 {
     for (Integer i = 0; i < n; ++i) {
       const Byte* p = s + 6 * std::size_t(map[i]);
       if (adjustment.active)
-        c[i] = TRGB{Channel(LoadWord(p + 4), adjustment.offset[2]), Channel(LoadWord(p + 2), adjustment.offset[1]),
-                    Channel(LoadWord(p), adjustment.offset[0])};
+        c[i] = TRGB{Channel(GetLE16(p + 4), adjustment.offset[2]), Channel(GetLE16(p + 2), adjustment.offset[1]),
+                    Channel(GetLE16(p), adjustment.offset[0])};
       else
         c[i] = TRGB{p[5], p[3], p[1]};
     }

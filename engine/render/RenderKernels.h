@@ -10,9 +10,6 @@
 
 #include "engine/bitmap/Bitmap.h"
 
-// A 16-bit sample of an ie16g or ieRGB48 row, stored low byte first.
-inline Word LoadWord(const Byte* p) { return Word(p[0] | p[1] << 8); }
-
 struct TRenderRects {
   Integer dx, dy, dw, dh;  // destination
   Integer sx, sy, sw, sh;  // source

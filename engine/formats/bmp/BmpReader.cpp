@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/formats/PixelBudget.h"
 #include "engine/formats/bmp/DibReader.h"
 #include "platform/graphics/ReaderLimits.h"

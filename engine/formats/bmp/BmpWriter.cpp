@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/formats/StreamWrite.h"
 #include "engine/formats/bmp/BmpReader.h"
 #include "engine/formats/bmp/DibWriter.h"

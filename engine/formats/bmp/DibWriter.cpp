@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/base/BitUtils.h"
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/formats/WriterPicture.h"
 
 namespace {

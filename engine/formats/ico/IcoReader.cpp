@@ -6,7 +6,7 @@
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/PixelFormat.h"
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/formats/PixelBudget.h"
 #include "engine/formats/bmp/DibReader.h"
 #include "engine/formats/png/PngReader.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "platform/rtl/SizeArith.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"
 #include "engine/formats/jpeg2000/Jpeg2000Header.h"
 #include "platform/graphics/ReaderLimits.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/formats/StreamWrite.h"
 #include "engine/formats/pcx/PcxReader.h"
 #include "engine/formats/pcx/PcxWriter.h"

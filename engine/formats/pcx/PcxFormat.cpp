@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 
 namespace {
 

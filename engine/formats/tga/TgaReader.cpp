@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/formats/BoundedInput.h"
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/formats/PixelBudget.h"
 #include "engine/formats/RowsNotReached.h"
 #include "engine/formats/tga/TgaFormat.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/bitmap/Mask.h"
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/formats/StreamWrite.h"
 #include "engine/formats/WriterPicture.h"
 #include "engine/formats/tga/TgaFormat.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/bitmap/Bitmap.h"
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/formats/RasterFormatsSupport.h"
 #include "tests/engine/support/IOTestSupport.h"

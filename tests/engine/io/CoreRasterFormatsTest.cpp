@@ -11,7 +11,7 @@
 
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
-#include "engine/formats/ByteOrder.h"
+#include "engine/base/ByteOrder.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
 #include "tests/engine/formats/PictureReferences.h"

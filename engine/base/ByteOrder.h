@@ -1,14 +1,18 @@
-// Numbers in file headers: little-endian in the small raster formats, big-endian in JPEG 2000's
-// boxes and marker segments.
+// Numbers kept in a fixed byte order: little-endian in the small raster formats' headers and in the
+// 16-bit samples of ie16g and ieRGB48 rows, big-endian in JPEG 2000's boxes and marker segments.
 #pragma once
+
+#include <bit>
+#include <cstring>
 
 #include "platform/rtl/Types.h"
 
 inline Word GetLE16(const Byte* P) { return Word(P[0] | P[1] << 8); }
 inline Cardinal GetLE32(const Byte* P) { return Cardinal(GetLE16(P)) | Cardinal(GetLE16(P + 2)) << 16; }
+// One 16-bit store where the machine is little-endian: the row kernels write samples with it.
 inline void PutLE16(Byte* P, Word V) {
-  P[0] = Byte(V);
-  P[1] = Byte(V >> 8);
+  if constexpr (std::endian::native == std::endian::big) V = Word(V << 8 | V >> 8);
+  std::memcpy(P, &V, 2);
 }
 inline void PutLE32(Byte* P, Cardinal V) {
   PutLE16(P, Word(V));
