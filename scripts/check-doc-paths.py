@@ -214,23 +214,34 @@ def spans_of(cell):
     return [m.group(2).strip() for m in CODE_SPAN.finditer(cell)]
 
 
-def class_table_problems(root, name, lines, root_names):
-    """The rows of class-to-header tables whose headers do not declare the names they list."""
-    problems, columns = [], None
+def table_rows(lines):
+    """(number, heading cells in lower case, cells) of every row of every table."""
+    rows, heading = [], None
     for number, line in lines:
         if not line.lstrip().startswith("|"):
-            columns = None
+            heading = None
             continue
         cells = table_cells(line)
-        if columns is None:
-            heads = [c.lower() for c in cells]
-            named = [i for i, c in enumerate(heads) if c.startswith("class")]
-            headers = [i for i, c in enumerate(heads) if c in ("header", "headers")]
-            columns = (named[0], headers[0]) if named and headers else ()
-            continue
-        if not columns or set(line.strip()) <= set("|-: "):
-            continue
-        if len(cells) <= max(columns):
+        if heading is None:
+            heading = [c.lower() for c in cells]
+        elif not set(line.strip()) <= set("|-: "):
+            rows.append((number, heading, cells))
+    return rows
+
+
+def class_table_columns(heading):
+    """(class column, header column) of a class-to-header table's heading, else None."""
+    named = [i for i, c in enumerate(heading) if c.startswith("class")]
+    headers = [i for i, c in enumerate(heading) if c in ("header", "headers")]
+    return (named[0], headers[0]) if named and headers else None
+
+
+def class_table_problems(root, name, lines, root_names):
+    """The rows of class-to-header tables whose headers do not declare the names they list."""
+    problems = []
+    for number, heading, cells in table_rows(lines):
+        columns = class_table_columns(heading)
+        if not columns or len(cells) <= max(columns):
             continue
         names = [s for s in spans_of(cells[columns[0]]) if IDENTIFIER.match(s) and not named_path(s, root_names)]
         heads = [s for s in spans_of(cells[columns[1]]) if s.endswith(".h") and os.path.isfile(os.path.join(root, s))]
@@ -284,26 +295,6 @@ def missing_words(span, words):
 
 # --- Tables --------------------------------------------------------------------------------
 
-def table_rows(lines):
-    """(number, heading cells in lower case, cells) of every row of every table."""
-    rows, heading = [], None
-    for number, line in lines:
-        if not line.lstrip().startswith("|"):
-            heading = None
-            continue
-        cells = table_cells(line)
-        if heading is None:
-            heading = [c.lower() for c in cells]
-        elif not set(line.strip()) <= set("|-: "):
-            rows.append((number, heading, cells))
-    return rows
-
-
-def class_column(heading):
-    named = [i for i, c in enumerate(heading) if c.startswith("class")]
-    return named[0] if named and any(c in ("header", "headers") for c in heading) else None
-
-
 def checked_name_text(lines):
     """The text of each line whose names the name check reads: a records table's rows and the
     class cells of class tables left out."""
@@ -311,8 +302,8 @@ def checked_name_text(lines):
     for number, heading, row in table_rows(lines):
         if heading and heading[0] == "records":
             skipped[number] = set(range(len(row)))
-        elif class_column(heading) is not None:
-            skipped[number] = {class_column(heading)}
+        elif class_table_columns(heading):
+            skipped[number] = {class_table_columns(heading)[0]}
     for number, line in lines:
         if number in skipped:
             line = "|".join(c for i, c in enumerate(table_cells(line)) if i not in skipped[number])
