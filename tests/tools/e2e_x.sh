@@ -179,6 +179,23 @@ play_input() {
   esac
 }
 
+# rect_equals NAME X Y W H: that part of the screen into $out/screen/NAME.png, compared with
+# $out/reference/NAME.png; what differs in $why. Under a window manager that may shade what lies
+# beside a shaped window (e2e_masks=1), only where $out/reference/NAME.mask.png, when there is
+# one, is white.
+e2e_compare="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/e2e_form/compare.py"
+e2e_masks=0
+rect_equals() {
+  import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/screen/$1.png"
+  local mask=()
+  [ "$e2e_masks" = 1 ] && [ -e "$out/reference/$1.mask.png" ] && mask=("$out/reference/$1.mask.png")
+  /usr/bin/python3 "$e2e_compare" "$out/reference/$1.png" "$out/screen/$1.png" "$out/screen/$1-diff.png" \
+    "${mask[@]}" >"$out/screen/$1.txt" || { why=$(cat "$out/screen/$1.txt") && return 1; }
+}
+# grab_rect NAME X Y W H: rect_equals, waited for: a program paints a moment after it answered
+# (on a busy machine a window just resized shows its old picture for a while).
+grab_rect() { wait_until "the screen to equal the headless rendering at $1" rect_equals "$@"; }
+
 # compare_screen NAME: grabs the screen into $out/screen/NAME.png and fails unless it equals
 # $out/reference/NAME.png wherever that picture knows what shows (not magenta, the desktop).
 # The X server may present a new window's shape or contents a moment after the program has

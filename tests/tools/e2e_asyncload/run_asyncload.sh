@@ -3,14 +3,13 @@
 # component's AsyncMode on: the loop keeps running (a 10 ms timer ticks on through the load),
 # progress arrives on the loop's thread and rises, exactly one finish event comes, and the
 # window grabbed with ImageMagick's import equals the headless rendering of the same load.
-# Usage: run_asyncload.sh E2E_ASYNCLOAD COMPARE_PY OUTDIR (OUTDIR keeps the pictures and logs).
+# Usage: run_asyncload.sh E2E_ASYNCLOAD OUTDIR (OUTDIR keeps the pictures and logs).
 set -euo pipefail
 program=$1
-compare=$2
-out=$3
+out=$2
 
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/reference" "$out/screen"
 read -r screen_w screen_h left top width height < <("$program" geometry)
 
 e2e_name="e2e async load"
@@ -64,10 +63,8 @@ started=$(ticks_of started)
 ended=$(ticks_of finished)
 [ $((ended - started)) -ge 5 ] || fail "the timer ticked only $((ended - started)) times during the load"
 
-import -window root -crop "${width}x${height}+${left}+${top}" +repage "$out/screen.png"
-"$program" reference "$out/picture.png" "$out/reference.png" || fail "cannot render the reference"
-/usr/bin/python3 "$compare" "$out/reference.png" "$out/screen.png" "$out/diff.png" ||
-  fail "the window's pixels differ from the headless rendering"
+"$program" reference "$out/picture.png" "$out/reference/loaded.png" || fail "cannot render the reference"
+grab_rect loaded "$left" "$top" "$width" "$height"
 
 quit_program
 echo "e2e async load: ${#percents[@]} progress events on the loop's thread, $((ended - started)) ticks during the load, the window matches the headless rendering"

@@ -52,6 +52,7 @@ registry="$XDG_CONFIG_HOME/pixolen/registry/HKEY_CURRENT_USER.reg"
 e2e_name="e2e $wm $scenario"
 # shellcheck source=../e2e_x.sh
 . "$here/../e2e_x.sh"
+e2e_masks=1
 start_xvfb 1024 768
 # The manager reads its own settings from the system's folders (openbox's mouse bindings).
 case $wm in
@@ -119,15 +120,6 @@ settle_click() {
   wait_until "the window manager to handle what came before" desktops_are "$wanted"
   sync_program
 }
-# grab NAME X Y W H: that part of the screen into screen/NAME.png, compared with reference/NAME.png.
-same() {
-  import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/screen/$1.png"
-  local mask=()
-  [ -e "$out/reference/$1.mask.png" ] && mask=("$out/reference/$1.mask.png")
-  /usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$1.png" "$out/screen/$1.png" \
-    "$out/screen/$1-diff.png" "${mask[@]}" >"$out/screen/$1.txt"
-}
-grab() { same "$@" || fail "the screen differs from the headless rendering at $1: $(cat "$out/screen/$1.txt")"; }
 # The stored placement: State Left Top Width Height.
 stored() {
   /usr/bin/python3 - "$registry" <<'PY'
@@ -228,19 +220,19 @@ window_scenario() {
   dx=$((x - ref_left))
   dy=$((y - ref_top))
   echo "e2e $wm: decorated (frame $extents), client area at $x,$y"
-  grab start "$x" "$y" 608 428
+  grab_rect start "$x" "$y" 608 428
   xdotool mousemove $((x + 300)) $((y + 150)) click 3
   read -r mx my mw mh <"$out/reference/menu.rect"
   wait_until "the context menu where the headless one is, relative to the client area" \
-    same menu $((mx + dx)) $((my + dy)) "$mw" "$mh"
+    rect_equals menu $((mx + dx)) $((my + dy)) "$mw" "$mh"
   xdotool mousemove $((x + 100)) $((y + 100)) click 1
   xdotool mousemove 1020 764
   sync_program
-  grab closed "$x" "$y" 608 428
+  grab_rect closed "$x" "$y" 608 428
   xdotool mousemove $((x + 251)) $((y + 402))
   read -r hx hy hw hh <"$out/reference/hint.rect"
   wait_until "the Prev button's hint where the headless one is, relative to the client area" \
-    same hint $((hx + dx)) $((hy + dy)) "$hw" "$hh"
+    rect_equals hint $((hx + dx)) $((hy + dy)) "$hw" "$hh"
   xdotool mousemove 1020 764
   echo "e2e $wm: the client area, the context menu and a hint equal the headless rendering"
 
@@ -250,7 +242,7 @@ window_scenario() {
   mkdir -p "$out/reference-maximized"
   "$program" reference "$out/maximized.txt" "$out/reference-maximized" "$samples/a.png"
   cp "$out/reference-maximized/maximized.png" "$out/reference/maximized.png"
-  grab maximized "$max_x" "$max_y" "$max_w" "$max_h"
+  grab_rect maximized "$max_x" "$max_y" "$max_w" "$max_h"
   echo "e2e $wm: maximized by the manager to $max_w x $max_h, laid out as the headless view at that size"
 
   xdotool mousemove $((max_x + 200)) $((max_y - frame_top / 2)) click --repeat 2 --delay 80 1
@@ -261,7 +253,7 @@ window_scenario() {
   xdotool mousemove 1020 764
   read -r rx ry _ _ < <(client_rect "$window")
   [ "$rx $ry" = "$x $y" ] || fail "restored at $rx,$ry, not $x,$y"
-  grab start "$x" "$y" 608 428
+  grab_rect start "$x" "$y" 608 428
   echo "e2e $wm: a double click on the title bar restored it in place"
 }
 
@@ -351,7 +343,7 @@ dialogs_scenario() {
     read -r _ _ rw rh <"$out/reference/$1.rect"
     read -r dx dy dw dh < <(client_rect "$dialog")
     [ "$dw $dh" = "$rw $rh" ] || fail "the $1 dialog's client area is $dw x $dh, headless $rw x $rh"
-    wait_until "the $1 dialog as the headless one" same "$1" "$dx" "$dy" "$rw" "$rh"
+    wait_until "the $1 dialog as the headless one" rect_equals "$1" "$dx" "$dy" "$rw" "$rh"
     import -window root "$out/screen/$1-frame.png"
     # Functions: move only; decorations: border and title.
     local hints actions action
@@ -388,7 +380,7 @@ dialogs_scenario() {
   xdotool mousemove $((x + 165)) $((y + 401)) click 1
   modal_dialog options
   xdotool key Down
-  wait_until "a key to reach the options dialog" same optionskey "$dx" "$dy" "$rw" "$rh"
+  wait_until "a key to reach the options dialog" rect_equals optionskey "$dx" "$dy" "$rw" "$rh"
   xdotool mousemove $((dx + 78)) $((dy + 287)) click 1
   dialog_done options
 
@@ -399,7 +391,7 @@ dialogs_scenario() {
   press_until_gone '^Save as JPEG Image$' Return
   modal_dialog jpegdialog
   xdotool key Tab Down
-  wait_until "the keys to reach the JPEG options dialog" same jpegkey "$dx" "$dy" "$rw" "$rh"
+  wait_until "the keys to reach the JPEG options dialog" rect_equals jpegkey "$dx" "$dy" "$rw" "$rh"
   xdotool mousemove $((dx + 136)) $((dy + 196)) click 1
   dialog_done jpegdialog
   [ -s "$samples/out.jpg" ] || fail "the JPEG options dialog's Ok saved nothing"

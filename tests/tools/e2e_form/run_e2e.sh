@@ -8,7 +8,6 @@ set -euo pipefail
 program=$1
 actions=$2
 out=$3
-here="$(cd "$(dirname "$0")" && pwd)"
 
 rm -rf "$out"
 mkdir -p "$out/reference" "$out/screen"
@@ -32,12 +31,6 @@ form_active() {
 }
 wait_until "the form to become active" form_active
 
-grab() {  # NAME X Y W H: the screen's rectangle as NAME.png
-  import -window root -crop "$4x$5+$2+$3" +repage "$out/screen/$1.png"
-  /usr/bin/python3 "$here/compare.py" "$out/reference/$1.png" "$out/screen/$1.png" "$out/screen/$1-diff.png" ||
-    fail "the window's pixels differ from the headless rendering"
-}
-
 while IFS= read -r line; do
   line=${line%%#*}
   read -r verb a b c <<<"$line" || true
@@ -45,7 +38,7 @@ while IFS= read -r line; do
   case $verb in
     grab | grabpopup)
       read -r gx gy gw gh <"$out/reference/$a.rect"
-      grab "$a" "$gx" "$gy" "$gw" "$gh"
+      grab_rect "$a" "$gx" "$gy" "$gw" "$gh"
       ;;
     dialog)
       # The dialog closes when GTK has handled the key: until then it takes the pointer.

@@ -73,9 +73,7 @@ shows_file() {
 # answered (a hint after its pause), so the grab is taken until it does.
 grab_equals() {
   sync_program
-  import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/screen/$1.png"
-  why=$(/usr/bin/python3 "$here/../e2e_form/compare.py" "$out/reference/$1.png" "$out/screen/$1.png" \
-    "$out/screen/$1-diff.png" 2>&1) || return 1
+  rect_equals "$@" || return 1
   why="the state is '$(last_state)', headless '$(cat "$out/reference/$1.state")'"
   [ "$(last_state)" = "$(cat "$out/reference/$1.state")" ]
 }
