@@ -5,6 +5,7 @@
 // pxdecode IN -o OUT.EXT: loads IN, then saves it through the IO component's SaveToFile, the
 // format chosen by OUT's extension as the program chooses it, and adds " saved=1" to the line
 // (" saved=0" when the save set the aborting flag or raised).
+// pxdecode --help (or -h): prints the usage and exits 0.
 #include <png.h>
 
 #include <cstdio>
@@ -75,12 +76,23 @@ bool SaveThroughEngine(TMxOrvkCoreMK& Io, const char* Path) {
   return Io.Aborting() == 0;
 }
 
+constexpr const char* Usage =
+    "usage: pxdecode IN [OUT.png]\n"
+    "       pxdecode IN -o OUT.EXT\n"
+    "Loads IN through the engine and prints WIDTHxHEIGHT PIXELFORMAT aborting=N; with OUT.png,\n"
+    "writes what was loaded as an 8-bit RGB(A) PNG; with -o, saves it as OUT.EXT's format and\n"
+    "adds saved=1 or saved=0.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
   const bool save = argc == 4 && std::strcmp(argv[2], "-o") == 0;
   if (argc < 2 || argc > 4 || (argc == 4 && !save)) {
-    std::fprintf(stderr, "usage: pxdecode IN [OUT.png]\n       pxdecode IN -o OUT.EXT\n");
+    std::fputs(Usage, stderr);
     return 2;
   }
   InitializeEngine();
