@@ -66,7 +66,7 @@ struct THtmlRenderResult {
   std::string Anchor;       // target of the anchor under the point (set only when one is found)
   std::string PlainText;    // the runs without tags (hidden ones too), entities replaced, "\r" for BR
   std::string FocusAnchor;  // target of anchor FocusLink
-  int Width = 0;            // the widest line plus 2
+  int Width = 0;            // 2 past the last line that was wider than Width so far
   int Height = 0;           // all lines; TextHeight("gh") for an empty text
   int LinkCount = 0;        // anchors met
   int MouseLink = -1;       // number (from 1) of the anchor under the point
