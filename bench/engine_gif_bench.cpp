@@ -3,6 +3,10 @@
 // reads, decodes and composes them all, alternately in one loop; "ratio" is ours over
 // ImageMagick's fastest time. The animation: a full first frame, then 99 frames of 320 x 240
 // moving over it with a transparent index and disposals 1, 2 and 3 in turn.
+// SaveGif of a 3000 x 3000 24-bit picture of 255 colours with 95 % of its pixels hidden (alpha
+// 0, holding a colour none of the shown ones has) beside the same colours with nothing hidden
+// (no alpha channel), alternately in one loop; "ratio" is the hidden picture's fastest time over
+// the opaque one's: a hidden pixel costs no more than a shown one.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <unistd.h>
@@ -15,7 +19,9 @@
 #include "bench/PeerComparison.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
+#include "engine/formats/gif/GifWriter.h"
 #include "engine/io/CoreMK.h"
+#include "engine/metadata/IOParams.h"
 
 namespace {
 
@@ -80,7 +86,43 @@ void ComposeAllFrames(benchmark::State& State) {
   std::remove(path);
 }
 
+constexpr int SaveSide = 3000;
+
+// Pixel (X, Y)'s colour, one of 255 (red 0 to 254), and whether it is hidden (19 in 20 are).
+TRGB ShownColour(int X, int Y) {
+  const int i = (X / 3 + Y) % 255;
+  return MakeRGB(Byte(i), Byte(255 - i), Byte(i * 7));
+}
+bool Hidden(int X, int Y) { return (X * 31 + Y * 17) % 20 != 0; }
+
+void SaveHiddenPixels(benchmark::State& State) {
+  TMXORVBitmap hidden(SaveSide, SaveSide, ie24RGB), opaque(SaveSide, SaveSide, ie24RGB);
+  TMXORVBitmap& alpha = *hidden.GetAlphaChannel();
+  for (int y = 0; y < SaveSide; ++y) {
+    TRGB* shown = reinterpret_cast<TRGB*>(opaque.Scanline(y));
+    TRGB* masked = reinterpret_cast<TRGB*>(hidden.Scanline(y));
+    Byte* a = alpha.Scanline(y);
+    for (int x = 0; x < SaveSide; ++x) {
+      shown[x] = ShownColour(x, y);
+      masked[x] = Hidden(x, y) ? MakeRGB(255, 255, 255) : shown[x];
+      a[x] = Hidden(x, y) ? 0 : 255;
+    }
+  }
+  TMemoryStream out;
+  auto save = [&out](TMXORVBitmap& Picture) {
+    out.SetPosition(0);
+    TIOParamsVals params(nullptr);
+    TAbortingByte aborting{0};
+    TMXORVProgressRec progress;
+    progress.Aborting = &aborting;
+    SaveGif(out, Picture, params, progress);
+    if (aborting) std::abort();
+  };
+  CompareWithPeer(State, "opaque_ms", [&] { save(hidden); }, [&] { save(opaque); });
+}
+
 }  // namespace
 
 BENCHMARK(ComposeAllFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SaveHiddenPixels)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

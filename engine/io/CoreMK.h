@@ -163,10 +163,9 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // mode 0 as Pascal source (a byte array named after the file), 1 as the lines of a C array
   // initializer after a "// Size=" comment, 2 as Base64 in lines of 76; mode 3 draws an
   // ie24RGB target as characters, one a pixel, darkest "W" to white " ". The picture is
-  // encoded first: when that fails or gives no bytes, Aborting is set and no file is written.
-  // Mode 3 of a target that is not ie24RGB writes an empty file. FileName becomes Name (not
-  // for that empty file); other modes do nothing. The file replaces an existing one only once
-  // it is whole.
+  // encoded first: when that fails or gives no bytes, Aborting is set and no file is written,
+  // as for mode 3 without a target or of one that is not ie24RGB. FileName becomes Name; other
+  // modes do nothing. The file replaces an existing one only once it is whole.
   virtual void SaveToText(const std::string& Name, TMXORVFileType FileType, Integer Mode);
 
   // ---- acquisition and dialog hooks (nothing in this system acquires images) ----

@@ -92,11 +92,16 @@ void TMxOrvkCoreMK::SaveToText(const std::string& Name, TMXORVFileType FileType,
   // The picture is read on this thread: a worker may be writing it.
   WaitForIOThreads(false);
   if (Mode == 3) {
+    // Only a 24-bit picture is drawn; for any other an existing file stays as it was.
+    if (!BitmapReady({ie24RGB})) {
+      aborting_ = 1;
+      return;
+    }
+    aborting_ = 0;
     TReplacingFileStream file(Name);
-    const bool ready = BitmapReady({ie24RGB});
-    if (ready) WritePicture(file, *bitmap_);
+    WritePicture(file, *bitmap_);
     file.Commit();
-    if (ready) params_->FileName = Name;
+    params_->FileName = Name;
     return;
   }
   TMemoryStream encoded;

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """tests/runner/within_deadlines.sh: a command passes its status through, and one still running
-after five deadlines is stopped with what it started, and fails naming the limit."""
+after five deadlines (whole or with a fraction) is stopped with what it started, and fails naming
+the limit; one that ignores the signal is killed ten seconds later and says so; a deadline that
+is no number of seconds is refused."""
 import os
 import subprocess
 import time
@@ -25,21 +27,45 @@ class WithinDeadlines(unittest.TestCase):
                              timeout=DEADLINE)
         self.assertEqual((run.returncode, run.stdout, run.stderr), (3, "out\n", ""))
 
-    def test_a_command_past_five_deadlines_is_stopped_with_its_children(self):
-        # A deadline of one second: the limit is five.
-        env = dict(os.environ, PIXOLEN_TEST_DEADLINE="1")
+    def run_past_the_limit(self, deadline, command):
+        """Runs COMMAND, which prints the id of a child it waits for, under DEADLINE; checks the child
+        is gone and gives the run and the seconds it took."""
+        env = dict(os.environ, PIXOLEN_TEST_DEADLINE=deadline)
         started = time.monotonic()
-        run = subprocess.run([str(SCRIPT), "sh", "-c", "sleep 600 & echo $!; wait"], capture_output=True,
-                             text=True, env=env, timeout=DEADLINE + 20)
-        self.assertGreaterEqual(time.monotonic() - started, 5)
-        self.assertEqual(run.returncode, 124, run.stderr)
-        self.assertIn("sh: still running after 5 s, five deadlines of 1 s: stopped", run.stderr)
+        run = subprocess.run([str(SCRIPT), "sh", "-c", command], capture_output=True, text=True, env=env,
+                             timeout=DEADLINE + 30)
+        took = time.monotonic() - started
         child = int(run.stdout)
         end = time.monotonic() + DEADLINE
         while alive(child) and time.monotonic() < end:
             time.sleep(0.05)
         self.assertFalse(alive(child), "the command's own child still runs")
+        return run, took
 
+    def test_a_command_past_five_deadlines_is_stopped_with_its_children(self):
+        # Deadlines of one second and of half a second, written both ways: limits of 5 and 2.5 s.
+        for deadline, limit in (("1", "5"), ("0.5", "2.5"), (".5", "2.5")):
+            with self.subTest(deadline=deadline):
+                run, took = self.run_past_the_limit(deadline, "sleep 600 & echo $!; wait")
+                self.assertGreaterEqual(took, float(limit))
+                self.assertEqual(run.returncode, 124, run.stderr)
+                self.assertIn(f"sh: still running after {limit} s, five deadlines of {deadline} s: stopped",
+                              run.stderr)
+
+    def test_a_command_that_ignores_the_signal_is_killed_ten_seconds_later(self):
+        run, took = self.run_past_the_limit("0.2", "trap '' TERM; sleep 600 & echo $!; wait")
+        self.assertGreaterEqual(took, 11)
+        self.assertEqual(run.returncode, 137, run.stderr)
+        self.assertIn("sh: still running after 1 s, five deadlines of 0.2 s, and 10 s after being told to stop: killed",
+                      run.stderr)
+
+    def test_a_deadline_that_is_no_number_of_seconds_is_refused(self):
+        for deadline in ("0", "-1", "soon"):
+            with self.subTest(deadline=deadline):
+                run = subprocess.run([str(SCRIPT), "sh", "-c", "echo ran"], capture_output=True, text=True,
+                                     env=dict(os.environ, PIXOLEN_TEST_DEADLINE=deadline), timeout=DEADLINE)
+                self.assertEqual((run.returncode, run.stdout), (2, ""))
+                self.assertIn(f"PIXOLEN_TEST_DEADLINE={deadline} is not a number of seconds above 0", run.stderr)
 
 if __name__ == "__main__":
     unittest.main()

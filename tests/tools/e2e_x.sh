@@ -179,6 +179,15 @@ play_input() {
   esac
 }
 
+# grab_screen NAME [OPTION...]: the screen, through import with OPTIONs, into $out/screen/NAME.png;
+# false, with import's words in $why, when the grab failed: the file may then be an earlier one's.
+# (A wait's condition runs without the ERR trap, so the failure must be checked here.)
+grab_screen() {
+  local name=$1
+  shift
+  why=$(import -window root "$@" "$out/screen/$name.png" 2>&1) || { why="the grab failed: $why" && return 1; }
+}
+
 # rect_equals NAME X Y W H: that part of the screen into $out/screen/NAME.png, compared with
 # $out/reference/NAME.png; what differs in $why. Under a window manager that may shade what lies
 # beside a shaped window (e2e_masks=1), only where $out/reference/NAME.mask.png, when there is
@@ -186,7 +195,7 @@ play_input() {
 e2e_compare="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/e2e_form/compare.py"
 e2e_masks=0
 rect_equals() {
-  import -window root -crop "${4}x${5}+${2}+${3}" +repage "$out/screen/$1.png"
+  grab_screen "$1" -crop "${4}x${5}+${2}+${3}" +repage || return 1
   local mask=()
   [ "$e2e_masks" = 1 ] && [ -e "$out/reference/$1.mask.png" ] && mask=("$out/reference/$1.mask.png")
   /usr/bin/python3 "$e2e_compare" "$out/reference/$1.png" "$out/screen/$1.png" "$out/screen/$1-diff.png" \
@@ -201,7 +210,7 @@ grab_rect() { wait_until "the screen to equal the headless rendering at $1" rect
 # The X server may present a new window's shape or contents a moment after the program has
 # answered, so a differing grab is taken again until the deadline before it counts.
 grab_root_equals() {
-  import -window root "$out/screen/$1.png"
+  grab_screen "$1" || return 1
   screen_equals_reference "$1"
 }
 compare_screen() { wait_until "the screen to equal the headless rendering at $1" grab_root_equals "$1"; }

@@ -134,9 +134,22 @@ TGifPlan MakePlan(TMXORVBitmap& Bitmap, TRGB TransparentColor) {
   return plan;
 }
 
+// The quantizer's indices of a row's shown pixels, run by run. Hidden pixels take the transparent
+// index without a lookup: their colours are not in the table, where a lookup is a search.
+void MapShown(TMXORVQuantizer& Quantizer, const Byte* Row, const Byte* Alpha, Integer Width,
+              GifPixelType Transparent, GifPixelType* Line) {
+  for (Integer x = 0; x < Width;) {
+    for (; x < Width && Alpha[x] < Opaque; ++x) Line[x] = Transparent;
+    const Integer start = x;
+    while (x < Width && Alpha[x] >= Opaque) ++x;
+    Quantizer.MapRow(Row + std::size_t(start) * 3, Line + start, x - start);
+  }
+}
+
 void MapRow(TGifPlan& Plan, TMXORVBitmap& Bitmap, Integer Y, GifPixelType* Line) {
   const Integer width = Plan.Work->Width();
   const Byte* row = Plan.Work->Scanline(Y);
+  const Byte* alpha = Plan.Transparent >= 0 ? AlphaRow(Bitmap, Y) : nullptr;
   switch (Plan.Kind) {
     case TRowKind::Bits:
       for (Integer x = 0; x < width; ++x) Line[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
@@ -145,11 +158,12 @@ void MapRow(TGifPlan& Plan, TMXORVBitmap& Bitmap, Integer Y, GifPixelType* Line)
       std::copy_n(row, width, Line);
       break;
     case TRowKind::Quantized:
-      Plan.Quantizer->MapRow(row, Line, width);
-      break;
+      if (alpha)
+        MapShown(*Plan.Quantizer, row, alpha, width, GifPixelType(Plan.Transparent), Line);
+      else
+        Plan.Quantizer->MapRow(row, Line, width);
+      return;
   }
-  if (Plan.Transparent < 0) return;
-  const Byte* alpha = AlphaRow(Bitmap, Y);
   if (!alpha) return;
   for (Integer x = 0; x < width; ++x)
     if (alpha[x] < Opaque) Line[x] = GifPixelType(Plan.Transparent);

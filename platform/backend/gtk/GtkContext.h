@@ -63,7 +63,8 @@ struct TGtkContext {
   bool WindowManaged() const;
 };
 
-// Brings the window forward and gives it the keys, stamped with the time of the user's last input.
+// Brings the window forward and gives it the keys, stamped with the time of the input event being
+// handled or, outside one, with the X server's time of the request.
 void PresentWindow(GtkWidget* window);
 // Moves and sizes the window so its client area is `client` (screen pixels).
 void ApplyGeometry(TGtkWindow& w, const TRect& client);

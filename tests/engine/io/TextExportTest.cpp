@@ -1,7 +1,8 @@
 // The IO component's text export, read back by the tools it is written for: Pascal source
 // compiled by Free Pascal and C lines compiled inside an array initializer by gcc, each program
 // printing the bytes it holds; Base64 through base64 -d; the character picture of a small
-// picture; the exact text of three bytes; names no identifier can hold; an encoding that fails.
+// picture; the exact text of three bytes; names no identifier can hold; an encoding that fails,
+// and a character picture of a target that has no 24-bit picture.
 // Then the log's lines.
 #include <gtest/gtest.h>
 
@@ -245,13 +246,35 @@ TEST(TextExport, CharacterPictureOfASmallPicture) {
             "WW@#*+:.,  \n"
             "@.WWWWWWWWW\n");
   EXPECT_EQ(io.Params().FileName, dir.File("pic.txt"));
+}
 
-  // A picture of another format: the file is made empty, the name not taken.
-  io.Bitmap()->Allocate(4, 4, ie8g);
-  io.Params().FileName.clear();
-  io.SaveToText(dir.File("gray.txt"), ioUnknown, 3);
-  EXPECT_EQ(Text(dir.File("gray.txt")), "");
-  EXPECT_EQ(io.Params().FileName, "");
+// Mode 3 of a picture that is not 24-bit, or of none, writes no file (an old one stays) and
+// leaves Aborting; a character picture drawn after that clears it.
+TEST(TextExport, NoCharacterPictureOfAnotherFormatOrOfNone) {
+  TempDir dir;
+  const std::string path = dir.File("old.txt");
+  TMXORVBitmap grey(4, 4, ie8g), colour(2, 1, ie24RGB);
+  colour.Fill(0);
+  const struct {
+    const char* Name;
+    TMXORVBitmap* Picture;
+  } cases[] = {{"a grey picture", &grey}, {"no picture", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFileBytes(path, {'o', 'l', 'd'});
+    TMxOrvkCoreMK io(nullptr);
+    io.UseBitmap(c.Picture);
+    io.Params().FileName = "before";
+    io.SaveToText(path, ioUnknown, 3);
+    EXPECT_EQ(io.Aborting(), 1);
+    EXPECT_EQ(Text(path), "old");
+    EXPECT_EQ(io.Params().FileName, "before");
+
+    io.UseBitmap(&colour);
+    io.SaveToText(path, ioUnknown, 3);
+    EXPECT_EQ(io.Aborting(), 0);
+    EXPECT_EQ(Text(path), "WW\n");
+  }
 }
 
 TEST(TextExport, AFileThatCannotBeMadeRaises) {
