@@ -87,16 +87,8 @@ chooser_ready() {
 
 # message_box_shows / message_box_gone: the program answers "messagebox" with the newest message
 # box it shows, or none.
-boxes=0
-message_box_answered() { [ "$(grep -c '^messagebox ' "$out/program.log")" -ge "$boxes" ]; }
-last_message_box() { grep '^messagebox ' "$out/program.log" | tail -n1; }
-ask_message_box() {
-  send_command messagebox
-  boxes=$((boxes + 1))
-  wait_until "the program to answer about its message boxes" message_box_answered
-}
-message_box_shows() { ask_message_box && [ "$(last_message_box)" != "messagebox none" ]; }
-message_box_gone() { ask_message_box && [ "$(last_message_box)" = "messagebox none" ]; }
+message_box_shows() { ask_program messagebox && [ "$answer" != "messagebox none" ]; }
+message_box_gone() { ask_program messagebox && [ "$answer" = "messagebox none" ]; }
 
 wait_until "the window" xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' >/dev/null
 window=$(xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' | head -n1)
@@ -151,9 +143,9 @@ while IFS= read -r line; do
       ;;
     box)
       wait_until "the message box" message_box_shows
-      box_window=$(last_message_box | sed 's/^messagebox window=\([^ ]*\) .*/\1/')
+      box_window=$(sed 's/^messagebox window=\([^ ]*\) .*/\1/' <<<"$answer")
       import -window "$box_window" "$out/screen/$a.png"
-      box_text=$(last_message_box | sed 's/^messagebox window=[^ ]* text=//')
+      box_text=$(sed 's/^messagebox window=[^ ]* text=//' <<<"$answer")
       [ "$box_text" = "$(cat "$out/reference/$a.txt")" ] ||
         fail "the box says '$box_text', headless '$(cat "$out/reference/$a.txt")'"
       xdotool key Return
