@@ -9,6 +9,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -29,6 +30,10 @@ void Tmainvwer::btjpgClick(TObject*) {
   StopSlideshow();
   if (!ImageShown) return;
   if (!dlgsadi->Execute()) return;
+  // The export would lose the picture it was made from: the file on screen is refused by any of
+  // its names, before the options dialog shows.
+  if (SameFile(dlgsadi->FileName(), shownFile_))
+    throw Exception(Format("Cannot save \"%s\": it is the picture on screen.", dlgsadi->FileName()));
   fexptjpg->ShowModal();
 }
 

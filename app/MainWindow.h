@@ -142,6 +142,8 @@ class Tmainvwer : public TForm {
   void btrotrightClick(TObject* Sender);
   void Exit1Click(TObject* Sender);
   // Save as JPG: the Save dialog, then the JPEG options dialog, whose Ok saves (JpegExport.cpp).
+  // The picture on screen, by any of its names, is refused with an error before the options
+  // dialog shows.
   void btjpgClick(TObject* Sender);
   // Saves the shown picture to the Save dialog's file with these options (colour space by
   // cbbCS's index: 0 RGB, 1 grey, 2 CMYK; another index keeps the one set before). A save that

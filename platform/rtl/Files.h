@@ -14,6 +14,9 @@ bool RemoveDir(const std::string& name);
 bool DeleteFile(const std::string& name);
 bool RenameFile(const std::string& oldName, const std::string& newName);
 std::int64_t FileSizeOf(const std::string& name);  // -1 when absent
+// True when both names are there and name one file (the same device and inode), through
+// symbolic links, hard links or any spelling of the path.
+bool SameFile(const std::string& a, const std::string& b);
 
 std::string ExtractFilePath(const std::string& name);  // "a/b/c.png" -> "a/b/"
 std::string ExtractFileDir(const std::string& name);   // "a/b/c.png" -> "a/b"

@@ -47,6 +47,27 @@ std::string FollowLinks(const std::string& FileName) {
 // all a full disk, fails the save and leaves the old file as it was.
 bool RefusedHere(int Error) { return Error == EACCES || Error == EPERM; }
 
+// How a file system without unnamed files refuses O_TMPFILE (EISDIR: a kernel that predates it).
+bool NoUnnamedFiles(int Error) { return Error == EOPNOTSUPP || Error == EISDIR || Error == EINVAL; }
+
+// Runs Make on fresh temporary names in Folder until one is not taken; that name, or "" with
+// errno set when Make fails for another reason or no free name is found.
+template <typename TMake>
+std::string WithFreshName(const std::string& Folder, TMake Make) {
+  static std::atomic<std::uint32_t> counter{0};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  const std::uint64_t seed = std::uint64_t(::getpid()) << 32 ^
+                             std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t v = seed + 0x9E3779B97F4A7C15ull * (counter++ + 1);
+    std::string name = Folder + ".pixolen-";
+    for (int i = 0; i < 8; ++i, v /= 36) name += kDigits[v % 36];
+    if (Make(name)) return name;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
 }  // namespace
 
 TReplacingFileStream::TReplacingFileStream(const std::string& FileName)
@@ -67,30 +88,27 @@ TReplacingFileStream::TReplacingFileStream(const std::string& FileName)
   // Other names of the same file would keep the old contents after a rename.
   if (exists && old.st_nlink > 1) {
     handle_ = target_;
+    inPlace_ = true;
     return;
   }
   const int error = OpenTemporary(exists ? &old : nullptr) ? 0 : errno;
   if (handle_ >= 0) return;
   if (!exists || !RefusedHere(error)) CreateError(fileName_, error);
   handle_ = target_;
+  inPlace_ = true;
 }
 
 bool TReplacingFileStream::OpenTemporary(const struct stat* Old) {
-  static std::atomic<std::uint32_t> counter{0};
   const std::string folder = ExtractFilePath(targetName_);
-  const std::uint64_t seed = std::uint64_t(::getpid()) << 32 ^
-                             std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    std::uint64_t v = seed + 0x9E3779B97F4A7C15ull * (counter++ + 1);
-    std::string name = folder + ".pixolen-";
-    for (int i = 0; i < 8; ++i, v /= 36) name += kDigits[v % 36];
-    // A new file is made as a plain write makes it; a replacement stays private until it has
-    // the old file's owner and mode.
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Old ? 0600 : 0666);
-    if (fd >= 0) tempName_ = name;
-    else if (errno != EEXIST) return false;
+  // A new file is made as a plain write makes it; a replacement stays private until it has
+  // the old file's owner and mode.
+  const mode_t mode = Old ? 0600 : 0666;
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd < 0 && NoUnnamedFiles(errno)) {
+    tempName_ = WithFreshName(folder, [&](const std::string& name) {
+      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      return fd >= 0;
+    });
   }
   if (fd < 0) return false;
   if (Old) {
@@ -100,7 +118,7 @@ bool TReplacingFileStream::OpenTemporary(const struct stat* Old) {
     if ((!owned && ::fchown(fd, Old->st_uid, Old->st_gid) != 0) || ::fchmod(fd, Old->st_mode & 07777) != 0) {
       const int error = errno;
       ::close(fd);
-      ::unlink(tempName_.c_str());
+      if (!tempName_.empty()) ::unlink(tempName_.c_str());
       tempName_.clear();
       errno = error;
       return false;
@@ -108,6 +126,15 @@ bool TReplacingFileStream::OpenTemporary(const struct stat* Old) {
   }
   handle_ = fd;
   return true;
+}
+
+bool TReplacingFileStream::NameTemporary() {
+  // A link cannot replace a name: the file gets a fresh one, which the rename puts over the target.
+  const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+  tempName_ = WithFreshName(ExtractFilePath(targetName_), [&](const std::string& name) {
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  });
+  return !tempName_.empty();
 }
 
 TReplacingFileStream::~TReplacingFileStream() {
@@ -136,6 +163,7 @@ void TReplacingFileStream::Commit() {
   if (InPlace()) TruncateTarget();
   if (::fsync(handle_) != 0) error = errno;
   if (!InPlace()) {
+    if (!error && tempName_.empty() && !NameTemporary()) error = errno;
     if (::close(handle_) != 0 && !error) error = errno;
     handle_ = -1;
     if (!error && ::rename(tempName_.c_str(), targetName_.c_str()) != 0) error = errno;

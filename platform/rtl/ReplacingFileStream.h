@@ -1,6 +1,10 @@
 // Saving over a file the way desktop toolkits replace one: the new contents go to a temporary
 // file beside the target, which is renamed over it only when the writer says the result is
 // complete, so a save that fails halfway leaves the old file as it was and no partial file.
+// The temporary file has no name until then (O_TMPFILE), so a save abandoned in any way, the
+// program killed among them, leaves nothing behind; at Commit it is linked under a fresh name
+// and that name renamed over the target. Where the file system has no unnamed files, the
+// temporary file is named from the start and removed when the save is abandoned.
 // Where a plain write would behave differently, the plain write wins:
 // - a symbolic link is followed (through any chain of links) and the file it names replaced,
 //   so the link stays a link; a dangling link gets the file it names;
@@ -14,6 +18,9 @@
 // A disk without room for the new file beside the old one fails the save: the temporary file
 // goes and the old file stays as it was.
 // The temporary name is short (".pixolen-" and eight characters), so any valid name saves.
+// A named temporary file is left behind only when the program ends without unwinding while it
+// has that name: from its opening on where the file system has no unnamed files, else between
+// the link and the rename at Commit.
 #pragma once
 
 #include <string>
@@ -24,7 +31,7 @@ class TReplacingFileStream : public THandleStream {
  public:
   // Raises EFCreateError 'Cannot create file "%s". %s' naming FileName with the system's reason.
   explicit TReplacingFileStream(const std::string& FileName);
-  // Without Commit a temporary file is removed; a file written in place keeps what was written.
+  // Without Commit the temporary file goes; a file written in place keeps what was written.
   ~TReplacingFileStream() override;
   TReplacingFileStream(const TReplacingFileStream&) = delete;
   TReplacingFileStream& operator=(const TReplacingFileStream&) = delete;
@@ -36,20 +43,22 @@ class TReplacingFileStream : public THandleStream {
   const std::string& FileName() const { return fileName_; }
   // The file replaced: FileName with its symbolic links followed.
   const std::string& TargetName() const { return targetName_; }
-  // Empty while writing in place.
-  const std::string& TempName() const { return tempName_; }
-  bool InPlace() const { return tempName_.empty(); }
+  bool InPlace() const { return inPlace_; }
 
  private:
-  // Opens a new temporary file in the target's folder with the target's mode, owner and group;
-  // false (nothing left behind) when one cannot be had with them.
+  // Opens a new temporary file in the target's folder with the target's mode, owner and group,
+  // unnamed where the file system allows; false (nothing left behind) when one cannot be had
+  // with them.
   bool OpenTemporary(const struct stat* Old);
+  // Gives the unnamed temporary file a fresh name beside the target; false with errno set.
+  bool NameTemporary();
   void TruncateTarget();
 
   std::string fileName_;
   std::string targetName_;
-  std::string tempName_;
+  std::string tempName_;  // the temporary file's name while it has one
   int target_ = -1;  // the existing target, open for writing; -1 for a new file
+  bool inPlace_ = false;
   bool truncated_ = false;
   bool committed_ = false;
 };

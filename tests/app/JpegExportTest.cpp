@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstddef>
 
@@ -309,6 +310,53 @@ TEST_F(TJpegExportTest, ARotatedPictureIsSavedAsShownAndAPsdAsItsMergedImage) {
   EXPECT_TRUE(Near(image.Pixel(100, 100), 0xF0E68C, 4));
   EXPECT_TRUE(Near(image.Pixel(700, 500), 0x6A3D9A, 4));
   EXPECT_EQ(Errors(), "");
+}
+
+// The picture on screen is never written over: by its own name, through a symbolic or hard
+// link or another spelling of its path, Save as JPG says so in a box before the options dialog,
+// and the folder stays as it was. Any other name, also of a picture in the folder, is saved.
+TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedByAnyOfItsNames) {
+  const std::string folder = ThreePictures();
+  ASSERT_EQ(::symlink("a.png", (folder + "link.png").c_str()), 0);
+  ASSERT_EQ(::symlink(folder.c_str(), sandbox_.Path("same").c_str()), 0);
+  ASSERT_EQ(::link((folder + "a.png").c_str(), (folder + "hard.png").c_str()), 0);
+  const std::vector<Byte> png = ReadFileBytes(folder + "a.png"), psd = ReadFileBytes(folder + "B.psd");
+  const auto listing = [&] {
+    std::set<std::string> names;
+    for (const TFolderEntry& e : ListFolder(folder)) names.insert(e.Name);
+    return names;
+  };
+  const std::set<std::string> before = listing();
+  Start({folder + "a.png"});
+  const auto refused = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::size_t errors = errors_.size();
+    Driver().Advance(1000);  // not a double click
+    // Without steps an options dialog that showed would stall the test.
+    ClickSave(name, {});
+    ASSERT_EQ(errors_.size(), errors + 1);
+    EXPECT_EQ(errors_.back(), "Cannot save \"" + name + "\": it is the picture on screen.");
+    EXPECT_TRUE(mainvwer->FHook->Active());
+  };
+  for (const std::string& name : {folder + "a.png", folder + "link.png", folder + "hard.png", folder + "./a.png",
+                                  folder + "../pictures//a.png", sandbox_.Path("same/a.png")})
+    refused(name);
+  EXPECT_EQ(ReadFileBytes(folder + "a.png"), png);
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(ShownWidth(), 1600);
+  // A layered PSD alike; the PNG it was shown after is now another file and takes the export.
+  Driver().Key(VK_RIGHT);
+  Settle();
+  ASSERT_EQ(ShownWidth(), 800);
+  refused(folder + "B.psd");
+  EXPECT_EQ(ReadFileBytes(folder + "B.psd"), psd);
+  Driver().Advance(1000);
+  Export(folder + "link.png", {});
+  TRefImage image;
+  TRefJpegInfo info;
+  Decode(folder + "a.png", image, info);
+  EXPECT_EQ(image.Width, 800);
+  EXPECT_EQ(errors_.size(), 7u) << Errors();
 }
 
 TEST_F(TJpegExportTest, SavingStopsTheSlideshowForGood) {

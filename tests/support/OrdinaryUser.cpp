@@ -3,14 +3,19 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -113,6 +118,29 @@ std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::f
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
       return std::string("unavailable: ") + std::strerror(errno);
+    return {};
+  };
+  return RunInChild(enter, Body);
+}
+
+std::string RunWithoutUnnamedFiles(const std::function<std::string()>& Body) {
+  auto enter = []() -> std::string {
+    // openat's flags (its third argument, whose low word comes first) holding O_TMPFILE's own
+    // bit; the C library opens every file through openat.
+    constexpr std::uint32_t kUnnamed = O_TMPFILE & ~O_DIRECTORY;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamed, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      return std::string("unavailable: ") + std::strerror(errno);
+    const int probe = ::open(".", O_TMPFILE | O_RDWR, 0600);
+    if (probe >= 0 || errno != EOPNOTSUPP) return "unavailable: the filter did not refuse an unnamed file";
     return {};
   };
   return RunInChild(enter, Body);

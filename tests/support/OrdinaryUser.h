@@ -28,6 +28,10 @@ std::string RunAsOrdinaryUser(const std::function<std::string()>& Body);
 // folder counts) when Files is not 0; "unavailable: ..." when it cannot be made.
 std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body,
                              long Files = 0);
+// The same where every open of an unnamed file (O_TMPFILE) is refused with EOPNOTSUPP, as on a
+// file system that has none (a seccomp filter on the child); "unavailable: ..." when the filter
+// cannot be set.
+std::string RunWithoutUnnamedFiles(const std::function<std::string()>& Body);
 
 // While it lives, the calling thread is refused what a file's mode refuses, also as root: root's
 // power to read, write and search past the mode (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is set

@@ -12,7 +12,7 @@ const std::map<std::string, std::size_t> kVerbs = {
     {"move", 2},    {"drag", 4},
     {"wheel", 3},   {"type", 1},      {"key", 1},   {"keypad", 1}, {"leave", 0},
     {"dialog", 1},  {"windowsize", 2}, {"settle", 0}, {"hold", 2},   {"wait", 1},   {"choose", 1},
-    {"save", 1},    {"clickwindow", 2}, {"hover", 2},
+    {"save", 1},    {"replace", 1}, {"box", 1},     {"clickwindow", 2}, {"hover", 2},
 };
 }  // namespace
 

@@ -29,6 +29,12 @@
 //                      the file NAME of the folder it shows
 //   save NAME          types NAME into the open Save chooser's name and confirms
 //                      it; the headless run saves NAME in its output folder
+//   replace NAME       the same for a file that is there, and Replace in the
+//                      chooser's question; the headless run names NAME in the
+//                      folder of the picture shown
+//   box NAME           the message box that shows: its text (NAME.txt) must be
+//                      the headless run's, its picture is kept as NAME.png under
+//                      X, and its default button closes it
 //   leave              the pointer leaves for the desktop
 //   hover X Y          the pointer rests there until the control's hint shows
 //   windowsize W H     the window's size set from outside (xdotool windowsize)

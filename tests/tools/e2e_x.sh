@@ -76,17 +76,21 @@ window_takes_keys() {
     [ "$(xprop -id "$window" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')" = "$(printf '0x%x' "$focus")" ]
 }
 
+# ask_program COMMAND: sends the program a command it answers with a line beginning with the
+# command's name, waits for that answer and keeps it in $answer.
+answers_of() { grep -c "^$1 " "$out/program.log" || true; }
+answered_beyond() { [ "$(answers_of "$1")" -gt "$2" ]; }
+ask_program() {
+  local before
+  before=$(answers_of "$1")
+  send_command "$1"
+  wait_until "the program to answer $1" answered_beyond "$1" "$before"
+  answer=$(grep "^$1 " "$out/program.log" | tail -n1)
+}
 # chooser_accepts: the program's file chooser takes a Return now (the viewer's end-to-end program
 # answers the command "chooser"): GTK enables a Save chooser's button a moment after a name is
 # typed into its empty name field, and loses a Return that comes before.
-choosers=0
-chooser_answered() { [ "$(grep -c '^chooser ' "$out/program.log")" -ge "$choosers" ]; }
-chooser_accepts() {
-  send_command chooser
-  choosers=$((choosers + 1))
-  wait_until "the program to answer about its file chooser" chooser_answered
-  [ "$(grep '^chooser ' "$out/program.log" | tail -n1)" = "chooser accepts=1" ]
-}
+chooser_accepts() { ask_program chooser && [ "$answer" = "chooser accepts=1" ]; }
 
 # Every program the program started (an opener) has ended.
 program_children_ended() { [ -z "$(cat /proc/"$program_pid"/task/*/children 2>/dev/null)" ]; }

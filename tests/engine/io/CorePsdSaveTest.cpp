@@ -524,7 +524,7 @@ TEST_F(ViewTest, TheMergedImageOfAPictureKeptInAFileIsDrawnToo) {
     EngineTempFolder = oldFolder;
     ASSERT_EQ(io.Aborting(), 0);
     EXPECT_GE(largest, 80 * 3 * 60);
-    EXPECT_TRUE(ListFolder(temporary.Path()).empty());
+    // The temporary files lose their names as they are made: the open ones are what is left.
     EXPECT_TRUE(OpenFilesIn(temporary.Path()).empty());
   }
   std::vector<std::vector<Byte>> merged;

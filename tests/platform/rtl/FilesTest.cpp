@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "platform/rtl/Files.h"
 #include "tests/support/OrdinaryUser.h"
@@ -113,6 +114,31 @@ TEST(Files, FoldersAndFiles) {
     EXPECT_EQ(GetTempDir(), "/var/tmp/");
   }
   EXPECT_EQ(ExtractFileName(ExecutableFileName()), "rtl_tests");
+}
+
+// One file by any of its names; two files of the same contents, or a name that is not there,
+// are not one.
+TEST(Files, SameFile) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileAtomically(dir.File("a.png"), "picture"));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("copy.png"), "picture"));
+  ASSERT_TRUE(CreateDir(dir.File("sub")));
+  ASSERT_EQ(::symlink("../a.png", dir.File("sub/link.png").c_str()), 0);
+  ASSERT_EQ(::link(dir.File("a.png").c_str(), dir.File("sub/hard.png").c_str()), 0);
+  const struct {
+    std::string Other;
+    bool Same;
+  } cases[] = {
+      {dir.File("a.png"), true},           {dir.File("sub/link.png"), true}, {dir.File("sub/hard.png"), true},
+      {dir.File("sub/../a.png"), true},    {dir.File(".//a.png"), true},     {dir.File("copy.png"), false},
+      {dir.File("missing.png"), false},    {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Other);
+    EXPECT_EQ(SameFile(dir.File("a.png"), c.Other), c.Same);
+    EXPECT_EQ(SameFile(c.Other, dir.File("a.png")), c.Same);
+  }
+  EXPECT_FALSE(SameFile(dir.File("missing.png"), dir.File("missing.png")));
 }
 
 TEST(Files, WriteFileAtomically) {

@@ -1,13 +1,17 @@
 // Saving over a file as a user would try it: links, read-only files, mode, owner and group,
-// hard links, folders that take no new file, long names and a disk without room for two
-// copies. Cases that only an ordinary user sees run as one (a throwaway user when the tests
-// run as root).
+// hard links, folders that take no new file, long names, a disk without room for two copies,
+// saves abandoned or killed halfway, and a file system without unnamed files. Cases that only
+// an ordinary user sees run as one (a throwaway user when the tests run as root).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -89,7 +93,7 @@ TEST(ReplacingFileStream, TheTargetChangesOnlyOnCommit) {
   {
     TReplacingFileStream file(target);
     file.WriteBuffer("new data", 8);
-    EXPECT_EQ(ListFolder(dir.Path()).size(), 2u);  // the target and the file beside it
+    EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);  // the new contents have no name yet
   }
   EXPECT_EQ(Contents(target), "old");
   EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);
@@ -314,4 +318,83 @@ TEST(ReplacingFileStream, WithoutRoomForBothTheSaveFailsAndTheOldFileStays) {
       },
       2);
   EXPECT_EQ(full, "");
+}
+
+// A save that ends without Commit, by the stream's end or by the program killed while it writes,
+// leaves the old file byte for byte and nothing else in the folder; a new file is not made.
+TEST(ReplacingFileStream, AnAbandonedSaveLeavesTheOldFileAndNothingElse) {
+  const std::string old = std::string(5000, 'o') + "\0\n" + std::string(5000, 'p');
+  const std::string big(4 << 20, 'n');
+  for (const bool killed : {false, true}) {
+    for (const bool replacing : {true, false}) {
+      SCOPED_TRACE(std::string(killed ? "killed" : "abandoned") + (replacing ? ", replacing" : ", a new file"));
+      TempDir dir;
+      const std::string target = dir.File("picture.jpg");
+      if (replacing) PlainWrite(target, old);
+      if (!killed) {
+        TReplacingFileStream file(target);
+        file.WriteBuffer(big.data(), std::int64_t(big.size()));
+      } else {
+        // A child writes, says so and waits; it is killed mid-save.
+        int written[2];
+        ASSERT_EQ(::pipe(written), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          try {
+            TReplacingFileStream file(target);
+            file.WriteBuffer(big.data(), std::int64_t(big.size()));
+            (void)!::write(written[1], "w", 1);
+            for (;;) ::pause();
+          } catch (...) {
+            ::_exit(1);
+          }
+        }
+        ::close(written[1]);
+        char said = 0;
+        EXPECT_EQ(::read(written[0], &said, 1), 1);
+        ::close(written[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      }
+      std::vector<std::string> names;
+      for (const TFolderEntry& e : ListFolder(dir.Path())) names.push_back(e.Name);
+      EXPECT_EQ(names, replacing ? std::vector<std::string>{"picture.jpg"} : std::vector<std::string>{});
+      if (replacing) EXPECT_EQ(Contents(target), old);
+    }
+  }
+}
+
+// Where the file system has no unnamed files, the temporary file is named beside the target
+// while it is written: a commit still replaces the target with its mode, an abandoned save
+// still leaves the old file and no temporary file, a hard-linked file is still written in place.
+TEST(ReplacingFileStream, WithoutUnnamedFilesANamedTemporaryFileDoesTheSame) {
+  TempDir dir;
+  const std::string target = dir.File("picture.psd");
+  PlainWrite(target, "old");
+  ::chmod(target.c_str(), 0640);
+  PlainWrite(dir.File("linked.psd"), "old");
+  ASSERT_EQ(::link(dir.File("linked.psd").c_str(), dir.File("other.psd").c_str()), 0);
+  const std::string failures = RunWithoutUnnamedFiles([&] {
+    TChecks check;
+    {
+      TReplacingFileStream file(target);
+      file.WriteBuffer("abandoned", 9);
+      check(Leftovers(dir.Path()) == 1, "no named temporary file while writing");
+    }
+    check(Contents(target) == "old", "an abandoned save changed the file");
+    check(Leftovers(dir.Path()) == 0, "an abandoned save left its temporary file");
+    const ino_t before = StatOf(target).st_ino;
+    check(Save(target, "new") == "" && Contents(target) == "new", "not saved");
+    check(StatOf(target).st_ino != before, "written in place, not replaced");
+    check((StatOf(target).st_mode & 07777) == 0640, "the mode changed");
+    check(Save(dir.File("fresh.psd"), "fresh") == "" && Contents(dir.File("fresh.psd")) == "fresh", "a new file");
+    check(Save(dir.File("linked.psd"), "both") == "" && Contents(dir.File("other.psd")) == "both", "the hard link");
+    check(Leftovers(dir.Path()) == 0, "a temporary file was left");
+    return check.Text;
+  });
+  if (failures.rfind("unavailable", 0) == 0) GTEST_SKIP() << "unnamed files cannot be refused here: " << failures;
+  EXPECT_EQ(failures, "");
 }

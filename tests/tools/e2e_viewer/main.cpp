@@ -19,6 +19,8 @@
 // "chooser" answers "chooser accepts=1" while a file chooser shows whose accept button is
 // enabled, else "chooser accepts=0": GTK enables a Save chooser's button a moment after a name
 // is typed into its empty name field, and a Return before that is lost.
+// "messagebox" answers "messagebox window=ID text=TEXT" for the newest message box shown (the
+// chooser's replace question among them; ID its X window in hex), else "messagebox none".
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -44,7 +46,8 @@
 #include "tests/tools/CommandLoop.h"
 #include "tests/tools/E2EScript.h"
 #include "tests/tools/ReferencePlayer.h"
-// GTK itself only to ask about its file chooser.
+// GTK itself only to ask about its file chooser and message boxes.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 namespace {
@@ -124,8 +127,13 @@ class TViewerPlayer : public TReferencePlayer {
       }
       d.Advance(std::uint64_t(ms - held));
       d.KeyUp(key);
-    } else if (a.Verb != "choose" && a.Verb != "save") {
-      // "choose" and "save": answered when the script was read.
+    } else if (a.Verb == "box") {
+      // Answered with its default button when it showed; its text is what the screen's must say.
+      const std::vector<TMessageBoxRequest>& boxes = session_.Backend().MessageBoxes();
+      if (boxes.empty()) throw std::runtime_error("no message box showed");
+      std::ofstream(outDir_ + "/" + a.Args[0] + ".txt") << boxes.back().Text << "\n";
+    } else if (a.Verb != "choose" && a.Verb != "save" && a.Verb != "replace") {
+      // "choose", "save" and "replace": answered when the script was read.
       throw std::runtime_error("the viewer's reference does not play " + a.Verb);
     }
     d.Pump();
@@ -138,10 +146,16 @@ class TViewerPlayer : public TReferencePlayer {
 
 // The file choosers the script opens (also inside a modal loop), answered in its order:
 // "choose NAME" picks NAME in the folder the chooser shows, "save NAME" names NAME in outDir,
-// "dialog" cancels.
+// "replace NAME" names NAME in the shown picture's folder, "dialog" cancels.
 void AnswerFileChoosers(THeadlessBackend& backend, const std::vector<TE2EAction>& actions, const std::string& outDir) {
   for (const TE2EAction& a : actions) {
     if (a.Verb == "dialog") backend.AnswerFileDialog([](const TFileDialogRequest&, TFileDialogResult&) { return false; });
+    if (a.Verb == "replace") {
+      backend.AnswerFileDialog([name = a.Args[0]](const TFileDialogRequest&, TFileDialogResult& result) {
+        result.Files = {CurrentFolder + name};
+        return true;
+      });
+    }
     if (a.Verb == "choose" || a.Verb == "save") {
       const std::string folder = a.Verb == "save" ? outDir : "";
       backend.AnswerFileDialog([name = a.Args[0], folder](const TFileDialogRequest& r, TFileDialogResult& result) {
@@ -175,6 +189,23 @@ int Reference(const std::string& actionsFile, const std::string& outDir) {
   return 0;
 }
 
+// The newest message box shown, as the command "messagebox" answers.
+std::string MessageBoxShown() {
+  std::string answer = "messagebox none";
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+    gchar* text = nullptr;
+    g_object_get(w->data, "text", &text, nullptr);
+    char window[32];
+    std::snprintf(window, sizeof window, "0x%lx", gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(w->data))));
+    answer = std::string("messagebox window=") + window + " text=" + (text ? text : "");
+    g_free(text);
+  }
+  g_list_free(windows);
+  return answer;
+}
+
 bool ChooserAccepts() {
   bool accepts = false;
   GList* windows = gtk_window_list_toplevels();
@@ -202,8 +233,8 @@ int Show() {
   StartViewer();
   StretchSlideshow();
   TCommandLoop commands(backend, mainvwer, State, [](const std::string& command) {
-    if (command != "chooser") return;
-    std::printf("chooser accepts=%d\n", ChooserAccepts() ? 1 : 0);
+    if (command == "chooser") std::printf("chooser accepts=%d\n", ChooserAccepts() ? 1 : 0);
+    if (command == "messagebox") std::printf("%s\n", MessageBoxShown().c_str());
     std::fflush(stdout);
   });
   Application->Run();

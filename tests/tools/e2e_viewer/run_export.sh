@@ -4,6 +4,8 @@
 # the pictures); then each run's out.jpg and again.jpg (the second save of the run, its name
 # typed whole) must be progressive greyscale JPEGs of the picture's size whose EXIF Software
 # field names the program, the two runs' files must be the same, and no other JPEG was written.
+# The third save names a.png, the picture on screen, and answers the chooser's replace question
+# with Replace: a box refuses it (its text the headless run's) and a.png stays the sample.
 # Usage: run_export.sh E2E_VIEWER ACTIONS OUTDIR SAMPLES
 set -euo pipefail
 program=$1
@@ -32,7 +34,8 @@ done
 for name in out.jpg again.jpg; do
   cmp -s "$out/reference/$name" "$pictures/$name" || { echo "e2e export: the two runs wrote different $name files" >&2; exit 1; }
 done
+cmp -s "$samples/a.png" "$pictures/a.png" || { echo "e2e export: a.png, the picture on screen, was written over" >&2; exit 1; }
 # The second save typed "again.jpg" into the chooser: nothing else was written.
 written=$(find "$pictures" -maxdepth 1 -name '*.jpg*' -printf '%f\n' | LC_ALL=C sort | tr '\n' ' ')
 [ "$written" = "again.jpg out.jpg " ] || { echo "e2e export: the pictures' folder holds $written" >&2; exit 1; }
-echo "e2e export: both runs saved the same progressive greyscale JPEGs naming the program, twice"
+echo "e2e export: both runs saved the same progressive greyscale JPEGs naming the program, twice, and refused the picture on screen"

@@ -85,6 +85,11 @@ chooser_ready() {
   [ -n "$chooser" ] && [ "$(import -window "$chooser" png:- | identify -format %k -)" -gt 50 ]
 }
 
+# message_box_shows / message_box_gone: the program answers "messagebox" with the newest message
+# box it shows, or none.
+message_box_shows() { ask_program messagebox && [ "$answer" != "messagebox none" ]; }
+message_box_gone() { ask_program messagebox && [ "$answer" = "messagebox none" ]; }
+
 wait_until "the window" xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' >/dev/null
 window=$(xdotool search --onlyvisible --name '^Marlox Pixolen 1.0$' | head -n1)
 wait_until "the window to be active" state_has "active=1"
@@ -126,6 +131,25 @@ while IFS= read -r line; do
       xdotool type --delay 50 "$a"
       wait_until "the Save chooser to take the name" chooser_accepts
       press_until_gone '^Save as JPEG Image$' Return
+      ;;
+    replace)
+      wait_until "the Save chooser" chooser_ready '^Save as JPEG Image$'
+      xdotool type --delay 50 "$a"
+      wait_until "the Save chooser to take the name" chooser_accepts
+      # GTK asks whether to replace the file; its default button, Replace, ends the chooser.
+      xdotool key Return
+      wait_until "the chooser's replace question" message_box_shows
+      press_until_gone '^Save as JPEG Image$' Return
+      ;;
+    box)
+      wait_until "the message box" message_box_shows
+      box_window=$(sed 's/^messagebox window=\([^ ]*\) .*/\1/' <<<"$answer")
+      import -window "$box_window" "$out/screen/$a.png"
+      box_text=$(sed 's/^messagebox window=[^ ]* text=//' <<<"$answer")
+      [ "$box_text" = "$(cat "$out/reference/$a.txt")" ] ||
+        fail "the box says '$box_text', headless '$(cat "$out/reference/$a.txt")'"
+      xdotool key Return
+      wait_until "the message box to close" message_box_gone
       ;;
     choose | dialog)
       wait_until "the file chooser" chooser_ready
