@@ -466,12 +466,7 @@ TEST_F(PsdViewLayers, LayersTheViewCannotHoldLeaveTheViewAsItWas) {
   for (const auto& d : cases) {
     const bool covering = d.Covering, replace = d.Replace;
     SCOPED_TRACE(d.Name);
-    TPsdTestDoc doc;
-    doc.Mode = d.Mode;
-    doc.Channels = d.Channels;
-    doc.Depth = d.Depth;
-    doc.Width = 30;
-    doc.Height = 20;
+    TPsdTestDoc doc{.Channels = d.Channels, .Width = 30, .Height = 20, .Depth = d.Depth, .Mode = d.Mode};
     TPsdTestLayer layer;
     layer.Name = "layer";
     layer.Right = covering ? 30 : 10;
