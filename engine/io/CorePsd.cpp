@@ -70,6 +70,38 @@ void CopyLayersToView(IMxOrvkLayerLink& View, TPsdLayerList& Layers, const TIOPa
   for (std::size_t i = 1; i < Layers.size(); ++i) View.GetLayer(View.AddLayer())->Assign(*Layers[i]);
 }
 
+// A load with the layers into the view: the document is read aside, and the view changes only
+// once the read gave something that the view's storage holds (a view keeping its layers in
+// platform bitmaps holds no CMYK, Lab or 16-bit RGB picture, which a load in the file's own pixel
+// format gives). So a file nothing could be read from, or whose picture the view cannot hold,
+// leaves the view as it was, the latter with Aborting set. True when the view took the document.
+bool ReadIntoView(TMxOrvkCoreMK& Io, IMxOrvkLayerLink& View, TStream& Stream, TMXORVProgressRec& Progress) {
+  TIOParamsVals& params = Io.Params();
+  TPsdLayerList layers;
+  TMXORVBitmap merged;  // read only when the document has no layers
+  LoadPsd(Stream, &merged, params, &layers, true, Progress);
+  if (layers.empty() && merged.IsEmpty()) return false;
+  // The first layer goes into layer 0, or into a new layer made like the current one.
+  const TMXORVLocation location = (params.PsdReplaceLayers ? *View.GetLayer(0)->Bitmap() : *Io.Bitmap()).Location();
+  const auto held = [location](const TMXORVBitmap& B) {
+    return B.IsEmpty() || TMXORVBitmap::LocationHolds(location, B.PixelFormat());
+  };
+  if (!held(merged) || !std::all_of(layers.begin(), layers.end(), [&](const auto& L) { return held(*L->Bitmap()); })) {
+    Progress.SetAborting();
+    return false;
+  }
+  if (params.PsdReplaceLayers) View.ClearLayers();
+  if (layers.empty()) {
+    TMXORVBitmap& target = *Io.Bitmap();
+    const TMXORVLocation at = target.Location();
+    merged.MoveStorageTo(target);
+    if (target.Location() != at) target.SetLocation(at);
+  } else {
+    CopyLayersToView(View, layers, params);
+  }
+  return true;
+}
+
 // The view's layers in their order.
 std::vector<TMXORVLayer*> LayersOf(IMxOrvkLayerLink& View) {
   std::vector<TMXORVLayer*> layers;
@@ -127,27 +159,26 @@ void TMxOrvkCoreMK::DoLoadPSD(TStream& Stream) {
     params_->ResetForLoad();
     TMXORVProgressRec progress = NewProgressRec();
     auto* view = dynamic_cast<IMxOrvkLayerLink*>(view_);
-    if (params_->PsdLoadLayers && params_->PsdReplaceLayers && view) view->ClearLayers();
-    // The reader replaces the alpha channel with the merged image's own, or drops it.
-    TPsdLayerList layers;
-    const bool layersToView = params_->PsdLoadLayers && view;
-    const bool read =
-        ReadIntoTarget([&] { LoadPsd(Stream, bitmap_, *params_, &layers, params_->PsdLoadLayers, progress); });
-    if (layersToView) {
-      CopyLayersToView(*view, layers, *params_);
-    } else if (read && layers.size() == 1) {
-      // A merged image without transparency of its own was stored over white as well, unless it
-      // holds indices (the reader gives an indexed document's colour table as the palette).
-      const bool overWhite = !bitmap_->HasAlphaChannel() && params_->PaletteCount() == 0;
-      AlphaFromSingleLayer(*bitmap_, *layers[0]);
-      if (overWhite) PsdUnblendMerged(*bitmap_);
+    bool read;
+    if (params_->PsdLoadLayers && view) {
+      read = ReadIntoView(*this, *view, Stream, progress);
+    } else {
+      // The reader replaces the alpha channel with the merged image's own, or drops it.
+      TPsdLayerList layers;
+      read = ReadIntoTarget([&] { LoadPsd(Stream, bitmap_, *params_, &layers, params_->PsdLoadLayers, progress); });
+      if (read && layers.size() == 1) {
+        // A merged image without transparency of its own was stored over white as well, unless
+        // it holds indices (the reader gives an indexed document's colour table as the palette).
+        const bool overWhite = !bitmap_->HasAlphaChannel() && params_->PaletteCount() == 0;
+        AlphaFromSingleLayer(*bitmap_, *layers[0]);
+        if (overWhite) PsdUnblendMerged(*bitmap_);
+      }
     }
-    layers.clear();
     ApplyDefaultDPI();
     if (autoAdjustDPI_) AdjustDPI();
     params_->FileName.clear();
     params_->FileType = ioPSD;
-    if (!read && !layersToView) return;
+    if (!read) return;
     PassDpiToView();
     Update();
   });

@@ -385,7 +385,8 @@ TEST_F(TCutPictureTest, TheKeyThatOpenedTheErrorBoxActsAtItsNextPress) {
 
 // Pictures cut short, stepped to and opened: one that holds some rows shows them without a
 // word; one of which no row can be read (a PNG whose first image data are damaged or missing, a
-// PSD whose merged image ends before its first row) gives one error box naming it, the picture
+// PSD whose merged image ends before its first row or inside it, or that is cut inside its layer
+// section or whose layer section runs past the file) gives one error box naming it, the picture
 // shown stays, and the next step goes on past it.
 TEST_F(TViewerTest, ACutPictureShowsTheRowsItHoldsOrGivesOneBox) {
   const std::string folder = sandbox_.Path("cut/");
@@ -395,12 +396,18 @@ TEST_F(TViewerTest, ACutPictureShowsTheRowsItHoldsOrGivesOneBox) {
   const std::string psd = GreyPsd(40, 30);
   sandbox_.Write("cut/b_rows.psd", psd.substr(0, GreyPsdRowsAt + 10 * 40));
   sandbox_.Write("cut/c_none.psd", psd.substr(0, GreyPsdRowsAt));
+  sandbox_.Write("cut/c_part_row.psd", psd.substr(0, GreyPsdRowsAt + 5));
+  sandbox_.Write("cut/c_section_cut.psd", GreyPsdWithLayer(40, 30).substr(0, PsdLayerSectionAt + 4 + 600));
+  std::string past = psd;
+  past[PsdLayerSectionAt] = 0x7F;  // the layer section's length far past the file
+  sandbox_.Write("cut/c_section_past.psd", past);
   sandbox_.Write("cut/d_damaged.png", PngWithDamagedData(png));
   sandbox_.Write("cut/e_ends.png", png.substr(0, PngDataAt(png)));
   sandbox_.Write("cut/f_rows.png", png.substr(0, png.size() / 2));
   Start({folder + "a.png"});
   ASSERT_EQ(mainvwer->PailLis->Items()->CommaText(),
-            "a.png,b_rows.psd,c_none.psd,d_damaged.png,e_ends.png,f_rows.png");
+            "a.png,b_rows.psd,c_none.psd,c_part_row.psd,c_section_cut.psd,c_section_past.psd,d_damaged.png,"
+            "e_ends.png,f_rows.png");
   const std::string unreadable = "Cannot show \"%s\": the PNG or PSD picture in it cannot be read.";
   const auto message = [&](const std::string& name) {
     std::string m = unreadable;
@@ -409,7 +416,9 @@ TEST_F(TViewerTest, ACutPictureShowsTheRowsItHoldsOrGivesOneBox) {
   const struct {
     const char* Name;
     int Width;  // 0: cannot be shown
-  } entries[] = {{"b_rows.psd", 40}, {"c_none.psd", 0}, {"d_damaged.png", 0}, {"e_ends.png", 0}, {"f_rows.png", 320}};
+  } entries[] = {{"b_rows.psd", 40},         {"c_none.psd", 0},         {"c_part_row.psd", 0},
+                 {"c_section_cut.psd", 0}, {"c_section_past.psd", 0}, {"d_damaged.png", 0},
+                 {"e_ends.png", 0},        {"f_rows.png", 320}};
   std::string shown = "a.png";
   int width = 1600;
   for (const auto& e : entries) {
@@ -443,7 +452,8 @@ TEST_F(TViewerTest, ACutPictureShowsTheRowsItHoldsOrGivesOneBox) {
   EXPECT_EQ(ShownWidth(), 1600);
   EXPECT_EQ(mainvwer->pnloaded->Caption(), folder + "a.png");
 
-  for (const char* name : {"c_none.psd", "d_damaged.png", "e_ends.png"}) {
+  for (const char* name :
+       {"c_none.psd", "c_part_row.psd", "c_section_cut.psd", "c_section_past.psd", "d_damaged.png", "e_ends.png"}) {
     SCOPED_TRACE(name);
     const std::size_t boxes = errors_.size();
     Driver().Drop(mainvwer->Handle(), 300, 200, {folder + name});

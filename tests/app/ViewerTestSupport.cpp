@@ -68,6 +68,25 @@ std::string GreyPsd(int width, int height) {
   return psd;
 }
 
+std::string GreyPsdWithLayer(int width, int height) {
+  const auto be16 = [](unsigned v) { return std::string{char(v >> 8), char(v & 0xFF)}; };
+  const auto be32 = [&](unsigned v) { return be16(v >> 16) + be16(v & 0xFFFF); };
+  const unsigned pixels = unsigned(width) * unsigned(height);
+  // One record: its rectangle, one grey channel (raw, a compression code and the rows), the
+  // normal blend mode, opaque, and extra data of an empty mask, empty blending ranges and the
+  // name "layer" padded to 4 bytes.
+  std::string info = be16(1) + be32(0) + be32(0) + be32(unsigned(height)) + be32(unsigned(width)) + be16(1) +
+                     be16(0) + be32(2 + pixels) + "8BIMnorm" + std::string{char(255), 0, 0, 0} + be32(16) +
+                     be32(0) + be32(0) + "\x05layer" + std::string(2, '\0') + be16(0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) info += char(255 - GreyPsdSample(x, y));
+  if (info.size() % 2 != 0) info += '\0';
+  const std::string section = be32(unsigned(info.size())) + info + be32(0);
+  std::string psd = GreyPsd(width, height);
+  return psd.substr(0, PsdLayerSectionAt) + be32(unsigned(section.size())) + section +
+         psd.substr(PsdLayerSectionAt + 4);
+}
+
 unsigned char GreyPsdSample(int x, int y) { return static_cast<unsigned char>(x * 5 + y * 7 + 1); }
 
 std::size_t PngDataAt(const std::string& png) { return png.find("IDAT") + 4; }

@@ -26,6 +26,10 @@ std::string Psd32BitsPerChannel();
 std::string GreyPsd(int width, int height);
 unsigned char GreyPsdSample(int x, int y);
 constexpr std::size_t GreyPsdRowsAt = 40;
+// Where a PSD's layer section length is, and its section begins.
+constexpr std::size_t PsdLayerSectionAt = 34;
+// GreyPsd with one layer of its size in its layer section, the merged image's samples inverted.
+std::string GreyPsdWithLayer(int width, int height);
 // The PNG with the first bytes of its first image-data chunk damaged: no row of it decodes.
 std::string PngWithDamagedData(std::string png);
 // Where the PNG's first image-data chunk holds its data.

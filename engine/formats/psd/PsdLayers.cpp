@@ -275,7 +275,10 @@ void PsdReadLayers(TPsdReadState& S) {
   TPsdInput& in = S.In;
   const Integer length = PsdReadLong(in);
   if (in.Overrun() || length < 0 || length > in.Left()) {
+    // The section's end is past the data (or unknown): the merged image behind it is not there,
+    // and no byte of the section is taken for it.
     S.Bad = true;
+    in.SeekTo(in.Limit());
     return;
   }
   const Int64 end = in.Position() + length;

@@ -134,8 +134,8 @@ void PsdReadResources(TPsdReadState& S) {
 
 // The merged image: one compression code, one count table for every row of every channel,
 // then the channels one after another. A mode and depth that are not decoded, and data that
-// end before the first row, leave the target as it was: a document of which no row can be read
-// is never taken for a black picture.
+// end before the first row of the first channel is whole, leave the target as it was: a
+// document of which no row can be read is never taken for a black picture.
 void PsdReadMergedImage(TPsdReadState& S) {
   TPsdInput& in = S.In;
   const TPsdHeader& h = S.Header;
@@ -151,7 +151,7 @@ void PsdReadMergedImage(TPsdReadState& S) {
   TPsdRows rows;
   // A count table cut short leaves no byte of the rows after it.
   if (!PsdReadRowCounts(in, h.Channels * h.Height, PsdRowLength(h.Width, h.Depth), rows) || rows.Short ||
-      in.Left() == 0 || !PsdDataCanFill(in.Left(), h.Width, h.Height, pixelFormat)) {
+      in.Left() < std::max<Int64>(rows.Counts[0], 1) || !PsdDataCanFill(in.Left(), h.Width, h.Height, pixelFormat)) {
     S.Bad = true;
     return;
   }

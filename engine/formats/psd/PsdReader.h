@@ -59,13 +59,16 @@ struct TPsdReadState {
 // A header that fails the probe's test, sizes past the format's limits, lengths that do not fit
 // the file, a truncated file, an indexed document without its colour table, or a merged image
 // in a mode and depth this reader does not decode set the aborting byte; what was read is kept,
-// and a bitmap nothing was read into (also when the merged image's data end before its first
-// row) stays as it was. A merged image read with its transparency gets its colours un-blended
-// from the white it was stored over, and replaces the alpha channel the bitmap had. Exceptions
-// from the stream and from allocating pass on.
+// and a bitmap nothing was read into stays as it was: so also when the data end before the first
+// row of the merged image's first channel is whole, or when the layer section's length runs past
+// them (the merged image is read only from that section's end, never from inside it). A merged
+// image read with its transparency gets its colours un-blended from the white it was stored
+// over, and replaces the alpha channel the bitmap had. Exceptions from the stream and from
+// allocating pass on.
 void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdLayerList* Layers, bool LoadLayers,
              TMXORVProgressRec& Progress);
 
 // The layer and mask section: reads the layers into the state's list (or skips them) and
-// leaves the stream at the section's end.
+// leaves the stream at the section's end; at the data's end when the section's length runs
+// past them.
 void PsdReadLayers(TPsdReadState& State);

@@ -102,11 +102,14 @@ TEST_F(PsdHostile, EveryTruncationSetsTheAbortingFlagAndKeepsWhatWasRead) {
   EXPECT_EQ(load.Bitmap.Scanline(8)[1 * 3], (1 * 7 + 8 * 3 + 1) & 0xF0);
 }
 
-// A document whose merged image's data end before its first row (inside or after the
-// compression code, inside or after the count table) sets Aborting and leaves the bitmap as it
-// was, empty or holding a picture: it is never taken for a black picture. One whose data end a
-// few rows into the first channel keeps those rows, the rest 0.
-TEST_F(PsdHostile, MergedDataEndingBeforeTheFirstRowLeaveTheBitmapAsItWas) {
+// A document of which no row of the merged image's first channel can be read whole sets
+// Aborting and leaves the bitmap as it was, empty or holding a picture: it is never taken for a
+// black picture. So the data ending inside or after the compression code, inside or after the
+// count table, or inside the first row; and, for a document with a layer, the file cut inside
+// its layer section or that section's length running past the file (or negative), where no
+// byte of the section is taken for the merged image, with the layers asked for or not. One
+// whose data end a few rows into the first channel keeps those rows, the rest 0.
+TEST_F(PsdHostile, NoWholeRowOfTheMergedImageLeavesTheBitmapAsItWas) {
   const auto sample = [](Integer x, Integer y, Integer c) { return Byte(x * 20 + y * 3 + c * 90 + 1); };
   for (const Word compression : {Word(0), Word(1)}) {
     TPsdTestDoc d;
@@ -117,46 +120,97 @@ TEST_F(PsdHostile, MergedDataEndingBeforeTheFirstRowLeaveTheBitmapAsItWas) {
       d.Planes.push_back(PsdPlane(12, 9, 8, [&](Integer x, Integer y) { return sample(x, y, c); }));
     const TPsdBuilt built = BuildPsd(d);
     const std::vector<Byte>& whole = built.Bytes;
-    // Where the compression code and the first row's bytes are.
-    std::size_t code = whole.size() - 3 * 12 * 9 - 2, rowsAt = code + 2;
+    // Where the compression code and the first row's bytes are, and how many they are.
+    std::size_t code = whole.size() - 3 * 12 * 9 - 2, rowsAt = code + 2, firstRow = 12;
     for (const TPsdLengthField& f : built.Lengths)
-      if (f.What == "merged first row count") code = f.Offset - 2, rowsAt = f.Offset + 3 * 9 * 2;
-    std::vector<std::size_t> cuts = {code, code + 1, rowsAt};
-    if (compression == 1) cuts.push_back(code + 2 + 9);
-    for (const std::size_t cut : cuts) {
+      if (f.What == "merged first row count")
+        code = f.Offset - 2, rowsAt = f.Offset + 3 * 9 * 2, firstRow = Be16(whole, f.Offset);
+    // A layer of the document's size, its colours the merged image's inverted.
+    TPsdTestDoc layered = d;
+    TPsdTestLayer l;
+    l.Right = 12;
+    l.Bottom = 9;
+    for (SmallInt c : {0, 1, 2})
+      l.Channels.push_back(
+          PsdChannel(c, 12, 8, PsdPlane(12, 9, 8, [&](Integer x, Integer y) { return 255 - sample(x, y, c); })));
+    layered.Layers = {l};
+    const TPsdBuilt withLayer = BuildPsd(layered);
+    std::size_t section = 0;
+    for (const TPsdLengthField& f : withLayer.Lengths)
+      if (f.What == "layer section length") section = f.Offset;
+    ASSERT_GT(section, 0u);
+    const std::size_t sectionEnd = section + 4 + Be32(withLayer.Bytes, section);
+    const auto withSectionLength = [&](Cardinal length) {
+      std::vector<Byte> bytes = withLayer.Bytes;
+      for (int i = 0; i < 4; ++i) bytes[section + std::size_t(i)] = Byte(length >> (24 - 8 * i));
+      return bytes;
+    };
+    const auto cut = [](const std::vector<Byte>& bytes, std::size_t at) {
+      return std::vector<Byte>(bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
+    };
+    struct TCut {
+      std::string What;
+      std::vector<Byte> File;
+    };
+    std::vector<TCut> files = {
+        {"cut at the compression code", cut(whole, code)},
+        {"cut inside the compression code", cut(whole, code + 1)},
+        {"cut at the first row", cut(whole, rowsAt)},
+        {"cut 5 bytes into the first row", cut(whole, rowsAt + 5)},
+        {"cut a byte before the first row's end", cut(whole, rowsAt + firstRow - 1)},
+        {"cut after the layer section's length", cut(withLayer.Bytes, section + 4)},
+        {"cut inside the layer records", cut(withLayer.Bytes, section + 40)},
+        {"cut inside the layer's channels", cut(withLayer.Bytes, sectionEnd - 60)},
+        {"cut a byte before the layer section's end", cut(withLayer.Bytes, sectionEnd - 1)},
+        {"the layer section's length a byte past the file",
+         withSectionLength(Cardinal(withLayer.Bytes.size() - section - 4 + 1))},
+        {"the layer section's length negative", withSectionLength(0x80000000u)},
+    };
+    if (compression == 1) files.push_back({"cut inside the count table", cut(whole, code + 2 + 9)});
+    for (const auto& f : files) {
       for (const bool used : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "compression " << compression << ", cut at " << cut
-                                        << (used ? ", a picture held" : ", empty"));
-        TPsdLoad load;
-        if (used) {
-          load.Bitmap.Allocate(5, 3, ie24RGB);
-          load.Bitmap.Fill(0x5A);
+        for (const bool layers : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "compression " << compression << ", " << f.What
+                                          << (used ? ", a picture held" : ", empty")
+                                          << (layers ? ", layers asked for" : ""));
+          TPsdLoad load;
+          if (used) {
+            load.Bitmap.Allocate(5, 3, ie24RGB);
+            load.Bitmap.Fill(0x5A);
+          }
+          const std::vector<Byte> before = PixelBytes(load.Bitmap);
+          const Cardinal allocations = load.Bitmap.AllocationCount();
+          load.Run(f.File, layers);
+          EXPECT_EQ(load.Aborting, 1);
+          EXPECT_EQ(load.Bitmap.AllocationCount(), allocations);
+          EXPECT_EQ(load.Bitmap.Width(), used ? 5 : 0);
+          EXPECT_EQ(PixelBytes(load.Bitmap), before);
+          EXPECT_TRUE(load.Layers.empty());
         }
-        const std::vector<Byte> before = PixelBytes(load.Bitmap);
-        load.Run(std::vector<Byte>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
-        EXPECT_EQ(load.Aborting, 1);
-        EXPECT_EQ(load.Bitmap.Width(), used ? 5 : 0);
-        EXPECT_EQ(PixelBytes(load.Bitmap), before);
       }
     }
-    // The first channel's first four rows: red there, and nothing else.
-    Int64 fourRows = 4 * 12;
-    if (compression == 1) {
-      fourRows = 0;
-      for (std::size_t row = 0; row < 4; ++row) fourRows += Be16(whole, code + 2 + 2 * row);
-    }
-    TPsdLoad load;
-    load.Run(std::vector<Byte>(whole.begin(), whole.begin() + std::ptrdiff_t(rowsAt + std::size_t(fourRows))));
-    EXPECT_EQ(load.Aborting, 1);
-    ASSERT_EQ(load.Bitmap.Width(), 12);
-    ASSERT_EQ(load.Bitmap.Height(), 9);
-    for (Integer y = 0; y < 9; ++y)
-      for (Integer x = 0; x < 12; ++x) {
-        const Byte* bgr = load.Bitmap.Scanline(y) + 3 * x;
-        EXPECT_EQ(bgr[2], y < 4 ? sample(x, y, 0) : 0) << x << ", " << y;
-        EXPECT_EQ(bgr[1], 0) << x << ", " << y;
-        EXPECT_EQ(bgr[0], 0) << x << ", " << y;
+    // The first channel's first row whole, and then its first four rows: red there, and nothing
+    // else.
+    for (const Integer rows : {1, 4}) {
+      Int64 bytes = rows * 12;
+      if (compression == 1) {
+        bytes = 0;
+        for (std::size_t row = 0; row < std::size_t(rows); ++row) bytes += Be16(whole, code + 2 + 2 * row);
       }
+      SCOPED_TRACE(testing::Message() << "compression " << compression << ", " << rows << " rows");
+      TPsdLoad load;
+      load.Run(cut(whole, rowsAt + std::size_t(bytes)));
+      EXPECT_EQ(load.Aborting, 1);
+      ASSERT_EQ(load.Bitmap.Width(), 12);
+      ASSERT_EQ(load.Bitmap.Height(), 9);
+      for (Integer y = 0; y < 9; ++y)
+        for (Integer x = 0; x < 12; ++x) {
+          const Byte* bgr = load.Bitmap.Scanline(y) + 3 * x;
+          EXPECT_EQ(bgr[2], y < rows ? sample(x, y, 0) : 0) << x << ", " << y;
+          EXPECT_EQ(bgr[1], 0) << x << ", " << y;
+          EXPECT_EQ(bgr[0], 0) << x << ", " << y;
+        }
+    }
   }
 }
 

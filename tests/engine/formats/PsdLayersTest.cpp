@@ -448,6 +448,77 @@ TEST_F(PsdViewLayers, LayersGoIntoTheViewReplacingOrAdding) {
   }
 }
 
+// A view keeping its layers in platform bitmaps cannot hold the layers of a CMYK, Lab or 16-bit
+// RGB document read in the file's own pixel format: such a load, replacing the view's layers or
+// adding to them, leaves the view as it was and sets Aborting, so a layered save afterwards
+// writes the view's picture (as psd-tools reads it). Without the file's own format, the same
+// document loads as 8-bit RGB layers.
+TEST_F(PsdViewLayers, LayersTheViewCannotHoldLeaveTheViewAsItWas) {
+  const struct {
+    const char* Name;
+    Word Mode, Channels, Depth;
+    bool Covering;  // the layer covers the document (else the load puts a canvas beneath it)
+    bool Replace;
+  } cases[] = {{"CMYK, a small layer, replacing", 4, 4, 8, false, true},
+               {"Lab, a covering layer, replacing", 9, 3, 8, true, true},
+               {"16-bit RGB, a small layer, adding", 3, 3, 16, false, false},
+               {"CMYK, a covering layer, adding", 4, 4, 8, true, false}};
+  for (const auto& d : cases) {
+    const bool covering = d.Covering, replace = d.Replace;
+    SCOPED_TRACE(d.Name);
+    TPsdTestDoc doc{.Channels = d.Channels, .Width = 30, .Height = 20, .Depth = d.Depth, .Mode = d.Mode};
+    TPsdTestLayer layer;
+    layer.Name = "layer";
+    layer.Right = covering ? 30 : 10;
+    layer.Bottom = covering ? 20 : 8;
+    for (Integer c = 0; c < d.Channels; ++c) {
+      const auto sample = [&](Integer x, Integer y) { return Sample(d.Depth, c, x, y); };
+      doc.Planes.push_back(PsdPlane(30, 20, d.Depth, sample));
+      layer.Channels.push_back(
+          PsdChannel(SmallInt(c), layer.Right, d.Depth, PsdPlane(layer.Right, layer.Bottom, d.Depth, sample)));
+    }
+    doc.Layers = {layer};
+    const std::vector<Byte> psd = BuildPsd(doc).Bytes;
+    TViewForm f = BuildViewForm(80, 60);
+    f.View->SetLegacyBitmap(true);
+    LoadPattern(*f.View, 20, 16);
+    const std::vector<Byte> before = PixelBytes(*f.View->GetLayer(0)->Bitmap());
+    TMxOrvkCoreMK& io = *f.View->IOComponent();
+    io.Params().PsdLoadLayers = 1;
+    io.Params().PsdReplaceLayers = replace;
+    io.Params().NativePixelFormat = true;
+    TMXORVMemStream stream(psd.data(), Int64(psd.size()));
+    EXPECT_NO_THROW(io.LoadFromStreamPSD(stream));
+    EXPECT_EQ(io.Aborting(), 1);
+    ASSERT_EQ(f.View->LayerCount(), 1);
+    EXPECT_EQ(f.View->GetLayer(0)->Bitmap()->PixelFormat(), ie24RGB);
+    EXPECT_EQ(PixelBytes(*f.View->GetLayer(0)->Bitmap()), before);
+
+    TMemoryStream saved;
+    io.SaveToStreamPSD(saved);
+    ASSERT_EQ(io.Aborting(), 0);
+    const TPsdToolsView tools = PsdToolsViewOf(std::vector<Byte>(saved.Memory(), saved.Memory() + saved.Size()));
+    EXPECT_EQ(Point(tools.Width, tools.Height), Point(20, 16));
+    ASSERT_EQ(tools.Merged.Mode, "RGB");
+    std::vector<Byte> pattern;
+    for (Integer y = 0; y < 16; ++y)
+      for (Integer x = 0; x < 20; ++x)
+        for (const Integer shift : {0, 8, 16}) pattern.push_back(Byte(PatternColor(x, y) >> shift));
+    EXPECT_EQ(tools.Merged.Pixels, pattern);
+
+    io.Params().NativePixelFormat = false;
+    TMXORVMemStream again(psd.data(), Int64(psd.size()));
+    io.LoadFromStreamPSD(again);
+    EXPECT_EQ(io.Aborting(), 0);
+    ASSERT_EQ(f.View->LayerCount(), (replace ? 0 : 1) + (covering ? 1 : 2));
+    TMXORVLayer& read = *f.View->GetLayer(f.View->LayerCount() - 1);
+    EXPECT_EQ(read.Name, "layer");
+    EXPECT_EQ(read.Bitmap()->PixelFormat(), ie24RGB);
+    EXPECT_EQ(read.Bitmap()->Width(), layer.Right);
+    delete f.Form;
+  }
+}
+
 // A document whose bottom layer lies at the origin but is smaller than the document, and whose
 // top layer lies beyond it at the far corner: loaded with its layers, saved and loaded again, it
 // keeps its size, its depth (8 or 16 bits, the latter read in its native format into a view whose
