@@ -473,10 +473,10 @@ TEST(Jpeg2000Reader, HostileFilesAbortBeforeAllocating) {
       {"more tiles than the bytes hold", with(good, [](auto& f) {
          Put32(f, Xsiz, 255), Put32(f, Ysiz, 257), Put32(f, XTsiz, 1), Put32(f, YTsiz, 1);
        })},
-      // The same behind 900 KB of comments: the library would spend about 2 GB on them.
+      // The same behind 920 KB of comments: the library would spend gigabytes on them.
       {"more tiles than the picture warrants", with(good, [](auto& f) {
          Put32(f, Xsiz, 255), Put32(f, Ysiz, 257), Put32(f, XTsiz, 1), Put32(f, YTsiz, 1);
-         const std::vector<Byte> comments = Comments(900000);
+         const std::vector<Byte> comments = Comments(920000);
          f.insert(f.begin() + 4 + (f[4] << 8 | f[5]), comments.begin(), comments.end());
        })},
       // A palette of three columns over a codestream of 16,384 components in 100 tiles.
@@ -816,7 +816,8 @@ TEST(Jpeg2000Reader, TheLibraryReadsOnlyTheTilePartsWalkedOver) {
     Read(f, t);
     EXPECT_LT(TAllocations::Largest(), std::size_t(64) << 20);
     EXPECT_EQ(t.Aborting, c.Shown > 0 ? 1 : 0);
-    ASSERT_EQ(t.Bitmap.Width(), 64);
+    EXPECT_EQ(t.Bitmap.Width(), 64);
+    if (t.Bitmap.Width() != 64) continue;
     const TSamples ours = SamplesOf(t.Bitmap);
     if (c.Shown == 0) {
       WriteFileBytes(changed, f);
@@ -836,7 +837,7 @@ TEST(Jpeg2000Reader, ACutFileOfManySmallTilesShowsItsCompleteTiles) {
     const char* Name;
     int Width, Height, TileWidth, TileHeight;
     std::vector<double> Cuts;  // fractions of the file
-  } files[] = {{"7 x 5 in 20 tiles", 7, 5, 2, 1, {0.4, 0.6}}, {"512 x 512 in 1,024 tiles", 512, 512, 16, 16, {0.01, 0.05}}};
+  } files[] = {{"7 x 5 in 20 tiles", 7, 5, 2, 1, {0.25, 0.35}}, {"512 x 512 in 1,024 tiles", 512, 512, 16, 16, {0.01, 0.05}}};
   TempDir dir;
   for (const auto& file : files) {
     SCOPED_TRACE(file.Name);
@@ -856,7 +857,8 @@ TEST(Jpeg2000Reader, ACutFileOfManySmallTilesShowsItsCompleteTiles) {
       TReadTarget t;
       Read(std::vector<Byte>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)), t);
       EXPECT_EQ(t.Aborting, 1);
-      ASSERT_EQ(t.Bitmap.Width(), file.Width);
+      EXPECT_EQ(t.Bitmap.Width(), file.Width);
+      if (t.Bitmap.Width() != file.Width) continue;
       EXPECT_EQ(FirstCompleteTileDiffering(SamplesOf(t.Bitmap), reference, parts, cut, file.TileWidth,
                                            file.TileHeight, columns),
                 -1);
