@@ -142,34 +142,51 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
 
 constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9;
 
+// The marker segments of the main and tile-part headers that libopenjp2 steps over by their
+// lengths. Behind any other marker it looks for the next marker it knows two bytes at a time,
+// so it may find SOT markers there that no walk by lengths meets.
+bool SteppedOver(Cardinal Marker) {
+  switch (Marker) {
+    case 0xFF51: case 0xFF52: case 0xFF53: case 0xFF55: case 0xFF57: case 0xFF58: case 0xFF5C:
+    case 0xFF5D: case 0xFF5E: case 0xFF5F: case 0xFF60: case 0xFF61: case 0xFF63: case 0xFF64:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The marker segments from At on, stepped over by their lengths up to the first marker Until:
-// where it lies, or -1 when they do not lead to it inside End. Stop is where the walk stopped.
-Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until, Int64& Stop) {
+// where it lies, or -1 when they do not lead to it inside End. Stop is where the walk stopped;
+// Other becomes where the first segment of a marker the library does not step over lies, if
+// it has none yet.
+Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until, Int64& Stop, Int64& Other) {
   Byte m[4];
   Int64 at = At;
   for (; at + 2 <= End && ReadAt(Stream, Start, at, m, 2); at += 2 + GetBE16(m + 2)) {
     if (GetBE16(m) == Until) return Stop = at;
     if (m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2) break;
+    if (Other < 0 && !SteppedOver(GetBE16(m))) Other = at;
   }
   Stop = std::min(at, End);
   return -1;
 }
 
 Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until) {
-  Int64 stop = 0;
-  return SkipSegments(Stream, Start, At, End, Until, stop);
+  Int64 stop = 0, other = -1;
+  return SkipSegments(Stream, Start, At, End, Until, stop, other);
 }
 
 // Whether the tile-part at Sot, Length bytes long, ends inside its own header: its marker
-// segments, stepped over towards its SOD marker, pass its length. The library takes the length
+// segments, stepped over towards its SOD marker, pass its length (Other as for SkipSegments). The library takes the length
 // less the header for the size of the coded data, and below zero that is 4 GB.
 // Steps counts the segments read for all tile-parts down to 0: whole files hold fewer segments
 // than 4-byte groups, so headers stepped over more often overlap, and only hostile data do that.
-bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int64 End, Int64& Steps) {
+bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int64 End, Int64& Steps, Int64& Other) {
   Byte m[4];
   for (Int64 at = Sot + 12; at + 2 <= End && ReadAt(Stream, Start, at, m, 2); --Steps) {
     if (GetBE16(m) == Sod || m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2)
       return false;
+    if (Other < 0 && !SteppedOver(GetBE16(m))) Other = at;
     if (Steps <= 0) return true;
     at += 2 + GetBE16(m + 2);
     if (at + 2 > Sot + Length) return true;
@@ -206,6 +223,35 @@ Int64 EndOfLastTilePart(TStream& Stream, Int64 Start, Int64 Sod, Int64 End, bool
   return End;
 }
 
+// Every SOT marker segment from At to End, wherever it lies: the longest length (Psot; 0 runs to
+// the end), and whether one ends inside its own header. The library may find these behind a
+// marker it does not step over; entropy-coded data cannot hold the marker (0xFF is followed
+// there by a byte below 0x90).
+void BoundTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, Int64& Steps, TJpeg2000Header& Header) {
+  constexpr Int64 Block = 65536, Segment = 10;  // SOT, Lsot, Isot, Psot
+  constexpr Byte Head[4] = {0xFF, 0x90, 0x00, 0x0A};  // SOT, Lsot
+  std::vector<Byte> buffer(std::size_t(Block + Segment));
+  Int64 other = 0;
+  for (Int64 at = At; at < End; at += Block) {
+    const Int64 want = std::min(Block + Segment - 1, End - at);
+    Stream.SetPosition(Start + at);
+    const Int64 got = Stream.Read(buffer.data(), want);
+    const Byte* p = buffer.data();
+    // Segments are looked at where all their bytes are in the block.
+    const Byte* last = p + std::max<Int64>(0, got - Segment + 1);
+    while (p < last && (p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
+      if (std::memcmp(p, Head, 4) == 0) {
+        const Int64 sot = at + (p - buffer.data()), length = GetBE32(p + 6);
+        Header.LongestTilePart = std::max(Header.LongestTilePart, length == 0 ? End - sot : length);
+        if (length > 0 && EndsInItsHeader(Stream, Start, sot, length, End, Steps, other))
+          Header.TilePartInsideHeader = true;
+      }
+      ++p;
+    }
+    if (got < want) break;
+  }
+}
+
 // Whether the bytes up to End end before the coded data of the tile-part whose SOT is at At:
 // inside its header, or right after a SOD marker, whichever tile-part the library takes that
 // for.
@@ -220,10 +266,12 @@ bool EndsBeforeCodedData(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
 // over by their lengths, then the tile-parts by theirs (Psot) until the EOC marker. The library
 // allocates a tile-part's length before it reads its data, so every length walked over is
 // noted; where the walk stops, the bytes handed to the library end. A last tile-part of length
-// 0 runs to the EOC marker.
+// 0 runs to the EOC marker. From the first marker the library does not step over on, every SOT
+// marker segment is taken for one it may read.
 void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
   Header.CodestreamStart = At;
-  Int64 at = SkipSegments(Stream, Start, At + 2, End, Sot, Header.CheckedEnd);
+  Int64 other = -1;
+  Int64 at = SkipSegments(Stream, Start, At + 2, End, Sot, Header.CheckedEnd, other);
   Int64 steps = (End - At) / 4 + 4096, tile = -1;
   Byte sot[12];
   while (at >= 0) {
@@ -247,7 +295,8 @@ void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000
     }
     Int64 length = GetBE32(sot + 6);
     if (length == 0) {
-      const Int64 sod = SkipSegments(Stream, Start, at + 12, End, Sod);
+      Int64 stop = 0;
+      const Int64 sod = SkipSegments(Stream, Start, at + 12, End, Sod, stop, other);
       bool atEoc = false;
       Header.CheckedEnd = sod < 0 ? End : EndOfLastTilePart(Stream, Start, sod, End, atEoc);
       Header.Whole = atEoc;
@@ -255,7 +304,7 @@ void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000
       break;
     }
     if (length < 14) break;
-    if (EndsInItsHeader(Stream, Start, at, length, End, steps)) Header.TilePartInsideHeader = true;
+    if (EndsInItsHeader(Stream, Start, at, length, End, steps, other)) Header.TilePartInsideHeader = true;
     Header.LongestTilePart = std::max(Header.LongestTilePart, length);
     if (at + length > End) {
       Header.CheckedEnd = End;
@@ -263,6 +312,7 @@ void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000
     }
     at += length;
   }
+  if (other >= 0) BoundTileParts(Stream, Start, other, Header.CheckedEnd, steps, Header);
   Header.LastTilePartWithoutData = EndsBeforeCodedData(Stream, Start, Header.LastTilePart, Header.CheckedEnd);
   if (!Header.Jp2) Header.CodestreamEnd = Header.Whole ? Header.CheckedEnd : End;
 }
