@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,45 +15,12 @@
 #include "engine/formats/jpeg2000/Jpeg2000Reader.h"
 #include "engine/formats/jpeg2000/Jpeg2000Writer.h"
 #include "tests/engine/formats/SamplePictures.h"
+#include "tests/engine/support/AllocationWatch.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/support/TestSupport.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' allocator calls these hooks at every allocation (their runtime defines it;
-// g++ ships no header for it).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void*, std::size_t),
-                                                         void (*Free)(const volatile void*));
-#define PX_WATCH_ALLOCATIONS 1
-#endif
-
 namespace {
-
-// The bytes allocated since Reset, on any thread, all together and the most at once, where the
-// sanitizer's allocator can tell (elsewhere both stay 0).
-class TAllocations {
- public:
-  static void Reset() {
-#ifdef PX_WATCH_ALLOCATIONS
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&Seen, &Freed) != 0;
-    EXPECT_TRUE(installed);
-#endif
-    total_ = 0;
-    largest_ = 0;
-  }
-  static std::size_t Total() { return total_; }
-  static std::size_t Largest() { return largest_; }
-
- private:
-  static void Seen(const volatile void*, std::size_t Size) {
-    total_ += Size;
-    std::size_t was = largest_.load();
-    while (Size > was && !largest_.compare_exchange_weak(was, Size)) {
-    }
-  }
-  static void Freed(const volatile void*) {}
-  static inline std::atomic<std::size_t> total_{0}, largest_{0};
-};
 
 void Read(const std::vector<Byte>& File, TReadTarget& T, bool Native = false, bool ParamsOnly = false) {
   TMXORVMemStream stream(File.data(), Int64(File.size()));
@@ -487,11 +453,11 @@ TEST(Jpeg2000Reader, HostileFilesAbortBeforeAllocating) {
     TReadTarget t;
     t.Bitmap.Allocate(2, 2, ie8g);
     const Cardinal allocations = t.Bitmap.AllocationCount();
-    TAllocations::Reset();
+    TAllocationWatch::Reset();
     Read(c.File, t);
     EXPECT_EQ(t.Aborting, 1);
     EXPECT_EQ(t.Bitmap.AllocationCount(), allocations);
-    EXPECT_LT(TAllocations::Total(), std::size_t(16) << 20);
+    EXPECT_LT(TAllocationWatch::Total(), std::size_t(16) << 20);
   }
   // The untouched files read.
   for (const std::vector<Byte>* file : {&good, &goodJp2}) {
@@ -655,33 +621,24 @@ TEST(Jpeg2000Reader, ACutFileShowsItsCompleteTiles) {
   }
 }
 
-// libopenjp2 2.5.0's worker threads use memory another job has freed when the data end inside a
-// tile of several layers: decoded many times, a file cut in the middle of any of its tiles gives
-// the one picture that opj_decompress decodes with one thread, each time (and the sanitizers see
-// nothing).
-TEST(Jpeg2000Reader, ACutFileGivesTheSamePictureEveryTime) {
-  TempDir dir;
-  WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(64, 64, 3, 8)));
-  const std::string whole = dir.File("whole.j2k"), cutFile = dir.File("cut.j2k");
-  RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "32,32", "-r", "40,20,10,5,1", "-p", "LRCP"});
-  const std::vector<Byte> file = ReadFileBytes(whole);
-  const std::vector<TTilePart> parts = TilePartsOf(file);
-  ASSERT_EQ(parts.size(), 4u);
-  for (const TTilePart& part : parts) {
-    const std::size_t end = (part.Sot + part.End) / 2;
-    SCOPED_TRACE("cut at " + std::to_string(end));
-    const std::vector<Byte> cut(file.begin(), file.begin() + std::ptrdiff_t(end));
-    WriteFileBytes(cutFile, cut);
-    const TSamples expected = Decode("opj_decompress", cutFile, 3, dir, {"-allow-partial", "-threads", "1"});
-    ASSERT_EQ(expected.Width, 64);
-    for (int run = 0; run < 12; ++run) {
-      TReadTarget t;
-      Read(cut, t);
-      EXPECT_EQ(t.Aborting, 1);
-      EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), expected), 0) << "run " << run;
-    }
+namespace {
+
+// File (of 64 or more pixels a row) read Runs times gives the picture opj_decompress decodes
+// from it with one thread each time, with the aborting byte Aborting (-1: either).
+void ExpectOnePictureEveryRun(const std::vector<Byte>& File, int Runs, int Aborting, TempDir& Dir) {
+  const std::string path = Dir.File("same.j2k");
+  WriteFileBytes(path, File);
+  const TSamples expected = Decode("opj_decompress", path, 3, Dir, {"-allow-partial", "-threads", "1"});
+  ASSERT_GE(expected.Width, 64);
+  for (int run = 0; run < Runs; ++run) {
+    TReadTarget t;
+    Read(File, t);
+    if (Aborting >= 0) EXPECT_EQ(t.Aborting, Aborting);
+    EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), expected), 0) << "run " << run;
   }
 }
+
+}  // namespace
 
 namespace {
 
@@ -704,18 +661,33 @@ int FirstCompleteTileDiffering(const TSamples& A, const TSamples& B, const std::
 
 }  // namespace
 
-// Damaged data whose tile-parts still lead to the EOC marker by their lengths: a tile-part cut
-// in the middle of its layers with its length patched to match, or coded bytes changed in
-// every tile-part. libopenjp2 2.5.0's worker threads give another picture on every run of such
-// files, and crash now and then; decoded 20 times, each gives the one picture that
-// opj_decompress decodes with one thread.
-TEST(Jpeg2000Reader, DamagedDataGiveTheSamePictureEveryTime) {
+// libopenjp2 2.5.0's worker threads use memory another job has freed on damaged data, cut or
+// not, and give another picture on every run (and crash now and then). Read many times, each
+// of these files gives the one picture that opj_decompress decodes with one thread: a file cut
+// in the middle of any of its tiles of five layers, and damaged files whose tile-parts still
+// lead to the EOC marker by their lengths (a tile-part cut in the middle of its layers with its
+// length patched to match, or coded bytes changed in every tile-part).
+TEST(Jpeg2000Reader, ACutOrDamagedFileGivesTheSamePictureEveryTime) {
   TempDir dir;
-  WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(640, 480, 3, 8)));
-  const std::string whole = dir.File("whole.j2k"), damaged = dir.File("damaged.j2k");
-  RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "320,240", "-r", "40,20,10,5,1", "-p", "LRCP"});
-  const std::vector<Byte> file = ReadFileBytes(whole);
-  const std::vector<TTilePart> parts = TilePartsOf(file);
+  // Four tiles of five layers.
+  const auto layered = [&](int Width, int Height) {
+    WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(Width, Height, 3, 8)));
+    const std::string whole = dir.File("whole.j2k");
+    RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t",
+             std::to_string(Width / 2) + "," + std::to_string(Height / 2), "-r", "40,20,10,5,1", "-p", "LRCP"});
+    return ReadFileBytes(whole);
+  };
+  const std::vector<Byte> small = layered(64, 64);
+  std::vector<TTilePart> parts = TilePartsOf(small);
+  ASSERT_EQ(parts.size(), 4u);
+  for (const TTilePart& part : parts) {
+    const std::size_t end = (part.Sot + part.End) / 2;
+    SCOPED_TRACE("cut at " + std::to_string(end));
+    ExpectOnePictureEveryRun(std::vector<Byte>(small.begin(), small.begin() + std::ptrdiff_t(end)), 12, 1, dir);
+  }
+
+  const std::vector<Byte> file = layered(640, 480);
+  parts = TilePartsOf(file);
   ASSERT_EQ(parts.size(), 4u);
   const auto cutInside = [&](std::size_t Part) {
     const TTilePart& p = parts[Part];
@@ -736,15 +708,7 @@ TEST(Jpeg2000Reader, DamagedDataGiveTheSamePictureEveryTime) {
                {"three bytes changed in each tile-part", changed}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    WriteFileBytes(damaged, c.File);
-    const TSamples expected = Decode("opj_decompress", damaged, 3, dir, {"-allow-partial", "-threads", "1"});
-    ASSERT_EQ(expected.Width, 640);
-    for (int run = 0; run < 20; ++run) {
-      TReadTarget t;
-      Read(c.File, t);
-      ASSERT_EQ(t.Bitmap.Width(), 640);
-      EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), expected), 0) << "run " << run;
-    }
+    ExpectOnePictureEveryRun(c.File, 20, -1, dir);
   }
 }
 
@@ -811,10 +775,10 @@ TEST(Jpeg2000Reader, TheLibraryReadsOnlyTheTilePartsWalkedOver) {
     ASSERT_EQ(parts.size(), 12u);
     std::vector<Byte> f = file;
     c.Change(f, parts);
-    TAllocations::Reset();
+    TAllocationWatch::Reset();
     TReadTarget t;
     Read(f, t);
-    EXPECT_LT(TAllocations::Largest(), std::size_t(64) << 20);
+    EXPECT_LT(TAllocationWatch::Largest(), std::size_t(64) << 20);
     EXPECT_EQ(t.Aborting, c.Shown > 0 ? 1 : 0);
     EXPECT_EQ(t.Bitmap.Width(), 64);
     if (t.Bitmap.Width() != 64) continue;
