@@ -1,7 +1,8 @@
 // The JPEG 2000 reader beside libopenjp2 alone: LoadJpeg2000 of a 4000 x 3000 RGB codestream
-// held in memory, and a bare libopenjp2 decode of the same bytes (its own planes, no bitmap),
-// with the same number of threads, alternately in one loop; "ratio" is LoadJpeg2000's fastest
-// time over the library's:
+// held in memory (its 12 tiles decoded in areas by decoders of their own, one a thread), and a
+// bare libopenjp2 decode of the same bytes (its own planes, no bitmap) with the library's own
+// worker threads, one a core, alternately in one loop; "ratio" is LoadJpeg2000's fastest time
+// over the library's:
 //   LoadJpeg2000 <= 1.1 x a bare libopenjp2 decode
 // The file is the engine's own lossless save of a photograph-like picture.
 #include <benchmark/benchmark.h>

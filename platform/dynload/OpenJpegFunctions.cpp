@@ -67,6 +67,11 @@ OPJ_BOOL opj_read_header(opj_stream_t* stream, opj_codec_t* codec, opj_image_t**
   return OpenJpeg().Call<&opj_read_header>("opj_read_header", stream, codec, image);
 }
 
+OPJ_BOOL opj_set_decode_area(opj_codec_t* codec, opj_image_t* image, OPJ_INT32 x0, OPJ_INT32 y0, OPJ_INT32 x1,
+                             OPJ_INT32 y1) {
+  return OpenJpeg().Call<&opj_set_decode_area>("opj_set_decode_area", codec, image, x0, y0, x1, y1);
+}
+
 OPJ_BOOL opj_decode(opj_codec_t* codec, opj_stream_t* stream, opj_image_t* image) {
   return OpenJpeg().Call<&opj_decode>("opj_decode", codec, stream, image);
 }
@@ -85,6 +90,10 @@ OPJ_BOOL opj_end_compress(opj_codec_t* codec, opj_stream_t* stream) {
 
 opj_image_t* opj_image_tile_create(OPJ_UINT32 count, opj_image_cmptparm_t* parameters, OPJ_COLOR_SPACE space) {
   return OpenJpeg().Call<&opj_image_tile_create>("opj_image_tile_create", count, parameters, space);
+}
+
+opj_image_t* opj_image_create(OPJ_UINT32 count, opj_image_cmptparm_t* parameters, OPJ_COLOR_SPACE space) {
+  return OpenJpeg().Call<&opj_image_create>("opj_image_create", count, parameters, space);
 }
 
 void opj_image_destroy(opj_image_t* image) {

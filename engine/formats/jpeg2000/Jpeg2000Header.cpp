@@ -119,6 +119,10 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
       tileY0 + tileH <= Header.Y0)
     return false;
   Header.Tiles = SizeMul(CeilDiv(Header.X1 - tileX0, tileW), CeilDiv(Header.Y1 - tileY0, tileH));
+  Header.TileX0 = tileX0;
+  Header.TileY0 = tileY0;
+  Header.TileWidth = tileW;
+  Header.TileHeight = tileH;
   std::vector<Byte> comps(std::size_t(csiz) * 3);
   if (End - At - 42 < Int64(comps.size()) || !ReadAt(Stream, Start, At + 42, comps.data(), Int64(comps.size())))
     return false;
@@ -138,28 +142,51 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
 
 constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9;
 
-// The marker segments from At on, stepped over by their lengths up to the first marker Until:
-// where it lies, or -1 when they do not lead to it inside End.
-Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until) {
-  Byte m[4];
-  for (Int64 at = At; at + 2 <= End && ReadAt(Stream, Start, at, m, 2);) {
-    if (GetBE16(m) == Until) return at;
-    if (m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2) return -1;
-    at += 2 + GetBE16(m + 2);
+// The marker segments of the main and tile-part headers that libopenjp2 steps over by their
+// lengths. Behind any other marker it looks for the next marker it knows two bytes at a time,
+// so it may find SOT markers there that no walk by lengths meets.
+bool SteppedOver(Cardinal Marker) {
+  switch (Marker) {
+    case 0xFF51: case 0xFF52: case 0xFF53: case 0xFF55: case 0xFF57: case 0xFF58: case 0xFF5C:
+    case 0xFF5D: case 0xFF5E: case 0xFF5F: case 0xFF60: case 0xFF61: case 0xFF63: case 0xFF64:
+      return true;
+    default:
+      return false;
   }
+}
+
+// The marker segments from At on, stepped over by their lengths up to the first marker Until:
+// where it lies, or -1 when they do not lead to it inside End. Stop is where the walk stopped;
+// Other becomes where the first segment of a marker the library does not step over lies, if
+// it has none yet.
+Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until, Int64& Stop, Int64& Other) {
+  Byte m[4];
+  Int64 at = At;
+  for (; at + 2 <= End && ReadAt(Stream, Start, at, m, 2); at += 2 + GetBE16(m + 2)) {
+    if (GetBE16(m) == Until) return Stop = at;
+    if (m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2) break;
+    if (Other < 0 && !SteppedOver(GetBE16(m))) Other = at;
+  }
+  Stop = std::min(at, End);
   return -1;
 }
 
-// Whether the tile-part at Sot, Length bytes long (0: to the end), ends inside its own header:
-// its marker segments, stepped over towards its SOD marker, pass its length. The library takes
-// the length less the header for the size of the coded data, and below zero that is 4 GB.
+Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until) {
+  Int64 stop = 0, other = -1;
+  return SkipSegments(Stream, Start, At, End, Until, stop, other);
+}
+
+// Whether the tile-part at Sot, Length bytes long, ends inside its own header: its marker
+// segments, stepped over towards its SOD marker, pass its length (Other as for SkipSegments). The library takes the length
+// less the header for the size of the coded data, and below zero that is 4 GB.
 // Steps counts the segments read for all tile-parts down to 0: whole files hold fewer segments
 // than 4-byte groups, so headers stepped over more often overlap, and only hostile data do that.
-bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int64 End, Int64& Steps) {
+bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int64 End, Int64& Steps, Int64& Other) {
   Byte m[4];
-  for (Int64 at = Sot + 12; Length > 0 && at + 2 <= End && ReadAt(Stream, Start, at, m, 2); --Steps) {
+  for (Int64 at = Sot + 12; at + 2 <= End && ReadAt(Stream, Start, at, m, 2); --Steps) {
     if (GetBE16(m) == Sod || m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2)
       return false;
+    if (Other < 0 && !SteppedOver(GetBE16(m))) Other = at;
     if (Steps <= 0) return true;
     at += 2 + GetBE16(m + 2);
     if (at + 2 > Sot + Length) return true;
@@ -167,40 +194,57 @@ bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int6
   return false;
 }
 
-// The tile-parts of the codestream at At, by every SOT marker segment in it: the longest by its
-// length (Psot; 0 runs to the end) into the header, whether one ends inside its own header,
-// where the last one starts (also one the data end inside) and where the tile-parts of the last
-// tile named start (those of one tile come one after another). The library allocates a
-// tile-part's length before it reads the data, and finds SOT markers also behind damaged marker
-// segments, so the whole codestream is searched; entropy-coded data cannot hold the marker (0xFF
-// is followed there by a byte below 0x90).
-void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
+// Where the coded data of a tile-part of length 0 (its SOD marker at Sod) end inside End: just
+// past the EOC marker when they run to it, at the SOT marker of a tile-part after them (length
+// 0 runs to the end on the last tile-part only, so the data are damaged), else at End. Coded
+// data hold no marker beyond 0xFF8F other than SOP and EPH, so the first of the two is the one.
+Int64 EndOfLastTilePart(TStream& Stream, Int64 Start, Int64 Sod, Int64 End, bool& AtEoc) {
+  constexpr Int64 Block = 65536;
+  std::vector<Byte> buffer(std::size_t(Block + 1));
+  AtEoc = false;
+  for (Int64 at = Sod + 2; at + 2 <= End; at += Block) {
+    const Int64 want = std::min(Block + 1, End - at);
+    Stream.SetPosition(Start + at);
+    const Int64 got = Stream.Read(buffer.data(), want);
+    if (got < 2) break;
+    const Byte* p = buffer.data();
+    const Byte* last = p + got - 1;
+    while ((p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
+      const Int64 marker = at + (p - buffer.data());
+      if (p[1] == 0xD9) {
+        AtEoc = true;
+        return marker + 2;
+      }
+      if (p[1] == 0x90) return marker;
+      ++p;
+    }
+    if (got < want) break;
+  }
+  return End;
+}
+
+// Every SOT marker segment from At to End, wherever it lies: the longest length (Psot; 0 runs to
+// the end), and whether one ends inside its own header. The library may find these behind a
+// marker it does not step over; entropy-coded data cannot hold the marker (0xFF is followed
+// there by a byte below 0x90).
+void BoundTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, Int64& Steps, TJpeg2000Header& Header) {
   constexpr Int64 Block = 65536, Segment = 10;  // SOT, Lsot, Isot, Psot
   constexpr Byte Head[4] = {0xFF, 0x90, 0x00, 0x0A};  // SOT, Lsot
   std::vector<Byte> buffer(std::size_t(Block + Segment));
-  Int64 steps = (End - At) / 4 + 4096, tile = -1;
+  Int64 other = 0;
   for (Int64 at = At; at < End; at += Block) {
     const Int64 want = std::min(Block + Segment - 1, End - at);
     Stream.SetPosition(Start + at);
     const Int64 got = Stream.Read(buffer.data(), want);
     const Byte* p = buffer.data();
-    const Byte* end = p + got;
-    // Segments cut short are looked at where the block reaches the end, the others where all
-    // their bytes are in the block.
-    const Byte* last = at + got == End ? end - 1 : p + std::max<Int64>(0, got - Segment + 1);
+    // Segments are looked at where all their bytes are in the block.
+    const Byte* last = p + std::max<Int64>(0, got - Segment + 1);
     while (p < last && (p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
-      const Int64 left = end - p, sot = at + (p - buffer.data());
-      if (std::memcmp(p, Head, std::size_t(std::min<Int64>(left, 4))) == 0) {
-        Header.LastTilePart = sot;
-        if (left >= 6 && GetBE16(p + 4) != tile) {
-          tile = GetBE16(p + 4);
-          Header.LastTile = sot;
-        }
-        if (left >= Segment) {
-          const Int64 length = GetBE32(p + 6);
-          Header.LongestTilePart = std::max(Header.LongestTilePart, length == 0 ? End - sot : length);
-          if (EndsInItsHeader(Stream, Start, sot, length, End, steps)) Header.TilePartInsideHeader = true;
-        }
+      if (std::memcmp(p, Head, 4) == 0) {
+        const Int64 sot = at + (p - buffer.data()), length = GetBE32(p + 6);
+        Header.LongestTilePart = std::max(Header.LongestTilePart, length == 0 ? End - sot : length);
+        if (length > 0 && EndsInItsHeader(Stream, Start, sot, length, End, Steps, other))
+          Header.TilePartInsideHeader = true;
       }
       ++p;
     }
@@ -208,68 +252,69 @@ void ReadTileParts(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000H
   }
 }
 
-// Just past the first EOC marker from At on, inside End; -1 when there is none.
-Int64 FindEoc(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
-  constexpr Int64 Block = 65536;
-  std::vector<Byte> buffer(std::size_t(Block + 1));
-  for (Int64 at = At; at + 2 <= End; at += Block) {
-    const Int64 want = std::min(Block + 1, End - at);
-    Stream.SetPosition(Start + at);
-    const Int64 got = Stream.Read(buffer.data(), want);
-    if (got < 2) return -1;
-    const Byte* p = buffer.data();
-    const Byte* last = p + got - 1;
-    while ((p = static_cast<const Byte*>(std::memchr(p, 0xFF, std::size_t(last - p))))) {
-      if (p[1] == 0xD9) return at + (p - buffer.data()) + 2;
-      ++p;
-    }
-    if (got < want) return -1;
-  }
-  return -1;
-}
-
-// Just past the EOC marker that ends the codestream at At (its SOC) inside End, or -1 when it
-// does not end with one: the main header's segments are stepped over, then the tile-parts by
-// their lengths; a last tile-part of length 0 runs to the EOC, which its entropy-coded data
-// cannot hold. Bytes after the EOC are no part of the codestream.
-Int64 CodestreamEnd(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
-  Int64 at = SkipSegments(Stream, Start, At + 2, End, Sot);
-  Byte sot[12];
-  while (at >= 0 && at + 12 <= End && ReadAt(Stream, Start, at, sot, 12) && GetBE16(sot) == Sot) {
-    const Int64 length = GetBE32(sot + 6);
-    if (length == 0) {
-      const Int64 data = SkipSegments(Stream, Start, at + 12, End, Sod);
-      return data < 0 ? -1 : FindEoc(Stream, Start, data + 2, End);
-    }
-    at = length < 14 ? -1 : at + length;
-  }
-  return at >= 0 && at + 2 <= End && ReadAt(Stream, Start, at, sot, 2) && GetBE16(sot) == Eoc ? at + 2 : -1;
-}
-
-// Whether the last two bytes inside End are the marker.
-bool EndsWith(TStream& Stream, Int64 Start, Int64 End, Cardinal Marker) {
-  Byte m[2];
-  return End >= 2 && ReadAt(Stream, Start, End - 2, m, 2) && GetBE16(m) == Marker;
-}
-
-// Whether the data, Size bytes, end before the coded data of the last tile-part (its SOT at
-// At): inside its header, or right after a SOD marker, whichever tile-part the library takes
-// that for.
-bool EndsBeforeCodedData(TStream& Stream, Int64 Start, Int64 At, Int64 Size) {
+// Whether the bytes up to End end before the coded data of the tile-part whose SOT is at At:
+// inside its header, or right after a SOD marker, whichever tile-part the library takes that
+// for.
+bool EndsBeforeCodedData(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
   if (At < 0) return false;
-  const Int64 sod = SkipSegments(Stream, Start, At + 12, Size, Sod);
-  return sod < 0 || sod + 2 >= Size || EndsWith(Stream, Start, Size, Sod);
+  Byte m[2];
+  const Int64 sod = SkipSegments(Stream, Start, At + 12, End, Sod);
+  return sod < 0 || sod + 2 >= End || (ReadAt(Stream, Start, End - 2, m, 2) && GetBE16(m) == Sod);
 }
 
-// The tile-parts of the codestream from At (its SOC) to End, Size being the data's size.
-void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, Int64 Size, TJpeg2000Header& Header) {
+// The tile-parts of the codestream from At (its SOC) to End: the main header's segments stepped
+// over by their lengths, then the tile-parts by theirs (Psot) until the EOC marker. The library
+// allocates a tile-part's length before it reads its data, so every length walked over is
+// noted; where the walk stops, the bytes handed to the library end. A last tile-part of length
+// 0 runs to the EOC marker. From the first marker the library does not step over on, every SOT
+// marker segment is taken for one it may read.
+void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
   Header.CodestreamStart = At;
-  ReadTileParts(Stream, Start, At, End, Header);
-  const Int64 end = CodestreamEnd(Stream, Start, At, End);
-  Header.Whole = end >= 0;
-  Header.Complete = Header.Whole || EndsWith(Stream, Start, End, Eoc);
-  Header.LastTilePartWithoutData = EndsBeforeCodedData(Stream, Start, Header.LastTilePart, Size);
-  if (!Header.Jp2) Header.CodestreamEnd = Header.Whole ? end : End;
+  Int64 other = -1;
+  Int64 at = SkipSegments(Stream, Start, At + 2, End, Sot, Header.CheckedEnd, other);
+  Int64 steps = (End - At) / 4 + 4096, tile = -1;
+  Byte sot[12];
+  while (at >= 0) {
+    Header.CheckedEnd = std::min(at, End);
+    if (at + 2 > End || !ReadAt(Stream, Start, at, sot, 2)) break;
+    if (GetBE16(sot) == Eoc) {
+      Header.Whole = true;
+      Header.CheckedEnd = at + 2;
+      break;
+    }
+    const Int64 got = std::min<Int64>(12, End - at);
+    if (!ReadAt(Stream, Start, at, sot, got) || GetBE16(sot) != Sot || (got >= 4 && GetBE16(sot + 2) != 10)) break;
+    Header.LastTilePart = at;
+    if (got >= 6 && GetBE16(sot + 4) != tile) {
+      tile = GetBE16(sot + 4);
+      Header.LastTile = at;
+    }
+    if (got < 12) {
+      Header.CheckedEnd = End;
+      break;
+    }
+    Int64 length = GetBE32(sot + 6);
+    if (length == 0) {
+      Int64 stop = 0;
+      const Int64 sod = SkipSegments(Stream, Start, at + 12, End, Sod, stop, other);
+      bool atEoc = false;
+      Header.CheckedEnd = sod < 0 ? End : EndOfLastTilePart(Stream, Start, sod, End, atEoc);
+      Header.Whole = atEoc;
+      Header.LongestTilePart = std::max(Header.LongestTilePart, Header.CheckedEnd - at);
+      break;
+    }
+    if (length < 14) break;
+    if (EndsInItsHeader(Stream, Start, at, length, End, steps, other)) Header.TilePartInsideHeader = true;
+    Header.LongestTilePart = std::max(Header.LongestTilePart, length);
+    if (at + length > End) {
+      Header.CheckedEnd = End;
+      break;
+    }
+    at += length;
+  }
+  if (other >= 0) BoundTileParts(Stream, Start, other, Header.CheckedEnd, steps, Header);
+  Header.LastTilePartWithoutData = EndsBeforeCodedData(Stream, Start, Header.LastTilePart, Header.CheckedEnd);
+  if (!Header.Jp2) Header.CodestreamEnd = Header.Whole ? Header.CheckedEnd : End;
 }
 
 bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& Header) {
@@ -289,7 +334,7 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
         Header.CodestreamBox = at;
         Header.CodestreamEnd = box.End;
         if (!ReadSiz(Stream, Start, box.Content, box.End, Header)) return false;
-        ReadCodestream(Stream, Start, box.Content, box.End, Size, Header);
+        ReadCodestream(Stream, Start, box.Content, box.End, Header);
         return true;
       }
       at = box.End;
@@ -298,7 +343,7 @@ bool ReadHeaderFrom(TStream& Stream, Int64 Start, Int64 Size, TJpeg2000Header& H
   }
   Header.Jp2 = false;
   if (!ReadSiz(Stream, Start, 0, Size, Header)) return false;
-  ReadCodestream(Stream, Start, 0, Size, Size, Header);
+  ReadCodestream(Stream, Start, 0, Size, Header);
   return true;
 }
 

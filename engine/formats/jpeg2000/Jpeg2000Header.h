@@ -1,8 +1,8 @@
 // What a JPEG 2000 file says of its picture before libopenjp2 sees it: the JP2 boxes around
 // the codestream (where the codestream lies, its palette, its resolution), the codestream's
-// SIZ marker (size, components, precisions, subsampling, tiles), the lengths of its tile-parts,
-// whether they end with the EOC marker and whether the data end before the last one's coded
-// data.
+// SIZ marker (size, components, precisions, subsampling, tiles), and its tile-parts: the main
+// header's marker segments stepped over by their lengths, the tile-parts by theirs up to the EOC
+// marker, so that the library is handed only the bytes walked over.
 // Read by our own bounded walk, so that the sizes are checked before the library allocates
 // anything for them.
 #pragma once
@@ -26,23 +26,28 @@ struct TJpeg2000Header {
   Int64 CodestreamEnd = 0;    // where the codestream ends, from the data's start: its box's end
                               // (a box running past the data ends with them), or a bare one's
                               // EOC marker's (else the data's end)
+  Int64 CheckedEnd = 0;       // where the walk stopped, from the data's start: just past the EOC
+                              // marker, where the data or the box end, or where the segments or
+                              // tile-parts, stepped over by their lengths, lead to no marker
   bool Whole = false;         // its tile-parts, stepped over by their lengths, lead to its EOC
                               // marker: no tile-part is cut short
-  bool Complete = false;      // the codestream ends with its EOC marker, so is not cut short
   Int64 X0 = 0, Y0 = 0;       // the image area on the reference grid
   Int64 X1 = 0, Y1 = 0;
   std::vector<TJpeg2000Component> Components;
   Int64 Samples = 0;          // of all components together
   Int64 Tiles = 0;            // of the tile grid (-1 beyond 63 bits)
+  Int64 TileX0 = 0, TileY0 = 0;  // the tile grid's origin and tile size
+  Int64 TileWidth = 1, TileHeight = 1;
   Integer PaletteColumns = 0; // a JP2 palette's output components (0: none)
   Integer PaletteBits = 0;    // the precision of its first
   Integer DpiX = 0;           // a JP2 resolution box's (capture, else display); 0 for none
   Integer DpiY = 0;
-  Int64 LongestTilePart = 0;   // bytes, by the tile-part headers found in the data
+  Int64 LongestTilePart = 0;   // bytes, of the tile-parts walked over
   bool TilePartInsideHeader = false;  // a tile-part's length ends inside its own header
-  Int64 LastTilePart = -1;     // where the last tile-part found starts (its SOT marker)
+  Int64 LastTilePart = -1;     // where the last tile-part walked over starts (its SOT marker)
   Int64 LastTile = -1;         // where the tile-parts of the last tile named start
-  bool LastTilePartWithoutData = false;  // the data end inside its header or right after a SOD
+  bool LastTilePartWithoutData = false;  // the checked bytes end inside its header or right
+                                         // after a SOD marker
   Int64 Width() const { return X1 - X0; }
   Int64 Height() const { return Y1 - Y0; }
 };

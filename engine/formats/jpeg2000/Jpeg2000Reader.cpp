@@ -2,20 +2,19 @@
 
 #include <algorithm>
 #include <limits>
-#include <thread>
 #include <vector>
 
-#include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
-#include "engine/base/ByteOrder.h"
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"
+#include "engine/formats/jpeg2000/Jpeg2000Decode.h"
 #include "engine/formats/jpeg2000/Jpeg2000Header.h"
 #include "platform/graphics/ReaderLimits.h"
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/SizeArith.h"
 
 namespace {
 
-constexpr Integer MaxPrecision = 16;
+constexpr Integer MaxPrecision = 16, MaxComponents = 4;
 
 // One decoded component as the rows read it: values moved to 0 .. Max, and the component
 // column of every picture column.
@@ -57,19 +56,21 @@ void FillParams(const TJpeg2000Header& H, TIOParamsVals& Params) {
 }
 
 // Whether the header's picture can be mapped and its decoding fits the data; checked before
-// the library reads more than the main header.
+// the library reads more than the main header. A palette maps the codestream's components, so
+// both counts are bounded.
 bool HeaderAccepted(const TJpeg2000Header& H, Int64 Available) {
   const Integer count = ComponentCount(H);
-  if (count < 1 || count > 4 || H.PaletteBits > MaxPrecision || !ReaderSizeAllowed(H.Width(), H.Height()))
+  if (count < 1 || count > MaxComponents || Integer(H.Components.size()) > MaxComponents ||
+      H.PaletteBits > MaxPrecision || !ReaderSizeAllowed(H.Width(), H.Height()))
     return false;
   for (const TJpeg2000Component& c : H.Components)
     if (c.Precision > MaxPrecision) return false;
   Int64 samples = H.Samples;
   if (H.PaletteColumns > 0) samples = SizeAdd(samples, SizeMul(SizeMul(H.Width(), H.Height()), H.PaletteColumns));
+  const Int64 tiles = Jpeg2000TileSpend(H), budget = Jpeg2000TileBudget(H);
   return ReaderDataCanFill(samples, Available, MaxJpeg2000SamplesPerByte) &&
          H.LongestTilePart <= SizeAdd(SizeMul(H.Samples, MaxJpeg2000BytesPerSample), 65536) &&
-         !H.TilePartInsideHeader && H.Tiles >= 0 &&
-         H.Tiles <= (H.CodestreamEnd - H.CodestreamStart) / MinJpeg2000TilePartBytes;
+         !H.TilePartInsideHeader && tiles >= 0 && budget >= 0 && tiles <= budget;
 }
 
 Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
@@ -211,76 +212,6 @@ void StoreRow(TPlan& Plan, Byte* Out, Byte* Alpha) {
   }
 }
 
-// With a thread per core, or with one.
-TOpjImage Decode(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000Header& H, bool ThreadPerCore) {
-  TOpjMessages messages;
-  TOpjCodec codec(opj_create_decompress(H.Jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-  if (!codec) return nullptr;
-  ListenToCodec(codec.get(), messages);
-  opj_dparameters_t parameters;
-  opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(codec.get(), &parameters)) return nullptr;
-  // A codestream cut short still gives what it holds.
-  opj_decoder_set_strict_mode(codec.get(), OPJ_FALSE);
-  if (ThreadPerCore && opj_has_thread_support())
-    opj_codec_set_threads(codec.get(), int(std::max(1u, std::thread::hardware_concurrency())));
-  TOpjStreamPlace place{&Stream, Start, Available};
-  TOpjStream stream = OpenOpjReadStream(place);
-  opj_image_t* raw = nullptr;
-  const bool headerRead = stream && opj_read_header(stream.get(), codec.get(), &raw);
-  TOpjImage image(raw);
-  if (!headerRead || !opj_decode(codec.get(), stream.get(), image.get()) || messages.Failed) return nullptr;
-  return image;
-}
-
-// The data up to End (where a tile-part starts), an EOC marker after them, and a JP2 file's
-// codestream box ending there.
-std::vector<Byte> DataBefore(TStream& Stream, Int64 Start, Int64 End, const TJpeg2000Header& H) {
-  std::vector<Byte> data(std::size_t(End) + 2);
-  Stream.SetPosition(Start);
-  Stream.ReadBuffer(data.data(), End);
-  PutBE16(&data[data.size() - 2], 0xFFD9);
-  if (H.CodestreamBox >= 0) {
-    // A length of 1 is followed by the 64-bit length; 0 runs to the end already.
-    Byte* box = &data[std::size_t(H.CodestreamBox)];
-    const Int64 length = Int64(data.size()) - H.CodestreamBox;
-    const Cardinal stored = GetBE32(box);
-    if (stored == 1)
-      PutBE64(box + 8, UInt64(length));
-    else if (stored != 0)
-      PutBE32(box, Cardinal(length));
-  }
-  return data;
-}
-
-TOpjImage DecodeBefore(TStream& Stream, Int64 Start, Int64 End, const TJpeg2000Header& H) {
-  const std::vector<Byte> data = DataBefore(Stream, Start, End, H);
-  TMXORVMemStream copy(data.data(), Int64(data.size()));
-  return Decode(copy, 0, Int64(data.size()), H, false);
-}
-
-// The picture of the data, or of the tile-parts before the last where that is safer; Lost tells
-// whether tile-parts were left out. Data whose tile-parts do not all hold their lengths may be
-// cut short: libopenjp2 2.5.0's worker threads then use memory another job has freed, so they
-// are decoded with one thread. Data ending right before the last tile-part's coded data make the
-// library read past its buffer, and a cut inside the coded data of a tile of several
-// tile-parts, or of SOP and EPH markers, makes it fail: the tile-parts before the last still
-// give their tiles, or, where the library fails on a tile that lacks tile-parts, those before
-// the last tile's.
-TOpjImage DecodeWhatIsSafe(TStream& Stream, Int64 Start, Int64 Available, const TJpeg2000Header& H, bool& Lost) {
-  Lost = false;
-  if (!H.LastTilePartWithoutData) {
-    TOpjImage image = Decode(Stream, Start, Available, H, H.Whole);
-    if (image || H.Whole) return image;
-  }
-  if (H.LastTilePart <= H.CodestreamStart) return nullptr;
-  Lost = true;
-  TOpjImage image = DecodeBefore(Stream, Start, H.LastTilePart, H);
-  if (!image && H.LastTile > H.CodestreamStart && H.LastTile < H.LastTilePart)
-    image = DecodeBefore(Stream, Start, H.LastTile, H);
-  return image;
-}
-
 }  // namespace
 
 void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
@@ -297,8 +228,8 @@ void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, 
     Progress.SetAborting();
     return;
   }
-  bool lostLastTilePart = false;
-  TOpjImage image = DecodeWhatIsSafe(Stream, start, available, header, lostLastTilePart);
+  bool lost = false;
+  TOpjImage image = DecodeJpeg2000(Stream, start, header, lost);
   TPlan plan;
   if (!image || !MakePlan(*image, header, Params.NativePixelFormat != 0, plan)) {
     Progress.SetAborting();
@@ -323,7 +254,7 @@ void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, 
     ++Progress.RowCounter;
     Progress.Report(Integer(Trunc(Progress.RowCounter * Progress.PercentPerRow)));
   }
-  // A codestream cut short has no EOC marker, or lost its last tile-part.
-  if (!header.Complete || lostLastTilePart) Progress.SetAborting();
+  // A codestream cut short or damaged, or an area the library failed on.
+  if (lost) Progress.SetAborting();
   Stream.SetPosition(start + header.CodestreamEnd);
 }

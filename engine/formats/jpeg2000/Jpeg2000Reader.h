@@ -14,14 +14,18 @@
 // its palette. With ParamsOnly, or without a bitmap, nothing more is done.
 //
 // A header that does not hold together, a size beyond the readers' limits, more samples than
-// the data could code (MaxJpeg2000SamplesPerByte), more tiles than the codestream's bytes could
-// hold (MinJpeg2000TilePartBytes), a tile-part longer than the picture could need
-// (MaxJpeg2000BytesPerSample) or shorter than its own header, a component count, precision or
-// colour space not mapped above, or a library error sets the aborting byte before the bitmap is
-// touched. A codestream cut short (no end marker; a JP2 file's codestream box may run past the
-// data) is decoded with one thread, keeps what was decoded and sets it too; when it ends inside
-// its last tile-part's header or right after its SOD marker, or the library fails on it, the
-// tiles before that tile-part are decoded without it.
+// the data could code (MaxJpeg2000SamplesPerByte), a tile grid whose setting up would cost the
+// library more than the picture warrants (Jpeg2000TileComponentBytes), a tile-part longer than
+// the picture could need (MaxJpeg2000BytesPerSample) or shorter than its own header, more than
+// four components in the codestream or out of its palette, a precision or colour space not
+// mapped above, or a library error sets the aborting byte before the bitmap is touched.
+// The library is handed only the bytes our walk over the codestream checked, and decodes on the
+// calling thread, never with its own worker threads (they race on damaged data); a whole
+// codestream of several tiles is decoded in areas of whole tiles by decoders of their own, one
+// a thread. A codestream cut short or damaged (its tile-parts do not lead to its EOC marker)
+// keeps what was decoded and sets the aborting byte too; when its checked bytes end inside its
+// last tile-part's header or right after its SOD marker, or the library fails on it, the tiles
+// before that tile-part are decoded without it.
 #pragma once
 
 #include "engine/metadata/IOParams.h"
@@ -36,10 +40,14 @@ constexpr Int64 MaxJpeg2000SamplesPerByte = 8192;
 // Coded data never take more than a few bytes a sample, even for noise at 16 bits; a tile-part
 // header claiming more (the library would allocate it at once) is hostile too.
 constexpr Int64 MaxJpeg2000BytesPerSample = 4;
-// Every tile has a tile-part of at least its SOT marker segment and SOD marker; the library sets
-// up every tile of the grid before it reads one, so a grid of more tiles than the codestream's
-// bytes could hold so is hostile.
-constexpr Int64 MinJpeg2000TilePartBytes = 14;
+// libopenjp2 sets up every tile of the grid for every component before it reads one, at about
+// this many bytes each (and microseconds); a header may make it spend at most
+// Jpeg2000TileSpendPerPictureByte times the decoded picture's bytes (4 a sample) and
+// Jpeg2000TileSpendBase more on that, so a cut file of many small tiles still shows those it
+// holds.
+constexpr Int64 Jpeg2000TileComponentBytes = 9 * 1024;
+constexpr Int64 Jpeg2000TileSpendPerPictureByte = 10;
+constexpr Int64 Jpeg2000TileSpendBase = Int64(100) << 20;
 
 void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
                   bool ParamsOnly);

@@ -15,6 +15,7 @@
 #include "engine/formats/jpeg2000/Jpeg2000Reader.h"
 #include "engine/formats/jpeg2000/Jpeg2000Writer.h"
 #include "tests/engine/formats/SamplePictures.h"
+#include "tests/engine/support/AllocationWatch.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/support/TestSupport.h"
@@ -325,6 +326,73 @@ void Put32(std::vector<Byte>& F, std::size_t At, std::uint32_t V) {
   for (int i = 0; i < 4; ++i) F[At + std::size_t(i)] = Byte(V >> (24 - 8 * i));
 }
 
+void Append16(std::vector<Byte>& F, unsigned V) { F.insert(F.end(), {Byte(V >> 8), Byte(V)}); }
+
+void Append32(std::vector<Byte>& F, std::uint32_t V) {
+  Append16(F, V >> 16);
+  Append16(F, V & 0xFFFF);
+}
+
+// A JP2 box of Type around Content.
+std::vector<Byte> Box(const char* Type, const std::vector<Byte>& Content) {
+  std::vector<Byte> box;
+  Append32(box, std::uint32_t(8 + Content.size()));
+  box.insert(box.end(), Type, Type + 4);
+  box.insert(box.end(), Content.begin(), Content.end());
+  return box;
+}
+
+// A codestream's main header (SOC, SIZ, COD, QCD) of Components 8-bit components, Width x Height
+// in tiles of TileWidth x TileHeight.
+std::vector<Byte> MainHeader(std::uint32_t Width, std::uint32_t Height, std::uint32_t TileWidth,
+                             std::uint32_t TileHeight, unsigned Components) {
+  std::vector<Byte> f = {0xFF, 0x4F, 0xFF, 0x51};
+  Append16(f, 38 + 3 * Components);
+  Append16(f, 0);
+  for (const std::uint32_t v : {Width, Height, 0u, 0u, TileWidth, TileHeight, 0u, 0u}) Append32(f, v);
+  Append16(f, Components);
+  for (unsigned c = 0; c < Components; ++c) f.insert(f.end(), {7, 1, 1});
+  // COD: no precincts, LRCP, one layer, no transform, 5 levels, 64 x 64 blocks, 5/3.
+  f.insert(f.end(), {0xFF, 0x52, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x00, 0x05, 0x04, 0x04, 0x00, 0x01});
+  // QCD: no quantisation, guard bits 2, 16 exponents.
+  f.insert(f.end(), {0xFF, 0x5C, 0x00, 0x13, 0x40});
+  for (int band = 0; band < 16; ++band) f.push_back(0x40);
+  return f;
+}
+
+// COM marker segments of Bytes bytes in all, each as long as a segment can be.
+std::vector<Byte> Comments(std::size_t Bytes) {
+  std::vector<Byte> f;
+  while (f.size() < Bytes) {
+    const std::size_t length = std::min<std::size_t>(65535, Bytes - f.size() - 2);
+    f.insert(f.end(), {0xFF, 0x64});
+    Append16(f, unsigned(length));
+    Append16(f, 1);  // Latin text
+    f.insert(f.end(), length - 4, 'c');
+  }
+  return f;
+}
+
+// A JP2 file of 10 x 10 pixels in tiles of one whose palette of three columns maps the first
+// of the codestream's Components.
+std::vector<Byte> PaletteFile(unsigned Components) {
+  std::vector<Byte> f = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+  const std::vector<Byte> ftyp = Box("ftyp", {'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' '});
+  std::vector<Byte> ihdr;
+  for (const std::uint32_t v : {10u, 10u}) Append32(ihdr, v);
+  Append16(ihdr, Components);
+  ihdr.insert(ihdr.end(), {7, 7, 0, 0});
+  std::vector<Byte> pclr = {0, 2, 3, 7, 7, 7, 0, 0, 0, 255, 255, 255};
+  std::vector<Byte> cmap = {0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2};
+  std::vector<Byte> header = Box("ihdr", ihdr);
+  for (const auto& b : {Box("colr", {1, 0, 0, 0, 0, 0, 16}), Box("pclr", pclr), Box("cmap", cmap)})
+    header.insert(header.end(), b.begin(), b.end());
+  std::vector<Byte> codestream = MainHeader(10, 10, 1, 1, Components);
+  Append16(codestream, 0xFFD9);
+  for (const auto& b : {ftyp, Box("jp2h", header), Box("jp2c", codestream)}) f.insert(f.end(), b.begin(), b.end());
+  return f;
+}
+
 }  // namespace
 
 TEST(Jpeg2000Reader, HostileFilesAbortBeforeAllocating) {
@@ -371,15 +439,25 @@ TEST(Jpeg2000Reader, HostileFilesAbortBeforeAllocating) {
       {"more tiles than the bytes hold", with(good, [](auto& f) {
          Put32(f, Xsiz, 255), Put32(f, Ysiz, 257), Put32(f, XTsiz, 1), Put32(f, YTsiz, 1);
        })},
+      // The same behind 920 KB of comments: the library would spend gigabytes on them.
+      {"more tiles than the picture warrants", with(good, [](auto& f) {
+         Put32(f, Xsiz, 255), Put32(f, Ysiz, 257), Put32(f, XTsiz, 1), Put32(f, YTsiz, 1);
+         const std::vector<Byte> comments = Comments(920000);
+         f.insert(f.begin() + 4 + (f[4] << 8 | f[5]), comments.begin(), comments.end());
+       })},
+      // A palette of three columns over a codestream of 16,384 components in 100 tiles.
+      {"16,384 components behind a palette", PaletteFile(16384)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TReadTarget t;
     t.Bitmap.Allocate(2, 2, ie8g);
     const Cardinal allocations = t.Bitmap.AllocationCount();
+    TAllocationWatch::Reset();
     Read(c.File, t);
     EXPECT_EQ(t.Aborting, 1);
     EXPECT_EQ(t.Bitmap.AllocationCount(), allocations);
+    EXPECT_LT(TAllocationWatch::Total(), std::size_t(16) << 20);
   }
   // The untouched files read.
   for (const std::vector<Byte>* file : {&good, &goodJp2}) {
@@ -543,30 +621,211 @@ TEST(Jpeg2000Reader, ACutFileShowsItsCompleteTiles) {
   }
 }
 
-// libopenjp2 2.5.0's worker threads use memory another job has freed when the data end inside a
-// tile of several layers: decoded many times, a file cut in the middle of any of its tiles gives
-// the one picture that opj_decompress decodes with one thread, each time (and the sanitizers see
-// nothing).
-TEST(Jpeg2000Reader, ACutFileGivesTheSamePictureEveryTime) {
+namespace {
+
+// File (of 64 or more pixels a row) read Runs times gives the picture opj_decompress decodes
+// from it with one thread each time, with the aborting byte Aborting (-1: either).
+void ExpectOnePictureEveryRun(const std::vector<Byte>& File, int Runs, int Aborting, TempDir& Dir) {
+  const std::string path = Dir.File("same.j2k");
+  WriteFileBytes(path, File);
+  const TSamples expected = Decode("opj_decompress", path, 3, Dir, {"-allow-partial", "-threads", "1"});
+  ASSERT_GE(expected.Width, 64);
+  for (int run = 0; run < Runs; ++run) {
+    TReadTarget t;
+    Read(File, t);
+    if (Aborting >= 0) EXPECT_EQ(t.Aborting, Aborting);
+    EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), expected), 0) << "run " << run;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of the tiles of A and B (TileWidth x TileHeight, in a grid Columns wide) whose
+// tile-parts all end by Cut: -1 when they all equal, else the first that differs.
+int FirstCompleteTileDiffering(const TSamples& A, const TSamples& B, const std::vector<TTilePart>& Parts,
+                               std::size_t Cut, int TileWidth, int TileHeight, int Columns) {
+  for (const TTilePart& part : Parts) {
+    const int tile = part.Tile;
+    if (!std::all_of(Parts.begin(), Parts.end(), [&](const TTilePart& p) { return p.Tile != tile || p.End <= Cut; }))
+      continue;
+    const int x0 = tile % Columns * TileWidth, y0 = tile / Columns * TileHeight;
+    for (int y = y0; y < std::min(y0 + TileHeight, A.Height); ++y)
+      for (int x = x0; x < std::min(x0 + TileWidth, A.Width); ++x)
+        for (int c = 0; c < A.Channels; ++c)
+          if (A.At(x, y, c) != B.At(x, y, c)) return tile;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// libopenjp2 2.5.0's worker threads use memory another job has freed on damaged data, cut or
+// not, and give another picture on every run (and crash now and then). Read many times, each
+// of these files gives the one picture that opj_decompress decodes with one thread: a file cut
+// in the middle of any of its tiles of five layers, and damaged files whose tile-parts still
+// lead to the EOC marker by their lengths (a tile-part cut in the middle of its layers with its
+// length patched to match, or coded bytes changed in every tile-part).
+TEST(Jpeg2000Reader, ACutOrDamagedFileGivesTheSamePictureEveryTime) {
   TempDir dir;
-  WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(64, 64, 3, 8)));
-  const std::string whole = dir.File("whole.j2k"), cutFile = dir.File("cut.j2k");
-  RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "32,32", "-r", "40,20,10,5,1", "-p", "LRCP"});
-  const std::vector<Byte> file = ReadFileBytes(whole);
-  const std::vector<TTilePart> parts = TilePartsOf(file);
+  // Four tiles of five layers.
+  const auto layered = [&](int Width, int Height) {
+    WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(Width, Height, 3, 8)));
+    const std::string whole = dir.File("whole.j2k");
+    RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t",
+             std::to_string(Width / 2) + "," + std::to_string(Height / 2), "-r", "40,20,10,5,1", "-p", "LRCP"});
+    return ReadFileBytes(whole);
+  };
+  const std::vector<Byte> small = layered(64, 64);
+  std::vector<TTilePart> parts = TilePartsOf(small);
   ASSERT_EQ(parts.size(), 4u);
   for (const TTilePart& part : parts) {
     const std::size_t end = (part.Sot + part.End) / 2;
     SCOPED_TRACE("cut at " + std::to_string(end));
-    const std::vector<Byte> cut(file.begin(), file.begin() + std::ptrdiff_t(end));
-    WriteFileBytes(cutFile, cut);
-    const TSamples expected = Decode("opj_decompress", cutFile, 3, dir, {"-allow-partial", "-threads", "1"});
-    ASSERT_EQ(expected.Width, 64);
-    for (int run = 0; run < 12; ++run) {
+    ExpectOnePictureEveryRun(std::vector<Byte>(small.begin(), small.begin() + std::ptrdiff_t(end)), 12, 1, dir);
+  }
+
+  const std::vector<Byte> file = layered(640, 480);
+  parts = TilePartsOf(file);
+  ASSERT_EQ(parts.size(), 4u);
+  const auto cutInside = [&](std::size_t Part) {
+    const TTilePart& p = parts[Part];
+    const std::size_t end = (p.Sot + p.End) / 2;
+    std::vector<Byte> f(file.begin(), file.begin() + std::ptrdiff_t(end));
+    f.insert(f.end(), file.begin() + std::ptrdiff_t(p.End), file.end());
+    Put32(f, p.Sot + 6, std::uint32_t(end - p.Sot));
+    return f;
+  };
+  std::vector<Byte> changed = file;
+  for (const TTilePart& p : parts)
+    for (std::size_t k = 1; k <= 3; ++k) changed[p.Sot + (p.End - p.Sot) * k / 4] ^= 0x35;
+  const struct {
+    const char* Name;
+    std::vector<Byte> File;
+  } cases[] = {{"the second tile-part cut", cutInside(1)},
+               {"the last tile-part cut", cutInside(3)},
+               {"three bytes changed in each tile-part", changed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ExpectOnePictureEveryRun(c.File, 20, -1, dir);
+  }
+}
+
+// The walk over a codestream steps over marker segments and tile-parts by their lengths and
+// stops at the EOC marker, and the library sees only the bytes it walked over. So a SOT marker
+// segment inside a comment or after the EOC marker is no tile-part, and the file reads as
+// opj_decompress decodes it; a tile-part of length 0 (to the EOC marker) before other
+// tile-parts shows the tiles before it, marked as damaged; and a JP2 codestream box shorter
+// than its codestream ends it, though a tile-part behind it asks for 4 GB (by its length, or by
+// a length ending inside its own header).
+TEST(Jpeg2000Reader, TheLibraryReadsOnlyTheTilePartsWalkedOver) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(64, 48, 3, 8)));
+  const std::vector<Byte> fakeSot = {0xFF, 0x90, 0x00, 0x0A, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01};
+  struct TCase {
+    const char* Name;
+    const char* Extension;
+    std::function<void(std::vector<Byte>&, const std::vector<TTilePart>&)> Change;
+    std::size_t Shown;  // 0: the file reads as opj_decompress decodes it; else it is damaged and
+                        // the tiles before this tile-part show as in the whole file
+  };
+  // The JP2 codestream box made to end before tile-part 6.
+  const auto shortBox = [&](std::vector<Byte>& F, const std::vector<TTilePart>& Parts) {
+    const Byte jp2c[4] = {'j', 'p', '2', 'c'};
+    const std::size_t box = std::size_t(std::search(F.begin(), F.end(), jp2c, jp2c + 4) - F.begin()) - 4;
+    Put32(F, box, std::uint32_t(Parts[6].Sot - box));
+  };
+  const TCase cases[] = {
+      {"a SOT marker segment in a comment", ".j2k",
+       [&](std::vector<Byte>& F, const std::vector<TTilePart>&) {
+         std::vector<Byte> comment = {0xFF, 0x64, 0x00, Byte(4 + fakeSot.size()), 0x00, 0x00};
+         comment.insert(comment.end(), fakeSot.begin(), fakeSot.end());
+         F.insert(F.begin() + 4 + (F[4] << 8 | F[5]), comment.begin(), comment.end());
+       },
+       0},
+      {"a SOT marker segment after the EOC marker", ".j2k",
+       [&](std::vector<Byte>& F, const std::vector<TTilePart>&) { F.insert(F.end(), fakeSot.begin(), fakeSot.end()); },
+       0},
+      {"length 0 on the fourth tile-part of twelve", ".j2k",
+       [](std::vector<Byte>& F, const std::vector<TTilePart>& Parts) { Put32(F, Parts[3].Sot + 6, 0); }, 3},
+      {"a codestream box ending before a tile-part of 4 GB", ".jp2",
+       [&](std::vector<Byte>& F, const std::vector<TTilePart>& Parts) {
+         shortBox(F, Parts);
+         Put32(F, Parts[6].Sot + 6, 0xFFFFFF00);
+       },
+       6},
+      {"a codestream box ending before a tile-part shorter than its header", ".jp2",
+       [&](std::vector<Byte>& F, const std::vector<TTilePart>& Parts) {
+         shortBox(F, Parts);
+         std::vector<Byte> comment = {0xFF, 0x64, 0x00, 0xCC};
+         comment.insert(comment.end(), 0xCC - 2, 'c');
+         F.insert(F.begin() + std::ptrdiff_t(Parts[6].Sot + 12), comment.begin(), comment.end());
+         Put32(F, Parts[6].Sot + 6, 20);
+       },
+       6},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string whole = dir.File(std::string("whole") + c.Extension),
+                      changed = dir.File(std::string("changed") + c.Extension);
+    RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "16,16", "-n", "4"});
+    const std::vector<Byte> file = ReadFileBytes(whole);
+    const std::vector<TTilePart> parts = TilePartsOf(file);
+    ASSERT_EQ(parts.size(), 12u);
+    std::vector<Byte> f = file;
+    c.Change(f, parts);
+    TAllocationWatch::Reset();
+    TReadTarget t;
+    Read(f, t);
+    EXPECT_LT(TAllocationWatch::Largest(), std::size_t(64) << 20);
+    EXPECT_EQ(t.Aborting, c.Shown > 0 ? 1 : 0);
+    EXPECT_EQ(t.Bitmap.Width(), 64);
+    if (t.Bitmap.Width() != 64) continue;
+    const TSamples ours = SamplesOf(t.Bitmap);
+    if (c.Shown == 0) {
+      WriteFileBytes(changed, f);
+      EXPECT_EQ(MaxSampleDifference(ours, Decode("opj_decompress", changed, 3, dir)), 0);
+    } else {
+      const TSamples reference = Decode("opj_decompress", whole, 3, dir);
+      EXPECT_EQ(FirstCompleteTileDiffering(ours, reference, parts, parts[c.Shown].Sot, 16, 16, 4), -1);
+    }
+  }
+}
+
+// Cut files of many small tiles show their complete tiles as opj_decompress decodes the whole
+// file: the library's setting up of the tiles is bounded by the picture's size, not the bytes
+// present.
+TEST(Jpeg2000Reader, ACutFileOfManySmallTilesShowsItsCompleteTiles) {
+  const struct {
+    const char* Name;
+    int Width, Height, TileWidth, TileHeight;
+    std::vector<double> Cuts;  // fractions of the file
+  } files[] = {{"7 x 5 in 20 tiles", 7, 5, 2, 1, {0.25, 0.35}}, {"512 x 512 in 1,024 tiles", 512, 512, 16, 16, {0.01, 0.05}}};
+  TempDir dir;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Name);
+    WriteFileBytes(dir.File("in.png"), PngOfSamples(PatternSamples(file.Width, file.Height, 3, 8)));
+    const std::string whole = dir.File("whole.j2k");
+    RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t",
+             std::to_string(file.TileWidth) + "," + std::to_string(file.TileHeight), "-n", "1"});
+    const TSamples reference = Decode("opj_decompress", whole, 3, dir);
+    const std::vector<Byte> bytes = ReadFileBytes(whole);
+    const std::vector<TTilePart> parts = TilePartsOf(bytes);
+    const int columns = (file.Width + file.TileWidth - 1) / file.TileWidth;
+    ASSERT_EQ(int(parts.size()), columns * ((file.Height + file.TileHeight - 1) / file.TileHeight));
+    for (const double fraction : file.Cuts) {
+      const std::size_t cut = std::size_t(double(bytes.size()) * fraction);
+      SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(bytes.size()));
+      ASSERT_GT(cut, parts[1].End);
       TReadTarget t;
-      Read(cut, t);
+      Read(std::vector<Byte>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)), t);
       EXPECT_EQ(t.Aborting, 1);
-      EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), expected), 0) << "run " << run;
+      EXPECT_EQ(t.Bitmap.Width(), file.Width);
+      if (t.Bitmap.Width() != file.Width) continue;
+      EXPECT_EQ(FirstCompleteTileDiffering(SamplesOf(t.Bitmap), reference, parts, cut, file.TileWidth,
+                                           file.TileHeight, columns),
+                -1);
     }
   }
 }

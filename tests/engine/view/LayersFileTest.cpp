@@ -1,6 +1,5 @@
 // Reading layers files into a view: the fields of each version, raw images and images in other
 // formats, the header's cases, hostile files, and the rendering of a loaded stack.
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -11,50 +10,14 @@
 #include "engine/io/FileFormats.h"
 #include "engine/io/FormatDetection.h"
 #include "tests/engine/formats/PsdBuilder.h"
+#include "tests/engine/support/AllocationWatch.h"
 #include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/IOTestSupport.h"
 #include "tests/engine/support/LayersFileWriter.h"
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/engine/support/ViewTestSupport.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' allocator calls these hooks at every allocation (their runtime defines it;
-// g++ ships no header for it).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void*, std::size_t),
-                                                         void (*Free)(const volatile void*));
-#define PX_WATCH_ALLOCATIONS 1
-#endif
-
 namespace {
-
-// The largest block allocated since Reset, where the sanitizer's allocator can tell.
-class TLargestAllocation {
- public:
-  static void Reset() {
-#ifdef PX_WATCH_ALLOCATIONS
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&Seen, &Freed) != 0;
-    EXPECT_TRUE(installed);
-#endif
-    largest_ = 0;
-  }
-  static std::size_t Bytes() { return largest_; }
-  static bool Watched() {
-#ifdef PX_WATCH_ALLOCATIONS
-    return true;
-#else
-    return false;
-#endif
-  }
-
- private:
-  static void Seen(const volatile void*, std::size_t Size) {
-    std::size_t was = largest_.load();
-    while (Size > was && !largest_.compare_exchange_weak(was, Size)) {
-    }
-  }
-  static void Freed(const volatile void*) {}
-  static inline std::atomic<std::size_t> largest_{0};
-};
 
 std::vector<Byte> RawImage(TMXORVBitmap& Picture) { return PackedRawImage(RawRecordBytes(Picture)); }
 
@@ -547,10 +510,10 @@ TEST_F(ViewTest, LayersFileHostileFilesRaiseAndLeaveTheLayersAlone) {
     TViewForm f = FiveLayerView();
     f.View->SelectLayer(2);
     const TLayersState before = StateOf(*f.View);
-    TLargestAllocation::Reset();
+    TAllocationWatch::Reset();
     EXPECT_THROW(Load(*f.View, bytes), EReadError);
-    if (TLargestAllocation::Watched()) {
-      EXPECT_LT(TLargestAllocation::Bytes(), std::size_t(1) << 20);
+    if (TAllocationWatch::Watched()) {
+      EXPECT_LT(TAllocationWatch::Largest(), std::size_t(1) << 20);
     }
     EXPECT_TRUE(StateOf(*f.View) == before);
   }
