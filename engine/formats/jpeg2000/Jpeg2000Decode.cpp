@@ -75,28 +75,35 @@ TOpjImage DecodeBefore(TStream& Stream, Int64 Start, Int64 End, const TJpeg2000H
   return Decode(copy, 0, Int64(data.size()), H, nullptr);
 }
 
-// How many decoders decode the picture at once: one a core and an area, as many as the tile
-// grid's setting up, once for each, leaves within the budget; 1 for a single tile.
+// How many decoders decode the picture at once: one a core, as many as the tile grid's setting
+// up, once for each, leaves within the budget, and no more than the tiles unless the picture is
+// large enough to give each decoder a band of Jpeg2000BandSamples.
 Integer Decoders(const TJpeg2000Header& H) {
   constexpr Int64 most = std::numeric_limits<OPJ_INT32>::max();
   const Int64 spend = Jpeg2000TileSpend(H);
-  if (H.Tiles < 2 || spend <= 0 || H.X1 > most || H.Y1 > most) return 1;
+  if (H.Tiles < 1 || spend <= 0 || H.X1 > most || H.Y1 > most) return 1;
   const Int64 cores = std::max(1u, std::thread::hardware_concurrency());
-  return Integer(std::clamp<Int64>(std::min({cores, H.Tiles, Jpeg2000TileBudget(H) / spend}), 1, cores));
+  const Int64 areas = std::max(H.Tiles, H.Samples / Jpeg2000BandSamples);
+  return Integer(std::clamp<Int64>(std::min({cores, areas, Jpeg2000TileBudget(H) / spend}), 1, cores));
 }
 
 // The tile grid cut into at most Most areas of whole tiles, each as near square in tiles as the
-// grid allows.
-std::vector<TArea> TileAreas(const TJpeg2000Header& H, Int64 Most) {
+// grid allows, and each of those into Bands bands of rows.
+std::vector<TArea> TileAreas(const TJpeg2000Header& H, Int64 Most, Int64 Bands) {
   const Int64 across = CeilDiv(H.X1 - H.TileX0, H.TileWidth), down = CeilDiv(H.Y1 - H.TileY0, H.TileHeight);
   Int64 w = 1, h = 1;  // tiles of an area
   while (CeilDiv(across, w) * CeilDiv(down, h) > Most) (CeilDiv(across, w) >= CeilDiv(down, h) ? w : h) *= 2;
   std::vector<TArea> areas;
   for (Int64 ty = 0; ty < down; ty += h)
-    for (Int64 tx = 0; tx < across; tx += w)
-      areas.push_back({std::max(H.X0, H.TileX0 + tx * H.TileWidth), std::max(H.Y0, H.TileY0 + ty * H.TileHeight),
-                       std::min(H.X1, H.TileX0 + (tx + w) * H.TileWidth),
-                       std::min(H.Y1, H.TileY0 + (ty + h) * H.TileHeight)});
+    for (Int64 tx = 0; tx < across; tx += w) {
+      const TArea tiles{std::max(H.X0, H.TileX0 + tx * H.TileWidth), std::max(H.Y0, H.TileY0 + ty * H.TileHeight),
+                        std::min(H.X1, H.TileX0 + (tx + w) * H.TileWidth),
+                        std::min(H.Y1, H.TileY0 + (ty + h) * H.TileHeight)};
+      // Bands start 64 rows apart, on the rows where code-blocks of the usual size start.
+      const Int64 band = CeilDiv(CeilDiv(tiles.Y1 - tiles.Y0, Bands), 64) * 64;
+      for (Int64 y = tiles.Y0; y < tiles.Y1; y += band)
+        areas.push_back({tiles.X0, y, tiles.X1, std::min(tiles.Y1, y + band)});
+    }
   return areas;
 }
 
@@ -157,8 +164,10 @@ TOpjImage DecodeInAreas(TStream& Stream, Int64 Start, const TJpeg2000Header& H, 
   std::vector<Byte> data(std::size_t(H.CheckedEnd));
   Stream.SetPosition(Start);
   Stream.ReadBuffer(data.data(), H.CheckedEnd);
-  // A few areas a decoder even out tiles of unequal cost.
-  const std::vector<TArea> areas = TileAreas(H, 4 * Int64(Count));
+  // A few areas a decoder even out tiles of unequal cost. Fewer tiles than decoders are cut into
+  // bands, which cost alike but each read their tile's whole coded data: one band a decoder.
+  const std::vector<TArea> areas = H.Tiles < Count ? TileAreas(H, H.Tiles, CeilDiv(Count, H.Tiles))
+                                                   : TileAreas(H, 4 * Int64(Count), 1);
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex making;

@@ -1,8 +1,9 @@
 // A codestream's picture decoded by libopenjp2 from the bytes our header walk checked, never
 // with the library's own worker threads: on damaged data of any kind (cut or not) they use
 // memory another job has freed and give another picture on every run. A whole codestream of
-// several tiles is decoded in areas of whole tiles, each by a decoder and stream of its own on a
-// thread of its own; other data on the calling thread.
+// several tiles is decoded in areas of whole tiles, and one of fewer tiles than cores but a
+// large picture in bands of rows of its tiles, each area by a decoder and stream of its own on
+// a thread of its own; other data on the calling thread.
 #pragma once
 
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"

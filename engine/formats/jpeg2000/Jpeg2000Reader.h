@@ -48,6 +48,9 @@ constexpr Int64 MaxJpeg2000BytesPerSample = 4;
 constexpr Int64 Jpeg2000TileComponentBytes = 9 * 1024;
 constexpr Int64 Jpeg2000TileSpendPerPictureByte = 10;
 constexpr Int64 Jpeg2000TileSpendBase = Int64(100) << 20;
+// A whole codestream of fewer tiles than cores is decoded in bands of rows by decoders of their
+// own where each band holds at least this many samples (all components together).
+constexpr Int64 Jpeg2000BandSamples = Int64(1) << 20;
 
 void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
                   bool ParamsOnly);

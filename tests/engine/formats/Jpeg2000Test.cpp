@@ -143,6 +143,35 @@ TEST(Jpeg2000Reader, FilesOfBothCodecsReadAsTheyDecodeThem) {
   }
 }
 
+// A picture of one tile, large enough to be decoded in bands of rows by several decoders,
+// reads as the library decodes it whole: the bands meet without a seam, also under the 9/7
+// wavelet and with the image off the grid's origin.
+TEST(Jpeg2000Reader, ALargePictureOfOneTileReadsAsTheLibraryDecodesIt) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Options;
+    const char* Extension;
+  } cases[] = {
+      {"lossless", {}, ".jp2"},
+      {"9/7 wavelet, image offset", {"-I", "-r", "20", "-d", "0,37"}, ".j2k"},
+  };
+  TempDir dir;
+  const std::string png = dir.File("in.png");
+  WriteFileBytes(png, PngOfSamples(SamplesOf(*NoisePicture(1024, 1100, ie24RGB, 5))));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = dir.File(std::string("large") + c.Extension);
+    std::vector<std::string> command = {"opj_compress", "-i", png, "-o", file};
+    command.insert(command.end(), c.Options.begin(), c.Options.end());
+    RunTool(command);
+    const TSamples reference = Decode("opj_decompress", file, 3, dir, {"-threads", "1"});
+    TReadTarget t;
+    Read(ReadFileBytes(file), t);
+    EXPECT_EQ(t.Aborting, 0);
+    EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), reference), 0);
+  }
+}
+
 TEST(Jpeg2000Reader, OtherPrecisionsScaleAndSubsampledComponentsUpsample) {
   TempDir dir;
   // 12-bit grey, from raw big-endian samples.

@@ -466,7 +466,12 @@ TEST_F(PsdViewLayers, LayersTheViewCannotHoldLeaveTheViewAsItWas) {
   for (const auto& d : cases) {
     const bool covering = d.Covering, replace = d.Replace;
     SCOPED_TRACE(d.Name);
-    TPsdTestDoc doc{.Channels = d.Channels, .Width = 30, .Height = 20, .Depth = d.Depth, .Mode = d.Mode};
+    TPsdTestDoc doc;
+    doc.Channels = d.Channels;
+    doc.Width = 30;
+    doc.Height = 20;
+    doc.Depth = d.Depth;
+    doc.Mode = d.Mode;
     TPsdTestLayer layer;
     layer.Name = "layer";
     layer.Right = covering ? 30 : 10;
