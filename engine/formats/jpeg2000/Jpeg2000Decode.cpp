@@ -77,13 +77,15 @@ TOpjImage DecodeBefore(TStream& Stream, Int64 Start, Int64 End, const TJpeg2000H
 
 // How many decoders decode the picture at once: one a core, as many as the tile grid's setting
 // up, once for each, leaves within the budget, and no more than the tiles unless the picture is
-// large enough to give each decoder a band of Jpeg2000BandSamples.
+// large enough to give each decoder a band of Jpeg2000BandSamples and its data are dense (a bit a
+// sample or more, as lossless data are): every band's decoder reads its tile's whole coded data
+// and sets up all of its code-blocks, which for thin data costs more than the band saves.
 Integer Decoders(const TJpeg2000Header& H) {
   constexpr Int64 most = std::numeric_limits<OPJ_INT32>::max();
   const Int64 spend = Jpeg2000TileSpend(H);
   if (H.Tiles < 1 || spend <= 0 || H.X1 > most || H.Y1 > most) return 1;
   const Int64 cores = std::max(1u, std::thread::hardware_concurrency());
-  const Int64 areas = std::max(H.Tiles, H.Samples / Jpeg2000BandSamples);
+  const Int64 areas = std::max(H.Tiles, H.CheckedEnd >= H.Samples / 8 ? H.Samples / Jpeg2000BandSamples : 0);
   return Integer(std::clamp<Int64>(std::min({cores, areas, Jpeg2000TileBudget(H) / spend}), 1, cores));
 }
 

@@ -143,8 +143,8 @@ TEST(Jpeg2000Reader, FilesOfBothCodecsReadAsTheyDecodeThem) {
   }
 }
 
-// A picture of one tile, large enough to be decoded in bands of rows by several decoders,
-// reads as the library decodes it whole: the bands meet without a seam, also under the 9/7
+// A densely coded picture of one tile, large enough to be decoded in bands of rows by several
+// decoders, reads as the library decodes it whole: the bands meet without a seam, also under the 9/7
 // wavelet and with the image off the grid's origin.
 TEST(Jpeg2000Reader, ALargePictureOfOneTileReadsAsTheLibraryDecodesIt) {
   const struct {
@@ -153,7 +153,7 @@ TEST(Jpeg2000Reader, ALargePictureOfOneTileReadsAsTheLibraryDecodesIt) {
     const char* Extension;
   } cases[] = {
       {"lossless", {}, ".jp2"},
-      {"9/7 wavelet, image offset", {"-I", "-r", "20", "-d", "0,37"}, ".j2k"},
+      {"9/7 wavelet, image offset", {"-I", "-d", "0,37"}, ".j2k"},
   };
   TempDir dir;
   const std::string png = dir.File("in.png");
@@ -662,7 +662,9 @@ void ExpectOnePictureEveryRun(const std::vector<Byte>& File, int Runs, int Abort
   for (int run = 0; run < Runs; ++run) {
     TReadTarget t;
     Read(File, t);
-    if (Aborting >= 0) EXPECT_EQ(t.Aborting, Aborting);
+    if (Aborting >= 0) {
+      EXPECT_EQ(t.Aborting, Aborting);
+    }
     EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), expected), 0) << "run " << run;
   }
 }

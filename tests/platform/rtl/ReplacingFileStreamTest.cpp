@@ -362,7 +362,9 @@ TEST(ReplacingFileStream, AnAbandonedSaveLeavesTheOldFileAndNothingElse) {
       std::vector<std::string> names;
       for (const TFolderEntry& e : ListFolder(dir.Path())) names.push_back(e.Name);
       EXPECT_EQ(names, replacing ? std::vector<std::string>{"picture.jpg"} : std::vector<std::string>{});
-      if (replacing) EXPECT_EQ(Contents(target), old);
+      if (replacing) {
+        EXPECT_EQ(Contents(target), old);
+      }
     }
   }
 }
