@@ -15,8 +15,6 @@
 
 namespace {
 
-Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
-
 // An area of the reference grid, from X0, Y0 up to X1, Y1.
 struct TArea {
   Int64 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;

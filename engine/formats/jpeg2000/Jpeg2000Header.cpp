@@ -102,8 +102,6 @@ void ReadJp2HeaderBox(TStream& Stream, Int64 Start, const TBox& Outer, TJpeg2000
   }
 }
 
-Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
-
 bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
   Byte s[42];
   if (End - At < 42 || !ReadAt(Stream, Start, At, s, 42)) return false;

@@ -19,6 +19,9 @@ struct TJpeg2000Component {
   Integer Dy = 1;
 };
 
+// A / B rounded up, for sizes on the reference grid (B > 0, A >= 0).
+inline Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
+
 struct TJpeg2000Header {
   bool Jp2 = false;           // the JP2 file format, else a bare codestream
   Int64 CodestreamBox = -1;   // where a JP2 file's codestream box starts, from the data's start

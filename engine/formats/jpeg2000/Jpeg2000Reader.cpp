@@ -73,8 +73,6 @@ bool HeaderAccepted(const TJpeg2000Header& H, Int64 Available) {
          !H.TilePartInsideHeader && tiles >= 0 && budget >= 0 && tiles <= budget;
 }
 
-Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
-
 bool MakePlane(const opj_image_t& Image, const opj_image_comp_t& C, Integer Width, TPlane& P) {
   if (C.prec < 1 || C.prec > OPJ_UINT32(MaxPrecision) || C.dx < 1 || C.dy < 1 || C.w < 1 || C.h < 1 || !C.data)
     return false;
