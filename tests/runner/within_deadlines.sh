@@ -5,13 +5,18 @@
 # (timeout(1) signals its whole process group), and fails; one that outlives the signal by ten
 # seconds is killed. CTest's TIMEOUT is only a backstop.
 # Usage: within_deadlines.sh COMMAND [ARG...]
-. "$(dirname "${BASH_SOURCE[0]}")/deadline.sh"
-# The deadline may have a fraction (0.5, .5), as for the tests' own waits.
-limit=$(awk -v d="$PIXOLEN_TEST_DEADLINE" 'BEGIN { if (d + 0 > 0) print 5 * d }')
-if [ -z "$limit" ]; then
-  echo "${0##*/}: PIXOLEN_TEST_DEADLINE=$PIXOLEN_TEST_DEADLINE is not a number of seconds above 0" >&2
+# A deadline given is a plain decimal number of seconds above 0, with or without a fraction
+# (5, 0.5, .5, 12.25): awk alone would read "5abc" as 5, "0x10" as 16 and "inf" as no limit.
+refuse() {
+  echo "${0##*/}: PIXOLEN_TEST_DEADLINE=$1 is not a plain decimal number of seconds above 0" >&2
   exit 2
-fi
+}
+# Given empty, it is refused too, rather than measured in its place by deadline.sh.
+if [ "${PIXOLEN_TEST_DEADLINE+set}" = set ] && [ -z "$PIXOLEN_TEST_DEADLINE" ]; then refuse ""; fi
+. "$(dirname "${BASH_SOURCE[0]}")/deadline.sh"
+[[ $PIXOLEN_TEST_DEADLINE =~ ^([0-9]+|[0-9]*\.[0-9]+)$ ]] || refuse "$PIXOLEN_TEST_DEADLINE"
+limit=$(awk -v d="$PIXOLEN_TEST_DEADLINE" 'BEGIN { if (d + 0 > 0) print 5 * d }')
+[ -n "$limit" ] || refuse "$PIXOLEN_TEST_DEADLINE"
 name=${1##*/}
 over="still running after $limit s, five deadlines of $PIXOLEN_TEST_DEADLINE s"
 started=${EPOCHREALTIME//[.,]/}

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """tests/runner/within_deadlines.sh: a command passes its status through, and one still running
 after five deadlines (whole or with a fraction) is stopped with what it started, and fails naming
-the limit; one that ignores the signal is killed ten seconds later and says so; a deadline that
-is no number of seconds is refused."""
+the limit; one that ignores the signal is killed ten seconds later and says so; a deadline is
+taken only as a plain decimal number of seconds above 0."""
 import os
 import subprocess
 import time
@@ -59,13 +59,24 @@ class WithinDeadlines(unittest.TestCase):
         self.assertIn("sh: still running after 1 s, five deadlines of 0.2 s, and 10 s after being told to stop: killed",
                       run.stderr)
 
-    def test_a_deadline_that_is_no_number_of_seconds_is_refused(self):
-        for deadline in ("0", "-1", "soon"):
+    def run_under(self, deadline):
+        return subprocess.run([str(SCRIPT), "sh", "-c", "echo ran"], capture_output=True, text=True,
+                              env=dict(os.environ, PIXOLEN_TEST_DEADLINE=deadline), timeout=DEADLINE)
+
+    def test_a_plain_decimal_deadline_is_taken(self):
+        for deadline in ("5", "0.5", ".5", "12.25", "007"):
             with self.subTest(deadline=deadline):
-                run = subprocess.run([str(SCRIPT), "sh", "-c", "echo ran"], capture_output=True, text=True,
-                                     env=dict(os.environ, PIXOLEN_TEST_DEADLINE=deadline), timeout=DEADLINE)
+                run = self.run_under(deadline)
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, "ran\n", ""))
+
+    def test_a_deadline_that_is_no_plain_decimal_above_0_is_refused(self):
+        # Before, awk read a number's leading digits, hexadecimal, exponents and "inf" (no limit).
+        for deadline in ("5abc", "0x10", "inf", "1e3", "-1", "0", "0.0", "", " 5", "5.", "soon"):
+            with self.subTest(deadline=deadline):
+                run = self.run_under(deadline)
                 self.assertEqual((run.returncode, run.stdout), (2, ""))
-                self.assertIn(f"PIXOLEN_TEST_DEADLINE={deadline} is not a number of seconds above 0", run.stderr)
+                self.assertIn(f"PIXOLEN_TEST_DEADLINE={deadline} is not a plain decimal number of seconds above 0",
+                              run.stderr)
 
 if __name__ == "__main__":
     unittest.main()
