@@ -50,6 +50,18 @@ bool RefusedHere(int Error) { return Error == EACCES || Error == EPERM; }
 // How a file system without unnamed files refuses O_TMPFILE (EISDIR: a kernel that predates it).
 bool NoUnnamedFiles(int Error) { return Error == EOPNOTSUPP || Error == EISDIR || Error == EINVAL; }
 
+// The name through which an unnamed file open as Fd can be linked.
+std::string ProcEntry(int Fd) { return "/proc/self/fd/" + std::to_string(Fd); }
+
+// Whether Commit can link the unnamed file open as Fd: its entry in /proc/self/fd must lead to
+// it, which needs /proc mounted and showing this process (not so in some containers, chroots
+// and sandboxes).
+bool CanBeLinked(int Fd) {
+  struct stat file, entry;
+  return ::fstat(Fd, &file) == 0 && ::stat(ProcEntry(Fd).c_str(), &entry) == 0 && file.st_dev == entry.st_dev &&
+         file.st_ino == entry.st_ino;
+}
+
 // Runs Make on fresh temporary names in Folder until one is not taken; that name, or "" with
 // errno set when Make fails for another reason or no free name is found.
 template <typename TMake>
@@ -72,6 +84,16 @@ std::string WithFreshName(const std::string& Folder, TMake Make) {
 
 TReplacingFileStream::TReplacingFileStream(const std::string& FileName)
     : THandleStream(-1), fileName_(FileName), targetName_(FollowLinks(FileName)) {
+  // A constructor that raises runs no destructor: what it opened is closed here.
+  try {
+    Open();
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+}
+
+void TReplacingFileStream::Open() {
   struct stat old;
   const bool exists = ::stat(targetName_.c_str(), &old) == 0;
   if (exists) {
@@ -104,7 +126,15 @@ bool TReplacingFileStream::OpenTemporary(const struct stat* Old) {
   // the old file's owner and mode.
   const mode_t mode = Old ? 0600 : 0666;
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-  if (fd < 0 && NoUnnamedFiles(errno)) {
+  bool named = fd < 0 && NoUnnamedFiles(errno);
+  // Decided before anything is written: an unnamed file Commit could not link gives way to a
+  // named one.
+  if (fd >= 0 && !CanBeLinked(fd)) {
+    ::close(fd);
+    fd = -1;
+    named = true;
+  }
+  if (named) {
     tempName_ = WithFreshName(folder, [&](const std::string& name) {
       fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       return fd >= 0;
@@ -130,18 +160,21 @@ bool TReplacingFileStream::OpenTemporary(const struct stat* Old) {
 
 bool TReplacingFileStream::NameTemporary() {
   // A link cannot replace a name: the file gets a fresh one, which the rename puts over the target.
-  const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+  const std::string self = ProcEntry(handle_);
   tempName_ = WithFreshName(ExtractFilePath(targetName_), [&](const std::string& name) {
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   });
   return !tempName_.empty();
 }
 
-TReplacingFileStream::~TReplacingFileStream() {
+TReplacingFileStream::~TReplacingFileStream() { Abandon(); }
+
+void TReplacingFileStream::Abandon() {
   // The reason of a failure that unwinds through here stays in errno.
   const int error = errno;
   if (handle_ >= 0 && handle_ != target_) ::close(handle_);
   if (target_ >= 0) ::close(target_);
+  handle_ = target_ = -1;
   if (!committed_ && !tempName_.empty()) ::unlink(tempName_.c_str());
   errno = error;
 }

@@ -3,8 +3,10 @@
 // complete, so a save that fails halfway leaves the old file as it was and no partial file.
 // The temporary file has no name until then (O_TMPFILE), so a save abandoned in any way, the
 // program killed among them, leaves nothing behind; at Commit it is linked under a fresh name
-// and that name renamed over the target. Where the file system has no unnamed files, the
-// temporary file is named from the start and removed when the save is abandoned.
+// through /proc/self/fd and that name renamed over the target. Where the file system has no
+// unnamed files, or /proc cannot reach the unnamed one (not mounted, as in some containers and
+// chroots: found before anything is written), the temporary file is named from the start and
+// removed when the save is abandoned.
 // Where a plain write would behave differently, the plain write wins:
 // - a symbolic link is followed (through any chain of links) and the file it names replaced,
 //   so the link stays a link; a dangling link gets the file it names;
@@ -19,8 +21,8 @@
 // goes and the old file stays as it was.
 // The temporary name is short (".pixolen-" and eight characters), so any valid name saves.
 // A named temporary file is left behind only when the program ends without unwinding while it
-// has that name: from its opening on where the file system has no unnamed files, else between
-// the link and the rename at Commit.
+// has that name: from its opening on where it is named from the start, else between the link
+// and the rename at Commit. A save that fails closes every descriptor it opened.
 #pragma once
 
 #include <string>
@@ -29,7 +31,8 @@
 
 class TReplacingFileStream : public THandleStream {
  public:
-  // Raises EFCreateError 'Cannot create file "%s". %s' naming FileName with the system's reason.
+  // Raises EFCreateError 'Cannot create file "%s". %s' naming FileName with the system's reason,
+  // with nothing left open.
   explicit TReplacingFileStream(const std::string& FileName);
   // Without Commit the temporary file goes; a file written in place keeps what was written.
   ~TReplacingFileStream() override;
@@ -46,13 +49,17 @@ class TReplacingFileStream : public THandleStream {
   bool InPlace() const { return inPlace_; }
 
  private:
+  // Opens the target and the file written: the temporary file, or the target itself in place.
+  void Open();
   // Opens a new temporary file in the target's folder with the target's mode, owner and group,
-  // unnamed where the file system allows; false (nothing left behind) when one cannot be had
-  // with them.
+  // unnamed where the file system allows and Commit can link it; false (nothing left behind)
+  // when one cannot be had with them.
   bool OpenTemporary(const struct stat* Old);
   // Gives the unnamed temporary file a fresh name beside the target; false with errno set.
   bool NameTemporary();
   void TruncateTarget();
+  // Closes what is open and removes the temporary file unless committed.
+  void Abandon();
 
   std::string fileName_;
   std::string targetName_;

@@ -72,6 +72,28 @@ bool WriteTextFile(const char* Name, const std::string& Text) {
   return ok;
 }
 
+// Enters a private mount namespace (in a user namespace of its own where this user is not root,
+// so that it is root there for the mount) and mounts a tmpfs with Options at Folder; "" or
+// "unavailable: ...".
+std::string MountTmpfsPrivately(const std::string& Folder, const std::string& Options) {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (uid != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unavailable: ") + std::strerror(errno);
+    WriteTextFile("/proc/self/setgroups", "deny");
+    if (!WriteTextFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteTextFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return "unavailable: no id map";
+  } else if (::unshare(CLONE_NEWNS) != 0) {
+    return std::string("unavailable: ") + std::strerror(errno);
+  }
+  // Nothing mounted here reaches the rest of the system.
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, Options.c_str()) != 0)
+    return std::string("unavailable: ") + std::strerror(errno);
+  return {};
+}
+
 }  // namespace
 
 TOrdinaryUser OrdinaryUser() {
@@ -101,24 +123,14 @@ std::string RunAsOrdinaryUser(const std::function<std::string()>& Body) {
 std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body,
                              long Files) {
   const std::string options = "size=" + std::to_string(Bytes) + (Files ? ",nr_inodes=" + std::to_string(Files) : "");
-  auto enter = [&]() -> std::string {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (uid != 0) {
-      // A user namespace of our own, where this user is root for the mount.
-      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unavailable: ") + std::strerror(errno);
-      WriteTextFile("/proc/self/setgroups", "deny");
-      if (!WriteTextFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-          !WriteTextFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-        return "unavailable: no id map";
-    } else if (::unshare(CLONE_NEWNS) != 0) {
-      return std::string("unavailable: ") + std::strerror(errno);
-    }
-    // Nothing mounted here reaches the rest of the system.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", Folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
-      return std::string("unavailable: ") + std::strerror(errno);
-    return {};
+  return RunInChild([&] { return MountTmpfsPrivately(Folder, options); }, Body);
+}
+
+std::string RunWithoutProc(const std::function<std::string()>& Body) {
+  auto enter = []() -> std::string {
+    std::string error = MountTmpfsPrivately("/proc", "size=4k");
+    if (error.empty() && ::access("/proc/self", F_OK) == 0) error = "/proc/self is still there over the empty folder";
+    return error;
   };
   return RunInChild(enter, Body);
 }

@@ -28,6 +28,9 @@ std::string RunAsOrdinaryUser(const std::function<std::string()>& Body);
 // folder counts) when Files is not 0; "unavailable: ..." when it cannot be made.
 std::string RunWithSmallDisk(const std::string& Folder, long Bytes, const std::function<std::string()>& Body,
                              long Files = 0);
+// The same in a private mount namespace with an empty tmpfs over /proc, as in a container or a
+// chroot without /proc: /proc/self is not there; "unavailable: ..." when it cannot be made.
+std::string RunWithoutProc(const std::function<std::string()>& Body);
 // The same where every open of an unnamed file (O_TMPFILE) is refused with EOPNOTSUPP, as on a
 // file system that has none (a seccomp filter on the child); "unavailable: ..." when the filter
 // cannot be set.

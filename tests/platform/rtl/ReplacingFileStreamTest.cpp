@@ -1,15 +1,19 @@
 // Saving over a file as a user would try it: links, read-only files, mode, owner and group,
-// hard links, folders that take no new file, long names, a disk without room for two copies,
-// saves abandoned or killed halfway, and a file system without unnamed files. Cases that only
-// an ordinary user sees run as one (a throwaway user when the tests run as root).
+// hard links, folders that take no new file, long names, a disk without room for two copies or
+// for another file, saves abandoned or killed halfway, and a file system without unnamed files or
+// a system without /proc. Cases that only an ordinary user sees run as one (a throwaway user when
+// the tests run as root).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,15 @@ int Leftovers(const std::string& Folder) {
   int n = 0;
   for (const TFolderEntry& e : ListFolder(Folder)) n += e.Name.rfind(".pixolen-", 0) == 0;
   return n;
+}
+
+// The descriptors this process holds open, found without /proc; a save's take the lowest free
+// numbers, far below 1024.
+std::set<int> OpenDescriptors() {
+  std::set<int> open;
+  for (int fd = 0; fd < 1024; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) open.insert(fd);
+  return open;
 }
 
 // Collects what went wrong where gtest's assertions cannot report (a child process).
@@ -302,18 +315,23 @@ TEST(ReplacingFileStream, WithoutRoomForBothTheSaveFailsAndTheOldFileStays) {
   });
   if (failures.rfind("unavailable", 0) == 0) GTEST_SKIP() << "no small disk can be mounted here: " << failures;
   EXPECT_EQ(failures, "");
-  // A disk that takes no further file refuses the temporary file for want of room: the save
-  // fails with that reason rather than going on in place.
+  // A disk that takes no further file refuses the temporary file for want of room: each save
+  // fails with that reason rather than going on in place, and leaves no descriptor open.
   const std::string full = RunWithSmallDisk(
       disk, 64 * 1024,
       [&] {
         TChecks check;
         const std::string file = disk + "only.psd";
         PlainWrite(file, "old");
-        const std::string error = Save(file, "new");
-        check(error.find(SysErrorMessage(ENOSPC)) != std::string::npos, "not refused for want of room: " + error);
+        const std::set<int> open = OpenDescriptors();
+        for (int i = 0; i < 10; ++i) {
+          const std::string error = Save(file, "new");
+          check(error.find(SysErrorMessage(ENOSPC)) != std::string::npos, "not refused for want of room: " + error);
+        }
         check(Contents(file) == "old", "the old file changed");
         check(Leftovers(disk) == 0, "a temporary file was left");
+        // Nothing a failed save opened stays open.
+        check(OpenDescriptors() == open, "descriptors were left open");
         return check.Text;
       },
       2);
@@ -369,34 +387,52 @@ TEST(ReplacingFileStream, AnAbandonedSaveLeavesTheOldFileAndNothingElse) {
   }
 }
 
-// Where the file system has no unnamed files, the temporary file is named beside the target
-// while it is written: a commit still replaces the target with its mode, an abandoned save
-// still leaves the old file and no temporary file, a hard-linked file is still written in place.
-TEST(ReplacingFileStream, WithoutUnnamedFilesANamedTemporaryFileDoesTheSame) {
-  TempDir dir;
-  const std::string target = dir.File("picture.psd");
-  PlainWrite(target, "old");
-  ::chmod(target.c_str(), 0640);
-  PlainWrite(dir.File("linked.psd"), "old");
-  ASSERT_EQ(::link(dir.File("linked.psd").c_str(), dir.File("other.psd").c_str()), 0);
-  const std::string failures = RunWithoutUnnamedFiles([&] {
-    TChecks check;
-    {
-      TReplacingFileStream file(target);
-      file.WriteBuffer("abandoned", 9);
-      check(Leftovers(dir.Path()) == 1, "no named temporary file while writing");
+// Where the file system has no unnamed files, or the unnamed file could not be named at Commit
+// because /proc is not mounted (some containers, chroots and sandboxes), the temporary file is
+// named beside the target while it is written: a commit still replaces the target with its mode,
+// a new file is still made, an abandoned save still leaves the old file and no temporary file, a
+// hard-linked file is still written in place, and no descriptor stays open.
+TEST(ReplacingFileStream, WhereTheUnnamedFileCannotBeHadOrNamedANamedOneDoesTheSame) {
+  const struct {
+    const char* Name;
+    std::function<std::string(const std::function<std::string()>&)> Run;
+  } systems[] = {{"no unnamed files", RunWithoutUnnamedFiles}, {"no /proc", RunWithoutProc}};
+  std::string unavailable;
+  for (const auto& system : systems) {
+    SCOPED_TRACE(system.Name);
+    TempDir dir;
+    const std::string target = dir.File("picture.psd");
+    PlainWrite(target, "old");
+    ::chmod(target.c_str(), 0640);
+    PlainWrite(dir.File("linked.psd"), "old");
+    ASSERT_EQ(::link(dir.File("linked.psd").c_str(), dir.File("other.psd").c_str()), 0);
+    const std::string failures = system.Run([&] {
+      TChecks check;
+      const std::set<int> open = OpenDescriptors();
+      {
+        TReplacingFileStream file(target);
+        file.WriteBuffer("abandoned", 9);
+        check(Leftovers(dir.Path()) == 1, "no named temporary file while writing");
+      }
+      check(Contents(target) == "old", "an abandoned save changed the file");
+      check(Leftovers(dir.Path()) == 0, "an abandoned save left its temporary file");
+      const ino_t before = StatOf(target).st_ino;
+      const std::string replaced = Save(target, "new");
+      check(replaced == "" && Contents(target) == "new", "not saved: " + replaced);
+      check(StatOf(target).st_ino != before, "written in place, not replaced");
+      check((StatOf(target).st_mode & 07777) == 0640, "the mode changed");
+      const std::string made = Save(dir.File("fresh.psd"), "fresh");
+      check(made == "" && Contents(dir.File("fresh.psd")) == "fresh", "a new file: " + made);
+      check(Save(dir.File("linked.psd"), "both") == "" && Contents(dir.File("other.psd")) == "both", "the hard link");
+      check(Leftovers(dir.Path()) == 0, "a temporary file was left");
+      check(OpenDescriptors() == open, "descriptors were left open");
+      return check.Text;
+    });
+    if (failures.rfind("unavailable", 0) == 0) {
+      unavailable += std::string(system.Name) + " cannot be had here: " + failures + "\n";
+      continue;
     }
-    check(Contents(target) == "old", "an abandoned save changed the file");
-    check(Leftovers(dir.Path()) == 0, "an abandoned save left its temporary file");
-    const ino_t before = StatOf(target).st_ino;
-    check(Save(target, "new") == "" && Contents(target) == "new", "not saved");
-    check(StatOf(target).st_ino != before, "written in place, not replaced");
-    check((StatOf(target).st_mode & 07777) == 0640, "the mode changed");
-    check(Save(dir.File("fresh.psd"), "fresh") == "" && Contents(dir.File("fresh.psd")) == "fresh", "a new file");
-    check(Save(dir.File("linked.psd"), "both") == "" && Contents(dir.File("other.psd")) == "both", "the hard link");
-    check(Leftovers(dir.Path()) == 0, "a temporary file was left");
-    return check.Text;
-  });
-  if (failures.rfind("unavailable", 0) == 0) GTEST_SKIP() << "unnamed files cannot be refused here: " << failures;
-  EXPECT_EQ(failures, "");
+    EXPECT_EQ(failures, "");
+  }
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
 }
