@@ -164,8 +164,9 @@ class TMxOrvkCoreMK : public TViewBitmapClient {
   // initializer after a "// Size=" comment, 2 as Base64 in lines of 76; mode 3 draws an
   // ie24RGB target as characters, one a pixel, darkest "W" to white " ". The picture is
   // encoded first: when that fails or gives no bytes, Aborting is set and no file is written,
-  // as for mode 3 without a target or of one that is not ie24RGB. FileName becomes Name; other
-  // modes do nothing. The file replaces an existing one only once it is whole.
+  // as for a target without pixels (none, or freed) in any mode and for mode 3 of one that is
+  // not ie24RGB. FileName becomes Name; other modes do nothing. The file replaces an existing
+  // one only once it is whole.
   virtual void SaveToText(const std::string& Name, TMXORVFileType FileType, Integer Mode);
 
   // ---- acquisition and dialog hooks (nothing in this system acquires images) ----

@@ -91,6 +91,12 @@ void TMxOrvkCoreMK::SaveToText(const std::string& Name, TMXORVFileType FileType,
   if (Mode < 0 || Mode > 3) return;
   // The picture is read on this thread: a worker may be writing it.
   WaitForIOThreads(false);
+  // Without pixels (no picture, or a freed one of any format) no mode has anything to write: an
+  // existing file stays as it was.
+  if (!BitmapReady() || bitmap_->IsEmpty()) {
+    aborting_ = 1;
+    return;
+  }
   if (Mode == 3) {
     // Only a 24-bit picture is drawn; for any other an existing file stays as it was.
     if (!BitmapReady({ie24RGB})) {

@@ -2,7 +2,7 @@
 // compiled by Free Pascal and C lines compiled inside an array initializer by gcc, each program
 // printing the bytes it holds; Base64 through base64 -d; the character picture of a small
 // picture; the exact text of three bytes; names no identifier can hold; an encoding that fails,
-// and a character picture of a target that has no 24-bit picture.
+// a character picture of a target that has no 24-bit picture, and a picture without pixels.
 // Then the log's lines.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "engine/base/LogFile.h"
 #include "engine/bitmap/Bitmap.h"
+#include "engine/bitmap/PixelFormat.h"
 #include "engine/io/CoreMK.h"
 #include "engine/io/FileFormats.h"
 #include "platform/rtl/Exceptions.h"
@@ -274,6 +275,30 @@ TEST(TextExport, NoCharacterPictureOfAnotherFormatOrOfNone) {
     io.SaveToText(path, ioUnknown, 3);
     EXPECT_EQ(io.Aborting(), 0);
     EXPECT_EQ(Text(path), "WW\n");
+  }
+}
+
+// A picture without pixels (one freed, of any format) writes nothing in any mode, whatever the
+// format would encode: an old file stays, Aborting is set and FileName is kept.
+TEST(TextExport, APictureWithoutPixelsWritesNothing) {
+  TempDir dir;
+  const std::string path = dir.File("old.txt");
+  for (const TMXORVPixelFormat format : {ie24RGB, ie8g, ie1g, ieRGB48}) {
+    TMXORVBitmap picture(4, 4, format);
+    picture.FreeImage(true);
+    for (const TMXORVFileType type : {ioBMP, ioPNG, ioJPEG}) {
+      for (const Integer mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(std::string(PixelFormatName(format)) + ", type " + std::to_string(type) + ", mode " + std::to_string(mode));
+        WriteFileBytes(path, {'o', 'l', 'd'});
+        TMxOrvkCoreMK io(nullptr);
+        io.UseBitmap(&picture);
+        io.Params().FileName = "before";
+        io.SaveToText(path, type, mode);
+        EXPECT_EQ(io.Aborting(), 1);
+        EXPECT_EQ(Text(path), "old");
+        EXPECT_EQ(io.Params().FileName, "before");
+      }
+    }
   }
 }
 
