@@ -30,10 +30,12 @@ void Tmainvwer::btjpgClick(TObject*) {
   StopSlideshow();
   if (!ImageShown) return;
   if (!dlgsadi->Execute()) return;
-  // The export would lose the picture it was made from: the file on screen is refused by any of
-  // its names, before the options dialog shows.
-  if (SameFile(dlgsadi->FileName(), shownFile_))
-    throw Exception(Format("Cannot save \"%s\": it is the picture on screen.", dlgsadi->FileName()));
+  // The export would lose the picture it was made from: the file it was read from (renamed since
+  // or not) and the file now at its path are refused by any of their names, before the options
+  // dialog shows.
+  const std::string name = dlgsadi->FileName();
+  if (SameFile(FileIdentityOf(name), shownFileIdentity_) || SameFile(name, shownFile_))
+    throw Exception(Format("Cannot save \"%s\": it is the picture on screen.", name));
   fexptjpg->ShowModal();
 }
 

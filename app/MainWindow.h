@@ -12,6 +12,7 @@
 #include "engine/transitions/EffectTable.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Messages.h"
+#include "platform/rtl/Files.h"
 
 class TFileListBox;
 class THook;
@@ -142,8 +143,8 @@ class Tmainvwer : public TForm {
   void btrotrightClick(TObject* Sender);
   void Exit1Click(TObject* Sender);
   // Save as JPG: the Save dialog, then the JPEG options dialog, whose Ok saves (JpegExport.cpp).
-  // The picture on screen, by any of its names, is refused with an error before the options
-  // dialog shows.
+  // The picture on screen is refused with an error before the options dialog shows: by any name
+  // of the file it was read from, also renamed since, or of the file now at its path.
   void btjpgClick(TObject* Sender);
   // Saves the shown picture to the Save dialog's file with these options (colour space by
   // cbbCS's index: 0 RGB, 1 grey, 2 CMYK; another index keeps the one set before). A save that
@@ -176,13 +177,15 @@ class Tmainvwer : public TForm {
   // when PXM_STARTUPREAD tells that the read has ended.
   void OpenStartupImage(const std::string& path);
   void StartupImageRead();
-  // The picture's load into the view's IO component: the start's read when it read path.
-  void ReadPicture(TMxOrvkCoreMK& io, const std::string& path);
+  // The picture's load into the view's IO component: the start's read when it read path. Answers
+  // which file was read, as it was when it was opened.
+  TFileIdentity ReadPicture(TMxOrvkCoreMK& io, const std::string& path);
   // Files dropped on the window: the first one opens, or a box says it is not supported.
   void WMDropFiles(TMessage& message);
-  // Loads a file into the view with AutoShrink on and the view enabled; a file that cannot be
-  // opened or of which nothing could be read raises, leaving the view as it was.
-  void LoadPicture(const std::string& path);
+  // Loads a file into the view with AutoShrink on and the view enabled, and answers which file it
+  // read; a file that cannot be opened or of which nothing could be read raises, leaving the
+  // view as it was.
+  TFileIdentity LoadPicture(const std::string& path);
   // The navigation step to list entry index, with its transition. The entry becomes current
   // also when its picture cannot be shown, which raises the error opening that file would.
   void ShowEntry(int index, TransitionEffectCode effect, int durationMs);
@@ -200,9 +203,11 @@ class Tmainvwer : public TForm {
   void ShowProposedZoom(double zoom);
 
   std::unique_ptr<TPictureReadAhead> startupRead_;
-  // The picture on screen: the folder and its list entry. A step that fails has moved the list on
-  // but left this picture shown.
+  // The picture on screen: the folder and its list entry, and the file it was read from, known
+  // by its device and inode also once it is renamed. A step that fails has moved the list on but
+  // left this picture shown.
   std::string shownFile_;
+  TFileIdentity shownFileIdentity_;
 };
 
 // Posted to the main window when the read of the command line's picture has ended.

@@ -41,7 +41,7 @@ bool Listed(TFileListBox& list, const std::string& name) {
 
 }  // namespace
 
-void Tmainvwer::LoadPicture(const std::string& path) {
+TFileIdentity Tmainvwer::LoadPicture(const std::string& path) {
   const bool wasEnabled = tampil->Enabled();
   tampil->CaptureTransitionStart();
   tampil->SetEnabled(true);
@@ -49,11 +49,12 @@ void Tmainvwer::LoadPicture(const std::string& path) {
   TMXORVBitmap* picture = io.Bitmap();
   const Cardinal allocations = picture->AllocationCount();
   try {
-    ReadPicture(io, path);
+    const TFileIdentity file = ReadPicture(io, path);
     // The PNG and PSD readers give the picture storage only once a row can be read: without it,
     // nothing of the file could be shown.
     if (io.Aborting() && io.Bitmap() == picture && picture->AllocationCount() == allocations)
       throw Exception(Format("Cannot show \"%s\": the PNG or PSD picture in it cannot be read.", path));
+    return file;
   } catch (...) {
     tampil->SetEnabled(wasEnabled);
     throw;
@@ -66,7 +67,7 @@ void Tmainvwer::OpenImage(const std::string& path) {
   const std::string name = ExtractFileName(path);
   TAutoShrinkScope shrink(*tampil);
   // The picture first: one that cannot be shown leaves the folder and its list as they were.
-  LoadPicture(path);
+  const TFileIdentity file = LoadPicture(path);
   if (folder != CurrentFolder) {
     btfull->SetEnabled(true);
     CurrentFolder = folder;
@@ -85,6 +86,7 @@ void Tmainvwer::OpenImage(const std::string& path) {
   }
   SelectFileEntry(*PailLis, name);
   shownFile_ = CurrentFolder + PailLis->Items()->Strings(PailLis->ItemIndex());
+  shownFileIdentity_ = file;
   tampil->PlayTransition(DefaultTransitionEffect, 300);
   ImageShown = true;
   UpdateZoomLabel();
@@ -135,7 +137,7 @@ void Tmainvwer::ShowEntry(int index, TransitionEffectCode effect, int durationMs
   // Checked as an opened file is: the entry may have changed since the folder was listed, and a
   // name that is no longer a regular file (a named pipe) would block the window's thread.
   CheckImageFile(file);
-  LoadPicture(file);
+  shownFileIdentity_ = LoadPicture(file);
   shownFile_ = file;
   tampil->PlayTransition(effect, durationMs);
   ImageShown = true;

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/PictureReadAhead.h"
 #include "engine/io/CoreMK.h"
+#include "platform/rtl/Files.h"
 
 void Tmainvwer::OpenStartupImage(const std::string& path) {
   startupRead_ = ReadAhead(path);
@@ -26,12 +27,11 @@ void Tmainvwer::StartupImageRead() {
   }
 }
 
-void Tmainvwer::ReadPicture(TMxOrvkCoreMK& io, const std::string& path) {
+TFileIdentity Tmainvwer::ReadPicture(TMxOrvkCoreMK& io, const std::string& path) {
   // The read serves its own file once; any other load drops it.
   const std::unique_ptr<TPictureReadAhead> ahead = std::move(startupRead_);
-  if (ahead && ahead->Path() == path) {
-    ahead->HandTo(io);
-  } else {
-    io.LoadFromFile(path);
-  }
+  if (ahead && ahead->Path() == path) return ahead->HandTo(io);
+  const TFileIdentity file = FileIdentityOf(path);
+  io.LoadFromFile(path);
+  return file;
 }

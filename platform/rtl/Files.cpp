@@ -18,11 +18,17 @@ bool FileExists(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+TFileIdentity FileIdentityOf(const std::string& name) {
+  struct stat st;
+  if (name.empty() || ::stat(name.c_str(), &st) != 0) return {};
+  return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), true};
 }
+
+bool SameFile(const TFileIdentity& a, const TFileIdentity& b) {
+  return a.Known && b.Known && a.Device == b.Device && a.Inode == b.Inode;
+}
+
+bool SameFile(const std::string& a, const std::string& b) { return SameFile(FileIdentityOf(a), FileIdentityOf(b)); }
 
 bool DirectoryExists(const std::string& name) {
   struct stat st;

@@ -14,6 +14,16 @@ bool RemoveDir(const std::string& name);
 bool DeleteFile(const std::string& name);
 bool RenameFile(const std::string& oldName, const std::string& newName);
 std::int64_t FileSizeOf(const std::string& name);  // -1 when absent
+// Which file a name leads to, symbolic links followed: its device and inode, which stay with the
+// file when it is renamed. Known is false when the name leads to nothing.
+struct TFileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool Known = false;
+};
+TFileIdentity FileIdentityOf(const std::string& name);
+// True when both are known and are one file.
+bool SameFile(const TFileIdentity& a, const TFileIdentity& b);
 // True when both names are there and name one file (the same device and inode), through
 // symbolic links, hard links or any spelling of the path.
 bool SameFile(const std::string& a, const std::string& b);

@@ -99,6 +99,18 @@ class TJpegExportTest : public TViewerTest {
                 ClickOk();
               }});
   }
+  // Save as JPG to name, the picture on screen, is refused with its box before the options
+  // dialog (one that shows waits for input no step gives: its error box fails the test), and the
+  // keys are back.
+  void ExpectRefused(const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::size_t errors = errors_.size();
+    Driver().Advance(1000);  // not a double click
+    ClickSave(name, {});
+    ASSERT_EQ(errors_.size(), errors + 1);
+    EXPECT_EQ(errors_.back(), "Cannot save \"" + name + "\": it is the picture on screen.");
+    EXPECT_TRUE(mainvwer->FHook->Active());
+  }
   static void Decode(const std::string& file, TRefImage& image, TRefJpegInfo& info) {
     ASSERT_TRUE(RefDecodeJpeg(ReadFileBytes(file), image, info)) << file;
   }
@@ -328,19 +340,9 @@ TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedByAnyOfItsNames) {
   };
   const std::set<std::string> before = listing();
   Start({folder + "a.png"});
-  const auto refused = [&](const std::string& name) {
-    SCOPED_TRACE(name);
-    const std::size_t errors = errors_.size();
-    Driver().Advance(1000);  // not a double click
-    // Without steps an options dialog that showed would stall the test.
-    ClickSave(name, {});
-    ASSERT_EQ(errors_.size(), errors + 1);
-    EXPECT_EQ(errors_.back(), "Cannot save \"" + name + "\": it is the picture on screen.");
-    EXPECT_TRUE(mainvwer->FHook->Active());
-  };
   for (const std::string& name : {folder + "a.png", folder + "link.png", folder + "hard.png", folder + "./a.png",
                                   folder + "../pictures//a.png", sandbox_.Path("same/a.png")})
-    refused(name);
+    ExpectRefused(name);
   EXPECT_EQ(ReadFileBytes(folder + "a.png"), png);
   EXPECT_EQ(listing(), before);
   EXPECT_EQ(ShownWidth(), 1600);
@@ -348,7 +350,7 @@ TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedByAnyOfItsNames) {
   Driver().Key(VK_RIGHT);
   Settle();
   ASSERT_EQ(ShownWidth(), 800);
-  refused(folder + "B.psd");
+  ExpectRefused(folder + "B.psd");
   EXPECT_EQ(ReadFileBytes(folder + "B.psd"), psd);
   Driver().Advance(1000);
   Export(folder + "link.png", {});
@@ -357,6 +359,37 @@ TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedByAnyOfItsNames) {
   Decode(folder + "a.png", image, info);
   EXPECT_EQ(image.Width, 800);
   EXPECT_EQ(errors_.size(), 7u) << Errors();
+}
+
+// The picture on screen is known by the file it was read from, also once that file is renamed:
+// its new name and a link to it are refused, and so is another file put at the old name. That
+// holds for the picture opened at the start and for one a step shows; the file shown before a
+// step takes the export again.
+TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedAfterItsFileIsRenamed) {
+  const std::string folder = ThreePictures();
+  const std::vector<Byte> png = ReadFileBytes(folder + "a.png"), psd = ReadFileBytes(folder + "B.psd");
+  Start({folder + "a.png"});
+  ASSERT_TRUE(RenameFile(folder + "a.png", folder + "moved.png"));
+  ASSERT_EQ(::link((folder + "moved.png").c_str(), (folder + "hard.png").c_str()), 0);
+  const std::vector<Byte> other = ReadFileBytes(folder + "c.png");
+  WriteFileBytes(folder + "a.png", other);
+  for (const std::string& name : {folder + "moved.png", folder + "hard.png", folder + "a.png"}) ExpectRefused(name);
+  EXPECT_EQ(ReadFileBytes(folder + "moved.png"), png);
+  EXPECT_EQ(ReadFileBytes(folder + "a.png"), other);
+
+  Driver().Key(VK_RIGHT);
+  Settle();
+  ASSERT_EQ(ShownWidth(), 800);
+  ASSERT_TRUE(RenameFile(folder + "B.psd", folder + "renamed.psd"));
+  ExpectRefused(folder + "renamed.psd");
+  EXPECT_EQ(ReadFileBytes(folder + "renamed.psd"), psd);
+  Driver().Advance(1000);
+  Export(folder + "moved.png", {});
+  TRefImage image;
+  TRefJpegInfo info;
+  Decode(folder + "moved.png", image, info);
+  EXPECT_EQ(image.Width, 800);
+  EXPECT_EQ(errors_.size(), 4u) << Errors();
 }
 
 TEST_F(TJpegExportTest, SavingStopsTheSlideshowForGood) {

@@ -116,8 +116,8 @@ TEST(Files, FoldersAndFiles) {
   EXPECT_EQ(ExtractFileName(ExecutableFileName()), "rtl_tests");
 }
 
-// One file by any of its names; two files of the same contents, or a name that is not there,
-// are not one.
+// One file by any of its names, also once renamed; two files of the same contents, or a name
+// that is not there, are not one.
 TEST(Files, SameFile) {
   TempDir dir;
   ASSERT_TRUE(WriteFileAtomically(dir.File("a.png"), "picture"));
@@ -139,6 +139,13 @@ TEST(Files, SameFile) {
     EXPECT_EQ(SameFile(c.Other, dir.File("a.png")), c.Same);
   }
   EXPECT_FALSE(SameFile(dir.File("missing.png"), dir.File("missing.png")));
+  // A file's identity stays with it through a rename; the name it had then leads to nothing.
+  const TFileIdentity before = FileIdentityOf(dir.File("a.png"));
+  ASSERT_TRUE(RenameFile(dir.File("a.png"), dir.File("renamed.png")));
+  EXPECT_TRUE(SameFile(before, FileIdentityOf(dir.File("renamed.png"))));
+  EXPECT_TRUE(SameFile(before, FileIdentityOf(dir.File("sub/hard.png"))));
+  EXPECT_FALSE(FileIdentityOf(dir.File("a.png")).Known);
+  EXPECT_FALSE(SameFile(before, FileIdentityOf(dir.File("copy.png"))));
 }
 
 TEST(Files, WriteFileAtomically) {
