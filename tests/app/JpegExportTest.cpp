@@ -325,8 +325,9 @@ TEST_F(TJpegExportTest, ARotatedPictureIsSavedAsShownAndAPsdAsItsMergedImage) {
 }
 
 // The picture on screen is never written over: by its own name, through a symbolic or hard
-// link or another spelling of its path, Save as JPG says so in a box before the options dialog,
-// and the folder stays as it was. Any other name, also of a picture in the folder, is saved.
+// link or another spelling of its path, or renamed after a step showed it, Save as JPG says so in
+// a box before the options dialog, and the folder stays as it was. Any other name, also of a
+// picture in the folder, is saved.
 TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedByAnyOfItsNames) {
   const std::string folder = ThreePictures();
   ASSERT_EQ(::symlink("a.png", (folder + "link.png").c_str()), 0);
@@ -346,28 +347,29 @@ TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedByAnyOfItsNames) {
   EXPECT_EQ(ReadFileBytes(folder + "a.png"), png);
   EXPECT_EQ(listing(), before);
   EXPECT_EQ(ShownWidth(), 1600);
-  // A layered PSD alike; the PNG it was shown after is now another file and takes the export.
+  // A layered PSD a step shows alike, also by its new name once it is renamed; the PNG it was
+  // shown after is now another file and takes the export.
   Driver().Key(VK_RIGHT);
   Settle();
   ASSERT_EQ(ShownWidth(), 800);
   ExpectRefused(folder + "B.psd");
-  EXPECT_EQ(ReadFileBytes(folder + "B.psd"), psd);
+  ASSERT_TRUE(RenameFile(folder + "B.psd", folder + "renamed.psd"));
+  ExpectRefused(folder + "renamed.psd");
+  EXPECT_EQ(ReadFileBytes(folder + "renamed.psd"), psd);
   Driver().Advance(1000);
   Export(folder + "link.png", {});
   TRefImage image;
   TRefJpegInfo info;
   Decode(folder + "a.png", image, info);
   EXPECT_EQ(image.Width, 800);
-  EXPECT_EQ(errors_.size(), 7u) << Errors();
+  EXPECT_EQ(errors_.size(), 8u) << Errors();
 }
 
-// The picture on screen is known by the file it was read from, also once that file is renamed:
-// its new name and a link to it are refused, and so is another file put at the old name. That
-// holds for the picture opened at the start and for one a step shows; the file shown before a
-// step takes the export again.
+// The picture opened at the start is known by the file it was read from, also once that file is
+// renamed: its new name and a link to it are refused, and so is another file put at the old name.
 TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedAfterItsFileIsRenamed) {
   const std::string folder = ThreePictures();
-  const std::vector<Byte> png = ReadFileBytes(folder + "a.png"), psd = ReadFileBytes(folder + "B.psd");
+  const std::vector<Byte> png = ReadFileBytes(folder + "a.png");
   Start({folder + "a.png"});
   ASSERT_TRUE(RenameFile(folder + "a.png", folder + "moved.png"));
   ASSERT_EQ(::link((folder + "moved.png").c_str(), (folder + "hard.png").c_str()), 0);
@@ -376,20 +378,7 @@ TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedAfterItsFileIsRenamed) {
   for (const std::string& name : {folder + "moved.png", folder + "hard.png", folder + "a.png"}) ExpectRefused(name);
   EXPECT_EQ(ReadFileBytes(folder + "moved.png"), png);
   EXPECT_EQ(ReadFileBytes(folder + "a.png"), other);
-
-  Driver().Key(VK_RIGHT);
-  Settle();
-  ASSERT_EQ(ShownWidth(), 800);
-  ASSERT_TRUE(RenameFile(folder + "B.psd", folder + "renamed.psd"));
-  ExpectRefused(folder + "renamed.psd");
-  EXPECT_EQ(ReadFileBytes(folder + "renamed.psd"), psd);
-  Driver().Advance(1000);
-  Export(folder + "moved.png", {});
-  TRefImage image;
-  TRefJpegInfo info;
-  Decode(folder + "moved.png", image, info);
-  EXPECT_EQ(image.Width, 800);
-  EXPECT_EQ(errors_.size(), 4u) << Errors();
+  EXPECT_EQ(errors_.size(), 3u) << Errors();
 }
 
 TEST_F(TJpegExportTest, SavingStopsTheSlideshowForGood) {
