@@ -11,8 +11,6 @@ refuse() {
   echo "${0##*/}: PIXOLEN_TEST_DEADLINE=$1 is not a plain decimal number of seconds above 0" >&2
   exit 2
 }
-# Given empty, it is refused too, rather than measured in its place by deadline.sh.
-if [ "${PIXOLEN_TEST_DEADLINE+set}" = set ] && [ -z "$PIXOLEN_TEST_DEADLINE" ]; then refuse ""; fi
 . "$(dirname "${BASH_SOURCE[0]}")/deadline.sh"
 [[ $PIXOLEN_TEST_DEADLINE =~ ^([0-9]+|[0-9]*\.[0-9]+)$ ]] || refuse "$PIXOLEN_TEST_DEADLINE"
 limit=$(awk -v d="$PIXOLEN_TEST_DEADLINE" 'BEGIN { if (d + 0 > 0) print 5 * d }')

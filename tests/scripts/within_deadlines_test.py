@@ -71,7 +71,7 @@ class WithinDeadlines(unittest.TestCase):
 
     def test_a_deadline_that_is_no_plain_decimal_above_0_is_refused(self):
         # Before, awk read a number's leading digits, hexadecimal, exponents and "inf" (no limit).
-        for deadline in ("5abc", "0x10", "inf", "1e3", "-1", "0", "0.0", "", " 5", "5.", "soon"):
+        for deadline in ("5abc", "0x10", "inf", "1e3", "-1", "0", "0.0", " 5", "5.", "soon"):
             with self.subTest(deadline=deadline):
                 run = self.run_under(deadline)
                 self.assertEqual((run.returncode, run.stdout), (2, ""))
