@@ -163,9 +163,10 @@ std::unique_ptr<TMXORVLayer> NewMaskLayer(const TPsdLayerRecord& R) {
   return mask;
 }
 
-// One channel, bounded by its recorded length. False when the file is bad. A layer read only
-// for the single-layer rule (the layers were not asked for) gets its transparency alone: its
-// bitmap is that, 8-bit, 255 where no channel says otherwise, and its colours are not decoded.
+// One channel, bounded by its recorded length. False when the file is bad: a row not whole
+// (PsdReadRow), or a bitmap the channel cannot fill. A layer read only for the single-layer rule
+// (the layers were not asked for) gets its transparency alone: its bitmap is that, 8-bit, 255
+// where no channel says otherwise, and its colours are not decoded.
 bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChannelInfo& C, Int64 LayerBytes,
                       TMXORVLayer& Layer, TMXORVLayer* Mask) {
   TPsdInput& in = S.In;
@@ -185,9 +186,9 @@ bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChan
     bitmap.Allocate(width, height, transparencyOnly ? ie8g : pixelFormat);
     bitmap.Fill(transparencyOnly ? 255 : 0);
   }
-  const bool read = transparencyOnly ? PsdReadLayerTransparency(in, rows, bitmap, format, C.Id)
-                                     : PsdReadChannel(in, rows, bitmap, format, isMask ? 0 : C.Id);
-  return read && !rows.Short;
+  const Integer whole = transparencyOnly ? PsdReadLayerTransparency(in, rows, bitmap, format, C.Id)
+                                         : PsdReadChannel(in, rows, bitmap, format, isMask ? 0 : C.Id);
+  return whole == height && !rows.Short;
 }
 
 // Entries whose bitmap stayed empty (groups, adjustment layers, undecoded ones) go, and with
