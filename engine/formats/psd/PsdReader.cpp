@@ -135,15 +135,16 @@ void PsdReadResources(TPsdReadState& S) {
 // The merged image: one compression code, one count table for every row of every channel,
 // then the channels one after another. A row is decoded when every channel decoded (the
 // colours and a marked transparency) holds it whole, so a mode and depth that are not decoded,
-// and data in which the first row of some channel is not whole, leave the target as it was: a
-// document of which no row can be read is never taken for a black picture. Rows from the first
-// one that some channel does not hold whole are 0, and make the file bad.
+// an indexed document without its colour table, and data in which the first row of some
+// channel is not whole leave the target as it was: a document of which no row can be read is
+// never taken for a black picture. Rows from the first one that some channel does not hold
+// whole are 0, and make the file bad, as do bytes missing from the channels not decoded.
 void PsdReadMergedImage(TPsdReadState& S) {
   TPsdInput& in = S.In;
   const TPsdHeader& h = S.Header;
   const TPsdChannelFormat format = S.ChannelFormat();
   const TMXORVPixelFormat pixelFormat = PsdPixelFormat(h.Depth, h.Mode);
-  if (pixelFormat == ieNoFormat) {
+  if (pixelFormat == ieNoFormat || !PsdHasColorTable(format)) {
     S.Bad = true;
     return;
   }
@@ -160,6 +161,7 @@ void PsdReadMergedImage(TPsdReadState& S) {
     S.Bad = true;
     return;
   }
+  const bool everyChannel = PsdCountedBytes(rows, 0, h.Channels * h.Height) <= in.Left();
   // The merged image brings its own transparency, or none.
   S.Target->RemoveAlphaChannel(false, 0);
   S.Target->Allocate(h.Width, h.Height, pixelFormat);
@@ -172,7 +174,7 @@ void PsdReadMergedImage(TPsdReadState& S) {
   }
   if (transparency) whole = std::min(whole, PsdReadMergedAlpha(in, rows, *S.Target, h.Depth));
   ClearRowsNotReached(*S.Target, whole, h.Height);
-  if (whole < h.Height) S.Bad = true;
+  if (whole < h.Height || !everyChannel) S.Bad = true;
 }
 
 void ConvertToRGB(TMXORVBitmap& Bitmap) {

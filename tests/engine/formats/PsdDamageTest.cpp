@@ -1,7 +1,8 @@
 // Damaged merged images: documents cut in every channel at every byte, their row counts
-// changed, and cut documents that compress as well as PackBits can. A row is shown only when
-// every channel decoded holds it whole: those rows are the whole file's, the rows after them 0
-// (alpha 0), a file without one gives no picture, and every damaged file sets Aborting.
+// changed, cut where no row shows it, and cut documents that compress as well as PackBits can.
+// A row is shown only when every channel decoded holds it whole: those rows are the whole
+// file's, the rows after them 0 (alpha 0), a file without one gives no picture, and every
+// damaged file sets Aborting.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -43,14 +44,18 @@ std::vector<TFixture> Fixtures(bool PackBitsOnly = false) {
   return out;
 }
 
-TPsdTestDoc Document(const TFixture& F) {
+// Extra channels after the fixture's, which the reader does not decode (saved selections).
+TPsdTestDoc Document(const TFixture& F, Integer ExtraChannels = 0) {
   TPsdTestDoc d;
   d.Mode = F.Mode;
-  d.Channels = Word(F.Channels());
+  d.Channels = Word(F.Channels() + ExtraChannels);
   d.Width = W;
   d.Height = H;
   d.Compression = F.Compression;
-  if (F.Alpha) d.Resources = {{1053, "", {0, 0, 0, 0}}};
+  // One identifier per channel after the colours: 0 (transparency) or a selection's.
+  std::vector<Byte> ids;
+  for (Integer c = F.Colours(); c < d.Channels; ++c) ids.insert(ids.end(), {0, 0, 0, Byte(c == F.Colours() && F.Alpha ? 0 : 9)});
+  if (!ids.empty()) d.Resources = {{1053, "", ids}};
   std::uint32_t noise = 7;
   for (Integer c = 0; c < d.Channels; ++c)
     d.Planes.push_back(PsdPlane(W, H, 8, [&](Integer, Integer) {
@@ -241,6 +246,28 @@ TEST_F(PsdDamage, ChangedRowCountsShowOnlyTheRowsBeforeTheFirstDamagedOne) {
       if (outside) {
         EXPECT_EQ(PsdToolsMerged(bytes), c.PsdToolsRefuses ? "refused" : "read");
       }
+    }
+  }
+}
+
+// Channels after the colours that the reader does not decode (saved selections): a file cut
+// inside them shows the whole picture, and says that it is damaged.
+TEST_F(PsdDamage, ACutInAChannelNotDecodedSetsAbortingAndShowsTheWholePicture) {
+  for (const TFixture& f : Fixtures()) {
+    SCOPED_TRACE(f.Name());
+    const TPsdTestDoc doc = Document(f, 2);
+    const std::vector<Byte> file = BuildPsd(doc).Bytes;
+    const TMergedRows rows = MergedRows(doc, file);
+    TPsdLoad whole;
+    whole.Run(file);
+    ASSERT_EQ(whole.Aborting, 0);
+    ASSERT_EQ(whole.Bitmap.HasAlphaChannel(), f.Alpha);
+    const std::size_t decodedEnd = rows.End[std::size_t(f.Channels()) - 1][H - 1];
+    for (const std::size_t size : {decodedEnd, decodedEnd + 1, (decodedEnd + file.size()) / 2, file.size() - 1}) {
+      SCOPED_TRACE(size);
+      TPsdLoad load;
+      load.Run(Cut(file, size));
+      EXPECT_TRUE(ShowsRows(load, whole, H));
     }
   }
 }

@@ -2,6 +2,7 @@
 // cannot fill. Each gives the aborting flag, never a crash, a hang or a huge allocation.
 #include "engine/EngineStartup.h"
 #include "tests/engine/formats/PsdTestSupport.h"
+#include "tests/engine/support/AllocationWatch.h"
 #include "tests/engine/support/PictureSupport.h"
 
 namespace {
@@ -235,6 +236,48 @@ TEST_F(PsdHostile, SizesTheFileCannotFillAreNotAllocated) {
       EXPECT_TRUE(load.Bitmap.IsEmpty());
     }
     EXPECT_TRUE(load.Layers.empty());
+  }
+}
+
+// A small document of one layer whose rectangle is the format's largest: its first channel is
+// there, the lengths of the others run far past the data. Nothing is allocated for the layer,
+// read for its transparency alone (as the viewer reads it) or with the layers, and the merged
+// image after the layer section is still shown.
+TEST_F(PsdHostile, LayerChannelLengthsPastTheDataAllocateNothing) {
+  TPsdTestDoc d;
+  d.Width = 24;
+  d.Height = 16;
+  for (Integer c = 0; c < 3; ++c)
+    d.Planes.push_back(PsdPlane(24, 16, 8, [c](Integer x, Integer y) { return unsigned(x * 9 + y + c); }));
+  TPsdTestLayer l;
+  l.Right = l.Bottom = 30000;
+  for (SmallInt c : {-1, 0, 1, 2})
+    l.Channels.push_back(PsdChannel(c, 24, 8, PsdPlane(24, 16, 8, [c](Integer x, Integer y) { return unsigned(x + y + c); })));
+  d.Layers = {l};
+  const TPsdBuilt built = BuildPsd(d);
+  std::vector<Byte> bytes = built.Bytes;
+  for (const TPsdLengthField& f : built.Lengths)
+    if (f.What == "layer 0 channel 1 length" || f.What == "layer 0 channel 2 length" || f.What == "layer 0 channel 3 length")
+      Put(bytes, f, 0x7FFFFFFF);
+  ASSERT_LT(bytes.size(), 4096u);
+  for (const bool layers : {false, true}) {
+    SCOPED_TRACE(layers ? "layers asked for" : "the layer's transparency");
+    TAllocationWatch::Reset();
+    TPsdLoad load;
+    load.Run(bytes, layers);
+    EXPECT_EQ(load.Aborting, 1);
+    EXPECT_TRUE(load.Layers.empty());
+    EXPECT_EQ(load.Bitmap.Width(), 24);
+    if (TAllocationWatch::Watched()) {
+      EXPECT_LT(TAllocationWatch::Largest(), std::size_t(1) << 20);
+    }
+  }
+  TAllocationWatch::Reset();
+  TPsdComponentLoad viewer(bytes);
+  EXPECT_EQ(viewer.Io.Aborting(), 1);
+  EXPECT_EQ(viewer.Image().Width(), 24);
+  if (TAllocationWatch::Watched()) {
+    EXPECT_LT(TAllocationWatch::Largest(), std::size_t(1) << 20);
   }
 }
 

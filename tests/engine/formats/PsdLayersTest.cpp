@@ -255,19 +255,37 @@ TEST_F(PsdLayers, EmptyLayersGoWithTheirMasks) {
   EXPECT_EQ(load.Layers[0]->Bitmap()->Width(), 3);
 }
 
+// Its pixels cannot be decoded: neither the merged image nor a layer is allocated, and a
+// picture held before stays as it was.
 TEST_F(PsdLayers, AnIndexedDocumentWithoutItsColourTableIsBad) {
   TPsdTestDoc doc;
   doc.Mode = 2;
   doc.Channels = 1;
   doc.Width = doc.Height = 3;
   doc.Planes = {std::vector<Byte>(9, 1)};
-  TPsdLoad load;
-  load.Run(BuildPsd(doc).Bytes);
-  EXPECT_EQ(load.Aborting, 1);
-  // Its pixels were never decoded: refused before the bitmap has them, or 0.
-  if (!load.Bitmap.IsEmpty()) {
-    EXPECT_TRUE(RowsAreZero(load.Bitmap, 0, load.Bitmap.Height()));
-  }
+  TPsdTestDoc layered = doc;
+  TPsdTestLayer l;
+  l.Right = l.Bottom = 3;
+  l.Channels = {PsdChannel(0, 3, 8, std::vector<Byte>(9, 1))};
+  layered.Layers = {l};
+  for (const TPsdTestDoc& d : {doc, layered})
+    for (const bool layers : {false, true})
+      for (const bool held : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (d.Layers.empty() ? "no layer" : "a layer") << (layers ? ", layers asked for" : "")
+                                        << (held ? ", a picture held" : ""));
+        TPsdLoad load;
+        if (held) {
+          load.Bitmap.Allocate(5, 3, ie24RGB);
+          load.Bitmap.Fill(0x5A);
+        }
+        const std::vector<Byte> before = PixelBytes(load.Bitmap);
+        const Cardinal allocations = load.Bitmap.AllocationCount();
+        load.Run(BuildPsd(d).Bytes, layers);
+        EXPECT_EQ(load.Aborting, 1);
+        EXPECT_EQ(load.Bitmap.AllocationCount(), allocations);
+        EXPECT_EQ(PixelBytes(load.Bitmap), before);
+        EXPECT_TRUE(load.Layers.empty());
+      }
 }
 
 // ---- through the IO component ----
