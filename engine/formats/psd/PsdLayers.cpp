@@ -190,7 +190,10 @@ bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChan
   }
   const Integer whole = transparencyOnly ? PsdReadLayerTransparency(in, rows, bitmap, format, C.Id)
                                          : PsdReadChannel(in, rows, bitmap, format, isMask ? 0 : C.Id);
-  return whole == height && !rows.Short;
+  // A user mask is read at 8 bits, while 16-bit documents made elsewhere store its rows at 16:
+  // rows longer than the mask's are their form, and what fits is kept.
+  const bool longerRows = isMask && S.Header.Depth == 16;
+  return (whole == height || longerRows) && !rows.Short;
 }
 
 // Entries whose bitmap stayed empty (groups, adjustment layers, undecoded ones) go, and with

@@ -255,6 +255,23 @@ TEST_F(PsdLayers, EmptyLayersGoWithTheirMasks) {
   EXPECT_EQ(load.Layers[0]->Bitmap()->Width(), 3);
 }
 
+// 16-bit documents made elsewhere store user masks at 16 bits a sample; read at 8, their longer
+// rows are no damage: the layers after them are read, and the mask keeps what fits of each row.
+TEST_F(PsdLayers, SixteenBitMaskRowsOfOtherWritersAreNoDamage) {
+  TPsdTestLayer masked = RgbLayer(0, 0, 5, 4, 1, false, 16);
+  masked.MaskData = PsdMaskData(0, 0, 4, 6);
+  masked.Channels.push_back(
+      PsdChannel(-2, 6, 16, PsdPlane(6, 4, 16, [](Integer x, Integer y) { return (100u + unsigned(x + 2 * y)) * 257u; })));
+  TPsdLoad load;
+  load.Run(BuildPsd(RgbDocument(8, 6, {masked, RgbLayer(1, 1, 3, 3, 7, false, 16)}, 16)).Bytes, true);
+  EXPECT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 3u);
+  ASSERT_TRUE(load.Layers[1]->IsMask);
+  // The first six bytes of row 2: three samples, each a high and a low byte of one value.
+  EXPECT_EQ(load.Layers[1]->Bitmap()->Scanline(2)[3], Byte(100 + 1 + 4));
+  EXPECT_EQ(LayerGreen(*load.Layers[2], 1, 1), Sample16(8, 1, 1));
+}
+
 // Its pixels cannot be decoded: neither the merged image nor a layer is allocated, and a
 // picture held before stays as it was.
 TEST_F(PsdLayers, AnIndexedDocumentWithoutItsColourTableIsBad) {
