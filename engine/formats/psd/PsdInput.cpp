@@ -68,23 +68,32 @@ Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer
       d += 1 - h;
     }
   }
-  // A run cut by either end.
+  // The last runs, each whole, or the one that either end cuts, which ends the row.
   bool cut = false;
   while (s < SourceLen && d < DestLen) {
     const Integer h = static_cast<signed char>(Source[s++]);
     if (h >= 0) {
-      const Integer n = std::min({h + 1, SourceLen - s, DestLen - d});
-      cut = cut || n < h + 1;
-      std::memcpy(Dest + d, Source + s, std::size_t(n));
-      d += n;
-      s += h + 1;
-    } else if (h != -128) {
-      if (s >= SourceLen) {
+      const Integer n = h + 1;
+      if (n > SourceLen - s || n > DestLen - d) {
+        const Integer m = std::min(SourceLen - s, DestLen - d);
+        std::memcpy(Dest + d, Source + s, std::size_t(m));
+        d += m;
         cut = true;
         break;
       }
-      const Integer n = std::min(1 - h, DestLen - d);
-      cut = cut || n < 1 - h;
+      std::memcpy(Dest + d, Source + s, std::size_t(n));
+      d += n;
+      s += n;
+    } else if (h != -128) {
+      const Integer n = 1 - h;
+      if (s >= SourceLen || n > DestLen - d) {
+        if (s < SourceLen) {
+          std::memset(Dest + d, Source[s], std::size_t(DestLen - d));
+          d = DestLen;
+        }
+        cut = true;
+        break;
+      }
       std::memset(Dest + d, Source[s++], std::size_t(n));
       d += n;
     }
