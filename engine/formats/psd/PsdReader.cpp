@@ -86,6 +86,7 @@ void PsdHandleResource(TPsdReadState& S, Word Id, const std::vector<Byte>& Data)
         S.LoadLayers = false;
         S.Target->Assign(S.Params.ExifThumbnail.get());
         S.ThumbnailLoaded = true;
+        S.TargetRead = true;
       }
       return;
     }
@@ -174,6 +175,15 @@ void PsdReadMergedImage(TPsdReadState& S) {
   }
   if (transparency) whole = std::min(whole, PsdReadMergedAlpha(in, rows, *S.Target, h.Depth));
   ClearRowsNotReached(*S.Target, whole, h.Height);
+  S.TargetRead = true;
+  // A single layer read for its transparency alone becomes the picture's alpha channel (the
+  // caller's single-layer rule), so the rows not decoded are transparent there too.
+  if (whole < h.Height && !S.LoadLayers && S.Layers && S.Layers->size() == 1) {
+    TMXORVLayer& layer = *S.Layers->front();
+    TMXORVBitmap& shape = *layer.Bitmap();
+    const Int64 first = std::clamp<Int64>(Int64(whole) - layer.PosY, 0, shape.Height());
+    ClearRowsNotReached(shape, Integer(first), shape.Height());
+  }
   if (whole < h.Height || !everyChannel) S.Bad = true;
 }
 
@@ -232,7 +242,7 @@ void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdL
     if (Layers && state.LoadLayers)
       for (auto& layer : *Layers)
         if (!layer->IsMask) ConvertToRGB(*layer->Bitmap());
-    if (state.Target) ConvertToRGB(*state.Target);
+    if (state.TargetRead) ConvertToRGB(*state.Target);
   }
   if (temporary && !temporary->IsEmpty()) Bitmap->Assign(temporary.get());
   if (state.Bad || in.Overrun()) Progress.SetAborting();

@@ -36,6 +36,7 @@ struct TPsdReadState {
   TMXORVProgressRec Progress;
   TMXORVBitmap* Target = nullptr;
   bool ThumbnailLoaded = false;
+  bool TargetRead = false;  // the target holds pixels of this read (the merged image or the thumbnail)
   bool Bad = false;  // the file did not hold what its lengths promised
   // What says that the merged image's first channel after its colours is its transparency
   // (saved selections and spot colours are stored there too): a negative layer count, an

@@ -169,17 +169,57 @@ TEST_F(PsdDamage, ACutMergedImageShowsTheRowsWholeInEveryChannel) {
         break;
       }
     }
-    // A cut inside the first channel's last row, in a bitmap that held a picture: left as it was.
+    // A cut inside the first channel's last row, in a bitmap that held a picture: left as it was,
+    // its pixel format too, whether the load keeps the file's formats or makes 24-bit pictures.
     if (f.Channels() == 1) continue;
-    TPsdLoad held;
-    held.Bitmap.Allocate(5, 3, ie24RGB);
-    held.Bitmap.Fill(0x5A);
-    const std::vector<Byte> before = PixelBytes(held.Bitmap);
-    const Cardinal allocations = held.Bitmap.AllocationCount();
-    held.Run(Cut(file, rows.End[0][H - 1] - 1));
-    EXPECT_EQ(held.Aborting, 1);
-    EXPECT_EQ(held.Bitmap.AllocationCount(), allocations);
-    EXPECT_EQ(PixelBytes(held.Bitmap), before);
+    for (const TMXORVPixelFormat format : {ie24RGB, ie8g}) {
+      TPsdLoad held;
+      held.Bitmap.Allocate(5, 3, format);
+      held.Bitmap.Fill(0x5A);
+      const std::vector<Byte> before = PixelBytes(held.Bitmap);
+      const Cardinal allocations = held.Bitmap.AllocationCount();
+      held.Run(Cut(file, rows.End[0][H - 1] - 1), false, format == ie24RGB);
+      EXPECT_EQ(held.Aborting, 1);
+      EXPECT_EQ(held.Bitmap.AllocationCount(), allocations);
+      EXPECT_EQ(held.Bitmap.PixelFormat(), format);
+      EXPECT_EQ(PixelBytes(held.Bitmap), before);
+    }
+  }
+}
+
+// A document of one layer, loaded as the viewer loads it: the layer's transparency becomes the
+// picture's alpha channel, and the rows of a merged image cut in its last channel that are not
+// decoded are transparent there too, not black under the layer's alpha. The layer covers the
+// canvas (its bitmap handed over whole) or lies inside it.
+TEST_F(PsdDamage, RowsNotDecodedAreTransparentUnderASingleLayersAlpha) {
+  for (const bool covers : {true, false}) {
+    SCOPED_TRACE(covers ? "the layer covers the canvas" : "the layer lies inside it");
+    TPsdTestDoc d = Document({3, false, false, 1});
+    TPsdTestLayer l;
+    l.Left = covers ? 0 : 2;
+    l.Top = covers ? 0 : 3;
+    l.Right = covers ? W : W - 1;
+    l.Bottom = covers ? H : H - 1;
+    const Integer lw = l.Right - l.Left, lh = l.Bottom - l.Top;
+    l.Channels.push_back(PsdChannel(-1, lw, 8, PsdPlane(lw, lh, 8, [](Integer x, Integer y) { return 200u + unsigned(x + y); })));
+    for (SmallInt c : {0, 1, 2}) l.Channels.push_back(PsdChannel(c, lw, 8, std::vector<Byte>(std::size_t(lw * lh), 9)));
+    d.Layers = {l};
+    const std::vector<Byte> file = BuildPsd(d).Bytes;
+    const TMergedRows rows = MergedRows(d, file);
+    const Integer kept = 8;
+    TPsdComponentLoad whole(file);
+    ASSERT_EQ(whole.Io.Aborting(), 0);
+    TPsdComponentLoad load(Cut(file, rows.End[2][std::size_t(kept)] - 1));
+    EXPECT_EQ(load.Io.Aborting(), 1);
+    TMXORVBitmap& image = load.Image();
+    ASSERT_EQ(image.Width(), W);
+    ASSERT_TRUE(image.HasAlphaChannel());
+    for (Integer y = 0; y < H; ++y)
+      for (Integer x = 0; x < W; ++x) {
+        ASSERT_EQ(image.GetAlpha(x, y), y < kept ? whole.Image().GetAlpha(x, y) : 0) << x << ", " << y;
+        const TRGB black{0, 0, 0};
+        ASSERT_EQ(image.GetPixelAsRGB(x, y), y < kept ? whole.Image().GetPixelAsRGB(x, y) : black) << x << ", " << y;
+      }
   }
 }
 
