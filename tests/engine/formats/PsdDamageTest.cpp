@@ -172,18 +172,8 @@ TEST_F(PsdDamage, ACutMergedImageShowsTheRowsWholeInEveryChannel) {
     // A cut inside the first channel's last row, in a bitmap that held a picture: left as it was,
     // its pixel format too, whether the load keeps the file's formats or makes 24-bit pictures.
     if (f.Channels() == 1) continue;
-    for (const TMXORVPixelFormat format : {ie24RGB, ie8g}) {
-      TPsdLoad held;
-      held.Bitmap.Allocate(5, 3, format);
-      held.Bitmap.Fill(0x5A);
-      const std::vector<Byte> before = PixelBytes(held.Bitmap);
-      const Cardinal allocations = held.Bitmap.AllocationCount();
-      held.Run(Cut(file, rows.End[0][H - 1] - 1), false, format == ie24RGB);
-      EXPECT_EQ(held.Aborting, 1);
-      EXPECT_EQ(held.Bitmap.AllocationCount(), allocations);
-      EXPECT_EQ(held.Bitmap.PixelFormat(), format);
-      EXPECT_EQ(PixelBytes(held.Bitmap), before);
-    }
+    for (const TMXORVPixelFormat format : {ie24RGB, ie8g})
+      EXPECT_TRUE(LeftAsItWas(Cut(file, rows.End[0][H - 1] - 1), true, false, format, format == ie24RGB));
   }
 }
 

@@ -185,19 +185,7 @@ TEST_F(PsdHostile, NoWholeRowOfTheMergedImageLeavesTheBitmapAsItWas) {
           SCOPED_TRACE(testing::Message() << "compression " << compression << ", " << f.What
                                           << (used ? ", a picture held" : ", empty")
                                           << (layers ? ", layers asked for" : ""));
-          TPsdLoad load;
-          if (used) {
-            load.Bitmap.Allocate(5, 3, ie24RGB);
-            load.Bitmap.Fill(0x5A);
-          }
-          const std::vector<Byte> before = PixelBytes(load.Bitmap);
-          const Cardinal allocations = load.Bitmap.AllocationCount();
-          load.Run(f.File, layers);
-          EXPECT_EQ(load.Aborting, 1);
-          EXPECT_EQ(load.Bitmap.AllocationCount(), allocations);
-          EXPECT_EQ(load.Bitmap.Width(), used ? 5 : 0);
-          EXPECT_EQ(PixelBytes(load.Bitmap), before);
-          EXPECT_TRUE(load.Layers.empty());
+          EXPECT_TRUE(LeftAsItWas(f.File, used, layers));
         }
       }
     }

@@ -290,18 +290,7 @@ TEST_F(PsdLayers, AnIndexedDocumentWithoutItsColourTableIsBad) {
       for (const bool held : {false, true}) {
         SCOPED_TRACE(testing::Message() << (d.Layers.empty() ? "no layer" : "a layer") << (layers ? ", layers asked for" : "")
                                         << (held ? ", a picture held" : ""));
-        TPsdLoad load;
-        if (held) {
-          load.Bitmap.Allocate(5, 3, ie24RGB);
-          load.Bitmap.Fill(0x5A);
-        }
-        const std::vector<Byte> before = PixelBytes(load.Bitmap);
-        const Cardinal allocations = load.Bitmap.AllocationCount();
-        load.Run(BuildPsd(d).Bytes, layers);
-        EXPECT_EQ(load.Aborting, 1);
-        EXPECT_EQ(load.Bitmap.AllocationCount(), allocations);
-        EXPECT_EQ(PixelBytes(load.Bitmap), before);
-        EXPECT_TRUE(load.Layers.empty());
+        EXPECT_TRUE(LeftAsItWas(BuildPsd(d).Bytes, held, layers));
       }
 }
 
