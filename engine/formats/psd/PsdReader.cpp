@@ -133,6 +133,16 @@ void PsdReadResources(TPsdReadState& S) {
   in.SeekTo(end);
 }
 
+// A single layer read for its transparency alone becomes the picture's alpha channel (the
+// caller's single-layer rule): the rows of the document from First on, which the merged image
+// did not decode, are transparent there too.
+void ClearSingleLayerRows(TPsdReadState& S, Integer First) {
+  if (S.LoadLayers || !S.Layers || S.Layers->size() != 1) return;
+  TMXORVLayer& layer = *S.Layers->front();
+  TMXORVBitmap& shape = *layer.Bitmap();
+  ClearRowsNotReached(shape, Integer(std::clamp<Int64>(Int64(First) - layer.PosY, 0, shape.Height())), shape.Height());
+}
+
 // The merged image: one compression code, one count table for every row of every channel,
 // then the channels one after another. A row is decoded when every channel decoded (the
 // colours and a marked transparency) holds it whole, so a mode and depth that are not decoded,
@@ -176,14 +186,7 @@ void PsdReadMergedImage(TPsdReadState& S) {
   if (transparency) whole = std::min(whole, PsdReadMergedAlpha(in, rows, *S.Target, h.Depth));
   ClearRowsNotReached(*S.Target, whole, h.Height);
   S.TargetRead = true;
-  // A single layer read for its transparency alone becomes the picture's alpha channel (the
-  // caller's single-layer rule), so the rows not decoded are transparent there too.
-  if (whole < h.Height && !S.LoadLayers && S.Layers && S.Layers->size() == 1) {
-    TMXORVLayer& layer = *S.Layers->front();
-    TMXORVBitmap& shape = *layer.Bitmap();
-    const Int64 first = std::clamp<Int64>(Int64(whole) - layer.PosY, 0, shape.Height());
-    ClearRowsNotReached(shape, Integer(first), shape.Height());
-  }
+  if (whole < h.Height) ClearSingleLayerRows(S, whole);
   if (whole < h.Height || !everyChannel) S.Bad = true;
 }
 
