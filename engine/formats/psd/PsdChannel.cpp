@@ -119,14 +119,9 @@ __attribute__((target("ssse3"))) void InterleaveRgbSsse3(const Byte* R, const By
 }
 #endif
 
-// An indexed channel needs the document's colour table.
-bool HasColorTable(const TPsdChannelFormat& F, const TPlacement& P) {
-  return P.Kind != TPlace::Index || (F.ColorTable && F.ColorTable->size() == 768);
-}
-
 }  // namespace
 
-void PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap) {
+Integer PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap) {
   const Integer width = Bitmap.Width(), height = Bitmap.Height();
   // Each channel starts where the one before it ends, as far as the stream holds them.
   TPsdRows channel[3];
@@ -139,9 +134,11 @@ void PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap) {
   }
   std::vector<Byte> rows(3 * (std::size_t(width) + 1));
   const bool wide = CpuHasSsse3();
+  Integer whole = 0;
   for (Integer y = 0; y < height; ++y) {
     const Byte* src[3];
     for (Integer c = 0; c < 3; ++c) src[c] = PsdReadRow(channel[c], rows.data() + std::size_t(c) * (std::size_t(width) + 1), width);
+    if (whole == y && channel[0].RowWhole && channel[1].RowWhole && channel[2].RowWhole) whole = y + 1;
     Byte* out = Bitmap.Scanline(y);
 #if defined(__x86_64__)
     if (wide) {
@@ -154,6 +151,7 @@ void PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap) {
   Data.RowIndex += 3 * std::size_t(height);
   for (const TPsdRows& c : channel) Data.Short = Data.Short || c.Short;
   In.SeekTo(at);
+  return whole;
 }
 
 TMXORVPixelFormat PsdPixelFormat(Integer Depth, Integer Mode) {
@@ -184,15 +182,19 @@ bool PsdChannelPlaced(const TPsdChannelFormat& Format, Integer Channel) {
 
 bool PsdDataCanFill(Int64 Available, Integer Width, Integer Height, TMXORVPixelFormat Format) {
   const Int64 bytes = (Int64(Width) * PixelFormatBitCount(Format) + 7) / 8 * Height;
-  return bytes <= Available * 64 + 65536;
+  return bytes <= Available * 128 + 65536;
 }
 
-bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const TPsdChannelFormat& Format,
-                    Integer Channel) {
+bool PsdHasColorTable(const TPsdChannelFormat& Format) {
+  return Format.Mode != psdIndexed || (Format.ColorTable && Format.ColorTable->size() == 768);
+}
+
+Integer PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const TPsdChannelFormat& Format,
+                       Integer Channel) {
   const TPlacement place = PlacementOf(Format, Channel);
-  if (place.Kind == TPlace::None) return true;
-  if (!HasColorTable(Format, place)) return false;
   const Integer width = Bitmap.Width(), height = Bitmap.Height();
+  if (place.Kind == TPlace::None) return height;
+  if (!PsdHasColorTable(Format)) return 0;
   const Integer rowLen = PsdRowLength(width, Format.Depth);
   PsdLoadChannelBlock(In, height, Data);
   std::vector<Byte> row(std::size_t(rowLen) + 1);
@@ -206,8 +208,10 @@ bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const T
     const Byte* table = Format.ColorTable->data();
     for (Integer i = 0; i < 256; ++i) Bitmap.SetPaletteEntry(i, TRGB{table[i + 512], table[i + 256], table[i]});
   }
+  Integer whole = 0;
   for (Integer y = 0; y < height; ++y) {
     const Byte* src = PsdReadRow(Data, row.data(), rowLen);
+    if (whole == y && Data.RowWhole) whole = y + 1;
     switch (place.Kind) {
       case TPlace::Bits: {
         Byte* dst = Bitmap.Scanline(y);
@@ -234,30 +238,32 @@ bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const T
       case TPlace::None: break;
     }
   }
-  return true;
+  return whole;
 }
 
-bool PsdReadLayerTransparency(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Shape, const TPsdChannelFormat& Format,
-                              Integer Channel) {
+Integer PsdReadLayerTransparency(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Shape, const TPsdChannelFormat& Format,
+                                 Integer Channel) {
   const TPlacement place = PlacementOf(Format, Channel);
-  if (place.Kind == TPlace::None) return true;
-  if (!HasColorTable(Format, place)) return false;
   const Integer width = Shape.Width(), height = Shape.Height();
+  if (place.Kind == TPlace::None) return height;
+  if (!PsdHasColorTable(Format)) return 0;
   const bool fromIndex = place.Kind == TPlace::Index && Format.TransparentIndex >= 0;
   if (place.Kind != TPlace::Alpha && !fromIndex) {
     PsdSkipChannelBlock(In, height, Data);
-    return true;
+    return height;
   }
   const Integer rowLen = PsdRowLength(width, Format.Depth);
   PsdLoadChannelBlock(In, height, Data);
   std::vector<Byte> row(std::size_t(rowLen) + 1);
   Shape.SetAlphaFull(false);
+  Integer whole = 0;
   for (Integer y = 0; y < height; ++y) {
     const Byte* src = PsdReadRow(Data, row.data(), rowLen);
+    if (whole == y && Data.RowWhole) whole = y + 1;
     if (fromIndex)
       PsdAlphaFromIndex(src, Shape.Scanline(y), width, Format.TransparentIndex);
     else
       PlaceBytes(place, Format.Depth == 16, src, Shape.Scanline(y), width);
   }
-  return true;
+  return whole;
 }

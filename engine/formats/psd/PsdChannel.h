@@ -38,25 +38,28 @@ Integer PsdColorChannels(Integer Mode);
 inline Integer PsdRowLength(Integer Width, Integer Depth) { return Integer((Int64(Width) * Depth + 7) / 8); }
 // True when Channel of the format has a place in the bitmap (-1 is a layer's transparency).
 bool PsdChannelPlaced(const TPsdChannelFormat& Format, Integer Channel);
-// Whether Available bytes of packed data could fill Width x Height pixels of Format: PackBits
-// makes at most 128 bytes of every 2 (64 a byte), so nothing larger is allocated for a short
-// file.
+// Whether Available bytes of packed data could hold half of Width x Height pixels of Format:
+// PackBits makes at most 128 bytes of every 2 (64 a byte), so a document holding half its rows
+// is never refused however well it compresses, while a short file with a large header gets
+// nothing much larger than its data.
 bool PsdDataCanFill(Int64 Available, Integer Width, Integer Height, TMXORVPixelFormat Format);
+// False for an indexed format without its colour table, whose channel cannot be decoded.
+bool PsdHasColorTable(const TPsdChannelFormat& Format);
 
 // Decodes Height rows of Channel from Data (its counts read, the stream at its bytes) into
-// Bitmap, already allocated at the format's size. A channel without a place reads nothing.
-// False when the channel cannot be decoded from what the file holds (an indexed document
-// without its colour table).
-bool PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const TPsdChannelFormat& Format,
-                    Integer Channel);
+// Bitmap, already allocated at the format's size. Returns how many rows from the top were whole
+// (PsdReadRow): Height for a channel without a place, which reads nothing; 0 for an indexed
+// channel without its colour table, which reads nothing either.
+Integer PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, const TPsdChannelFormat& Format,
+                       Integer Channel);
 // The transparency Channel of a layer gives, into Shape (ie8g at the layer's size): the rows of
 // a transparency channel (high bytes of 16-bit samples), or 0 where an indexed channel holds the
-// transparent index. Channels that give none are stepped over without unpacking them. False as
-// PsdReadChannel gives it.
-bool PsdReadLayerTransparency(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Shape, const TPsdChannelFormat& Format,
-                              Integer Channel);
+// transparent index. Channels that give none are stepped over without unpacking them (Height
+// rows counted whole). Returns the rows whole from the top as PsdReadChannel does.
+Integer PsdReadLayerTransparency(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Shape, const TPsdChannelFormat& Format,
+                                 Integer Channel);
 // The three channels of an 8-bit RGB document into Bitmap (ie24RGB), as three PsdReadChannel
 // calls would decode them and leaving Data and the stream as they would: the channels' rows are
 // unpacked side by side, each from its own place in the stream, and each bitmap row is
-// written once, its three rows interleaved.
-void PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap);
+// written once, its three rows interleaved. Returns the rows from the top whole in all three.
+Integer PsdReadRgbChannels(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap);

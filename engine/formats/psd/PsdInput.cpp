@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 TPsdInput::TPsdInput(TStream& Stream) : stream_(Stream), pos_(Stream.Position()), size_(Stream.Size()) {
   limit_ = size_;
@@ -50,7 +51,7 @@ Integer PsdReadLong(TPsdInput& In) {
   return Integer(Cardinal(b[0]) << 24 | Cardinal(b[1]) << 16 | Cardinal(b[2]) << 8 | b[3]);
 }
 
-Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen) {
+Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen, bool& Exact) {
   Integer s = 0, d = 0;
   // While a whole run of either kind fits both ways (a header and 128 bytes), it moves in
   // 16-byte pieces; the last piece may write a little past the run, bytes that the next runs
@@ -67,20 +68,39 @@ Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer
       d += 1 - h;
     }
   }
+  // The last runs, each whole, or the one that either end cuts, which ends the row.
+  bool cut = false;
   while (s < SourceLen && d < DestLen) {
     const Integer h = static_cast<signed char>(Source[s++]);
     if (h >= 0) {
-      const Integer n = std::min({h + 1, SourceLen - s, DestLen - d});
+      const Integer n = h + 1;
+      if (n > SourceLen - s || n > DestLen - d) {
+        const Integer m = std::min(SourceLen - s, DestLen - d);
+        std::memcpy(Dest + d, Source + s, std::size_t(m));
+        d += m;
+        cut = true;
+        break;
+      }
       std::memcpy(Dest + d, Source + s, std::size_t(n));
       d += n;
-      s += h + 1;
+      s += n;
     } else if (h != -128) {
-      if (s >= SourceLen) break;
-      const Integer n = std::min(1 - h, DestLen - d);
+      const Integer n = 1 - h;
+      if (s >= SourceLen || n > DestLen - d) {
+        if (s < SourceLen) {
+          std::memset(Dest + d, Source[s], std::size_t(DestLen - d));
+          d = DestLen;
+        }
+        cut = true;
+        break;
+      }
       std::memset(Dest + d, Source[s++], std::size_t(n));
       d += n;
     }
   }
+  // After a full row only headers that make nothing may follow.
+  while (s < SourceLen && Source[s] == 0x80) ++s;
+  Exact = !cut && d == DestLen && s == SourceLen;
   return d;
 }
 
@@ -103,15 +123,17 @@ bool PsdReadRowCounts(TPsdInput& In, Integer Rows, Integer RawRowLen, TPsdRows& 
   return true;
 }
 
+Int64 PsdCountedBytes(const TPsdRows& Data, std::size_t From, Integer Rows) {
+  Int64 bytes = 0;
+  const std::size_t end = std::min(Data.Counts.size(), From + std::size_t(Rows));
+  for (std::size_t i = From; i < end; ++i) bytes += Data.Counts[i];
+  return bytes;
+}
+
 namespace {
 
 // Bytes of the next Rows rows, as their counts say.
-Int64 BlockBytes(const TPsdRows& Data, Integer Rows) {
-  Int64 bytes = 0;
-  const std::size_t end = std::min(Data.Counts.size(), Data.RowIndex + std::size_t(Rows));
-  for (std::size_t i = Data.RowIndex; i < end; ++i) bytes += Data.Counts[i];
-  return bytes;
-}
+Int64 BlockBytes(const TPsdRows& Data, Integer Rows) { return PsdCountedBytes(Data, Data.RowIndex, Rows); }
 
 // The channel of the next Rows rows, Left bytes of the stream available for it.
 void LoadBlock(TPsdInput& In, Integer Rows, Int64 Left, TPsdRows& Data) {
@@ -136,6 +158,31 @@ void PsdSkipChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data) {
   if (bytes > In.Left() || end > Data.Counts.size()) Data.Short = true;
   Data.RowIndex = end;
   In.Skip(std::min(bytes, In.Left()));
+}
+
+bool PsdFirstRowsWhole(TPsdInput& In, const TPsdRows& Data, Integer Channels, Integer Rows, Integer RowLen) {
+  const Int64 start = In.Position();
+  Int64 at = start;  // where the channel's bytes start
+  std::vector<Byte> packed;
+  std::vector<Byte> row(static_cast<std::size_t>(RowLen));
+  bool whole = true;
+  for (Integer c = 0; c < Channels && whole; ++c) {
+    const std::size_t first = Data.RowIndex + std::size_t(c) * std::size_t(Rows);
+    const Int64 n = first < Data.Counts.size() ? Data.Counts[first] : -1;
+    if (n < 0 || n > In.Limit() - at) {
+      whole = false;
+    } else if (Data.Compression == 0) {
+      whole = n >= RowLen;
+    } else {
+      packed.resize(std::size_t(n));
+      In.SeekTo(at);
+      In.ReadBytes(packed.data(), n);
+      PsdUnpackBits(packed.data(), Integer(n), row.data(), RowLen, whole);
+    }
+    at += PsdCountedBytes(Data, first, Rows);
+  }
+  In.SeekTo(start);
+  return whole;
 }
 
 Int64 PsdLoadChannelBlockAt(TPsdInput& In, Int64 Start, Integer Rows, TPsdRows& Data) {
@@ -166,6 +213,7 @@ std::size_t FillBlock(TPsdRows& Data, std::size_t N) {
 }  // namespace
 
 const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen) {
+  Data.RowWhole = false;
   if (Data.RowIndex >= Data.Counts.size() || !Data.Block) {
     ++Data.RowIndex;
     Data.Short = true;
@@ -177,13 +225,18 @@ const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen) {
   const Byte* src = Data.Block.get() + Data.BlockPos;
   Data.BlockPos += avail;
   if (avail < n) Data.Short = true;
-  if (Data.Compression == 0 && avail >= std::size_t(RowLen)) return src;
+  if (Data.Compression == 0 && avail >= std::size_t(RowLen)) {
+    Data.RowWhole = true;
+    return src;
+  }
   Integer got;
   if (Data.Compression == 0) {
     got = Integer(avail);
     if (avail > 0) std::memcpy(Row, src, avail);
   } else {
-    got = PsdUnpackBits(src, Integer(avail), Row, RowLen);
+    bool exact = false;
+    got = PsdUnpackBits(src, Integer(avail), Row, RowLen, exact);
+    Data.RowWhole = exact && avail == n;
   }
   if (got < RowLen) std::memset(Row + got, 0, std::size_t(RowLen - got));
   return Row;

@@ -163,9 +163,11 @@ std::unique_ptr<TMXORVLayer> NewMaskLayer(const TPsdLayerRecord& R) {
   return mask;
 }
 
-// One channel, bounded by its recorded length. False when the file is bad. A layer read only
-// for the single-layer rule (the layers were not asked for) gets its transparency alone: its
-// bitmap is that, 8-bit, 255 where no channel says otherwise, and its colours are not decoded.
+// One channel, bounded by its recorded length. False when the file is bad: a row not whole
+// (PsdReadRow), or a bitmap the channel cannot fill or decode (an indexed document without its
+// colour table), found before it is allocated. A layer read only for the single-layer rule (the
+// layers were not asked for) gets its transparency alone: its bitmap is that, 8-bit, 255 where
+// no channel says otherwise, and its colours are not decoded.
 bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChannelInfo& C, Int64 LayerBytes,
                       TMXORVLayer& Layer, TMXORVLayer* Mask) {
   TPsdInput& in = S.In;
@@ -178,6 +180,7 @@ bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChan
   TMXORVBitmap& bitmap = *(isMask ? Mask : &Layer)->Bitmap();
   if (pixelFormat == ieNoFormat || width == 0 || height == 0 || !PsdChannelPlaced(format, isMask ? 0 : C.Id))
     return true;
+  if (!PsdHasColorTable(format)) return false;
   TPsdRows rows;
   if (!PsdReadRowCounts(in, height, PsdRowLength(width, format.Depth), rows)) return true;
   if (bitmap.IsEmpty()) {
@@ -185,9 +188,12 @@ bool ReadLayerChannel(TPsdReadState& S, const TPsdLayerRecord& R, const TPsdChan
     bitmap.Allocate(width, height, transparencyOnly ? ie8g : pixelFormat);
     bitmap.Fill(transparencyOnly ? 255 : 0);
   }
-  const bool read = transparencyOnly ? PsdReadLayerTransparency(in, rows, bitmap, format, C.Id)
-                                     : PsdReadChannel(in, rows, bitmap, format, isMask ? 0 : C.Id);
-  return read && !rows.Short;
+  const Integer whole = transparencyOnly ? PsdReadLayerTransparency(in, rows, bitmap, format, C.Id)
+                                         : PsdReadChannel(in, rows, bitmap, format, isMask ? 0 : C.Id);
+  // A user mask is read at 8 bits, while 16-bit documents made elsewhere store its rows at 16:
+  // rows longer than the mask's are their form, and what fits is kept.
+  const bool longerRows = isMask && S.Header.Depth == 16;
+  return (whole == height || longerRows) && !rows.Short;
 }
 
 // Entries whose bitmap stayed empty (groups, adjustment layers, undecoded ones) go, and with
@@ -210,11 +216,23 @@ void ReadLayerInfo(TPsdReadState& S, Integer Count) {
     return;
   }
   std::vector<TPsdLayerRecord> records(static_cast<std::size_t>(Count));
+  Int64 channelBytes = 0;
+  bool negative = false;
   for (TPsdLayerRecord& r : records) {
     if (!ReadRecord(in, r)) {
       S.Bad = true;
       return;
     }
+    for (const TPsdChannelInfo& c : r.Channels) {
+      negative = negative || c.Length < 0;
+      channelBytes += c.Length;
+    }
+  }
+  // Every channel's bytes are in the data before anything is allocated, so that each bitmap is
+  // bounded by bytes the file holds.
+  if (negative || channelBytes > in.Left()) {
+    S.Bad = true;
+    return;
   }
   TPsdLayerList& list = *S.Layers;
   for (Integer i = 0; i < Count; ++i) {
@@ -227,10 +245,6 @@ void ReadLayerInfo(TPsdReadState& S, Integer Count) {
       if (c.Id != UserMask) layerBytes += c.Length;
     for (const TPsdChannelInfo& c : r.Channels) {
       const Int64 start = in.Position();
-      if (c.Length < 0 || c.Length > in.Left()) {
-        S.Bad = true;
-        return;
-      }
       if (c.Id == UserMask && !mask) {
         list.push_back(NewMaskLayer(r));
         mask = list.back().get();

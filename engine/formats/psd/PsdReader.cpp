@@ -86,6 +86,7 @@ void PsdHandleResource(TPsdReadState& S, Word Id, const std::vector<Byte>& Data)
         S.LoadLayers = false;
         S.Target->Assign(S.Params.ExifThumbnail.get());
         S.ThumbnailLoaded = true;
+        S.TargetRead = true;
       }
       return;
     }
@@ -132,46 +133,61 @@ void PsdReadResources(TPsdReadState& S) {
   in.SeekTo(end);
 }
 
+// A single layer read for its transparency alone becomes the picture's alpha channel (the
+// caller's single-layer rule): the rows of the document from First on, which the merged image
+// did not decode, are transparent there too.
+void ClearSingleLayerRows(TPsdReadState& S, Integer First) {
+  if (S.LoadLayers || !S.Layers || S.Layers->size() != 1) return;
+  TMXORVLayer& layer = *S.Layers->front();
+  TMXORVBitmap& shape = *layer.Bitmap();
+  ClearRowsNotReached(shape, Integer(std::clamp<Int64>(Int64(First) - layer.PosY, 0, shape.Height())), shape.Height());
+}
+
 // The merged image: one compression code, one count table for every row of every channel,
-// then the channels one after another. A mode and depth that are not decoded, and data that
-// end before the first row of the first channel is whole, leave the target as it was: a
-// document of which no row can be read is never taken for a black picture.
+// then the channels one after another. A row is decoded when every channel decoded (the
+// colours and a marked transparency) holds it whole, so a mode and depth that are not decoded,
+// an indexed document without its colour table, and data in which the first row of some
+// channel is not whole leave the target as it was: a document of which no row can be read is
+// never taken for a black picture. Rows from the first one that some channel does not hold
+// whole are 0, and make the file bad, as do bytes missing from the channels not decoded.
 void PsdReadMergedImage(TPsdReadState& S) {
   TPsdInput& in = S.In;
   const TPsdHeader& h = S.Header;
   const TPsdChannelFormat format = S.ChannelFormat();
   const TMXORVPixelFormat pixelFormat = PsdPixelFormat(h.Depth, h.Mode);
-  if (pixelFormat == ieNoFormat) {
+  if (pixelFormat == ieNoFormat || !PsdHasColorTable(format)) {
     S.Bad = true;
     return;
   }
   const Integer colors = std::min<Integer>(h.Channels, PsdColorChannels(h.Mode));
   const bool transparency = h.Channels > colors && h.Mode != psdBitmap && h.Mode != psdIndexed &&
                             S.MergedHasTransparency();
+  const Integer decoded = colors + (transparency ? 1 : 0);
+  const Integer rowLen = PsdRowLength(h.Width, h.Depth);
   TPsdRows rows;
   // A count table cut short leaves no byte of the rows after it.
-  if (!PsdReadRowCounts(in, h.Channels * h.Height, PsdRowLength(h.Width, h.Depth), rows) || rows.Short ||
-      in.Left() < std::max<Int64>(rows.Counts[0], 1) || !PsdDataCanFill(in.Left(), h.Width, h.Height, pixelFormat)) {
+  if (!PsdReadRowCounts(in, h.Channels * h.Height, rowLen, rows) || rows.Short ||
+      !PsdFirstRowsWhole(in, rows, decoded, h.Height, rowLen) ||
+      !PsdDataCanFill(in.Left(), h.Width, h.Height, pixelFormat)) {
     S.Bad = true;
     return;
   }
+  const bool everyChannel = PsdCountedBytes(rows, 0, h.Channels * h.Height) <= in.Left();
   // The merged image brings its own transparency, or none.
   S.Target->RemoveAlphaChannel(false, 0);
   S.Target->Allocate(h.Width, h.Height, pixelFormat);
   if (colors < PsdColorChannels(h.Mode)) S.Target->Fill(0);
+  Integer whole = h.Height;
   if (pixelFormat == ie24RGB && colors == 3) {
-    PsdReadRgbChannels(in, rows, *S.Target);
+    whole = PsdReadRgbChannels(in, rows, *S.Target);
   } else {
-    for (Integer c = 0; c < colors; ++c) {
-      if (!PsdReadChannel(in, rows, *S.Target, format, c)) {
-        ClearRowsNotReached(*S.Target, 0, h.Height);
-        S.Bad = true;
-        return;
-      }
-    }
+    for (Integer c = 0; c < colors; ++c) whole = std::min(whole, PsdReadChannel(in, rows, *S.Target, format, c));
   }
-  if (transparency) PsdReadMergedAlpha(in, rows, *S.Target, h.Depth);
-  if (rows.Short) S.Bad = true;
+  if (transparency) whole = std::min(whole, PsdReadMergedAlpha(in, rows, *S.Target, h.Depth));
+  ClearRowsNotReached(*S.Target, whole, h.Height);
+  S.TargetRead = true;
+  if (whole < h.Height) ClearSingleLayerRows(S, whole);
+  if (whole < h.Height || !everyChannel) S.Bad = true;
 }
 
 void ConvertToRGB(TMXORVBitmap& Bitmap) {
@@ -229,7 +245,7 @@ void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdL
     if (Layers && state.LoadLayers)
       for (auto& layer : *Layers)
         if (!layer->IsMask) ConvertToRGB(*layer->Bitmap());
-    if (state.Target) ConvertToRGB(*state.Target);
+    if (state.TargetRead) ConvertToRGB(*state.Target);
   }
   if (temporary && !temporary->IsEmpty()) Bitmap->Assign(temporary.get());
   if (state.Bad || in.Overrun()) Progress.SetAborting();

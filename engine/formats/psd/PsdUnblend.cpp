@@ -105,7 +105,7 @@ void UnblendRow8(TMXORVPixelFormat Format, Byte* P, const Byte* Alpha, Integer C
 
 }  // namespace
 
-void PsdReadMergedAlpha(TPsdInput& In, TPsdRows& Rows, TMXORVBitmap& Target, Integer Depth) {
+Integer PsdReadMergedAlpha(TPsdInput& In, TPsdRows& Rows, TMXORVBitmap& Target, Integer Depth) {
   const Integer width = Target.Width(), height = Target.Height();
   const Integer rowLen = PsdRowLength(width, Depth);
   const TMXORVPixelFormat format = Target.PixelFormat();
@@ -113,8 +113,10 @@ void PsdReadMergedAlpha(TPsdInput& In, TPsdRows& Rows, TMXORVBitmap& Target, Int
   std::vector<Byte> row(std::size_t(rowLen) + 1);
   TMXORVBitmap& alpha = *Target.GetAlphaChannel();
   alpha.SetAlphaFull(false);
+  Integer whole = 0;
   for (Integer y = 0; y < height; ++y) {
     const Byte* src = PsdReadRow(Rows, row.data(), rowLen);
+    if (whole == y && Rows.RowWhole) whole = y + 1;
     Byte* a = alpha.Scanline(y);
     if (Depth == 16) {
       for (Integer x = 0; x < width; ++x) a[x] = src[2 * x];
@@ -125,6 +127,7 @@ void PsdReadMergedAlpha(TPsdInput& In, TPsdRows& Rows, TMXORVBitmap& Target, Int
       UnblendRow8(format, Target.Scanline(y), a, width);
     }
   }
+  return whole;
 }
 
 void PsdUnblendMerged(TMXORVBitmap& Bitmap) {

@@ -13,8 +13,8 @@ class TMXORVBitmap;
 
 // Reads the merged image's transparency channel (Depth 8 or 16; its rows next in Rows) into
 // Target's alpha channel, high bytes of 16-bit samples, and un-blends Target's colours with
-// the samples at their full depth.
-void PsdReadMergedAlpha(TPsdInput& In, TPsdRows& Rows, TMXORVBitmap& Target, Integer Depth);
+// the samples at their full depth. Returns how many rows from the top were whole (PsdReadRow).
+Integer PsdReadMergedAlpha(TPsdInput& In, TPsdRows& Rows, TMXORVBitmap& Target, Integer Depth);
 
 // Un-blends Bitmap's colours with its alpha channel; nothing without one or with a full one.
 void PsdUnblendMerged(TMXORVBitmap& Bitmap);

@@ -1,8 +1,9 @@
 // Hostile PSD files: every length field made wrong in turn, every truncation, sizes the file
 // cannot fill. Each gives the aborting flag, never a crash, a hang or a huge allocation.
 #include "engine/EngineStartup.h"
-#include "tests/engine/support/PictureSupport.h"
 #include "tests/engine/formats/PsdTestSupport.h"
+#include "tests/engine/support/AllocationWatch.h"
+#include "tests/engine/support/PictureSupport.h"
 
 namespace {
 
@@ -94,21 +95,23 @@ TEST_F(PsdHostile, EveryTruncationSetsTheAbortingFlagAndKeepsWhatWasRead) {
     load.Run(std::vector<Byte>(whole.begin(), whole.begin() + std::ptrdiff_t(n)));
     ASSERT_EQ(load.Aborting, 1);
   }
-  // Cut in the last channel of the merged image: the rows before the cut are there.
+  // Cut in the last row of the merged image's last channel: the rows before it are there, and
+  // that row, whole only in the other channels, is 0.
   TPsdLoad load;
   load.Run(std::vector<Byte>(whole.begin(), whole.end() - 4));
   ASSERT_EQ(load.Bitmap.Width(), 12);
   EXPECT_EQ(load.Bitmap.Scanline(0)[2], (0 * 7 + 0 * 3 + 0) & 0xF0);
-  EXPECT_EQ(load.Bitmap.Scanline(8)[1 * 3], (1 * 7 + 8 * 3 + 1) & 0xF0);
+  EXPECT_EQ(load.Bitmap.Scanline(7)[1 * 3], (1 * 7 + 7 * 3 + 2) & 0xF0);
+  EXPECT_EQ(std::vector<Byte>(load.Bitmap.Scanline(8), load.Bitmap.Scanline(8) + 3 * 12), std::vector<Byte>(3 * 12, 0));
 }
 
-// A document of which no row of the merged image's first channel can be read whole sets
-// Aborting and leaves the bitmap as it was, empty or holding a picture: it is never taken for a
+// A document of which no row of the merged image is whole in every channel sets Aborting and
+// leaves the bitmap as it was, empty or holding a picture: it is never taken for a
 // black picture. So the data ending inside or after the compression code, inside or after the
 // count table, or inside the first row; and, for a document with a layer, the file cut inside
 // its layer section or that section's length running past the file (or negative), where no
-// byte of the section is taken for the merged image, with the layers asked for or not. One
-// whose data end a few rows into the first channel keeps those rows, the rest 0.
+// byte of the section is taken for the merged image, with the layers asked for or not. So also
+// one whose data end a few rows into the first channel: a row is whole only in every channel.
 TEST_F(PsdHostile, NoWholeRowOfTheMergedImageLeavesTheBitmapAsItWas) {
   const auto sample = [](Integer x, Integer y, Integer c) { return Byte(x * 20 + y * 3 + c * 90 + 1); };
   for (const Word compression : {Word(0), Word(1)}) {
@@ -167,49 +170,24 @@ TEST_F(PsdHostile, NoWholeRowOfTheMergedImageLeavesTheBitmapAsItWas) {
         {"the layer section's length negative", withSectionLength(0x80000000u)},
     };
     if (compression == 1) files.push_back({"cut inside the count table", cut(whole, code + 2 + 9)});
+    // Rows whole in the first channel alone are no rows of the picture.
+    for (const std::size_t rows : {1, 4}) {
+      std::size_t bytes = rows * 12;
+      if (compression == 1) {
+        bytes = 0;
+        for (std::size_t row = 0; row < rows; ++row) bytes += Be16(whole, code + 2 + 2 * row);
+      }
+      files.push_back({"cut after " + std::to_string(rows) + " rows of the first channel", cut(whole, rowsAt + bytes)});
+    }
     for (const auto& f : files) {
       for (const bool used : {false, true}) {
         for (const bool layers : {false, true}) {
           SCOPED_TRACE(testing::Message() << "compression " << compression << ", " << f.What
                                           << (used ? ", a picture held" : ", empty")
                                           << (layers ? ", layers asked for" : ""));
-          TPsdLoad load;
-          if (used) {
-            load.Bitmap.Allocate(5, 3, ie24RGB);
-            load.Bitmap.Fill(0x5A);
-          }
-          const std::vector<Byte> before = PixelBytes(load.Bitmap);
-          const Cardinal allocations = load.Bitmap.AllocationCount();
-          load.Run(f.File, layers);
-          EXPECT_EQ(load.Aborting, 1);
-          EXPECT_EQ(load.Bitmap.AllocationCount(), allocations);
-          EXPECT_EQ(load.Bitmap.Width(), used ? 5 : 0);
-          EXPECT_EQ(PixelBytes(load.Bitmap), before);
-          EXPECT_TRUE(load.Layers.empty());
+          EXPECT_TRUE(LeftAsItWas(f.File, used, layers));
         }
       }
-    }
-    // The first channel's first row whole, and then its first four rows: red there, and nothing
-    // else.
-    for (const Integer rows : {1, 4}) {
-      Int64 bytes = rows * 12;
-      if (compression == 1) {
-        bytes = 0;
-        for (std::size_t row = 0; row < std::size_t(rows); ++row) bytes += Be16(whole, code + 2 + 2 * row);
-      }
-      SCOPED_TRACE(testing::Message() << "compression " << compression << ", " << rows << " rows");
-      TPsdLoad load;
-      load.Run(cut(whole, rowsAt + std::size_t(bytes)));
-      EXPECT_EQ(load.Aborting, 1);
-      ASSERT_EQ(load.Bitmap.Width(), 12);
-      ASSERT_EQ(load.Bitmap.Height(), 9);
-      for (Integer y = 0; y < 9; ++y)
-        for (Integer x = 0; x < 12; ++x) {
-          const Byte* bgr = load.Bitmap.Scanline(y) + 3 * x;
-          EXPECT_EQ(bgr[2], y < rows ? sample(x, y, 0) : 0) << x << ", " << y;
-          EXPECT_EQ(bgr[1], 0) << x << ", " << y;
-          EXPECT_EQ(bgr[0], 0) << x << ", " << y;
-        }
     }
   }
 }
@@ -246,6 +224,48 @@ TEST_F(PsdHostile, SizesTheFileCannotFillAreNotAllocated) {
       EXPECT_TRUE(load.Bitmap.IsEmpty());
     }
     EXPECT_TRUE(load.Layers.empty());
+  }
+}
+
+// A small document of one layer whose rectangle is the format's largest: its first channel is
+// there, the lengths of the others run far past the data. Nothing is allocated for the layer,
+// read for its transparency alone (as the viewer reads it) or with the layers, and the merged
+// image after the layer section is still shown.
+TEST_F(PsdHostile, LayerChannelLengthsPastTheDataAllocateNothing) {
+  TPsdTestDoc d;
+  d.Width = 24;
+  d.Height = 16;
+  for (Integer c = 0; c < 3; ++c)
+    d.Planes.push_back(PsdPlane(24, 16, 8, [c](Integer x, Integer y) { return unsigned(x * 9 + y + c); }));
+  TPsdTestLayer l;
+  l.Right = l.Bottom = 30000;
+  for (SmallInt c : {-1, 0, 1, 2})
+    l.Channels.push_back(PsdChannel(c, 24, 8, PsdPlane(24, 16, 8, [c](Integer x, Integer y) { return unsigned(x + y + c); })));
+  d.Layers = {l};
+  const TPsdBuilt built = BuildPsd(d);
+  std::vector<Byte> bytes = built.Bytes;
+  for (const TPsdLengthField& f : built.Lengths)
+    if (f.What == "layer 0 channel 1 length" || f.What == "layer 0 channel 2 length" || f.What == "layer 0 channel 3 length")
+      Put(bytes, f, 0x7FFFFFFF);
+  ASSERT_LT(bytes.size(), 4096u);
+  for (const bool layers : {false, true}) {
+    SCOPED_TRACE(layers ? "layers asked for" : "the layer's transparency");
+    TAllocationWatch::Reset();
+    TPsdLoad load;
+    load.Run(bytes, layers);
+    EXPECT_EQ(load.Aborting, 1);
+    EXPECT_TRUE(load.Layers.empty());
+    EXPECT_EQ(load.Bitmap.Width(), 24);
+    if (TAllocationWatch::Watched()) {
+      EXPECT_LT(TAllocationWatch::Largest(), std::size_t(1) << 20);
+    }
+  }
+  TAllocationWatch::Reset();
+  TPsdComponentLoad viewer(bytes);
+  EXPECT_EQ(viewer.Io.Aborting(), 1);
+  EXPECT_EQ(viewer.Image().Width(), 24);
+  if (TAllocationWatch::Watched()) {
+    EXPECT_LT(TAllocationWatch::Largest(), std::size_t(1) << 20);
   }
 }
 

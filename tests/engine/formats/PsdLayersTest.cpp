@@ -255,19 +255,43 @@ TEST_F(PsdLayers, EmptyLayersGoWithTheirMasks) {
   EXPECT_EQ(load.Layers[0]->Bitmap()->Width(), 3);
 }
 
+// 16-bit documents made elsewhere store user masks at 16 bits a sample; read at 8, their longer
+// rows are no damage: the layers after them are read, and the mask keeps what fits of each row.
+TEST_F(PsdLayers, SixteenBitMaskRowsOfOtherWritersAreNoDamage) {
+  TPsdTestLayer masked = RgbLayer(0, 0, 5, 4, 1, false, 16);
+  masked.MaskData = PsdMaskData(0, 0, 4, 6);
+  masked.Channels.push_back(
+      PsdChannel(-2, 6, 16, PsdPlane(6, 4, 16, [](Integer x, Integer y) { return (100u + unsigned(x + 2 * y)) * 257u; })));
+  TPsdLoad load;
+  load.Run(BuildPsd(RgbDocument(8, 6, {masked, RgbLayer(1, 1, 3, 3, 7, false, 16)}, 16)).Bytes, true);
+  EXPECT_EQ(load.Aborting, 0);
+  ASSERT_EQ(load.Layers.size(), 3u);
+  ASSERT_TRUE(load.Layers[1]->IsMask);
+  // The first six bytes of row 2: three samples, each a high and a low byte of one value.
+  EXPECT_EQ(load.Layers[1]->Bitmap()->Scanline(2)[3], Byte(100 + 1 + 4));
+  EXPECT_EQ(LayerGreen(*load.Layers[2], 1, 1), Sample16(8, 1, 1));
+}
+
+// Its pixels cannot be decoded: neither the merged image nor a layer is allocated, and a
+// picture held before stays as it was.
 TEST_F(PsdLayers, AnIndexedDocumentWithoutItsColourTableIsBad) {
   TPsdTestDoc doc;
   doc.Mode = 2;
   doc.Channels = 1;
   doc.Width = doc.Height = 3;
   doc.Planes = {std::vector<Byte>(9, 1)};
-  TPsdLoad load;
-  load.Run(BuildPsd(doc).Bytes);
-  EXPECT_EQ(load.Aborting, 1);
-  // Its pixels were never decoded: refused before the bitmap has them, or 0.
-  if (!load.Bitmap.IsEmpty()) {
-    EXPECT_TRUE(RowsAreZero(load.Bitmap, 0, load.Bitmap.Height()));
-  }
+  TPsdTestDoc layered = doc;
+  TPsdTestLayer l;
+  l.Right = l.Bottom = 3;
+  l.Channels = {PsdChannel(0, 3, 8, std::vector<Byte>(9, 1))};
+  layered.Layers = {l};
+  for (const TPsdTestDoc& d : {doc, layered})
+    for (const bool layers : {false, true})
+      for (const bool held : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (d.Layers.empty() ? "no layer" : "a layer") << (layers ? ", layers asked for" : "")
+                                        << (held ? ", a picture held" : ""));
+        EXPECT_TRUE(LeftAsItWas(BuildPsd(d).Bytes, held, layers));
+      }
 }
 
 // ---- through the IO component ----

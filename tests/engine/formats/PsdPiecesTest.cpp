@@ -1,6 +1,7 @@
 // Channel data longer than the reader's buffer, so that every channel is read in several pieces
 // and rows straddle the pieces: the merged image, layers and a single layer's transparency, raw
 // and PackBits, 8 and 16 bits, whole and cut short, against psd-tools' and Pillow's pictures.
+#include <algorithm>
 #include <cstdlib>
 #include <numeric>
 #include <string>
@@ -121,8 +122,8 @@ TEST_F(PsdPieces, TheMergedImageAndTheLayersAreReadWhole) {
   }
 }
 
-// The rows of the merged image whose bytes are in a file cut inside its last channel: the first
-// two channels whole, the third up to the row the cut falls in, 0 after it.
+// The rows of the merged image whose bytes are in a file cut inside its last channel: every row
+// before the one the cut falls in, 0 from there on.
 TEST_F(PsdPieces, AFileCutInTheLastChannelKeepsEveryRowItHolds) {
   for (const TPieceCase& c : Cases) {
     SCOPED_TRACE(c.Name);
@@ -145,14 +146,10 @@ TEST_F(PsdPieces, AFileCutInTheLastChannelKeepsEveryRowItHolds) {
     load.Run(std::vector<Byte>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
     EXPECT_EQ(load.Aborting, 1);
     ASSERT_EQ(load.Bitmap.Width(), W);
-    // The row the cut falls in keeps its first two channels; the third is not compared there.
-    std::vector<Byte> ours = LibraryForm(load.Bitmap, false), want = tools.Merged.Pixels;
-    for (Integer x = 0; x < W; ++x) {
-      const std::size_t blue = (std::size_t(cutRow) * W + std::size_t(x)) * 3 + 2;
-      ours[blue] = want[blue] = 0;
-    }
-    for (std::size_t at = (std::size_t(cutRow) + 1) * W * 3 + 2; at < want.size(); at += 3) want[at] = 0;
-    EXPECT_EQ(FirstDifference(ours, want, c.Depth == 16 ? 1 : 0), "");
+    // From the row the cut falls in on, no row is whole in every channel.
+    std::vector<Byte> want = tools.Merged.Pixels;
+    std::fill(want.begin() + std::ptrdiff_t(std::size_t(cutRow) * W * 3), want.end(), Byte(0));
+    EXPECT_EQ(FirstDifference(LibraryForm(load.Bitmap, false), want, c.Depth == 16 ? 1 : 0), "");
   }
 }
 

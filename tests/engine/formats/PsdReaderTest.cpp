@@ -1,4 +1,5 @@
 // The PSD reader: every decoded mode and depth, both compressions, resources and thumbnails.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -227,32 +228,51 @@ TEST(PsdReader, ModesAndDepthsItDoesNotDecodeFailAndLeaveTheTargetAlone) {
   EXPECT_EQ(metadata.Params.BitsPerSample, 16);
 }
 
+// What the headers make, and whether the data unpack to exactly the row: a row short or cut,
+// a run past its end, or anything after it but headers -128 is not exact.
 TEST(PsdReader, PackBitsHeadersAndBounds) {
+  std::vector<Byte> literal128 = {127};
+  for (int i = 0; i < 128; ++i) literal128.push_back(Byte(i));
+  std::vector<Byte> literalThenRun = literal128;
+  literalThenRun.insert(literalThenRun.end(), {0x81, 9, 0x80});
+  std::vector<Byte> wantLiteralThenRun(literal128.begin() + 1, literal128.end());
+  wantLiteralThenRun.resize(256, 9);
   struct Case {
     const char* Name;
     std::vector<Byte> Packed;
     Integer DestLen;
     std::vector<Byte> Want;
+    bool Exact;
   } cases[] = {
-      {"0x80 is nothing", {0x80, 0x00, 7}, 4, {7}},
-      {"0x81 repeats 128 times", {0x81, 9}, 200, std::vector<Byte>(128, 9)},
-      {"literal of three", {2, 1, 2, 3}, 8, {1, 2, 3}},
-      {"run cut by the row", {0xFD, 4}, 2, {4, 4}},
-      {"literal cut by the row", {3, 1, 2, 3, 4}, 2, {1, 2}},
-      {"literal cut by the data", {5, 1, 2}, 8, {1, 2}},
-      {"run without its byte", {0xFE}, 8, {}},
+      {"0x80 is nothing", {0x80, 0x00, 7}, 4, {7}, false},
+      {"0x81 repeats 128 times", {0x81, 9}, 200, std::vector<Byte>(128, 9), false},
+      {"0x81 fills a row of 128", {0x81, 9}, 128, std::vector<Byte>(128, 9), true},
+      {"literal of three", {2, 1, 2, 3}, 8, {1, 2, 3}, false},
+      {"a literal and a run fill the row", {1, 5, 6, 0xFE, 7}, 5, {5, 6, 7, 7, 7}, true},
+      {"headers -128 after a full row", {0xFD, 4, 0x80, 0x80}, 4, {4, 4, 4, 4}, true},
+      {"a literal after a full row", {0xFD, 4, 0, 1}, 4, {4, 4, 4, 4}, false},
+      {"run cut by the row", {0xFD, 4}, 2, {4, 4}, false},
+      {"literal cut by the row", {3, 1, 2, 3, 4}, 2, {1, 2}, false},
+      {"literal cut by the data", {5, 1, 2}, 8, {1, 2}, false},
+      {"run without its byte", {0xFE}, 8, {}, false},
+      {"128 bytes of literal then 128 of run", literalThenRun, 256, wantLiteralThenRun, true},
+      {"the run past the row after 128 of literal", literalThenRun, 255,
+       std::vector<Byte>(wantLiteralThenRun.begin(), wantLiteralThenRun.end() - 1), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::vector<Byte> out(std::size_t(c.DestLen), 0xEE);
-    const Integer n = PsdUnpackBits(c.Packed.data(), Integer(c.Packed.size()), out.data(), c.DestLen);
+    bool exact = !c.Exact;
+    const Integer n = PsdUnpackBits(c.Packed.data(), Integer(c.Packed.size()), out.data(), c.DestLen, exact);
     EXPECT_EQ(std::vector<Byte>(out.begin(), out.begin() + n), c.Want);
+    EXPECT_EQ(exact, c.Exact);
   }
 }
 
 // The merged image's three colour channels read side by side against three channel reads on
-// the same bytes: pixels, the rows' state and the stream's position agree, for odd widths, runs
-// and literals, raw rows, and files cut inside the data or inside the count table.
+// the same bytes: pixels, the rows' state, the rows whole and the stream's position agree, for
+// odd widths, runs and literals, raw rows, and files cut inside the data or inside the count
+// table.
 TEST(PsdReader, RgbChannelsSideBySideAsReadOneAfterAnother) {
   for (Integer width : {1, 15, 16, 17, 33, 301})
     for (Integer height : {1, 4})
@@ -284,6 +304,7 @@ TEST(PsdReader, RgbChannelsSideBySideAsReadOneAfterAnother) {
             bool Short = false;
             Int64 Position = 0;
             bool Overrun = false;
+            Integer Whole = 0;
           } outcome[2];
           for (int together = 0; together < 2; ++together) {
             TMXORVMemStream stream(bytes.data(), Int64(bytes.size()));
@@ -293,12 +314,14 @@ TEST(PsdReader, RgbChannelsSideBySideAsReadOneAfterAnother) {
             ASSERT_TRUE(PsdReadRowCounts(in, 3 * height, width, rows));
             TMXORVBitmap b;
             b.Allocate(width, height, ie24RGB);
-            if (together) {
-              PsdReadRgbChannels(in, rows, b);
-            } else {
-              for (Integer c = 0; c < 3; ++c) ASSERT_TRUE(PsdReadChannel(in, rows, b, TPsdChannelFormat{8, psdRGB}, c));
-            }
             TOutcome& o = outcome[together];
+            if (together) {
+              o.Whole = PsdReadRgbChannels(in, rows, b);
+            } else {
+              o.Whole = height;
+              for (Integer c = 0; c < 3; ++c)
+                o.Whole = std::min(o.Whole, PsdReadChannel(in, rows, b, TPsdChannelFormat{8, psdRGB}, c));
+            }
             for (Integer y = 0; y < height; ++y) o.Pixels.insert(o.Pixels.end(), b.Scanline(y), b.Scanline(y) + 3 * width);
             o.RowIndex = rows.RowIndex;
             o.Short = rows.Short;
@@ -310,6 +333,10 @@ TEST(PsdReader, RgbChannelsSideBySideAsReadOneAfterAnother) {
           EXPECT_EQ(outcome[1].Short, outcome[0].Short);
           EXPECT_EQ(outcome[1].Position, outcome[0].Position);
           EXPECT_EQ(outcome[1].Overrun, outcome[0].Overrun);
+          EXPECT_EQ(outcome[1].Whole, outcome[0].Whole);
+          if (kept == 1.0) {
+            EXPECT_EQ(outcome[1].Whole, height);
+          }
         }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/formats/psd/PsdWriter.h"
 #include "engine/io/CoreMK.h"
 #include "tests/engine/formats/PsdBuilder.h"
+#include "tests/engine/support/PictureSupport.h"
 
 struct TPsdLoad {
   TMXORVBitmap Bitmap;
@@ -28,6 +29,28 @@ struct TPsdLoad {
     LoadPsd(stream, &Bitmap, Params, &Layers, LoadLayers, progress);
   }
 };
+
+// Bytes read into a bitmap that is empty or holds a picture of Format (Held): whether the read
+// left it as it was, as a file without a row to show must: Aborting set, no storage given, the
+// same pixel format and pixels, and no layer.
+inline testing::AssertionResult LeftAsItWas(const std::vector<Byte>& Bytes, bool Held, bool LoadLayers,
+                                            TMXORVPixelFormat Format = ie24RGB, bool Native = true) {
+  TPsdLoad load;
+  if (Held) {
+    load.Bitmap.Allocate(5, 3, Format);
+    load.Bitmap.Fill(0x5A);
+  }
+  const std::vector<Byte> before = PixelBytes(load.Bitmap);
+  const TMXORVPixelFormat format = load.Bitmap.PixelFormat();
+  const Cardinal allocations = load.Bitmap.AllocationCount();
+  load.Run(Bytes, LoadLayers, Native);
+  if (load.Aborting != 1) return testing::AssertionFailure() << "Aborting is clear";
+  if (load.Bitmap.AllocationCount() != allocations) return testing::AssertionFailure() << "the bitmap got storage";
+  if (load.Bitmap.PixelFormat() != format || PixelBytes(load.Bitmap) != before)
+    return testing::AssertionFailure() << "the bitmap changed";
+  if (!load.Layers.empty()) return testing::AssertionFailure() << load.Layers.size() << " layers";
+  return testing::AssertionSuccess();
+}
 
 // A document loaded as the viewer loads it: through an IO component, which keeps the picture.
 struct TPsdComponentLoad {
