@@ -295,6 +295,26 @@ TEST_F(GtkWindow, AShapeCutsTheWindow) {
   EXPECT_TRUE(ScreenIs(Bounds(100, 100, 100, 100), kGreen));
 }
 
+// A popup menu cuts its window as it first paints it; on a busy machine GTK has handled the
+// window's map by then, and nothing of the window is left to redraw when the cut only takes away.
+TEST_F(GtkWindow, AShapeSetOnAWindowAlreadyShownAndDrawnCutsIt) {
+  backend_->CreateWindow(kWindow, Traits(Bounds(100, 100, 100, 100), TWindowKind::Popup));
+  TSurface s(100, 100, kGreen);
+  backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 100, 100));
+  backend_->SetVisible(kWindow, true, false);
+  SettleUntil([&] { return ScreenIs(Bounds(100, 100, 100, 100), kGreen); });
+  ASSERT_TRUE(ScreenIs(Bounds(100, 100, 100, 100), kGreen));
+
+  backend_->SetShape(kWindow, {Rect(1, 1, 82, 99)});
+  const auto cut = [&] { return Screen(100, 150) != kGreen && Screen(150, 100) != kGreen && Screen(190, 150) != kGreen; };
+  SettleUntil(cut);
+  EXPECT_TRUE(ScreenIs(Bounds(101, 101, 81, 98), kGreen));
+  EXPECT_NE(Screen(100, 150), kGreen);  // the left column
+  EXPECT_NE(Screen(150, 100), kGreen);  // the top row
+  EXPECT_NE(Screen(150, 199), kGreen);  // the bottom row
+  EXPECT_NE(Screen(190, 150), kGreen);  // the strip on the right
+}
+
 TEST_F(GtkWindow, CaptureSendsThePointerOutsideTheWindowInClientCoordinates) {
   backend_->CreateWindow(kWindow, Traits(Bounds(200, 200, 100, 100)));
   TSurface s(100, 100, kRed);
