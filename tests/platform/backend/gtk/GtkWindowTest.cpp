@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -306,13 +307,14 @@ TEST_F(GtkWindow, AShapeSetOnAWindowAlreadyShownAndDrawnCutsIt) {
   ASSERT_TRUE(ScreenIs(Bounds(100, 100, 100, 100), kGreen));
 
   backend_->SetShape(kWindow, {Rect(1, 1, 82, 99)});
-  const auto cut = [&] { return Screen(100, 150) != kGreen && Screen(150, 100) != kGreen && Screen(190, 150) != kGreen; };
+  // Cut off: the left column, the top and bottom rows and the strip on the right.
+  const TPoint outside[] = {Point(100, 150), Point(150, 100), Point(150, 199), Point(190, 150)};
+  const auto cut = [&] {
+    return std::none_of(std::begin(outside), std::end(outside), [&](TPoint p) { return Screen(p.X, p.Y) == kGreen; });
+  };
   SettleUntil(cut);
+  for (TPoint p : outside) EXPECT_NE(Screen(p.X, p.Y), kGreen) << "at " << p.X << "," << p.Y;
   EXPECT_TRUE(ScreenIs(Bounds(101, 101, 81, 98), kGreen));
-  EXPECT_NE(Screen(100, 150), kGreen);  // the left column
-  EXPECT_NE(Screen(150, 100), kGreen);  // the top row
-  EXPECT_NE(Screen(150, 199), kGreen);  // the bottom row
-  EXPECT_NE(Screen(190, 150), kGreen);  // the strip on the right
 }
 
 TEST_F(GtkWindow, CaptureSendsThePointerOutsideTheWindowInClientCoordinates) {
