@@ -340,20 +340,23 @@ void TGtkBackend::Activate(TWindowId window) {
 
 void TGtkBackend::SetShape(TWindowId window, const std::vector<TRect>& shape) {
   TGtkWindow& w = context_->Get(window);
-  if (shape.empty()) {
-    gtk_widget_shape_combine_region(w.Window, nullptr);
-    gtk_widget_input_shape_combine_region(w.Window, nullptr);
-    return;
-  }
-  cairo_region_t* region = cairo_region_create();
-  for (const TRect& r : shape) {
-    if (IsRectEmpty(r)) continue;
-    cairo_rectangle_int_t rect{r.Left, r.Top, r.Width(), r.Height()};
-    cairo_region_union_rectangle(region, &rect);
+  cairo_region_t* region = nullptr;
+  if (!shape.empty()) {
+    region = cairo_region_create();
+    for (const TRect& r : shape) {
+      if (IsRectEmpty(r)) continue;
+      cairo_rectangle_int_t rect{r.Left, r.Top, r.Width(), r.Height()};
+      cairo_region_union_rectangle(region, &rect);
+    }
   }
   gtk_widget_shape_combine_region(w.Window, region);
   gtk_widget_input_shape_combine_region(w.Window, region);
-  cairo_region_destroy(region);
+  if (region) cairo_region_destroy(region);
+  // GDK hands a top-level window's shape to the X server only as it paints the window in its
+  // frame cycle, which Present bypasses, and a shape that only takes away gives it nothing to
+  // paint: a window shaped after its first paint would stay whole on the screen. A redraw from
+  // the image last presented carries the shape at the next frame.
+  gtk_widget_queue_draw(w.Area);
 }
 
 void TGtkBackend::Present(TWindowId window, const TPixels& surface, const TRect& area) {

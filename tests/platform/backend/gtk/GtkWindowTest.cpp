@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -293,6 +294,27 @@ TEST_F(GtkWindow, AShapeCutsTheWindow) {
   backend_->SetShape(kWindow, {});
   SettleUntil([&] { return ScreenIs(Bounds(100, 100, 100, 100), kGreen); });
   EXPECT_TRUE(ScreenIs(Bounds(100, 100, 100, 100), kGreen));
+}
+
+// A popup menu cuts its window as it first paints it; on a busy machine GTK has handled the
+// window's map by then, and nothing of the window is left to redraw when the cut only takes away.
+TEST_F(GtkWindow, AShapeSetOnAWindowAlreadyShownAndDrawnCutsIt) {
+  backend_->CreateWindow(kWindow, Traits(Bounds(100, 100, 100, 100), TWindowKind::Popup));
+  TSurface s(100, 100, kGreen);
+  backend_->Present(kWindow, s.Pixels(), Rect(0, 0, 100, 100));
+  backend_->SetVisible(kWindow, true, false);
+  SettleUntil([&] { return ScreenIs(Bounds(100, 100, 100, 100), kGreen); });
+  ASSERT_TRUE(ScreenIs(Bounds(100, 100, 100, 100), kGreen));
+
+  backend_->SetShape(kWindow, {Rect(1, 1, 82, 99)});
+  // Cut off: the left column, the top and bottom rows and the strip on the right.
+  const TPoint outside[] = {Point(100, 150), Point(150, 100), Point(150, 199), Point(190, 150)};
+  const auto cut = [&] {
+    return std::none_of(std::begin(outside), std::end(outside), [&](TPoint p) { return Screen(p.X, p.Y) == kGreen; });
+  };
+  SettleUntil(cut);
+  for (TPoint p : outside) EXPECT_NE(Screen(p.X, p.Y), kGreen) << "at " << p.X << "," << p.Y;
+  EXPECT_TRUE(ScreenIs(Bounds(101, 101, 81, 98), kGreen));
 }
 
 TEST_F(GtkWindow, CaptureSendsThePointerOutsideTheWindowInClientCoordinates) {
