@@ -40,17 +40,15 @@ constexpr Int64 MaxJpeg2000SamplesPerByte = 8192;
 // Coded data never take more than a few bytes a sample, even for noise at 16 bits; a tile-part
 // header claiming more (the library would allocate it at once) is hostile too.
 constexpr Int64 MaxJpeg2000BytesPerSample = 4;
-// libopenjp2 sets up every tile of the grid for every component before it reads one, at about
-// this many bytes each (and microseconds); a header may make it spend at most
-// Jpeg2000TileSpendPerPictureByte times the decoded picture's bytes (4 a sample) and
-// Jpeg2000TileSpendBase more on that, so a cut file of many small tiles still shows those it
-// holds.
-constexpr Int64 Jpeg2000TileComponentBytes = 9 * 1024;
+// libopenjp2 (2.5) sets up every tile of the grid before it reads one: measured, 8.9 KB a tile
+// and 1.1 KB a tile and component, and about 0.1 ms a tile, for each decoder. All decoders at
+// once may spend at most Jpeg2000TileSpendPerPictureByte times the decoded picture's bytes (4 a
+// sample, as the library holds them) and Jpeg2000TileSpendBase more on that, so a cut file of
+// many small tiles still shows those it holds.
+constexpr Int64 Jpeg2000TileBytes = 9 * 1024;
+constexpr Int64 Jpeg2000TileComponentBytes = 1152;
 constexpr Int64 Jpeg2000TileSpendPerPictureByte = 10;
 constexpr Int64 Jpeg2000TileSpendBase = Int64(100) << 20;
-// A whole codestream of fewer tiles than cores is decoded in bands of rows by decoders of their
-// own where each band holds at least this many samples (all components together).
-constexpr Int64 Jpeg2000BandSamples = Int64(1) << 20;
 
 void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
                   bool ParamsOnly);
