@@ -20,6 +20,7 @@ class TJpeg2000Bitmap : public TJpeg2000Pieces {
   // Progress is reported from the thread that constructs this, as pieces come in.
   TJpeg2000Bitmap(TMXORVBitmap& Bitmap, const TJpeg2000Header& Header, bool Native, TMXORVProgressRec& Progress);
 
+  Int64 Bytes() const override;
   bool Take(const opj_image_t& Piece, const TJpeg2000Area& Area) override;
   // Whether a piece was taken: the bitmap has the picture's size and format from then on.
   bool Started() const { return started_; }

@@ -115,7 +115,7 @@ std::vector<TJpeg2000Area> DecodePieces(TStream& Stream, Int64 Start, const TJpe
       }
     }
   };
-  RunOnThreads(Jpeg2000Decoders(H, Cut, UsableProcessorCount()), work);
+  RunOnThreads(Jpeg2000Decoders(H, Cut, UsableProcessorCount(), Into.Bytes()), work);
   if (failure) std::rethrow_exception(failure);
   std::vector<TJpeg2000Area> areas;
   for (std::size_t i = 0; i < count; ++i)

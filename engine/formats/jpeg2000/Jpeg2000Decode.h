@@ -20,6 +20,8 @@
 class TJpeg2000Pieces {
  public:
   virtual ~TJpeg2000Pieces() = default;
+  // What the picture will hold, at most, once taken.
+  virtual Int64 Bytes() const = 0;
   // Piece, the samples of Area, into the picture; called on the thread that decoded it, on
   // several threads at once. False when it does not fit the picture taken so far: its area is
   // then lost.

@@ -141,10 +141,10 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
 
 constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9, Cod = 0xFF52, Coc = 0xFF53;
 
-// The wavelets and code-block heights the COD and COC marker segments walked over name.
+// The wavelets and code-block sizes the COD and COC marker segments walked over name.
 struct TCodingStyles {
   bool Reversible = false, Other = false;
-  Integer CodeBlockHeight = 0;
+  Integer CodeBlockWidth = 0, CodeBlockHeight = 0;
 };
 
 // Notes the coding style of the COD or COC marker segment at At, its length (after the marker)
@@ -160,6 +160,7 @@ void NoteCodingStyle(TStream& Stream, Int64 Start, Int64 At, Cardinal Marker, Ca
     return;
   }
   (s[4] == 1 ? Styles.Reversible : Styles.Other) = true;
+  Styles.CodeBlockWidth = std::max(Styles.CodeBlockWidth, Integer(1) << std::min(s[1] + 2, 16));
   Styles.CodeBlockHeight = std::max(Styles.CodeBlockHeight, Integer(1) << std::min(s[2] + 2, 16));
 }
 
@@ -357,6 +358,7 @@ void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000
   }
   for (const Int64 bytes : tileBytes) Header.LargestTileBytes = std::max(Header.LargestTileBytes, bytes);
   Header.Reversible = styles.Reversible && !styles.Other;
+  Header.CodeBlockWidth = styles.CodeBlockWidth;
   Header.CodeBlockHeight = styles.CodeBlockHeight;
   if (other >= 0) BoundTileParts(Stream, Start, other, Header.CheckedEnd, steps, Header);
   Header.LastTilePartWithoutData = EndsBeforeCodedData(Stream, Start, Header.LastTilePart, Header.CheckedEnd);

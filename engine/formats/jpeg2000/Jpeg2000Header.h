@@ -56,7 +56,8 @@ struct TJpeg2000Header {
                                // EOC marker): the length it has, else 0
   bool Reversible = false;     // every COD and COC marker segment of the headers walked over
                                // names the reversible 5/3 wavelet
-  Integer CodeBlockHeight = 0; // the tallest code-block they name, in samples
+  Integer CodeBlockWidth = 0;  // the widest and the tallest code-block they name, in samples
+  Integer CodeBlockHeight = 0;
   Int64 Width() const { return X1 - X0; }
   Int64 Height() const { return Y1 - Y0; }
 };

@@ -19,43 +19,33 @@ Int64 SampleGrid(const TJpeg2000Header& H, bool Across) {
 
 // What a piece's decoder holds, estimated from the piece's share of the picture's samples: the
 // tile grid and one tile's coded data; for an area of whole tiles, its decoded samples and those
-// of the tile being decoded, at 4 bytes; for a band, the library's decoding of part of a tile
-// holds about 2.5 times its samples at 4 bytes (the code-blocks', the wavelet's and its own
-// copies), with the code-block rows around it (Margin rows).
-Int64 PieceBytes(const TJpeg2000Header& H, const TJpeg2000Area& A, bool Band, Int64 Margin) {
-  const double pictureArea = double(H.Width()) * double(H.Height());
-  const double perPixel = double(H.Samples) / pictureArea;
-  const double samples = perPixel * double(A.X1 - A.X0) * double(A.Y1 - A.Y0);
+// of the tile being decoded, at 4 bytes; for a cell, the library's decoding of part of a tile
+// holds about 9 bytes a sample (measured: the code-blocks', the wavelet's and its own copies at 4
+// bytes, not all at once) of the cell and the code-block rows and columns around it (Margin).
+Int64 PieceBytes(const TJpeg2000Header& H, const TJpeg2000Area& A, bool Cell, Int64 MarginX, Int64 MarginY) {
+  const double perPixel = double(H.Samples) / (double(H.Width()) * double(H.Height()));
   double bytes = double(Jpeg2000TileSpend(H)) + double(H.LargestTileBytes);
-  if (Band) {
-    bytes += 10 * (samples + perPixel * double(A.X1 - A.X0) * double(Margin));
+  if (Cell) {
+    bytes += 9 * perPixel * double(A.X1 - A.X0 + MarginX) * double(A.Y1 - A.Y0 + MarginY);
   } else {
-    const double tile = perPixel * double(std::min(H.TileWidth, H.Width())) * double(std::min(H.TileHeight, H.Height()));
-    bytes += 4 * (samples + tile);
+    const double tile = double(std::min(H.TileWidth, H.Width())) * double(std::min(H.TileHeight, H.Height()));
+    bytes += 4 * perPixel * (double(A.X1 - A.X0) * double(A.Y1 - A.Y0) + tile);
   }
   return Int64(std::min(bytes, double(std::numeric_limits<Int64>::max() / 2)));
 }
 
-// The bands of rows of area A: edges only on reference rows Step / 2 + K * Step apart (Step: a
-// code-block row of the finest subbands, on every component's sample grid), the middle of such a
-// block row, so a band's decoder decodes one block row of its neighbour's at each level, not two;
-// each band of at least Jpeg2000BandBlockRows block rows and Jpeg2000BandSamples samples, and at
-// most Most bands.
-std::vector<TJpeg2000Area> Bands(const TJpeg2000Header& H, const TJpeg2000Area& A, Int64 Step, Int64 Most) {
-  const double rowSamples = double(H.Samples) / double(H.Height()) * double(A.X1 - A.X0) / double(H.Width());
-  const Int64 fewest = std::max<Int64>(Jpeg2000BandBlockRows * Step, Int64(double(Jpeg2000BandSamples) / rowSamples) + 1);
-  const Int64 count = std::clamp<Int64>((A.Y1 - A.Y0) / fewest, 1, Most);
-  if (count < 2) return {A};
-  const Int64 band = std::max<Int64>(1, (A.Y1 - A.Y0) / count / Step) * Step;
-  std::vector<TJpeg2000Area> bands;
-  Int64 top = A.Y0;
-  for (Int64 edge = CeilDiv(A.Y0 + Step / 2, band) * band + Step / 2; edge <= A.Y1 - Step; edge += band) {
-    if (edge < top + Step) continue;
-    bands.push_back({A.X0, top, A.X1, edge});
-    top = edge;
+// Lo to Hi cut into Count spans as even as edges allow: edges only on Step / 2 + K * Step (Step:
+// a code-block row or column of the finest subbands, on every component's sample grid), the
+// middle of such a block row, so that the cells on either side both decode one block row at each
+// level, not two.
+std::vector<Int64> Edges(Int64 Lo, Int64 Hi, Int64 Count, Int64 Step) {
+  std::vector<Int64> edges = {Lo};
+  for (Int64 k = 1; k < Count; ++k) {
+    const Int64 edge = (Lo + (Hi - Lo) * k / Count) / Step * Step + Step / 2;
+    if (edge >= edges.back() + Step && edge <= Hi - Step) edges.push_back(edge);
   }
-  bands.push_back({A.X0, top, A.X1, A.Y1});
-  return bands;
+  edges.push_back(Hi);
+  return edges;
 }
 
 }  // namespace
@@ -80,40 +70,51 @@ TJpeg2000Cut CutJpeg2000(const TJpeg2000Header& H) {
   // picture's bytes on it.
   const Int64 pieces = std::min<Int64>(Jpeg2000MostPieces, grid > 0 ? SizeMul(H.Samples, 4) / grid : Jpeg2000MostPieces);
   if (pieces < 2) return cut;
-  const bool banded = H.Reversible && H.CodeBlockHeight > 0 && H.CheckedEnd >= H.Samples / 8;
+  const bool cells = H.Reversible && H.CodeBlockWidth > 0 && H.CodeBlockHeight > 0 && H.CheckedEnd >= H.Samples / 8;
 
   const Int64 gridX = SampleGrid(H, true), gridY = SampleGrid(H, false);
-  const Int64 across = CeilDiv(H.X1 - H.TileX0, H.TileWidth), down = CeilDiv(H.Y1 - H.TileY0, H.TileHeight);
+  const Int64 tilesAcross = CeilDiv(H.X1 - H.TileX0, H.TileWidth), tilesDown = CeilDiv(H.Y1 - H.TileY0, H.TileHeight);
   // Tiles of an area: as near square in tiles as the grid allows; areas meet on tile edges only
   // where all of those lie on the components' sample grid.
-  Int64 w = H.TileX0 % gridX == 0 && H.TileWidth % gridX == 0 ? 1 : across;
-  Int64 h = H.TileY0 % gridY == 0 && H.TileHeight % gridY == 0 ? 1 : down;
-  while (CeilDiv(across, w) * CeilDiv(down, h) > pieces) {
-    const bool wider = h >= down || (w < across && CeilDiv(across, w) >= CeilDiv(down, h));
+  Int64 w = H.TileX0 % gridX == 0 && H.TileWidth % gridX == 0 ? 1 : tilesAcross;
+  Int64 h = H.TileY0 % gridY == 0 && H.TileHeight % gridY == 0 ? 1 : tilesDown;
+  while (CeilDiv(tilesAcross, w) * CeilDiv(tilesDown, h) > pieces) {
+    const bool wider = h >= tilesDown || (w < tilesAcross && CeilDiv(tilesAcross, w) >= CeilDiv(tilesDown, h));
     (wider ? w : h) *= 2;
   }
   std::vector<TJpeg2000Area> tiles;
-  for (Int64 ty = 0; ty < down; ty += h)
-    for (Int64 tx = 0; tx < across; tx += w)
+  for (Int64 ty = 0; ty < tilesDown; ty += h)
+    for (Int64 tx = 0; tx < tilesAcross; tx += w)
       tiles.push_back({std::max(H.X0, H.TileX0 + tx * H.TileWidth), std::max(H.Y0, H.TileY0 + ty * H.TileHeight),
                        std::min(H.X1, H.TileX0 + (tx + w) * H.TileWidth),
                        std::min(H.Y1, H.TileY0 + (ty + h) * H.TileHeight)});
-  const Int64 step = 2 * Int64(H.CodeBlockHeight) * gridY;
+  // Cells: a code-block row or column of the finest subbands is two code-blocks tall or wide.
+  const Int64 stepX = 2 * Int64(H.CodeBlockWidth) * gridX, stepY = 2 * Int64(H.CodeBlockHeight) * gridY;
+  const Int64 perArea = pieces / Int64(tiles.size());
   cut.Pieces.clear();
   for (const TJpeg2000Area& area : tiles) {
-    const std::vector<TJpeg2000Area> bands =
-        banded ? Bands(H, area, step, pieces / Int64(tiles.size())) : std::vector<TJpeg2000Area>{area};
-    for (const TJpeg2000Area& piece : bands) {
-      cut.Pieces.push_back(piece);
-      cut.PieceBytes = std::max(cut.PieceBytes, PieceBytes(H, piece, bands.size() > 1, 2 * step));
+    Int64 across = 1, down = 1;
+    if (cells) {
+      across = std::max<Int64>(1, (area.X1 - area.X0) / (Jpeg2000CellSteps * stepX));
+      down = std::max<Int64>(1, (area.Y1 - area.Y0) / (Jpeg2000CellSteps * stepY));
+      while (across * down > perArea) (across >= down ? across : down) -= 1;
     }
+    const std::vector<Int64> xs = Edges(area.X0, area.X1, across, stepX), ys = Edges(area.Y0, area.Y1, down, stepY);
+    const bool split = xs.size() > 2 || ys.size() > 2;
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+      for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        const TJpeg2000Area piece{xs[i], ys[j], xs[i + 1], ys[j + 1]};
+        cut.Pieces.push_back(piece);
+        cut.PieceBytes = std::max(cut.PieceBytes, PieceBytes(H, piece, split, stepX, stepY));
+      }
   }
   return cut;
 }
 
-Integer Jpeg2000Decoders(const TJpeg2000Header& H, const TJpeg2000Cut& Cut, Integer Processors) {
+Integer Jpeg2000Decoders(const TJpeg2000Header& H, const TJpeg2000Cut& Cut, Integer Processors, Int64 BitmapBytes) {
   const Int64 pieces = Int64(Cut.Pieces.size());
   const double single = 4.0 * double(H.Samples) + double(H.CheckedEnd) + double(std::max<Int64>(0, Jpeg2000TileSpend(H)));
-  const double byMemory = Cut.PieceBytes > 0 ? Jpeg2000DecodersMemory * single / double(Cut.PieceBytes) : double(pieces);
+  const double budget = Jpeg2000LoadMemory * single - double(BitmapBytes);
+  const double byMemory = Cut.PieceBytes > 0 ? budget / double(Cut.PieceBytes) : double(pieces);
   return Integer(std::max<Int64>(1, std::min({Int64(Processors), pieces, Int64(std::min(byMemory, double(pieces)))})));
 }
