@@ -2,16 +2,13 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <mutex>
-#include <utility>
+#include <thread>
 
 #include "engine/base/ByteOrder.h"
 #include "engine/base/EngineStreams.h"
 #include "platform/rtl/Processors.h"
-
-std::function<std::thread(std::function<void()>)> Jpeg2000StartThread = [](std::function<void()> Work) {
-  return std::thread(std::move(Work));
-};
 
 namespace {
 
@@ -86,13 +83,12 @@ void RunOnThreads(Integer Count, const std::function<void()>& Work) {
   std::vector<std::thread> threads;
   try {
     threads.reserve(std::size_t(Count - 1));
-    for (Integer t = 1; t < Count; ++t) threads.push_back(Jpeg2000StartThread(Work));
+    for (Integer t = 1; t < Count; ++t) threads.emplace_back(Work);
   } catch (...) {
     // The threads started and this one share the pieces.
   }
   Work();
-  for (std::thread& t : threads)
-    if (t.joinable()) t.join();
+  for (std::thread& t : threads) t.join();
 }
 
 std::vector<TJpeg2000Area> DecodePieces(TStream& Stream, Int64 Start, const TJpeg2000Header& H,

@@ -6,8 +6,6 @@
 // loading thread among them; other data by one decoder on the loading thread.
 #pragma once
 
-#include <functional>
-#include <thread>
 #include <vector>
 
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"
@@ -39,8 +37,3 @@ class TJpeg2000Pieces {
 // has ended; a thread that cannot be started leaves its pieces to the others.
 std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& Header,
                                           TJpeg2000Pieces& Into, bool& Lost);
-
-// Starts the threads that decode pieces beside the loading thread, as std::thread's constructor
-// does, which raises std::system_error when the system gives no more threads; a test puts in one
-// that fails.
-extern std::function<std::thread(std::function<void()>)> Jpeg2000StartThread;
