@@ -357,7 +357,8 @@ void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000
     at += length;
   }
   for (const Int64 bytes : tileBytes) Header.LargestTileBytes = std::max(Header.LargestTileBytes, bytes);
-  Header.Reversible = styles.Reversible && !styles.Other;
+  // Behind a marker it does not step over, the library may find coding styles our walk does not.
+  Header.Reversible = styles.Reversible && !styles.Other && other < 0;
   Header.CodeBlockWidth = styles.CodeBlockWidth;
   Header.CodeBlockHeight = styles.CodeBlockHeight;
   if (other >= 0) BoundTileParts(Stream, Start, other, Header.CheckedEnd, steps, Header);

@@ -55,7 +55,8 @@ struct TJpeg2000Header {
   Int64 ToEocLength = 0;       // a whole codestream's last tile-part of length 0 (it runs to the
                                // EOC marker): the length it has, else 0
   bool Reversible = false;     // every COD and COC marker segment of the headers walked over
-                               // names the reversible 5/3 wavelet
+                               // names the reversible 5/3 wavelet, and they hold no marker
+                               // segment the library does not step over
   Integer CodeBlockWidth = 0;  // the widest and the tallest code-block they name, in samples
   Integer CodeBlockHeight = 0;
   Int64 Width() const { return X1 - X0; }
