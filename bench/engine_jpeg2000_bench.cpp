@@ -1,12 +1,19 @@
-// The JPEG 2000 reader beside libopenjp2 alone: LoadJpeg2000 of a 4000 x 3000 RGB codestream
-// held in memory (its 12 tiles decoded in areas by decoders of their own, one a thread), and a
-// bare libopenjp2 decode of the same bytes (its own planes, no bitmap) with the library's own
-// worker threads, one a core, alternately in one loop; "ratio" is LoadJpeg2000's fastest time
-// over the library's:
-//   LoadJpeg2000 <= 1.1 x a bare libopenjp2 decode
-// The file is the engine's own lossless save of a photograph-like picture.
+// The JPEG 2000 reader beside libopenjp2 alone, on a 4000 x 3000 RGB picture held in memory,
+// alternately in one loop; "ratio" is LoadJpeg2000's fastest time over the peer's.
+//   LoadJpeg2000Rgb: the engine's own lossless save (12 tiles, decoded in areas of whole tiles by
+//   decoders of their own) beside a bare libopenjp2 decode of the same bytes (its own planes, no
+//   bitmap) with the library's own worker threads, one a core:
+//     LoadJpeg2000 <= 1.1 x the bare decode
+//   LoadJpeg2000OneTile: the same picture lossless in one tile, as libopenjp2's encoder writes
+//   it by default (decoded in bands of rows), beside one libopenjp2 decoder on one thread, with
+//   the peak resident memory of each above what the process held before ("peak_MB",
+//   "one_decoder_peak_MB", "memory_ratio"):
+//     8 processors: time <= 0.6 x and memory <= 2 x the one decoder's
+//     one processor (taskset -c 0): time <= 1.3 x and memory <= 1.5 x
 #include <benchmark/benchmark.h>
 #include <openjpeg.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +22,7 @@
 #include <vector>
 
 #include "bench/PeerComparison.h"
+#include "bench/ProcessMemory.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg2000/Jpeg2000Reader.h"
@@ -25,25 +33,31 @@ namespace {
 
 constexpr int Width = 4000, Height = 3000;
 
+// A photograph-like picture: gradients and a little noise.
+TMXORVBitmap& Picture() {
+  static TMXORVBitmap picture;
+  if (picture.Width() == Width) return picture;
+  picture.SetMemoryThreshold(Int64(1) << 40);
+  picture.Allocate(Width, Height, ie24RGB);
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < Height; ++y) {
+    Byte* row = picture.Scanline(y);
+    for (int x = 0; x < Width * 3; ++x) {
+      noise = noise * 1664525 + 1013904223;
+      row[x] = Byte((x / 3 * 255 / Width + y * 255 / Height * (x % 3) + (noise >> 29)) & 0xFF);
+    }
+  }
+  return picture;
+}
+
 const std::vector<Byte>& CodestreamFile() {
   static const std::vector<Byte> file = [] {
-    TMXORVBitmap picture;
-    picture.SetMemoryThreshold(Int64(1) << 40);
-    picture.Allocate(Width, Height, ie24RGB);
-    std::uint32_t noise = 12345;
-    for (int y = 0; y < Height; ++y) {
-      Byte* row = picture.Scanline(y);
-      for (int x = 0; x < Width * 3; ++x) {
-        noise = noise * 1664525 + 1013904223;
-        row[x] = Byte((x / 3 * 255 / Width + y * 255 / Height * (x % 3) + (noise >> 29)) & 0xFF);
-      }
-    }
     TMemoryStream out;
     TIOParamsVals params(nullptr);
     TAbortingByte aborting{0};
     TMXORVProgressRec progress;
     progress.Aborting = &aborting;
-    SaveJpeg2000(out, picture, params, progress, 1);
+    SaveJpeg2000(out, Picture(), params, progress, 1);
     if (aborting) std::abort();
     return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
   }();
@@ -55,6 +69,56 @@ struct TMemory {
   const Byte* Data;
   OPJ_SIZE_T Size, At;
 };
+
+OPJ_SIZE_T WriteMemory(void* Buffer, OPJ_SIZE_T Count, void* User) {
+  auto* out = static_cast<std::vector<Byte>*>(User);
+  const Byte* bytes = static_cast<const Byte*>(Buffer);
+  out->insert(out->end(), bytes, bytes + Count);
+  return Count;
+}
+
+// The picture losslessly in one tile, by libopenjp2's encoder with its defaults (6 resolutions,
+// 64 x 64 code-blocks, one layer, the colour transform), as opj_compress writes it.
+const std::vector<Byte>& OneTileFile() {
+  static const std::vector<Byte> file = [] {
+    TMXORVBitmap& picture = Picture();
+    opj_image_cmptparm_t parts[3] = {};
+    for (opj_image_cmptparm_t& part : parts) {
+      part.dx = part.dy = 1;
+      part.w = Width;
+      part.h = Height;
+      part.prec = 8;
+    }
+    opj_image_t* image = opj_image_create(3, parts, OPJ_CLRSPC_SRGB);
+    image->x1 = Width;
+    image->y1 = Height;
+    for (int y = 0; y < Height; ++y) {
+      const Byte* row = picture.Scanline(y);
+      for (int x = 0; x < Width; ++x)
+        for (int c = 0; c < 3; ++c) image->comps[c].data[std::size_t(y) * Width + x] = row[3 * x + 2 - c];
+    }
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    parameters.tcp_numlayers = 1;
+    parameters.tcp_rates[0] = 0;
+    parameters.cp_disto_alloc = 1;
+    parameters.tcp_mct = 1;
+    std::vector<Byte> bytes;
+    opj_stream_t* stream = opj_stream_create(OPJ_SIZE_T(1) << 20, OPJ_FALSE);
+    opj_stream_set_user_data(stream, &bytes, nullptr);
+    opj_stream_set_write_function(stream, WriteMemory);
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+    if (opj_has_thread_support()) opj_codec_set_threads(codec, int(std::max(1u, std::thread::hardware_concurrency())));
+    const bool ok = opj_setup_encoder(codec, &parameters, image) && opj_start_compress(codec, image, stream) &&
+                    opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    if (!ok) std::abort();
+    return bytes;
+  }();
+  return file;
+}
 
 OPJ_SIZE_T ReadMemory(void* Buffer, OPJ_SIZE_T Count, void* User) {
   auto* m = static_cast<TMemory*>(User);
@@ -79,7 +143,8 @@ OPJ_BOOL SeekMemory(OPJ_OFF_T To, void* User) {
   return OPJ_TRUE;
 }
 
-void BareDecode(const std::vector<Byte>& File) {
+// A decode of File by one libopenjp2 decoder with Threads worker threads (0: none).
+void BareDecode(const std::vector<Byte>& File, int Threads) {
   TMemory memory{File.data(), File.size(), 0};
   opj_stream_t* stream = opj_stream_create(OPJ_SIZE_T(1) << 20, OPJ_TRUE);
   opj_stream_set_user_data(stream, &memory, nullptr);
@@ -91,7 +156,7 @@ void BareDecode(const std::vector<Byte>& File) {
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
   opj_setup_decoder(codec, &parameters);
-  if (opj_has_thread_support()) opj_codec_set_threads(codec, int(std::max(1u, std::thread::hardware_concurrency())));
+  if (opj_has_thread_support()) opj_codec_set_threads(codec, Threads);
   opj_image_t* image = nullptr;
   const bool ok = opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
                   opj_end_decompress(codec, stream);
@@ -102,26 +167,57 @@ void BareDecode(const std::vector<Byte>& File) {
   opj_stream_destroy(stream);
 }
 
+void Load(const std::vector<Byte>& File, TMXORVBitmap& Bitmap) {
+  TMXORVMemStream stream(File.data(), Int64(File.size()));
+  TIOParamsVals params(nullptr);
+  TAbortingByte aborting{0};
+  TMXORVProgressRec progress;
+  progress.Aborting = &aborting;
+  LoadJpeg2000(stream, &Bitmap, params, progress, false);
+  if (aborting || Bitmap.Width() != Width) std::abort();
+}
+
+// The peak resident memory of Work above what the process held before, in MB; the allocator
+// first gives back what it keeps, so that the peak counts what Work takes.
+template <class Work>
+double PeakMB(Work Run) {
+  malloc_trim(0);
+  ResetPeakMemory();
+  const long before = StatusKB("VmRSS");
+  Run();
+  return double(StatusKB("VmHWM") - before) / 1024;
+}
+
 void LoadJpeg2000Rgb(benchmark::State& State) {
   const std::vector<Byte>& file = CodestreamFile();
   TMXORVBitmap bitmap;
   bitmap.SetMemoryThreshold(Int64(1) << 40);
+  const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
   CompareWithPeer(
-      State, "libopenjp2_ms",
-      [&] {
-        TMXORVMemStream stream(file.data(), Int64(file.size()));
-        TIOParamsVals params(nullptr);
-        TAbortingByte aborting{0};
-        TMXORVProgressRec progress;
-        progress.Aborting = &aborting;
-        LoadJpeg2000(stream, &bitmap, params, progress, false);
-        if (aborting || bitmap.Width() != Width) std::abort();
-      },
-      [&] { BareDecode(file); });
+      State, "libopenjp2_ms", [&] { Load(file, bitmap); }, [&] { BareDecode(file, threads); });
+}
+
+void LoadJpeg2000OneTile(benchmark::State& State) {
+  const std::vector<Byte>& file = OneTileFile();
+  InitializeEngine();
+  const double peer = PeakMB([&] { BareDecode(file, 0); });
+  const double ours = PeakMB([&] {
+    TMXORVBitmap fresh;
+    fresh.SetMemoryThreshold(Int64(1) << 40);
+    Load(file, fresh);
+  });
+  TMXORVBitmap bitmap;
+  bitmap.SetMemoryThreshold(Int64(1) << 40);
+  CompareWithPeer(State, "one_decoder_ms", [&] { Load(file, bitmap); }, [&] { BareDecode(file, 0); });
+  State.counters["peak_MB"] = ours;
+  State.counters["one_decoder_peak_MB"] = peer;
+  State.counters["memory_ratio"] = ours / peer;
+  State.counters["file_MB"] = double(file.size()) / 1048576;
 }
 
 }  // namespace
 
 BENCHMARK(LoadJpeg2000Rgb)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadJpeg2000OneTile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

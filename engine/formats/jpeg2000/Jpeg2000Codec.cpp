@@ -16,10 +16,22 @@ void Ignore(const char*, void*) {}
 OPJ_SIZE_T ReadData(void* Buffer, OPJ_SIZE_T Count, void* Data) {
   auto* place = static_cast<TOpjStreamPlace*>(Data);
   try {
-    const Int64 left = place->Start + place->Length - place->Stream->Position();
-    const Int64 want = std::min<Int64>(Int64(Count), left);
-    const Int64 got = want > 0 ? place->Stream->Read(Buffer, want) : 0;
-    return got > 0 ? OPJ_SIZE_T(got) : Failed;
+    const Int64 want = std::min<Int64>(Int64(Count), place->Length - place->At);
+    if (want <= 0) return Failed;
+    Int64 got = 0;
+    {
+      std::unique_lock<std::mutex> hold;
+      if (place->Shared) hold = std::unique_lock<std::mutex>(*place->Shared);
+      place->Stream->SetPosition(place->Start + place->At);
+      got = place->Stream->Read(Buffer, want);
+    }
+    if (got <= 0) return Failed;
+    auto* bytes = static_cast<Byte*>(Buffer);
+    for (Int64 i = 0; i < 4; ++i)
+      if (place->PatchAt >= 0 && place->PatchAt + i >= place->At && place->PatchAt + i < place->At + got)
+        bytes[place->PatchAt + i - place->At] = place->Patch[i];
+    place->At += got;
+    return OPJ_SIZE_T(got);
   } catch (const std::exception&) {
     return Failed;
   }
@@ -34,7 +46,21 @@ OPJ_SIZE_T WriteData(void* Buffer, OPJ_SIZE_T Count, void* Data) {
   }
 }
 
-OPJ_BOOL SeekTo(OPJ_OFF_T Offset, void* Data) {
+OPJ_BOOL SeekReading(OPJ_OFF_T Offset, void* Data) {
+  auto* place = static_cast<TOpjStreamPlace*>(Data);
+  if (Offset < 0 || Offset > place->Length) return OPJ_FALSE;
+  place->At = Offset;
+  return OPJ_TRUE;
+}
+
+OPJ_OFF_T SkipReading(OPJ_OFF_T Count, void* Data) {
+  auto* place = static_cast<TOpjStreamPlace*>(Data);
+  const Int64 was = place->At;
+  place->At = std::clamp<Int64>(was + Count, 0, place->Length);
+  return place->At - was;
+}
+
+OPJ_BOOL SeekWriting(OPJ_OFF_T Offset, void* Data) {
   auto* place = static_cast<TOpjStreamPlace*>(Data);
   try {
     if (Offset < 0) return OPJ_FALSE;
@@ -42,18 +68,6 @@ OPJ_BOOL SeekTo(OPJ_OFF_T Offset, void* Data) {
     return place->Stream->Position() == place->Start + Offset;
   } catch (const std::exception&) {
     return OPJ_FALSE;
-  }
-}
-
-OPJ_OFF_T SkipReading(OPJ_OFF_T Count, void* Data) {
-  auto* place = static_cast<TOpjStreamPlace*>(Data);
-  try {
-    const Int64 at = place->Stream->Position();
-    const Int64 to = std::clamp<Int64>(at + Count, place->Start, place->Start + place->Length);
-    place->Stream->SetPosition(to);
-    return to - at;
-  } catch (const std::exception&) {
-    return -1;
   }
 }
 
@@ -93,7 +107,7 @@ TOpjStream OpenOpjReadStream(TOpjStreamPlace& Place) {
   opj_stream_set_user_data_length(stream.get(), OPJ_UINT64(Place.Length));
   opj_stream_set_read_function(stream.get(), ReadData);
   opj_stream_set_skip_function(stream.get(), SkipReading);
-  opj_stream_set_seek_function(stream.get(), SeekTo);
+  opj_stream_set_seek_function(stream.get(), SeekReading);
   return stream;
 }
 
@@ -103,6 +117,6 @@ TOpjStream OpenOpjWriteStream(TOpjStreamPlace& Place) {
   opj_stream_set_user_data(stream.get(), &Place, nullptr);
   opj_stream_set_write_function(stream.get(), WriteData);
   opj_stream_set_skip_function(stream.get(), SkipWriting);
-  opj_stream_set_seek_function(stream.get(), SeekTo);
+  opj_stream_set_seek_function(stream.get(), SeekWriting);
   return stream;
 }

@@ -1,11 +1,13 @@
 // libopenjp2 over the engine's streams. Each codec gets handlers of its own for the library's
 // messages (never the process's), and the streams read and write a TStream from a start
 // position, turning its exceptions into the short reads and writes the library understands.
+// Library streams of several decoders may read one TStream at once, each in turn.
 #pragma once
 
 #include <openjpeg.h>
 
 #include <memory>
+#include <mutex>
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
@@ -36,6 +38,13 @@ struct TOpjStreamPlace {
   TStream* Stream = nullptr;
   Int64 Start = 0;
   Int64 Length = 0;
+  // Reading: where the library stream is, from Start, so that the TStream's own position may
+  // serve others between reads; Shared, when given, is held while the TStream is read.
+  Int64 At = 0;
+  std::mutex* Shared = nullptr;
+  // Reading: the 4 bytes from PatchAt (from Start) read as Patch instead; none when -1.
+  Int64 PatchAt = -1;
+  Byte Patch[4] = {};
 };
 
 // Place must outlive the library stream.

@@ -1,25 +1,39 @@
 // A codestream's picture decoded by libopenjp2 from the bytes our header walk checked, never
 // with the library's own worker threads: on damaged data of any kind (cut or not) they use
-// memory another job has freed and give another picture on every run. A whole codestream of
-// several tiles is decoded in areas of whole tiles, and one of fewer tiles than cores but a
-// large picture in bands of rows of its tiles, each area by a decoder and stream of its own on
-// a thread of its own; other data on the calling thread.
+// memory another job has freed and give another picture on every run. A whole codestream is
+// decoded in the pieces CutJpeg2000 gives, each by a decoder and library stream of its own
+// (reading the one TStream in turn), by as many threads at once as Jpeg2000Decoders allows, the
+// loading thread among them; other data by one decoder on the loading thread.
 #pragma once
+
+#include <vector>
 
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"
 #include "engine/formats/jpeg2000/Jpeg2000Header.h"
+#include "engine/formats/jpeg2000/Jpeg2000Pieces.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
 
-// What the library may spend on setting up the tile grid (Jpeg2000Reader.h).
-Int64 Jpeg2000TileSpend(const TJpeg2000Header& Header);
-Int64 Jpeg2000TileBudget(const TJpeg2000Header& Header);
+// Takes the decoded pieces of a picture, which never overlap.
+class TJpeg2000Pieces {
+ public:
+  virtual ~TJpeg2000Pieces() = default;
+  // What the picture will hold, at most, once taken.
+  virtual Int64 Bytes() const = 0;
+  // Piece, the samples of Area, into the picture; called on the thread that decoded it, on
+  // several threads at once. False when it does not fit the picture taken so far: its area is
+  // then lost.
+  virtual bool Take(const opj_image_t& Piece, const TJpeg2000Area& Area) = 0;
+};
 
-// The picture of the data from Start, or of the tile-parts before the last where that is
-// safer; Lost tells whether tiles were left out (the data cut short or damaged, an area the
-// library failed on). Data ending right before the last tile-part's coded data make the library
-// read past its buffer, and a cut inside the coded data of a tile of several tile-parts, or of
-// SOP and EPH markers, makes it fail: the tile-parts before the last still give their tiles,
-// or, where the library fails on a tile that lacks tile-parts, those before the last tile's.
-// Null when nothing could be decoded.
-TOpjImage DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& Header, bool& Lost);
+// The picture of the data from Start into Into; Lost tells whether tiles were left out (the data
+// cut short or damaged, a piece the library failed on). Gives the areas of the pieces lost,
+// which Into never took. Data ending right before the last tile-part's coded data make the
+// library read past its buffer, and a cut inside the coded data of a tile of several tile-parts,
+// or of SOP and EPH markers, makes it fail: the tile-parts before the last still give their
+// tiles, or, where the library fails on a tile that lacks tile-parts, those before the last
+// tile's. Nothing is taken when nothing could be decoded. A piece that raises (a library that
+// cannot be loaded) stops the others, and the first exception is raised here once every thread
+// has ended; a thread that cannot be started leaves its pieces to the others.
+std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& Header,
+                                          TJpeg2000Pieces& Into, bool& Lost);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/ByteOrder.h"
 #include "platform/rtl/SizeArith.h"
@@ -138,7 +139,30 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
   return Header.Samples > 0;
 }
 
-constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9;
+constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9, Cod = 0xFF52, Coc = 0xFF53;
+
+// The wavelets and code-block sizes the COD and COC marker segments walked over name.
+struct TCodingStyles {
+  bool Reversible = false, Other = false;
+  Integer CodeBlockWidth = 0, CodeBlockHeight = 0;
+};
+
+// Notes the coding style of the COD or COC marker segment at At, its length (after the marker)
+// Length. COD: Scod, progression, layers (2 bytes), component transform; COC: the component (2
+// bytes beyond 256 components), Scoc; then both: levels, code-block width and height exponents,
+// code-block style, wavelet (1: reversible 5/3).
+void NoteCodingStyle(TStream& Stream, Int64 Start, Int64 At, Cardinal Marker, Cardinal Length, Integer Components,
+                     TCodingStyles& Styles) {
+  const Cardinal before = Marker == Cod ? 5 : (Components > 256 ? 3 : 2);
+  Byte s[5];
+  if (Length < 2 + before + 5 || !ReadAt(Stream, Start, At + 4 + before, s, 5)) {
+    Styles.Other = true;
+    return;
+  }
+  (s[4] == 1 ? Styles.Reversible : Styles.Other) = true;
+  Styles.CodeBlockWidth = std::max(Styles.CodeBlockWidth, Integer(1) << std::min(s[1] + 2, 16));
+  Styles.CodeBlockHeight = std::max(Styles.CodeBlockHeight, Integer(1) << std::min(s[2] + 2, 16));
+}
 
 // The marker segments of the main and tile-part headers that libopenjp2 steps over by their
 // lengths. Behind any other marker it looks for the next marker it knows two bytes at a time,
@@ -157,13 +181,18 @@ bool SteppedOver(Cardinal Marker) {
 // where it lies, or -1 when they do not lead to it inside End. Stop is where the walk stopped;
 // Other becomes where the first segment of a marker the library does not step over lies, if
 // it has none yet.
-Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until, Int64& Stop, Int64& Other) {
+// Styles, when given, notes the COD and COC marker segments stepped over (Components as for
+// NoteCodingStyle).
+Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal Until, Int64& Stop, Int64& Other,
+                   TCodingStyles* Styles = nullptr, Integer Components = 0) {
   Byte m[4];
   Int64 at = At;
   for (; at + 2 <= End && ReadAt(Stream, Start, at, m, 2); at += 2 + GetBE16(m + 2)) {
     if (GetBE16(m) == Until) return Stop = at;
     if (m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2) break;
     if (Other < 0 && !SteppedOver(GetBE16(m))) Other = at;
+    if (Styles && (GetBE16(m) == Cod || GetBE16(m) == Coc))
+      NoteCodingStyle(Stream, Start, at, GetBE16(m), GetBE16(m + 2), Components, *Styles);
   }
   Stop = std::min(at, End);
   return -1;
@@ -179,12 +208,17 @@ Int64 SkipSegments(TStream& Stream, Int64 Start, Int64 At, Int64 End, Cardinal U
 // less the header for the size of the coded data, and below zero that is 4 GB.
 // Steps counts the segments read for all tile-parts down to 0: whole files hold fewer segments
 // than 4-byte groups, so headers stepped over more often overlap, and only hostile data do that.
-bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int64 End, Int64& Steps, Int64& Other) {
+// Styles, when given, notes the COD and COC marker segments of the header (Components as for
+// NoteCodingStyle).
+bool EndsInItsHeader(TStream& Stream, Int64 Start, Int64 Sot, Int64 Length, Int64 End, Int64& Steps, Int64& Other,
+                     TCodingStyles* Styles = nullptr, Integer Components = 0) {
   Byte m[4];
   for (Int64 at = Sot + 12; at + 2 <= End && ReadAt(Stream, Start, at, m, 2); --Steps) {
     if (GetBE16(m) == Sod || m[0] != 0xFF || at + 4 > End || !ReadAt(Stream, Start, at, m, 4) || GetBE16(m + 2) < 2)
       return false;
     if (Other < 0 && !SteppedOver(GetBE16(m))) Other = at;
+    if (Styles && (GetBE16(m) == Cod || GetBE16(m) == Coc))
+      NoteCodingStyle(Stream, Start, at, GetBE16(m), GetBE16(m + 2), Components, *Styles);
     if (Steps <= 0) return true;
     at += 2 + GetBE16(m + 2);
     if (at + 2 > Sot + Length) return true;
@@ -269,9 +303,17 @@ bool EndsBeforeCodedData(TStream& Stream, Int64 Start, Int64 At, Int64 End) {
 void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header& Header) {
   Header.CodestreamStart = At;
   Int64 other = -1;
-  Int64 at = SkipSegments(Stream, Start, At + 2, End, Sot, Header.CheckedEnd, other);
+  TCodingStyles styles;
+  const Integer components = Integer(Header.Components.size());
+  Int64 at = SkipSegments(Stream, Start, At + 2, End, Sot, Header.CheckedEnd, other, &styles, components);
   Int64 steps = (End - At) / 4 + 4096, tile = -1;
   Byte sot[12];
+  // The bytes of each tile's tile-parts; tile-parts name their tile in 16 bits.
+  std::vector<Int64> tileBytes(std::size_t(std::clamp<Int64>(Header.Tiles, 0, 65535)));
+  const auto count = [&](Int64 Length) {
+    const std::size_t index = GetBE16(sot + 4);
+    if (index < tileBytes.size()) tileBytes[index] += Length;
+  };
   while (at >= 0) {
     Header.CheckedEnd = std::min(at, End);
     if (at + 2 > End || !ReadAt(Stream, Start, at, sot, 2)) break;
@@ -294,22 +336,31 @@ void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000
     Int64 length = GetBE32(sot + 6);
     if (length == 0) {
       Int64 stop = 0;
-      const Int64 sod = SkipSegments(Stream, Start, at + 12, End, Sod, stop, other);
+      const Int64 sod = SkipSegments(Stream, Start, at + 12, End, Sod, stop, other, &styles, components);
       bool atEoc = false;
       Header.CheckedEnd = sod < 0 ? End : EndOfLastTilePart(Stream, Start, sod, End, atEoc);
       Header.Whole = atEoc;
+      if (atEoc) Header.ToEocLength = Header.CheckedEnd - 2 - at;
       Header.LongestTilePart = std::max(Header.LongestTilePart, Header.CheckedEnd - at);
+      count(Header.CheckedEnd - at);
       break;
     }
     if (length < 14) break;
-    if (EndsInItsHeader(Stream, Start, at, length, End, steps, other)) Header.TilePartInsideHeader = true;
+    if (EndsInItsHeader(Stream, Start, at, length, End, steps, other, &styles, components))
+      Header.TilePartInsideHeader = true;
     Header.LongestTilePart = std::max(Header.LongestTilePart, length);
+    count(std::min(length, End - at));
     if (at + length > End) {
       Header.CheckedEnd = End;
       break;
     }
     at += length;
   }
+  for (const Int64 bytes : tileBytes) Header.LargestTileBytes = std::max(Header.LargestTileBytes, bytes);
+  // Behind a marker it does not step over, the library may find coding styles our walk does not.
+  Header.Reversible = styles.Reversible && !styles.Other && other < 0;
+  Header.CodeBlockWidth = styles.CodeBlockWidth;
+  Header.CodeBlockHeight = styles.CodeBlockHeight;
   if (other >= 0) BoundTileParts(Stream, Start, other, Header.CheckedEnd, steps, Header);
   Header.LastTilePartWithoutData = EndsBeforeCodedData(Stream, Start, Header.LastTilePart, Header.CheckedEnd);
   if (!Header.Jp2) Header.CodestreamEnd = Header.Whole ? Header.CheckedEnd : End;

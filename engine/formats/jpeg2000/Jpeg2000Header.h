@@ -46,11 +46,19 @@ struct TJpeg2000Header {
   Integer DpiX = 0;           // a JP2 resolution box's (capture, else display); 0 for none
   Integer DpiY = 0;
   Int64 LongestTilePart = 0;   // bytes, of the tile-parts walked over
+  Int64 LargestTileBytes = 0;  // the most bytes the tile-parts walked over give one tile
   bool TilePartInsideHeader = false;  // a tile-part's length ends inside its own header
   Int64 LastTilePart = -1;     // where the last tile-part walked over starts (its SOT marker)
   Int64 LastTile = -1;         // where the tile-parts of the last tile named start
   bool LastTilePartWithoutData = false;  // the checked bytes end inside its header or right
                                          // after a SOD marker
+  Int64 ToEocLength = 0;       // a whole codestream's last tile-part of length 0 (it runs to the
+                               // EOC marker): the length it has, else 0
+  bool Reversible = false;     // every COD and COC marker segment of the headers walked over
+                               // names the reversible 5/3 wavelet, and they hold no marker
+                               // segment the library does not step over
+  Integer CodeBlockWidth = 0;  // the widest and the tallest code-block they name, in samples
+  Integer CodeBlockHeight = 0;
   Int64 Width() const { return X1 - X0; }
   Int64 Height() const { return Y1 - Y0; }
 };

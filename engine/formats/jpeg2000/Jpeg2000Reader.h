@@ -18,14 +18,16 @@
 // library more than the picture warrants (Jpeg2000TileComponentBytes), a tile-part longer than
 // the picture could need (MaxJpeg2000BytesPerSample) or shorter than its own header, more than
 // four components in the codestream or out of its palette, a precision or colour space not
-// mapped above, or a library error sets the aborting byte before the bitmap is touched.
-// The library is handed only the bytes our walk over the codestream checked, and decodes on the
-// calling thread, never with its own worker threads (they race on damaged data); a whole
-// codestream of several tiles is decoded in areas of whole tiles by decoders of their own, one
-// a thread. A codestream cut short or damaged (its tile-parts do not lead to its EOC marker)
-// keeps what was decoded and sets the aborting byte too; when its checked bytes end inside its
-// last tile-part's header or right after its SOD marker, or the library fails on it, the tiles
-// before that tile-part are decoded without it.
+// mapped above, or a library error on the whole picture sets the aborting byte before the bitmap
+// is touched. The library is handed only the bytes our walk over the codestream checked, and
+// never decodes with its own worker threads (they race on damaged data): a whole codestream is
+// cut by the file alone into pieces (Jpeg2000Pieces.h), each decoded by a decoder of its own,
+// several at once on the processors the process may use, and written straight into the bitmap;
+// a piece the library fails on stays 0 and sets the aborting byte. A codestream cut short or
+// damaged (its tile-parts do not lead to its EOC marker) is decoded whole by one decoder, keeps
+// what was decoded and sets the aborting byte too; when its checked bytes end inside its last
+// tile-part's header or right after its SOD marker, or the library fails on it, the tiles before
+// that tile-part are decoded without it.
 #pragma once
 
 #include "engine/metadata/IOParams.h"
@@ -40,17 +42,15 @@ constexpr Int64 MaxJpeg2000SamplesPerByte = 8192;
 // Coded data never take more than a few bytes a sample, even for noise at 16 bits; a tile-part
 // header claiming more (the library would allocate it at once) is hostile too.
 constexpr Int64 MaxJpeg2000BytesPerSample = 4;
-// libopenjp2 sets up every tile of the grid for every component before it reads one, at about
-// this many bytes each (and microseconds); a header may make it spend at most
-// Jpeg2000TileSpendPerPictureByte times the decoded picture's bytes (4 a sample) and
-// Jpeg2000TileSpendBase more on that, so a cut file of many small tiles still shows those it
-// holds.
-constexpr Int64 Jpeg2000TileComponentBytes = 9 * 1024;
+// libopenjp2 (2.5) sets up every tile of the grid before it reads one: measured, 8.9 KB a tile
+// and 1.1 KB a tile and component, and 0.1 to 0.15 ms a tile, for each decoder. All decoders at
+// once may spend at most Jpeg2000TileSpendPerPictureByte times the decoded picture's bytes (4 a
+// sample, as the library holds them) and Jpeg2000TileSpendBase more on that, so a cut file of
+// many small tiles still shows those it holds.
+constexpr Int64 Jpeg2000TileBytes = 9 * 1024;
+constexpr Int64 Jpeg2000TileComponentBytes = 1152;
 constexpr Int64 Jpeg2000TileSpendPerPictureByte = 10;
 constexpr Int64 Jpeg2000TileSpendBase = Int64(100) << 20;
-// A whole codestream of fewer tiles than cores is decoded in bands of rows by decoders of their
-// own where each band holds at least this many samples (all components together).
-constexpr Int64 Jpeg2000BandSamples = Int64(1) << 20;
 
 void LoadJpeg2000(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TMXORVProgressRec& Progress,
                   bool ParamsOnly);

@@ -14,6 +14,7 @@
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg2000/Jpeg2000Reader.h"
 #include "engine/formats/jpeg2000/Jpeg2000Writer.h"
+#include "tests/engine/formats/Jpeg2000Support.h"
 #include "tests/engine/formats/SamplePictures.h"
 #include "tests/engine/support/AllocationWatch.h"
 #include "tests/engine/support/IOTestSupport.h"
@@ -21,12 +22,6 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-void Read(const std::vector<Byte>& File, TReadTarget& T, bool Native = false, bool ParamsOnly = false) {
-  TMXORVMemStream stream(File.data(), Int64(File.size()));
-  T.Params.NativePixelFormat = Native;
-  LoadJpeg2000(stream, &T.Bitmap, T.Params, T.Progress, ParamsOnly);
-}
 
 std::vector<Byte> Save(TMXORVBitmap& Bitmap, Integer Format) {
   TMemoryStream out;
@@ -37,36 +32,6 @@ std::vector<Byte> Save(TMXORVBitmap& Bitmap, Integer Format) {
   SaveJpeg2000(out, Bitmap, params, progress, Format);
   EXPECT_EQ(aborting, 0);
   return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
-}
-
-void RunTool(const std::vector<std::string>& Command) {
-  std::string output;
-  ASSERT_EQ(RunProgram(Command, &output), 0) << Command[0] << ": " << output;
-}
-
-// A tool's decode of File: PGM or PPM for grey and colour (16-bit samples kept), PNG (8-bit)
-// when there is alpha.
-TSamples Decode(const std::string& Tool, const std::string& File, int Channels, TempDir& Dir,
-                const std::vector<std::string>& Extra = {}) {
-  const bool alpha = Channels == 2 || Channels == 4;
-  const std::string out = Dir.File(alpha ? "decoded.png" : Channels == 1 ? "decoded.pgm" : "decoded.ppm");
-  std::vector<std::string> command = {Tool, "-i", File, "-o", out};
-  command.insert(command.end(), Extra.begin(), Extra.end());
-  RunTool(command);
-  if (!alpha) return ReadPnm(out);
-  TRefImage rgba;
-  TRefPngInfo info;
-  if (!RefDecodePng(out, rgba, info)) return {};
-  TSamples s{rgba.Width, rgba.Height, Channels, 255, {}};
-  for (int y = 0; y < rgba.Height; ++y)
-    for (int x = 0; x < rgba.Width; ++x) {
-      const Byte* p = rgba.Pixel(x, y);
-      if (Channels == 2)
-        s.V.insert(s.V.end(), {p[0], p[3]});
-      else
-        s.V.insert(s.V.end(), {p[0], p[1], p[2], p[3]});
-    }
-  return s;
 }
 
 // Grey read into 24 bits, as grey (and alpha).
@@ -121,11 +86,11 @@ TEST(Jpeg2000Reader, FilesOfBothCodecsReadAsTheyDecodeThem) {
     command.insert(command.end(), c.Options.begin(), c.Options.end());
     RunTool(command);
     const std::string decoder = std::string(c.Encoder) == "opj_compress" ? "opj_decompress" : "grk_decompress";
-    TSamples reference = Decode(decoder, file, c.Channels, dir);
+    TSamples reference = DecodeWithTool(decoder, file, c.Channels, dir);
     ASSERT_EQ(reference.Width, 45);
 
     TReadTarget t;
-    Read(ReadFileBytes(file), t, c.Native);
+    ReadJpeg2000(ReadFileBytes(file), t, c.Native);
     EXPECT_EQ(t.Aborting, 0);
     ASSERT_EQ(t.Bitmap.PixelFormat(), c.Format);
     EXPECT_EQ(t.Bitmap.HasAlphaChannel(), c.Channels % 2 == 0);
@@ -143,35 +108,6 @@ TEST(Jpeg2000Reader, FilesOfBothCodecsReadAsTheyDecodeThem) {
   }
 }
 
-// A densely coded picture of one tile, large enough to be decoded in bands of rows by several
-// decoders, reads as the library decodes it whole: the bands meet without a seam, also under the 9/7
-// wavelet and with the image off the grid's origin.
-TEST(Jpeg2000Reader, ALargePictureOfOneTileReadsAsTheLibraryDecodesIt) {
-  const struct {
-    const char* Name;
-    std::vector<std::string> Options;
-    const char* Extension;
-  } cases[] = {
-      {"lossless", {}, ".jp2"},
-      {"9/7 wavelet, image offset", {"-I", "-d", "0,37"}, ".j2k"},
-  };
-  TempDir dir;
-  const std::string png = dir.File("in.png");
-  WriteFileBytes(png, PngOfSamples(SamplesOf(*NoisePicture(1024, 1100, ie24RGB, 5))));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string file = dir.File(std::string("large") + c.Extension);
-    std::vector<std::string> command = {"opj_compress", "-i", png, "-o", file};
-    command.insert(command.end(), c.Options.begin(), c.Options.end());
-    RunTool(command);
-    const TSamples reference = Decode("opj_decompress", file, 3, dir, {"-threads", "1"});
-    TReadTarget t;
-    Read(ReadFileBytes(file), t);
-    EXPECT_EQ(t.Aborting, 0);
-    EXPECT_EQ(MaxSampleDifference(SamplesOf(t.Bitmap), reference), 0);
-  }
-}
-
 TEST(Jpeg2000Reader, OtherPrecisionsScaleAndSubsampledComponentsUpsample) {
   TempDir dir;
   // 12-bit grey, from raw big-endian samples.
@@ -182,7 +118,7 @@ TEST(Jpeg2000Reader, OtherPrecisionsScaleAndSubsampledComponentsUpsample) {
   RunTool({"opj_compress", "-i", dir.File("twelve.raw"), "-o", dir.File("twelve.j2k"), "-F", "30,20,1,12,u", "-n", "5"});
   for (const bool native : {true, false}) {
     TReadTarget t;
-    Read(ReadFileBytes(dir.File("twelve.j2k")), t, native);
+    ReadJpeg2000(ReadFileBytes(dir.File("twelve.j2k")), t, native);
     ASSERT_EQ(t.Aborting, 0);
     EXPECT_EQ(t.Params.BitsPerSample, 12);
     if (native) {
@@ -204,12 +140,12 @@ TEST(Jpeg2000Reader, OtherPrecisionsScaleAndSubsampledComponentsUpsample) {
   WriteFileBytes(dir.File("yuv.raw"), planes);
   RunTool({"opj_compress", "-i", dir.File("yuv.raw"), "-o", dir.File("yuv.j2k"), "-F", "64,48,3,8,u@1x1:2x2:2x2"});
   TReadTarget sub;
-  Read(ReadFileBytes(dir.File("yuv.j2k")), sub);
+  ReadJpeg2000(ReadFileBytes(dir.File("yuv.j2k")), sub);
   ASSERT_EQ(sub.Aborting, 0);
   ASSERT_EQ(sub.Bitmap.Width(), 64);
   const TSamples ours = SamplesOf(sub.Bitmap);
-  EXPECT_LE(MaxSampleDifference(ours, Decode("opj_decompress", dir.File("yuv.j2k"), 3, dir, {"-upsample"})), 1);
-  EXPECT_LE(MaxSampleDifference(ours, Decode("grk_decompress", dir.File("yuv.j2k"), 3, dir)), 1);
+  EXPECT_LE(MaxSampleDifference(ours, DecodeWithTool("opj_decompress", dir.File("yuv.j2k"), 3, dir, {"-upsample"})), 1);
+  EXPECT_LE(MaxSampleDifference(ours, DecodeWithTool("grk_decompress", dir.File("yuv.j2k"), 3, dir)), 1);
 }
 
 // A bare codestream followed by other bytes ends at its EOC marker, found behind its
@@ -233,7 +169,7 @@ TEST(Jpeg2000Reader, BytesAfterTheEndMarkerAreNoPartOfTheCodestream) {
   const std::string trailers[] = {std::string(64, '\0'), "written by a camera"};
   for (const auto& f : files) {
     TReadTarget plain;
-    Read(f.File, plain, true);
+    ReadJpeg2000(f.File, plain, true);
     ASSERT_EQ(plain.Aborting, 0) << f.Name;
     for (const std::string& trailer : trailers) {
       SCOPED_TRACE(std::string(f.Name) + ", " + std::to_string(trailer.size()) + " bytes after");
@@ -248,7 +184,7 @@ TEST(Jpeg2000Reader, BytesAfterTheEndMarkerAreNoPartOfTheCodestream) {
       EXPECT_EQ(stream.Position(), Int64(f.File.size()));
       const TSamples ours = SamplesOf(t.Bitmap);
       EXPECT_EQ(MaxSampleDifference(ours, SamplesOf(plain.Bitmap)), 0);
-      TSamples opj = Decode("opj_decompress", dir.File("trailed.j2k"), f.Channels, dir);
+      TSamples opj = DecodeWithTool("opj_decompress", dir.File("trailed.j2k"), f.Channels, dir);
       if (opj.Max != ours.Max) opj = Rescaled(opj, ours.Max);
       EXPECT_EQ(MaxSampleDifference(ours, opj), 0);
     }
@@ -263,7 +199,7 @@ TEST(Jpeg2000Reader, ParametersOnlyAndTheResolution) {
   TReadTarget t;
   t.Bitmap.Allocate(3, 3, ie8g);
   const Cardinal allocations = t.Bitmap.AllocationCount();
-  Read(ReadFileBytes(dir.File("res.jp2")), t, false, true);
+  ReadJpeg2000(ReadFileBytes(dir.File("res.jp2")), t, false, true);
   EXPECT_EQ(t.Aborting, 0);
   EXPECT_EQ(t.Params.Width, 20);
   EXPECT_EQ(t.Params.Height, 10);
@@ -275,7 +211,7 @@ TEST(Jpeg2000Reader, ParametersOnlyAndTheResolution) {
   EXPECT_EQ(t.Bitmap.Width(), 3);
   // A full read fills the record alike.
   TReadTarget full;
-  Read(ReadFileBytes(dir.File("res.jp2")), full);
+  ReadJpeg2000(ReadFileBytes(dir.File("res.jp2")), full);
   EXPECT_EQ(full.Params.DpiX, 300);
   EXPECT_EQ(full.Params.Width, 20);
 }
@@ -311,13 +247,13 @@ TEST(Jpeg2000Writer, LosslessInBothFormsAsBothCodecsDecodeThem) {
       WriteFileBytes(path, file);
       for (const char* tool : {"opj_decompress", "grk_decompress"}) {
         SCOPED_TRACE(tool);
-        TSamples decoded = Decode(tool, path, c.Channels, dir);
+        TSamples decoded = DecodeWithTool(tool, path, c.Channels, dir);
         // A 1-bit component comes out as 0 and 1.
         if (c.Channels == 1) decoded = Rescaled(decoded, 255);
         EXPECT_EQ(MaxSampleDifference(decoded, expected), 0);
       }
       TReadTarget back;
-      Read(file, back);
+      ReadJpeg2000(file, back);
       EXPECT_EQ(back.Aborting, 0);
       EXPECT_EQ(back.Bitmap.PixelFormat(), c.Picture->PixelFormat());
       EXPECT_EQ(MaxSampleDifference(SamplesOf(back.Bitmap), SamplesOf(*c.Picture)), 0);
@@ -351,17 +287,6 @@ namespace {
 // Offsets of a codestream's SIZ fields (after SOC and the marker).
 constexpr std::size_t Xsiz = 8, Ysiz = 12, XTsiz = 24, YTsiz = 28, Csiz = 40, Ssiz0 = 42, XRsiz0 = 43;
 
-void Put32(std::vector<Byte>& F, std::size_t At, std::uint32_t V) {
-  for (int i = 0; i < 4; ++i) F[At + std::size_t(i)] = Byte(V >> (24 - 8 * i));
-}
-
-void Append16(std::vector<Byte>& F, unsigned V) { F.insert(F.end(), {Byte(V >> 8), Byte(V)}); }
-
-void Append32(std::vector<Byte>& F, std::uint32_t V) {
-  Append16(F, V >> 16);
-  Append16(F, V & 0xFFFF);
-}
-
 // A JP2 box of Type around Content.
 std::vector<Byte> Box(const char* Type, const std::vector<Byte>& Content) {
   std::vector<Byte> box;
@@ -369,24 +294,6 @@ std::vector<Byte> Box(const char* Type, const std::vector<Byte>& Content) {
   box.insert(box.end(), Type, Type + 4);
   box.insert(box.end(), Content.begin(), Content.end());
   return box;
-}
-
-// A codestream's main header (SOC, SIZ, COD, QCD) of Components 8-bit components, Width x Height
-// in tiles of TileWidth x TileHeight.
-std::vector<Byte> MainHeader(std::uint32_t Width, std::uint32_t Height, std::uint32_t TileWidth,
-                             std::uint32_t TileHeight, unsigned Components) {
-  std::vector<Byte> f = {0xFF, 0x4F, 0xFF, 0x51};
-  Append16(f, 38 + 3 * Components);
-  Append16(f, 0);
-  for (const std::uint32_t v : {Width, Height, 0u, 0u, TileWidth, TileHeight, 0u, 0u}) Append32(f, v);
-  Append16(f, Components);
-  for (unsigned c = 0; c < Components; ++c) f.insert(f.end(), {7, 1, 1});
-  // COD: no precincts, LRCP, one layer, no transform, 5 levels, 64 x 64 blocks, 5/3.
-  f.insert(f.end(), {0xFF, 0x52, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x00, 0x05, 0x04, 0x04, 0x00, 0x01});
-  // QCD: no quantisation, guard bits 2, 16 exponents.
-  f.insert(f.end(), {0xFF, 0x5C, 0x00, 0x13, 0x40});
-  for (int band = 0; band < 16; ++band) f.push_back(0x40);
-  return f;
 }
 
 // COM marker segments of Bytes bytes in all, each as long as a segment can be.
@@ -483,7 +390,7 @@ TEST(Jpeg2000Reader, HostileFilesAbortBeforeAllocating) {
     t.Bitmap.Allocate(2, 2, ie8g);
     const Cardinal allocations = t.Bitmap.AllocationCount();
     TAllocationWatch::Reset();
-    Read(c.File, t);
+    ReadJpeg2000(c.File, t);
     EXPECT_EQ(t.Aborting, 1);
     EXPECT_EQ(t.Bitmap.AllocationCount(), allocations);
     EXPECT_LT(TAllocationWatch::Total(), std::size_t(16) << 20);
@@ -491,7 +398,7 @@ TEST(Jpeg2000Reader, HostileFilesAbortBeforeAllocating) {
   // The untouched files read.
   for (const std::vector<Byte>* file : {&good, &goodJp2}) {
     TReadTarget t;
-    Read(*file, t);
+    ReadJpeg2000(*file, t);
     EXPECT_EQ(t.Aborting, 0);
   }
 }
@@ -502,12 +409,12 @@ TEST(Jpeg2000Reader, ACutCodestreamKeepsWhatWasDecoded) {
   const std::vector<Byte> file = Save(*picture, 1);
   const std::vector<Byte> cut(file.begin(), file.begin() + std::ptrdiff_t(file.size() * 3 / 4));
   TReadTarget t;
-  Read(cut, t);
+  ReadJpeg2000(cut, t);
   EXPECT_EQ(t.Aborting, 1);
   ASSERT_EQ(t.Bitmap.Width(), 2048);
   // The first tile is whole.
   TReadTarget whole;
-  Read(file, whole);
+  ReadJpeg2000(file, whole);
   ASSERT_EQ(whole.Aborting, 0);
   for (Integer y = 0; y < 64; y += 9)
     EXPECT_EQ(std::memcmp(t.Bitmap.Scanline(y), whole.Bitmap.Scanline(y), 1024 * 3), 0) << y;
@@ -526,7 +433,7 @@ TEST(Jpeg2000Reader, DataEndingInTheLastTilePartKeepTheTilesBeforeIt) {
   for (const char* extension : {".j2k", ".jp2"}) {
     const std::string whole = dir.File(std::string("whole") + extension);
     RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "4,4", "-n", "2"});
-    const TSamples reference = Decode("opj_decompress", whole, 1, dir);
+    const TSamples reference = DecodeWithTool("opj_decompress", whole, 1, dir);
     ASSERT_EQ(reference.Width, 8);
     const std::vector<Byte> file = ReadFileBytes(whole);
     const auto lastSot = std::find_end(file.begin(), file.end(), sotHead, sotHead + 4);
@@ -547,7 +454,7 @@ TEST(Jpeg2000Reader, DataEndingInTheLastTilePartKeepTheTilesBeforeIt) {
         Put32(f, at, std::uint32_t(f.size() - at));
       }
       TReadTarget t;
-      Read(f, t, true);
+      ReadJpeg2000(f, t, true);
       EXPECT_EQ(t.Aborting, 1);
       ASSERT_EQ(t.Bitmap.PixelFormat(), ie8g);
       ASSERT_EQ(t.Bitmap.Width(), 8);
@@ -555,7 +462,7 @@ TEST(Jpeg2000Reader, DataEndingInTheLastTilePartKeepTheTilesBeforeIt) {
       TSamples expected = reference;
       if (cut.LastTileRead) {
         WriteFileBytes(dir.File(std::string("cut") + extension), f);
-        expected = Decode("opj_decompress", dir.File(std::string("cut") + extension), 1, dir, {"-allow-partial"});
+        expected = DecodeWithTool("opj_decompress", dir.File(std::string("cut") + extension), 1, dir, {"-allow-partial"});
       } else {
         for (std::size_t y = 4; y < 8; ++y)
           for (std::size_t x = 4; x < 8; ++x) expected.V[y * 8 + x] = 0;
@@ -566,25 +473,6 @@ TEST(Jpeg2000Reader, DataEndingInTheLastTilePartKeepTheTilesBeforeIt) {
 }
 
 namespace {
-
-struct TTilePart {
-  std::size_t Sot, End;  // where it starts and ends in the file
-  int Tile;
-};
-
-// The tile-parts of a whole file, stepped over by their lengths from the first SOT marker.
-std::vector<TTilePart> TilePartsOf(const std::vector<Byte>& F) {
-  const Byte sotHead[4] = {0xFF, 0x90, 0x00, 0x0A};
-  std::vector<TTilePart> parts;
-  std::size_t at = std::size_t(std::search(F.begin(), F.end(), sotHead, sotHead + 4) - F.begin());
-  while (at + 12 <= F.size() && std::equal(sotHead, sotHead + 4, F.begin() + std::ptrdiff_t(at))) {
-    const std::size_t length = std::size_t(F[at + 6]) << 24 | std::size_t(F[at + 7]) << 16 |
-                               std::size_t(F[at + 8]) << 8 | F[at + 9];
-    parts.push_back({at, at + length, F[at + 4] << 8 | F[at + 5]});
-    at += length;
-  }
-  return parts;
-}
 
 // The pixels of Tile (of Size x Size pixels in a grid Columns wide) equal.
 bool SameTile(const TSamples& A, const TSamples& B, int Tile, int Size, int Columns) {
@@ -624,7 +512,7 @@ TEST(Jpeg2000Reader, ACutFileShowsItsCompleteTiles) {
       std::vector<std::string> command = {"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t", "24,24"};
       command.insert(command.end(), layout.Options.begin(), layout.Options.end());
       RunTool(command);
-      const TSamples reference = Decode("opj_decompress", whole, 3, dir);
+      const TSamples reference = DecodeWithTool("opj_decompress", whole, 3, dir);
       ASSERT_EQ(reference.Width, Size);
       const std::vector<Byte> file = ReadFileBytes(whole);
       const std::vector<TTilePart> parts = TilePartsOf(file);
@@ -639,7 +527,7 @@ TEST(Jpeg2000Reader, ACutFileShowsItsCompleteTiles) {
           if (std::all_of(parts.begin(), parts.end(), [&](const TTilePart& p) { return p.Tile != tile || p.End <= cut; }))
             complete.push_back(tile);
         TReadTarget t;
-        Read(std::vector<Byte>(file.begin(), file.begin() + std::ptrdiff_t(cut)), t);
+        ReadJpeg2000(std::vector<Byte>(file.begin(), file.begin() + std::ptrdiff_t(cut)), t);
         EXPECT_EQ(t.Aborting, 1);
         if (complete.empty()) continue;
         ASSERT_EQ(t.Bitmap.Width(), Size);
@@ -657,11 +545,11 @@ namespace {
 void ExpectOnePictureEveryRun(const std::vector<Byte>& File, int Runs, int Aborting, TempDir& Dir) {
   const std::string path = Dir.File("same.j2k");
   WriteFileBytes(path, File);
-  const TSamples expected = Decode("opj_decompress", path, 3, Dir, {"-allow-partial", "-threads", "1"});
+  const TSamples expected = DecodeWithTool("opj_decompress", path, 3, Dir, {"-allow-partial", "-threads", "1"});
   ASSERT_GE(expected.Width, 64);
   for (int run = 0; run < Runs; ++run) {
     TReadTarget t;
-    Read(File, t);
+    ReadJpeg2000(File, t);
     if (Aborting >= 0) {
       EXPECT_EQ(t.Aborting, Aborting);
     }
@@ -808,7 +696,7 @@ TEST(Jpeg2000Reader, TheLibraryReadsOnlyTheTilePartsWalkedOver) {
     c.Change(f, parts);
     TAllocationWatch::Reset();
     TReadTarget t;
-    Read(f, t);
+    ReadJpeg2000(f, t);
     EXPECT_LT(TAllocationWatch::Largest(), std::size_t(64) << 20);
     EXPECT_EQ(t.Aborting, c.Shown > 0 ? 1 : 0);
     EXPECT_EQ(t.Bitmap.Width(), 64);
@@ -816,9 +704,9 @@ TEST(Jpeg2000Reader, TheLibraryReadsOnlyTheTilePartsWalkedOver) {
     const TSamples ours = SamplesOf(t.Bitmap);
     if (c.Shown == 0) {
       WriteFileBytes(changed, f);
-      EXPECT_EQ(MaxSampleDifference(ours, Decode("opj_decompress", changed, 3, dir)), 0);
+      EXPECT_EQ(MaxSampleDifference(ours, DecodeWithTool("opj_decompress", changed, 3, dir)), 0);
     } else {
-      const TSamples reference = Decode("opj_decompress", whole, 3, dir);
+      const TSamples reference = DecodeWithTool("opj_decompress", whole, 3, dir);
       EXPECT_EQ(FirstCompleteTileDiffering(ours, reference, parts, parts[c.Shown].Sot, 16, 16, 4), -1);
     }
   }
@@ -840,7 +728,7 @@ TEST(Jpeg2000Reader, ACutFileOfManySmallTilesShowsItsCompleteTiles) {
     const std::string whole = dir.File("whole.j2k");
     RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", whole, "-t",
              std::to_string(file.TileWidth) + "," + std::to_string(file.TileHeight), "-n", "1"});
-    const TSamples reference = Decode("opj_decompress", whole, 3, dir);
+    const TSamples reference = DecodeWithTool("opj_decompress", whole, 3, dir);
     const std::vector<Byte> bytes = ReadFileBytes(whole);
     const std::vector<TTilePart> parts = TilePartsOf(bytes);
     const int columns = (file.Width + file.TileWidth - 1) / file.TileWidth;
@@ -850,7 +738,7 @@ TEST(Jpeg2000Reader, ACutFileOfManySmallTilesShowsItsCompleteTiles) {
       SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(bytes.size()));
       ASSERT_GT(cut, parts[1].End);
       TReadTarget t;
-      Read(std::vector<Byte>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)), t);
+      ReadJpeg2000(std::vector<Byte>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)), t);
       EXPECT_EQ(t.Aborting, 1);
       EXPECT_EQ(t.Bitmap.Width(), file.Width);
       if (t.Bitmap.Width() != file.Width) continue;
