@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/PeerComparison.h"
+#include "bench/UnfailingRun.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Mask.h"
@@ -53,12 +54,11 @@ const std::vector<Byte>& BmpFile() {
 void Load(const std::vector<Byte>& File, TMXORVBitmap& Bitmap) {
   TMXORVMemStream stream(File.data(), Int64(File.size()));
   TIOParamsVals params(nullptr);
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  std::unique_ptr<TMXORVMask> mask;
-  LoadBmp(stream, Bitmap, params, progress, true, mask);
-  if (aborting || Bitmap.Width() != Width) std::abort();
+  RunOrAbort([&](TMXORVProgressRec& progress) {
+    std::unique_ptr<TMXORVMask> mask;
+    LoadBmp(stream, Bitmap, params, progress, true, mask);
+  });
+  if (Bitmap.Width() != Width) std::abort();
 }
 
 void LoadBmp24(benchmark::State& State) {
@@ -88,11 +88,9 @@ void SaveBmp24(benchmark::State& State) {
       [&] {
         out.SetPosition(0);
         TIOParamsVals params(nullptr);
-        TAbortingByte aborting{0};
-        TMXORVProgressRec progress;
-        progress.Aborting = &aborting;
-        SaveBmp(out, bitmap, params, progress, false);
-        if (aborting) std::abort();
+        RunOrAbort([&](TMXORVProgressRec& progress) {
+          SaveBmp(out, bitmap, params, progress, false);
+        });
       },
       [&] {
         std::memcpy(copy.data(), file.data() + 54, copy.size());

@@ -21,6 +21,7 @@
 
 #include "bench/PeerComparison.h"
 #include "bench/ProcessMemory.h"
+#include "bench/UnfailingRun.h"
 #include "engine/base/Memory.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
@@ -145,11 +146,9 @@ void SavePeakMemory(benchmark::State& State, bool Blended) {
       State.counters["merged_MB"] = double(bytes) / 1048576;
       TFileStream out(file, fmCreate);
       TIOParamsVals params(nullptr);
-      TAbortingByte aborting{0};
-      TMXORVProgressRec progress;
-      progress.Aborting = &aborting;
-      SavePsd(out, params, progress, merged, set.List);
-      if (aborting) std::abort();
+      RunOrAbort([&](TMXORVProgressRec& progress) {
+        SavePsd(out, params, progress, merged, set.List);
+      });
       State.counters["peak_over_start_MB"] = double(StatusKB("VmHWM") - before) / 1024;
     }
   }

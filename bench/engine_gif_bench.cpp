@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/PeerComparison.h"
+#include "bench/UnfailingRun.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/gif/GifWriter.h"
@@ -112,11 +113,9 @@ void SaveHiddenPixels(benchmark::State& State) {
   auto save = [&out](TMXORVBitmap& Picture) {
     out.SetPosition(0);
     TIOParamsVals params(nullptr);
-    TAbortingByte aborting{0};
-    TMXORVProgressRec progress;
-    progress.Aborting = &aborting;
-    SaveGif(out, Picture, params, progress);
-    if (aborting) std::abort();
+    RunOrAbort([&](TMXORVProgressRec& progress) {
+      SaveGif(out, Picture, params, progress);
+    });
   };
   CompareWithPeer(State, "opaque_ms", [&] { save(hidden); }, [&] { save(opaque); });
 }

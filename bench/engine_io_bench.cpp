@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/PeerComparison.h"
+#include "bench/UnfailingRun.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg/JpegReader.h"
@@ -271,11 +272,9 @@ void SaveJpeg(benchmark::State& State) {
       State,
       [&] {
         ours.SetPosition(0);
-        TAbortingByte aborting{0};
-        TMXORVProgressRec progress;
-        progress.Aborting = &aborting;
-        ::SaveJpeg(ours, picture, params, progress);
-        if (aborting) std::abort();
+        RunOrAbort([&](TMXORVProgressRec& progress) {
+          ::SaveJpeg(ours, picture, params, progress);
+        });
       },
       [&] { benchmark::DoNotOptimize(BareCompress(bare)); });
 }
@@ -292,11 +291,9 @@ void SavePng(benchmark::State& State) {
       State,
       [&] {
         ours.SetPosition(0);
-        TAbortingByte aborting{0};
-        TMXORVProgressRec progress;
-        progress.Aborting = &aborting;
-        ::SavePng(ours, picture, params, nullptr, progress);
-        if (aborting) std::abort();
+        RunOrAbort([&](TMXORVProgressRec& progress) {
+          ::SavePng(ours, picture, params, nullptr, progress);
+        });
       },
       [&] {
         bare.clear();
@@ -313,11 +310,9 @@ void LoadJpeg(benchmark::State& State) {
       State,
       [&] {
         TMXORVMemStream stream(JpegData().data(), Int64(JpegData().size()));
-        TAbortingByte aborting{0};
-        TMXORVProgressRec progress;
-        progress.Aborting = &aborting;
-        ::LoadJpeg(stream, nullptr, &bitmap, params, progress, TJpegReadOptions{});
-        if (aborting) std::abort();
+        RunOrAbort([&](TMXORVProgressRec& progress) {
+          ::LoadJpeg(stream, nullptr, &bitmap, params, progress, TJpegReadOptions{});
+        });
       },
       [&] { BareLibjpegDecompress(out); });
 }

@@ -23,6 +23,7 @@
 
 #include "bench/PeerComparison.h"
 #include "bench/ProcessMemory.h"
+#include "bench/UnfailingRun.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/formats/jpeg2000/Jpeg2000Reader.h"
@@ -54,11 +55,9 @@ const std::vector<Byte>& CodestreamFile() {
   static const std::vector<Byte> file = [] {
     TMemoryStream out;
     TIOParamsVals params(nullptr);
-    TAbortingByte aborting{0};
-    TMXORVProgressRec progress;
-    progress.Aborting = &aborting;
-    SaveJpeg2000(out, Picture(), params, progress, 1);
-    if (aborting) std::abort();
+    RunOrAbort([&](TMXORVProgressRec& progress) {
+      SaveJpeg2000(out, Picture(), params, progress, 1);
+    });
     return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
   }();
   return file;
@@ -170,11 +169,10 @@ void BareDecode(const std::vector<Byte>& File, int Threads) {
 void Load(const std::vector<Byte>& File, TMXORVBitmap& Bitmap) {
   TMXORVMemStream stream(File.data(), Int64(File.size()));
   TIOParamsVals params(nullptr);
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  LoadJpeg2000(stream, &Bitmap, params, progress, false);
-  if (aborting || Bitmap.Width() != Width) std::abort();
+  RunOrAbort([&](TMXORVProgressRec& progress) {
+    LoadJpeg2000(stream, &Bitmap, params, progress, false);
+  });
+  if (Bitmap.Width() != Width) std::abort();
 }
 
 // The peak resident memory of Work above what the process held before, in MB; the allocator

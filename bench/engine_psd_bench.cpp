@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/ProcessMemory.h"
+#include "bench/UnfailingRun.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Layer.h"
 #include "engine/EngineStartup.h"
@@ -183,11 +184,10 @@ void Decode(TMXORVBitmap& Bitmap) {
   TFileStream stream(File().Path, fmOpenRead | fmShareDenyWrite);
   TIOParamsVals params(nullptr);
   TPsdLayerList layers;
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  LoadPsd(stream, &Bitmap, params, &layers, false, progress);
-  if (aborting || Bitmap.Width() != Width) std::abort();
+  RunOrAbort([&](TMXORVProgressRec& progress) {
+    LoadPsd(stream, &Bitmap, params, &layers, false, progress);
+  });
+  if (Bitmap.Width() != Width) std::abort();
 }
 
 void Report(benchmark::State& State, double Seconds) {
@@ -356,11 +356,9 @@ void BM_SavePsd(benchmark::State& State) {
     const auto t1 = std::chrono::steady_clock::now();
     out.SetPosition(0);
     TIOParamsVals params(nullptr);
-    TAbortingByte aborting{0};
-    TMXORVProgressRec progress;
-    progress.Aborting = &aborting;
-    SavePsd(out, params, progress, picture, {});
-    if (aborting) std::abort();
+    RunOrAbort([&](TMXORVProgressRec& progress) {
+      SavePsd(out, params, progress, picture, {});
+    });
     const auto t2 = std::chrono::steady_clock::now();
     memcopy = std::min(memcopy, std::chrono::duration<double, std::milli>(t1 - t0).count());
     save = std::min(save, std::chrono::duration<double, std::milli>(t2 - t1).count());

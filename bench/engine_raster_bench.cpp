@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/PeerComparison.h"
+#include "bench/UnfailingRun.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Mask.h"
@@ -58,15 +59,13 @@ std::vector<Byte> Write(TFormat Format, TMXORVBitmap& Picture) {
   TIOParamsVals params(nullptr);
   params.PcxEncoding = 1;
   params.TgaCompressed = true;
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
   TMemoryStream out;
-  if (Format == TFormat::Pcx)
-    SavePcx(out, Picture, params, progress);
-  else
-    SaveTga(out, Picture, params, progress, nullptr);
-  if (aborting) std::abort();
+  RunOrAbort([&](TMXORVProgressRec& progress) {
+    if (Format == TFormat::Pcx)
+      SavePcx(out, Picture, params, progress);
+    else
+      SaveTga(out, Picture, params, progress, nullptr);
+  });
   return std::vector<Byte>(out.Memory(), out.Memory() + out.Size());
 }
 
@@ -110,15 +109,14 @@ void Load(TFormat Format, TMXORVBitmap& Bitmap) {
   const std::vector<Byte>& bytes = File(Format).Bytes;
   TMXORVMemStream stream(bytes.data(), Int64(bytes.size()));
   TIOParamsVals params(nullptr);
-  TAbortingByte aborting{0};
-  TMXORVProgressRec progress;
-  progress.Aborting = &aborting;
-  std::unique_ptr<TMXORVMask> mask;
-  if (Format == TFormat::Pcx)
-    LoadPcx(stream, Bitmap, params, progress, false, stream.Size());
-  else
-    LoadTga(stream, Bitmap, params, progress, false, mask);
-  if (aborting || Bitmap.Width() != Width) std::abort();
+  RunOrAbort([&](TMXORVProgressRec& progress) {
+    std::unique_ptr<TMXORVMask> mask;
+    if (Format == TFormat::Pcx)
+      LoadPcx(stream, Bitmap, params, progress, false, stream.Size());
+    else
+      LoadTga(stream, Bitmap, params, progress, false, mask);
+  });
+  if (Bitmap.Width() != Width) std::abort();
 }
 
 void Magick(const std::string& Path) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/PeerComparison.h"
+#include "bench/UnfailingRun.h"
 #include "engine/base/EngineStreams.h"
 #include "engine/bitmap/Bitmap.h"
 #include "engine/bitmap/Mask.h"
@@ -96,12 +97,11 @@ void LoadTiffRgbLzw(benchmark::State& State) {
       [&] {
         TMXORVMemStream stream(file.data(), Int64(file.size()));
         TIOParamsVals params(nullptr);
-        TAbortingByte aborting{0};
-        TMXORVProgressRec progress;
-        progress.Aborting = &aborting;
-        std::unique_ptr<TMXORVMask> mask;
-        LoadTiff(stream, &bitmap, params, progress, mask);
-        if (aborting || bitmap.Width() != Width) std::abort();
+        RunOrAbort([&](TMXORVProgressRec& progress) {
+          std::unique_ptr<TMXORVMask> mask;
+          LoadTiff(stream, &bitmap, params, progress, mask);
+        });
+        if (bitmap.Width() != Width) std::abort();
       },
       [&] {
         peer.Position = 0;
