@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/formats/jpeg2000/Jpeg2000Pieces.h"
 #include "platform/rtl/Arith.h"
 
 namespace {
@@ -35,16 +36,7 @@ TJpeg2000Bitmap::TJpeg2000Bitmap(TMXORVBitmap& Bitmap, const TJpeg2000Header& He
   progress_.PercentPerRow = 100.0 / double(Header.Height());
 }
 
-// The bitmap's bytes as the header's components and precision make its format, with an alpha
-// channel where they have one.
-Int64 TJpeg2000Bitmap::Bytes() const {
-  const TJpeg2000Header& h = header_;
-  const Integer count = h.PaletteColumns > 0 ? h.PaletteColumns : Integer(h.Components.size());
-  Integer precision = h.PaletteBits;
-  for (const TJpeg2000Component& c : h.Components) precision = std::max(precision, c.Precision);
-  const Integer colour = !native_ ? 3 : count < 3 ? (precision > 8 ? 2 : 1) : (precision > 8 ? 6 : 3);
-  return h.Width() * h.Height() * (colour + (count == 2 || count == 4 ? 1 : 0));
-}
+Int64 TJpeg2000Bitmap::Bytes() const { return Jpeg2000BitmapBytes(header_, native_); }
 
 // The picture's format from the first piece's components; false for what is not mapped.
 bool TJpeg2000Bitmap::Plan(const opj_image_t& Image) {

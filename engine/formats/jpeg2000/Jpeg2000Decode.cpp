@@ -124,12 +124,16 @@ std::vector<TJpeg2000Area> DecodePieces(TStream& Stream, Int64 Start, const TJpe
 
 std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& H,
                                           TJpeg2000Pieces& Into, bool& Lost) {
+  return DecodeJpeg2000(Stream, Start, H, H.Whole ? CutJpeg2000(H) : TJpeg2000Cut{}, Into, Lost);
+}
+
+std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& H,
+                                          const TJpeg2000Cut& Cut, TJpeg2000Pieces& Into, bool& Lost) {
   Lost = false;
   const TJpeg2000Area whole{H.X0, H.Y0, H.X1, H.Y1};
   TOpjImage image;
   if (H.Whole) {
-    const TJpeg2000Cut cut = CutJpeg2000(H);
-    if (cut.Pieces.size() > 1) return DecodePieces(Stream, Start, H, cut, Into, Lost);
+    if (Cut.Pieces.size() > 1) return DecodePieces(Stream, Start, H, Cut, Into, Lost);
     image = Decode(WholePlace(Stream, Start, H, nullptr), H, nullptr);
   } else {
     if (!H.LastTilePartWithoutData) image = Decode(TOpjStreamPlace{&Stream, Start, H.CheckedEnd}, H, nullptr);

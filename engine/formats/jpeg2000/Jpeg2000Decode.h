@@ -37,3 +37,6 @@ class TJpeg2000Pieces {
 // has ended; a thread that cannot be started leaves its pieces to the others.
 std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& Header,
                                           TJpeg2000Pieces& Into, bool& Lost);
+// The same with a whole codestream cut into the pieces of Cut (CutJpeg2000 of Header).
+std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& Header,
+                                          const TJpeg2000Cut& Cut, TJpeg2000Pieces& Into, bool& Lost);
