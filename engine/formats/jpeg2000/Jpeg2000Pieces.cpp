@@ -1,6 +1,7 @@
 #include "engine/formats/jpeg2000/Jpeg2000Pieces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -11,26 +12,27 @@ namespace {
 
 // What a libopenjp2 2.5 decoder spends, measured with files of opj_compress (1531 x 1207 to 6000 x
 // 6000 pixels, lossless and lossy, code-blocks of 4 to 64 samples, precincts of 16 to 128, 1 to 10
-// layers, one tile and tiles of 512) decoded whole and in areas by one decoder on one thread:
-// the peak of its allocations, and its time, counted in the time of decoding one sample of a
-// whole tile (the code-blocks' instructions counted by cachegrind, checked against times).
-//  - Each decoder sets up every code-block and precinct of the tiles it decodes (for a cell, of its
-//    whole tile) and reads all of their packet headers: 420 bytes a code-block and 220 a precinct
-//    of a resolution and component; 6 samples' time a code-block, and 1 more for every layer
-//    after the first.
-//  - A whole tile decodes straight into 4 bytes a sample, with 18 samples' time more for each
-//    code-block.
-//  - Part of a tile decodes 8 % slower than the whole, into about 11 bytes a sample (the
-//    code-blocks' samples, the wavelet's sparse copy, its area and the picture); it decodes whole
-//    the code-blocks its area touches, and those within the wavelet's reach of its edges, at
-//    every level: about 3.3 (block size / 2 + 2) samples of every component for each sample of
-//    the area's edges inside the tile.
+// layers, one tile and tiles of 512) decoded whole and in areas by one decoder on one thread: the
+// peak of its allocations, and its work, counted in the work of the wavelet and the copies of one
+// sample (the instructions cachegrind counts, checked against times):
+//  - a sample of a whole tile takes 1 and 7.9 more for every byte of coded data it has (the
+//    entropy decoding: a lossless photograph, about 0.5 bytes a sample, takes 5 a sample), and
+//    each code-block 90 more; the tile decodes straight into 4 bytes a sample;
+//  - each decoder sets up every code-block and precinct of the tiles it decodes (for a cell, of
+//    its whole tile) and reads all of their packet headers: 420 bytes a code-block and 220 a
+//    precinct of a resolution and component, and 30 a code-block and 5 more for every layer
+//    after the first;
+//  - a sample of part of a tile takes 0.4 more than in the whole (the wavelet's sparse copy), and
+//    about 11 bytes (the code-blocks' samples, that copy, the area and the picture); part of a
+//    tile decodes whole the code-blocks its area touches, and those within the wavelet's reach
+//    of its edges, at every level: about 3.3 (block size / 2 + 2) samples of every component for
+//    each sample of the area's edges inside the tile.
 constexpr double BlockBytes = 420, PrecinctBytes = 220;
-constexpr double BlockSetUp = 6, LayerSetUp = 1, BlockWork = 18;
-constexpr double PartWork = 1.08, PartBytesPerSample = 11, WholeBytesPerSample = 4;
+constexpr double ByteWork = 7.9, BlockWork = 90, BlockSetUp = 30, LayerSetUp = 5, PartWork = 0.4;
+constexpr double PartBytesPerSample = 11, WholeBytesPerSample = 4;
 constexpr double EdgeBlocks = 3.3;
-// Cells pay where, as many at once as the memory allows, they take at most this share of the
-// time of one decoder of the tile.
+// Cells pay where, as many at once as the memory allows, the pieces take at most this share of the
+// time they take without cells.
 constexpr double CellTime = 0.8;
 // A tile is cut into at most this many cells across and down.
 constexpr Int64 MostCellsASide = 8;
@@ -107,6 +109,13 @@ double SamplesPerPixel(const TJpeg2000Header& H) {
   return double(H.Samples) / (double(H.Width()) * double(H.Height()));
 }
 
+// The work of a sample of a whole tile: its share of the largest tile's coded data.
+double SampleWork(const TJpeg2000Header& H) {
+  const double tile = double(std::min(H.TileWidth, H.Width())) * double(std::min(H.TileHeight, H.Height())) *
+                      SamplesPerPixel(H);
+  return 1 + ByteWork * double(H.LargestTileBytes) / std::max(1.0, tile);
+}
+
 // What every decoder holds beside its samples: the tile grid and one tile's coded data.
 double DecoderBase(const TJpeg2000Header& H) {
   return double(std::max<Int64>(0, Jpeg2000TileSpend(H))) + double(H.LargestTileBytes);
@@ -120,10 +129,17 @@ double AreaBytes(const TJpeg2000Header& H, const TJpeg2000Area& A, const TSetUp&
          WholeBytesPerSample * SamplesPerPixel(H) * (double(A.X1 - A.X0) * double(A.Y1 - A.Y0) + tile);
 }
 
+// The widest or tallest code-block of the finest subbands, where precincts may make them smaller
+// than named.
+Int64 FinestBlock(const TJpeg2000Header& H, bool Across) {
+  const Integer precinct = Across ? H.Blocks.PrecinctX[0] : H.Blocks.PrecinctY[0];
+  return std::min<Int64>(Across ? H.CodeBlockWidth : H.CodeBlockHeight, Int64(1) << std::max(0, precinct - 1));
+}
+
 // The samples of all components a cell's decoder decodes for each pixel of its edges inside the
 // tile, beyond its own.
 double EdgeSamples(const TJpeg2000Header& H, bool Across) {
-  const double block = Across ? H.CodeBlockWidth : H.CodeBlockHeight;
+  const double block = double(FinestBlock(H, Across));
   double samples = 0;
   for (const TJpeg2000Component& c : H.Components) samples += EdgeBlocks * (block / 2 + 2) / (Across ? c.Dx : c.Dy);
   return samples;
@@ -159,6 +175,7 @@ TCells CellsOf(const TJpeg2000Header& H, const TJpeg2000Area& T, const TSetUp& S
   const double perPixel = SamplesPerPixel(H), edgeX = EdgeSamples(H, true), edgeY = EdgeSamples(H, false);
   const double tile = double(T.X1 - T.X0) * double(T.Y1 - T.Y0) * perPixel;
   const double setUp = BlockSetUp * S.Blocks + LayerSetUp * (H.Blocks.Layers - 1) * S.Blocks;
+  const double sample = SampleWork(H) + PartWork + BlockWork * S.Blocks / tile;
   for (std::size_t j = 0; j + 1 < cells.Ys.size(); ++j)
     for (std::size_t i = 0; i + 1 < cells.Xs.size(); ++i) {
       const double w = double(cells.Xs[i + 1] - cells.Xs[i]), h = double(cells.Ys[j + 1] - cells.Ys[j]);
@@ -166,7 +183,7 @@ TCells CellsOf(const TJpeg2000Header& H, const TJpeg2000Area& T, const TSetUp& S
       const double vertical = h * ((i > 0) + (i + 2 < cells.Xs.size()));
       const double horizontal = w * ((j > 0) + (j + 2 < cells.Ys.size()));
       const double samples = w * h * perPixel + vertical * edgeX + horizontal * edgeY;
-      const double work = setUp + PartWork * samples * (1 + BlockWork * S.Blocks / tile);
+      const double work = setUp + sample * samples;
       cells.Work += work;
       cells.MostWork = std::max(cells.MostWork, work);
       cells.MostBytes =
@@ -180,22 +197,26 @@ bool CellsAllowed(const TJpeg2000Header& H) {
   return H.Reversible && H.CodeBlockWidth > 0 && H.CodeBlockHeight > 0 && H.CheckedEnd >= H.Samples / 8;
 }
 
-// The pieces, cutting tiles into cells as Choose gives them: Choose(Tile, SetUp, Most, StepX,
-// StepY) returns the cells of the tile.
-template <class Choose>
-TJpeg2000Cut Cut(const TJpeg2000Header& H, Choose ChooseCells) {
-  TJpeg2000Cut cut;
-  const TJpeg2000Area whole{H.X0, H.Y0, H.X1, H.Y1};
-  cut.Pieces = {whole};
+// The areas of whole tiles a whole codestream is cut into, and whether they are tiles that may be
+// cut into cells.
+struct TAreas {
+  std::vector<TJpeg2000Area> List;
+  TSetUp Largest;           // of the tile that costs most to set up
+  Int64 PerArea = 1;        // pieces each area may be cut into
+  bool Cells = false;       // the areas are single tiles, of data that cells are exact for
+  Int64 StepX = 0, StepY = 0;  // a code-block row or column of the finest subbands
+};
+
+// False where the picture is one piece.
+bool AreasOf(const TJpeg2000Header& H, TAreas& Areas) {
   constexpr Int64 most = std::numeric_limits<Integer>::max();
   const Int64 grid = Jpeg2000TileSpend(H);
   // The library takes areas in 32-bit coordinates.
-  if (!H.Whole || H.Tiles < 1 || grid < 0 || H.X1 > most || H.Y1 > most || H.Samples < 1) return cut;
+  if (!H.Whole || H.Tiles < 1 || grid < 0 || H.X1 > most || H.Y1 > most || H.Samples < 1) return false;
   // Every piece's decoder sets up the whole grid: all of them together spend at most the decoded
   // picture's bytes on it.
   const Int64 pieces = std::min<Int64>(Jpeg2000MostPieces, grid > 0 ? SizeMul(H.Samples, 4) / grid : Jpeg2000MostPieces);
-  if (pieces < 2) return cut;
-
+  if (pieces < 2) return false;
   const Int64 gridX = SampleGrid(H, true), gridY = SampleGrid(H, false);
   const Int64 tilesAcross = CeilDiv(H.X1 - H.TileX0, H.TileWidth), tilesDown = CeilDiv(H.Y1 - H.TileY0, H.TileHeight);
   // Tiles of an area: as near square in tiles as the grid allows; areas meet on tile edges only
@@ -206,32 +227,68 @@ TJpeg2000Cut Cut(const TJpeg2000Header& H, Choose ChooseCells) {
     const bool wider = h >= tilesDown || (w < tilesAcross && CeilDiv(tilesAcross, w) >= CeilDiv(tilesDown, h));
     (wider ? w : h) *= 2;
   }
-  std::vector<TJpeg2000Area> areas;
   for (Int64 ty = 0; ty < tilesDown; ty += h)
     for (Int64 tx = 0; tx < tilesAcross; tx += w)
-      areas.push_back({std::max(H.X0, H.TileX0 + tx * H.TileWidth), std::max(H.Y0, H.TileY0 + ty * H.TileHeight),
-                       std::min(H.X1, H.TileX0 + (tx + w) * H.TileWidth),
-                       std::min(H.Y1, H.TileY0 + (ty + h) * H.TileHeight)});
-  // A code-block row or column of the finest subbands is two code-blocks tall or wide.
-  const Int64 stepX = 2 * Int64(H.CodeBlockWidth) * gridX, stepY = 2 * Int64(H.CodeBlockHeight) * gridY;
-  const Int64 perArea = pieces / Int64(areas.size());
-  const TSetUp largest = LargestSetUp(H);
-  const bool cells = CellsAllowed(H) && w == 1 && h == 1 && perArea >= 2;
-  cut.Pieces.clear();
-  for (const TJpeg2000Area& area : areas) {
-    TCells chosen;
-    if (cells) chosen = ChooseCells(area, SetUpOf(H, area), perArea, stepX, stepY);
-    if (chosen.Xs.size() + chosen.Ys.size() <= 4) {
-      cut.Pieces.push_back(area);
-      cut.PieceBytes = std::max(cut.PieceBytes, Int64(std::min(AreaBytes(H, area, largest), 4e18)));
+      Areas.List.push_back({std::max(H.X0, H.TileX0 + tx * H.TileWidth), std::max(H.Y0, H.TileY0 + ty * H.TileHeight),
+                            std::min(H.X1, H.TileX0 + (tx + w) * H.TileWidth),
+                            std::min(H.Y1, H.TileY0 + (ty + h) * H.TileHeight)});
+  Areas.Largest = LargestSetUp(H);
+  Areas.PerArea = pieces / Int64(Areas.List.size());
+  Areas.Cells = CellsAllowed(H) && w == 1 && h == 1 && Areas.PerArea >= 2;
+  Areas.StepX = 2 * FinestBlock(H, true) * gridX;
+  Areas.StepY = 2 * FinestBlock(H, false) * gridY;
+  return true;
+}
+
+// A cut and what its pieces cost.
+struct TPlan {
+  TJpeg2000Cut Cut;
+  double Work = 0, MostWork = 0, MostBytes = 0;
+  bool HasCells = false;
+};
+
+// The areas, each tile cut into Across x Down cells where cells are allowed and, unless Forced,
+// cost at most Jpeg2000MostCellWork times its whole decoding; the others whole.
+TPlan PlanOf(const TJpeg2000Header& H, const TAreas& Areas, Int64 Across, Int64 Down, bool Forced) {
+  TPlan plan;
+  const double perPixel = SamplesPerPixel(H), sample = SampleWork(H);
+  const double tileSamples = double(std::min(H.TileWidth, H.Width())) * double(std::min(H.TileHeight, H.Height())) * perPixel;
+  for (const TJpeg2000Area& area : Areas.List) {
+    const double samples = double(area.X1 - area.X0) * double(area.Y1 - area.Y0) * perPixel;
+    double work = samples * (sample + BlockWork * Areas.Largest.Blocks / std::max(1.0, tileSamples));
+    TCells cells;
+    if (Areas.Cells && Across * Down > 1) {
+      const TSetUp setUp = SetUpOf(H, area);
+      work = samples * sample + BlockWork * setUp.Blocks;
+      cells = CellsOf(H, area, setUp, Across, Down, Areas.StepX, Areas.StepY);
+      if (cells.Xs.size() + cells.Ys.size() <= 4 || (!Forced && cells.Work > Jpeg2000MostCellWork * work))
+        cells = TCells{};
+    }
+    if (cells.Xs.empty()) {
+      plan.Cut.Pieces.push_back(area);
+      plan.Work += work;
+      plan.MostWork = std::max(plan.MostWork, work);
+      plan.MostBytes = std::max(plan.MostBytes, AreaBytes(H, area, Areas.Largest));
       continue;
     }
-    for (std::size_t j = 0; j + 1 < chosen.Ys.size(); ++j)
-      for (std::size_t i = 0; i + 1 < chosen.Xs.size(); ++i)
-        cut.Pieces.push_back({chosen.Xs[i], chosen.Ys[j], chosen.Xs[i + 1], chosen.Ys[j + 1]});
-    cut.PieceBytes = std::max(cut.PieceBytes, Int64(std::min(chosen.MostBytes, 4e18)));
+    for (std::size_t j = 0; j + 1 < cells.Ys.size(); ++j)
+      for (std::size_t i = 0; i + 1 < cells.Xs.size(); ++i)
+        plan.Cut.Pieces.push_back({cells.Xs[i], cells.Ys[j], cells.Xs[i + 1], cells.Ys[j + 1]});
+    plan.Work += cells.Work;
+    plan.MostWork = std::max(plan.MostWork, cells.MostWork);
+    plan.MostBytes = std::max(plan.MostBytes, cells.MostBytes);
+    plan.HasCells = true;
   }
-  return cut;
+  plan.Cut.PieceBytes = Int64(std::min(plan.MostBytes, 4e18));
+  return plan;
+}
+
+// How long the plan's pieces take with as many decoders at once as Budget holds (and as many
+// processors): as many rounds as that takes, each as long as the largest piece.
+double TimeOf(const TPlan& Plan, double Budget) {
+  const double pieces = double(Plan.Cut.Pieces.size());
+  const double atOnce = std::clamp(std::floor(Budget / std::max(1.0, Plan.MostBytes)), 1.0, pieces);
+  return std::ceil(pieces / atOnce) * Plan.MostWork;
 }
 
 }  // namespace
@@ -245,7 +302,10 @@ Int64 Jpeg2000TileBudget(const TJpeg2000Header& H) {
 }
 
 Int64 Jpeg2000DecoderBytes(const TJpeg2000Header& H) {
-  const double bytes = WholeBytesPerSample * double(H.Samples) + DecoderBase(H) + SetUpBytes(LargestSetUp(H));
+  // A picture of several tiles is decoded a tile at a time, and each tile copied into it.
+  const double tile = H.Tiles > 1 ? double(std::min(H.TileWidth, H.Width())) * double(std::min(H.TileHeight, H.Height())) : 0;
+  const double bytes = WholeBytesPerSample * SamplesPerPixel(H) * (double(H.Width()) * double(H.Height()) + tile) +
+                       DecoderBase(H) + SetUpBytes(LargestSetUp(H));
   return Int64(std::min(bytes, 4e18));
 }
 
@@ -258,31 +318,28 @@ Int64 Jpeg2000BitmapBytes(const TJpeg2000Header& H, bool Native) {
 }
 
 TJpeg2000Cut CutJpeg2000(const TJpeg2000Header& H) {
-  // The budget of the decoders at once beside the larger of the bitmaps the picture may load
-  // into, so that the cut does not hang on how it is loaded.
+  TAreas areas;
+  if (!AreasOf(H, areas)) return TJpeg2000Cut{{TJpeg2000Area{H.X0, H.Y0, H.X1, H.Y1}}, 0};
+  TPlan best = PlanOf(H, areas, 1, 1, false);
+  if (!areas.Cells) return best.Cut;
+  // The decoders at once beside the larger of the bitmaps the picture may load into, so that the
+  // cut does not hang on how it is loaded.
   const double budget = Jpeg2000LoadMemory * double(Jpeg2000DecoderBytes(H)) -
                         double(std::max(Jpeg2000BitmapBytes(H, true), Jpeg2000BitmapBytes(H, false)));
-  return Cut(H, [&](const TJpeg2000Area& Tile, const TSetUp& S, Int64 Most, Int64 StepX, Int64 StepY) {
-    const double tileSamples = double(Tile.X1 - Tile.X0) * double(Tile.Y1 - Tile.Y0) * SamplesPerPixel(H);
-    const double whole = tileSamples + BlockWork * S.Blocks;
-    TCells best;
-    for (Int64 down = 1; down <= MostCellsASide; ++down)
-      for (Int64 across = 1; across <= MostCellsASide && across * down <= Most; ++across) {
-        TCells c = CellsOf(H, Tile, S, across, down, StepX, StepY);
-        const Int64 count = Int64(c.Xs.size() - 1) * Int64(c.Ys.size() - 1);
-        if (count < 2 || c.Work > Jpeg2000MostCellWork * whole) continue;
-        const Int64 atOnce = std::min<Int64>(count, Int64(std::max(0.0, budget / c.MostBytes)));
-        if (atOnce < 2 || double(CeilDiv(count, atOnce)) * c.MostWork > CellTime * whole) continue;
-        if (best.Xs.empty() || c.Work < best.Work) best = std::move(c);
-      }
-    return best;
-  });
+  const double whole = TimeOf(best, budget);
+  for (Int64 down = 1; down <= MostCellsASide; ++down)
+    for (Int64 across = 1; across <= MostCellsASide && across * down <= areas.PerArea; ++across) {
+      TPlan plan = PlanOf(H, areas, across, down, false);
+      if (plan.HasCells && TimeOf(plan, budget) <= CellTime * whole && (!best.HasCells || plan.Work < best.Work))
+        best = std::move(plan);
+    }
+  return best.Cut;
 }
 
 TJpeg2000Cut CutJpeg2000(const TJpeg2000Header& H, Int64 CellsAcross, Int64 CellsDown) {
-  return Cut(H, [&](const TJpeg2000Area& Tile, const TSetUp& S, Int64, Int64 StepX, Int64 StepY) {
-    return CellsOf(H, Tile, S, CellsAcross, CellsDown, StepX, StepY);
-  });
+  TAreas areas;
+  if (!AreasOf(H, areas)) return TJpeg2000Cut{{TJpeg2000Area{H.X0, H.Y0, H.X1, H.Y1}}, 0};
+  return PlanOf(H, areas, CellsAcross, CellsDown, true).Cut;
 }
 
 Integer Jpeg2000Decoders(const TJpeg2000Header& H, const TJpeg2000Cut& Cut, Integer Processors, Int64 BitmapBytes) {

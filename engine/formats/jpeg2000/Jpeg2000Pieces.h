@@ -49,7 +49,8 @@ struct TJpeg2000Area {
 };
 
 struct TJpeg2000Cut {
-  std::vector<TJpeg2000Area> Pieces;  // rows of pieces from the top, each row from the left
+  std::vector<TJpeg2000Area> Pieces;  // area by area (rows of tiles from the top, each from the
+                                      // left), a tile's cells in rows from its top
   Int64 PieceBytes = 0;               // what the decoder of the largest piece holds at most
 };
 
@@ -68,11 +69,12 @@ Int64 Jpeg2000BitmapBytes(const TJpeg2000Header& Header, bool Native);
 
 // The pieces of a codestream whose tile-parts lead to its EOC marker: areas of whole tiles, as
 // many as the grid's setting up, once for each, leaves within the decoded picture's bytes, up to
-// Jpeg2000MostPieces. Where an area is one tile of reversible data coded at a bit a sample or
-// more, it is cut into the cells that cost least, decoded one after another, among those that
-// cost at most Jpeg2000MostCellWork times one decoder of the tile and, with as many at once as
-// the memory allows, take no more than 0.8 times its time; a tile no cut pays for stays whole.
-// Otherwise one piece, the whole picture.
+// Jpeg2000MostPieces. Where the areas are single tiles of reversible data coded at a bit a sample
+// or more, the tiles are cut into the same number of cells across and down, each tile only where
+// its cells cost at most Jpeg2000MostCellWork times one decoder of it: the cut that costs least,
+// decoded one piece after another, among those whose pieces, as many at once as the memory
+// allows, take at most 0.8 times the time of the areas uncut. Otherwise one piece, the whole
+// picture.
 TJpeg2000Cut CutJpeg2000(const TJpeg2000Header& Header);
 
 // The same areas of whole tiles, each tile where cells are exact cut into (up to) CellsAcross x
