@@ -215,7 +215,7 @@ void TBoxColumns::AverageLoose(const Byte* Source, Byte* Target, const Byte* Nex
 
 void TBoxColumns::AverageRow(const Byte* Source, Byte* Target, const Byte* Next) const {
   if (!blocks_.empty()) AverageBlocks(&Source, &Target, 1, Next);
-  if (groups_ > 0) AverageGroups(Source, Target);
+  if (groups_ > 0) AverageGroups(&Source, &Target, 1);
   AverageLoose(Source, Target, Next);
 }
 
@@ -223,16 +223,14 @@ void TBoxColumns::AverageRows(const Byte* const* Sources, Byte* const* Targets, 
   for (Integer first = 0; first < Count; first += RowsAtOnce) {
     const Integer n = IMin(RowsAtOnce, Count - first);
     if (!blocks_.empty()) AverageBlocks(Sources + first, Targets + first, n, nullptr);
-    for (Integer r = first; r < first + n; ++r) {
-      if (groups_ > 0) AverageGroups(Sources[r], Targets[r]);
-      AverageLoose(Sources[r], Targets[r], nullptr);
-    }
+    if (groups_ > 0) AverageGroups(Sources + first, Targets + first, n);
+    for (Integer r = first; r < first + n; ++r) AverageLoose(Sources[r], Targets[r], nullptr);
   }
 }
 
-Integer TBoxColumns::SumWidth() const { return 16 * Integer(blocks_.size()) + RowBytes() - BlockBytes(); }
-
-Integer TBoxColumns::BlockBytes() const { return blocks_.empty() ? 0 : channels_ * Integer(firstLoose_); }
+Integer TBoxColumns::SumWidth() const {
+  return 16 * Integer(blocks_.size() + groups_) + channels_ * Integer(columns_.size() - firstLoose_);
+}
 
 void TBoxColumns::SumRows(const Byte* const* Sources, Integer Count, const TBoxTargetRow* Rows, Integer RowCount,
                           std::uint32_t* Open, Byte* Scratch) const {
@@ -243,13 +241,11 @@ void TBoxColumns::SumRows(const Byte* const* Sources, Integer Count, const TBoxT
     SumKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
                                 blockReciprocal_.data(), Sources, Rows, multiplier, RowCount, Open);
 #endif
+  if (groups_ > 0) SumGroups(Sources, Rows, multiplier, RowCount, Open);
   // The targets after the blocks: their rows' averages side by side in Scratch, then summed.
-  const std::size_t bytes = std::size_t(RowBytes()), loose = std::size_t(BlockBytes());
-  for (Integer r = 0; r < Count; ++r) {
-    if (groups_ > 0) AverageGroups(Sources[r], Scratch + std::size_t(r) * bytes);
-    AverageLoose(Sources[r], Scratch + std::size_t(r) * bytes, nullptr);
-  }
-  std::uint32_t* open = Open + 16 * blocks_.size();
+  const std::size_t bytes = std::size_t(RowBytes()), loose = std::size_t(channels_) * firstLoose_;
+  for (Integer r = 0; r < Count; ++r) AverageLoose(Sources[r], Scratch + std::size_t(r) * bytes, nullptr);
+  std::uint32_t* open = Open + 16 * (blocks_.size() + groups_);
   for (Integer t = 0; t < RowCount; ++t) {
     const TBoxTargetRow& row = Rows[t];
     for (std::size_t x = loose; x < bytes; ++x) {

@@ -40,8 +40,8 @@ class TBoxColumns {
   // takes several rows at each step through its tables.
   void AverageRows(const Byte* const* Sources, Byte* const* Targets, Integer Count) const;
 
-  // Whether the vector kernel runs (else every target takes the plain loop).
-  bool Vectorised() const { return !blocks_.empty(); }
+  // Whether a vector kernel runs (else every target takes the plain loop).
+  bool Vectorised() const { return !blocks_.empty() || groups_ > 0; }
   // Bytes of a target row, and the 32-bit sums SumRows keeps of a target row left open.
   Integer RowBytes() const { return channels_ * Integer(columns_.size()); }
   Integer SumWidth() const;
@@ -67,9 +67,9 @@ class TBoxColumns {
   void AverageBlocks(const Byte* const* Sources, Byte* const* Targets, Integer Count, const Byte* Next) const;
   // The AVX2 kernel (ResampleRowsAvx2.cpp), where the AVX-512 one does not run.
   void MakeGroups(Integer SourceBytes);
-  // The target bytes the AVX-512 blocks make.
-  Integer BlockBytes() const;
-  void AverageGroups(const Byte* Source, Byte* Target) const;
+  void AverageGroups(const Byte* const* Sources, Byte* const* Targets, Integer Count) const;
+  void SumGroups(const Byte* const* Sources, const TBoxTargetRow* Parts, const std::uint32_t* Multiplier,
+                 Integer PartCount, std::uint32_t* Open) const;
 
   std::vector<TColumn> columns_;
   std::vector<TDivider> divider_;

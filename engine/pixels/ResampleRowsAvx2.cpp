@@ -22,6 +22,8 @@ namespace {
 
 constexpr Byte Zeroed = 0x80;  // a shuffle index that yields 0
 constexpr Integer Window = 16;
+// How far ahead of a group its row is fetched: the processor's own fetching trails the loads.
+constexpr Integer FetchAhead = 4096;
 // The most passes a group takes: 3 channels 5 taps a pass, 1 channel 8 taps a pass.
 constexpr int MaxPasses3 = 4, MaxPasses1 = 2;
 
@@ -128,58 +130,132 @@ PX_AVX2 inline __m256i Words(const __m256i* Sums) {
   return _mm256_packus_epi32(_mm256_packus_epi32(Sums[0], Sums[1]), _mm256_packus_epi32(Sums[2], Sums[3]));
 }
 
-template <int Passes>
-PX_AVX2 void GroupRows3(const Byte* Source, Byte* Target, std::size_t Groups, const TBoxLanes* Lanes,
-                        const Byte* Shuffles, const Word* Reciprocals) {
-  // Per lane: blue and green of four pixels (words), then their reds (every other word).
-  const __m256i order = _mm256_setr_epi8(0, 1, 8, 2, 3, 10, 4, 5, 12, 6, 7, 14, -1, -1, -1, -1,  //
-                                         0, 1, 8, 2, 3, 10, 4, 5, 12, 6, 7, 14, -1, -1, -1, -1);
-  const __m256i compact = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
-  for (std::size_t g = 0; g < Groups; ++g, Target += 24, Reciprocals += 16) {
-    __m256i blueGreen[4], red[4];
-    for (int k = 0; k < 4; ++k) blueGreen[k] = red[k] = _mm256_setzero_si256();
-    for (int p = 0; p < Passes; ++p, Lanes += 4, Shuffles += 4 * 64)
-      for (int k = 0; k < 4; ++k) {
-        const __m256i w = Windows(Source, Lanes[k]);
-        blueGreen[k] = AddSums(blueGreen[k], w, Shuffles + 64 * k);
-        red[k] = AddSums(red[k], w, Shuffles + 64 * k + 32);
-      }
-    const __m256i m = Load(Reciprocals);
-    const __m256i bytes = _mm256_packus_epi16(_mm256_mulhi_epu16(Words(blueGreen), m), _mm256_mulhi_epu16(Words(red), m));
-    const __m256i pixels = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, order), compact);
+// A group's averages of one row, as words: for 3 channels blue and green of each lane's four
+// pixels (Low) and their reds in every other word (High); for 1 channel the 16 bytes (Low).
+struct TQuotients {
+  __m256i Low, High;
+};
+
+template <int C, int Passes>
+PX_AVX2 inline TQuotients Quotients(const Byte* Source, const TBoxLanes* Lanes, const Byte* Shuffles, __m256i M) {
+  constexpr int step = C == 3 ? 64 : 32;
+  __builtin_prefetch(Source + Lanes[0].low + FetchAhead);
+  if constexpr (C == 3) __builtin_prefetch(Source + Lanes[0].low + FetchAhead + 64);
+  __m256i low[4], high[4];
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) low[k] = high[k] = _mm256_setzero_si256();
+#pragma GCC unroll 4
+  for (int p = 0; p < Passes; ++p)
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      const __m256i w = Windows(Source, Lanes[4 * p + k]);
+      low[k] = AddSums(low[k], w, Shuffles + step * (4 * p + k));
+      if constexpr (C == 3) high[k] = AddSums(high[k], w, Shuffles + step * (4 * p + k) + 32);
+    }
+  if constexpr (C == 3)
+    return {_mm256_mulhi_epu16(Words(low), M), _mm256_mulhi_epu16(Words(high), M)};
+  else
+    return {_mm256_mulhi_epu16(Words(low), M), _mm256_setzero_si256()};
+}
+
+// The group's target bytes of the quotients: 24 for 3 channels, 16 for 1.
+template <int C>
+PX_AVX2 inline void StoreGroup(Byte* Target, TQuotients Q) {
+  if constexpr (C == 3) {
+    const __m256i order = _mm256_setr_epi8(0, 1, 8, 2, 3, 10, 4, 5, 12, 6, 7, 14, -1, -1, -1, -1,  //
+                                           0, 1, 8, 2, 3, 10, 4, 5, 12, 6, 7, 14, -1, -1, -1, -1);
+    const __m256i pixels = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(_mm256_packus_epi16(Q.Low, Q.High), order),
+                                                       _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Target), _mm256_castsi256_si128(pixels));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(Target + 16), _mm256_extracti128_si256(pixels, 1));
+  } else {
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(Q.Low, Q.Low), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Target), _mm256_castsi256_si128(bytes));
   }
 }
 
-template <int Passes>
-PX_AVX2 void GroupRows1(const Byte* Source, Byte* Target, std::size_t Groups, const TBoxLanes* Lanes,
-                        const Byte* Shuffles, const Word* Reciprocals) {
-  for (std::size_t g = 0; g < Groups; ++g, Target += 16, Reciprocals += 16) {
-    __m256i sums[4];
-    for (int k = 0; k < 4; ++k) sums[k] = _mm256_setzero_si256();
-    for (int p = 0; p < Passes; ++p, Lanes += 4, Shuffles += 4 * 32)
-      for (int k = 0; k < 4; ++k) sums[k] = AddSums(sums[k], Windows(Source, Lanes[k]), Shuffles + 32 * k);
-    const __m256i q = _mm256_mulhi_epu16(Words(sums), Load(Reciprocals));
-    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(q, q), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Target), _mm256_castsi256_si128(bytes));
+// The tables of a group in the kernels' order.
+struct TGroupTables {
+  const TBoxLanes* Lanes;
+  const Byte* Shuffles;
+  const Word* Reciprocals;
+};
+
+template <int C, int Passes>
+PX_AVX2 void AverageGroupRows(const Byte* const* Sources, Byte* const* Targets, Integer Count, std::size_t Groups,
+                              TGroupTables T) {
+  constexpr int bytes = C == 3 ? 24 : 16;
+  for (std::size_t g = 0; g < Groups; ++g, T.Lanes += 4 * Passes, T.Shuffles += 32 * (C == 3 ? 8 : 4) * Passes) {
+    const __m256i m = Load(T.Reciprocals + 16 * g);
+    for (Integer r = 0; r < Count; ++r)
+      StoreGroup<C>(Targets[r] + bytes * g, Quotients<C, Passes>(Sources[r], T.Lanes, T.Shuffles, m));
+  }
+}
+
+// The rows' averages summed as words down each target row (Parts) they are in, as the AVX-512
+// blocks' sums are: a complete target row divided at once ((s x (65536 div n + 1)) shr 16 divides
+// sums of 2 to 16 bytes exactly; a row alone is its sum), the row left open leaving its sums at
+// Open, 64 bytes a group.
+template <int C, int Passes>
+PX_AVX2 void SumGroupRows(const Byte* const* Sources, const TBoxTargetRow* Parts, const std::uint32_t* Multiplier,
+                          Integer PartCount, std::uint32_t* Open, std::size_t Groups, TGroupTables T) {
+  constexpr int bytes = C == 3 ? 24 : 16;
+  for (std::size_t g = 0; g < Groups; ++g, T.Lanes += 4 * Passes, T.Shuffles += 32 * (C == 3 ? 8 : 4) * Passes) {
+    const __m256i m = Load(T.Reciprocals + 16 * g);
+    __m256i* open = reinterpret_cast<__m256i*>(Open + 16 * g);
+    TQuotients sum{_mm256_setzero_si256(), _mm256_setzero_si256()}, last = sum;
+    if (Parts[0].carried) sum = last = {_mm256_load_si256(open), _mm256_load_si256(open + 1)};
+    for (Integer p = 0; p < PartCount; ++p) {
+      // The row a target row ends on begins the next one.
+      Integer r = Parts[p].first;
+      if (p > 0) sum = last, ++r;
+      for (; r <= Parts[p].last; ++r) {
+        last = Quotients<C, Passes>(Sources[r], T.Lanes, T.Shuffles, m);
+        sum = {_mm256_add_epi16(sum.Low, last.Low), _mm256_add_epi16(sum.High, last.High)};
+      }
+      if (Parts[p].target && Parts[p].rows == 1) {
+        StoreGroup<C>(Parts[p].target + bytes * g, sum);
+      } else if (Parts[p].target) {
+        // Below 65536 from 2 rows on.
+        const __m256i n = _mm256_set1_epi16(short(Multiplier[p]));
+        StoreGroup<C>(Parts[p].target + bytes * g, {_mm256_mulhi_epu16(sum.Low, n), _mm256_mulhi_epu16(sum.High, n)});
+      } else {
+        _mm256_store_si256(open, sum.Low);
+        _mm256_store_si256(open + 1, sum.High);
+      }
+    }
   }
 }
 
 #undef PX_AVX2
 
-using TGroupKernel = void (*)(const Byte*, Byte*, std::size_t, const TBoxLanes*, const Byte*, const Word*);
-constexpr TGroupKernel Kernels3[] = {GroupRows3<1>, GroupRows3<2>, GroupRows3<3>, GroupRows3<4>};
-constexpr TGroupKernel Kernels1[] = {GroupRows1<1>, GroupRows1<2>};
+using TAverageKernel = void (*)(const Byte* const*, Byte* const*, Integer, std::size_t, TGroupTables);
+constexpr TAverageKernel Average3[] = {AverageGroupRows<3, 1>, AverageGroupRows<3, 2>, AverageGroupRows<3, 3>,
+                                       AverageGroupRows<3, 4>};
+constexpr TAverageKernel Average1[] = {AverageGroupRows<1, 1>, AverageGroupRows<1, 2>};
+using TSumKernel = void (*)(const Byte* const*, const TBoxTargetRow*, const std::uint32_t*, Integer, std::uint32_t*,
+                            std::size_t, TGroupTables);
+constexpr TSumKernel Sum3[] = {SumGroupRows<3, 1>, SumGroupRows<3, 2>, SumGroupRows<3, 3>, SumGroupRows<3, 4>};
+constexpr TSumKernel Sum1[] = {SumGroupRows<1, 1>, SumGroupRows<1, 2>};
 
 }  // namespace
 #endif
 
-void TBoxColumns::AverageGroups(const Byte* Source, Byte* Target) const {
+void TBoxColumns::AverageGroups(const Byte* const* Sources, Byte* const* Targets, Integer Count) const {
 #if defined(__x86_64__)
-  (channels_ == 3 ? Kernels3 : Kernels1)[groupPasses_ - 1](Source, Target, groups_, laneWindows_.data(),
-                                                            laneShuffles_.data(), laneReciprocals_.data());
+  (channels_ == 3 ? Average3 : Average1)[groupPasses_ - 1](
+      Sources, Targets, Count, groups_, {laneWindows_.data(), laneShuffles_.data(), laneReciprocals_.data()});
 #else
-  (void)Source, (void)Target;
+  (void)Sources, (void)Targets, (void)Count;
+#endif
+}
+
+void TBoxColumns::SumGroups(const Byte* const* Sources, const TBoxTargetRow* Parts, const std::uint32_t* Multiplier,
+                            Integer PartCount, std::uint32_t* Open) const {
+#if defined(__x86_64__)
+  (channels_ == 3 ? Sum3 : Sum1)[groupPasses_ - 1](Sources, Parts, Multiplier, PartCount, Open, groups_,
+                                                   {laneWindows_.data(), laneShuffles_.data(), laneReciprocals_.data()});
+#else
+  (void)Sources, (void)Parts, (void)Multiplier, (void)PartCount, (void)Open;
 #endif
 }
