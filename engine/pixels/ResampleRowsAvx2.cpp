@@ -23,7 +23,7 @@ namespace {
 constexpr Byte Zeroed = 0x80;  // a shuffle index that yields 0
 constexpr Integer Window = 16;
 // How far ahead of a group its row is fetched: the processor's own fetching trails the loads.
-constexpr Integer FetchAhead = 4096;
+constexpr Integer FetchAhead = 1024;
 // The most passes a group takes: 3 channels 5 taps a pass, 1 channel 8 taps a pass.
 constexpr int MaxPasses3 = 4, MaxPasses1 = 2;
 

@@ -139,7 +139,7 @@ struct TLayerRows {
 };
 
 TLayerRows LayerRows(Integer Pixels) {
-  std::mt19937 rng(Cardinal(Pixels));
+  std::mt19937 rng{Cardinal(Pixels)};
   auto words = [&](std::size_t n) {
     std::vector<Word> w(n);
     for (Word& v : w) v = rng() % 4 == 0 ? Word(rng() % 2 * 65535) : Word(rng());
