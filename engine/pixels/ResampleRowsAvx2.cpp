@@ -8,8 +8,9 @@
 // high lanes pixels 4 .. 7; a lane's window starts at its pixel's first tap and holds 5 pixels,
 // one shuffle gathering blue and green, another red. One channel: a group is 16 target bytes,
 // each lane two neighbours whose taps fit its window. Pixels of more taps take further passes
-// over windows further on. A single tap is taken twice and halved, which gives it back.
-#include <cstring>
+// over windows further on. A single tap is taken twice and halved, which gives it back. Each
+// group's tables serve 16 rows at a time; reducing both ways, the rows' averages are summed into
+// their target rows in registers (SumGroups), as the AVX-512 blocks' are.
 
 #include "engine/pixels/ResampleRows.h"
 #include "platform/rtl/CpuFeatures.h"
