@@ -9,6 +9,7 @@
 #include "engine/EngineStartup.h"
 #include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/formats/PsdTestSupport.h"
+#include "tests/engine/support/CodecReference.h"
 #include "tests/engine/support/PictureSupport.h"
 #include "tests/support/TestSupport.h"
 
