@@ -221,11 +221,9 @@ TEST_F(PsdWriter, PackBitsRunsAndLiterals) {
     std::vector<Byte> out(PsdPackedRoom(c.Row.size()));
     out.resize(PsdPackBitsRow(c.Row.data(), c.Row.size(), out.data()));
     EXPECT_EQ(out, c.Packed);
-    std::vector<Byte> back(c.Row.size());
-    bool exact = false;
-    EXPECT_EQ(PsdUnpackBits(out.data(), Integer(out.size()), back.data(), Integer(back.size()), exact),
-              Integer(c.Row.size()));
-    EXPECT_TRUE(exact);
+    // Unpacked with room to spare: exactly the row, no run past its end and nothing after it.
+    std::vector<Byte> back(c.Row.size() + 256);
+    back.resize(std::size_t(PsdUnpackBits(out.data(), Integer(out.size()), back.data(), Integer(back.size()))));
     EXPECT_EQ(back, c.Row);
   }
   // Long rows of every kind unpack to themselves; the header -128 is never written.
@@ -237,10 +235,8 @@ TEST_F(PsdWriter, PackBitsRunsAndLiterals) {
     }
     std::vector<Byte> out(PsdPackedRoom(row.size()));
     out.resize(PsdPackBitsRow(row.data(), row.size(), out.data()));
-    std::vector<Byte> back(row.size());
-    bool exact = false;
-    EXPECT_EQ(PsdUnpackBits(out.data(), Integer(out.size()), back.data(), Integer(back.size()), exact), 30000);
-    EXPECT_TRUE(exact);
+    std::vector<Byte> back(row.size() + 256);
+    back.resize(std::size_t(PsdUnpackBits(out.data(), Integer(out.size()), back.data(), Integer(back.size()))));
     EXPECT_EQ(back, row);
     for (std::size_t at = 0; at < out.size(); at += out[at] < 128 ? out[at] + 2u : 2u) ASSERT_NE(out[at], 0x80);
   }
