@@ -20,6 +20,7 @@
 #include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/CpuLevels.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -240,6 +241,29 @@ TEST_F(PsdWriter, PackBitsRunsAndLiterals) {
     EXPECT_EQ(back, row);
     for (std::size_t at = 0; at < out.size(); at += out[at] < 128 ? out[at] + 2u : 2u) ASSERT_NE(out[at], 0x80);
   }
+}
+
+// The run search of every level packs a row as the byte loop does: runs that begin at every offset
+// of a 16-byte window, at the row's end, and rows shorter than one window.
+class PsdPackBitsLevels : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(PsdPackBitsLevels);
+
+TEST_P(PsdPackBitsLevels, GiveTheScalarBytes) {
+  for (std::size_t length : {std::size_t(3), std::size_t(18), std::size_t(19), std::size_t(35), std::size_t(4099)})
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+      std::vector<Byte> row(length);
+      std::uint32_t state = seed;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        row[i] = (state >> 29) < 3 ? Byte(i / 5) : Byte(state >> 16);
+      }
+      const auto pack = [&row] {
+        std::vector<Byte> out(PsdPackedRoom(row.size()));
+        out.resize(PsdPackBitsRow(row.data(), row.size(), out.data()));
+        return out;
+      };
+      EXPECT_EQ(pack(), AtScalar(pack)) << length << " bytes, seed " << seed;
+    }
 }
 
 TEST_F(PsdWriter, ResourcesInOrderAndReadBack) {
