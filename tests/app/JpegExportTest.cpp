@@ -1,8 +1,6 @@
 // Save as JPG: the Save dialog, the JPEG options dialog and the file written, read back with
 // libjpeg and exiftool.
-#include <signal.h>
 #include <stdio.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -673,24 +671,20 @@ TEST_F(TJpegExportTest, AWriteThatRunsOutOfRoomLeavesNoFileAndTheOldOneAsItWas) 
     return names;
   };
   const std::set<std::string> before = listing();
-  // Files may grow to 4 KB only; the writer hears EFBIG instead of a signal.
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  for (const std::string& target : {old, fresh}) {
-    bool openAfterFailure = false;
-    ClickSave(target, {[this] { ClickOk(); },
-                       [&] {
-                         openAfterFailure = fexptjpg->Visible();
-                         Driver().Key(VK_ESCAPE);
-                       }});
-    EXPECT_TRUE(openAfterFailure) << target;
+  {
+    // Files may grow to 4 KB only; the writer hears EFBIG instead of a signal.
+    const ScopedFileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Active());
+    for (const std::string& target : {old, fresh}) {
+      bool openAfterFailure = false;
+      ClickSave(target, {[this] { ClickOk(); },
+                         [&] {
+                           openAfterFailure = fexptjpg->Visible();
+                           Driver().Key(VK_ESCAPE);
+                         }});
+      EXPECT_TRUE(openAfterFailure) << target;
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, SIG_DFL);
   ASSERT_EQ(errors_.size(), 2u) << Errors();
   EXPECT_NE(errors_[0].find(old), std::string::npos) << errors_[0];
   EXPECT_EQ(errors_[1], "Cannot save \"" + fresh + "\": the JPEG file could not be written (" + SysErrorMessage(EFBIG) +

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,18 +248,14 @@ TEST(Files, WriteFileAtomicallyKeepsTheOldFileWhenAWriteFails) {
   TempDir dir;
   std::string name = dir.File("data");
   ASSERT_TRUE(WriteFileAtomically(name, "old"));
-  struct sigaction ignore {}, saved {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
-  rlimit limit{}, old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  limit = old;
-  limit.rlim_cur = 16;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  bool written = WriteFileAtomically(name, std::string(1000, 'n'));
-  int error = errno;
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::sigaction(SIGXFSZ, &saved, nullptr);
+  bool written;
+  int error;
+  {
+    const ScopedFileSizeLimit limit(16);
+    ASSERT_TRUE(limit.Active());
+    written = WriteFileAtomically(name, std::string(1000, 'n'));
+    error = errno;
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(error, EFBIG);
   std::string data;

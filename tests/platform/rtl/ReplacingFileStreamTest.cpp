@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -527,24 +526,16 @@ TEST(ReplacingFileStream, AScopeNotesWhyAWriteFailed) {
     EXPECT_EQ(Save(dir.File("whole.jpg"), std::string(1000, 'w')), "");
     EXPECT_EQ(scope.WriteFailure(), "");
   }
-  struct sigaction ignore {}, saved {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
-  rlimit limit{}, old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  limit = old;
-  limit.rlim_cur = 16;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   std::string failure;
   std::int64_t written = 0;
   {
+    const ScopedFileSizeLimit limit(16);
+    ASSERT_TRUE(limit.Active());
     const TReplacingSaveScope scope(nothing);
     TReplacingFileStream file(dir.File("cut.jpg"));
     written = file.Write(std::string(1000, 'n').data(), 1000);
     failure = scope.WriteFailure();
   }
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::sigaction(SIGXFSZ, &saved, nullptr);
   EXPECT_EQ(written, 16);
   EXPECT_EQ(failure, SysErrorMessage(EFBIG));
   EXPECT_EQ(Leftovers(dir.Path()), 0);
