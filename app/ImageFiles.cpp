@@ -51,11 +51,8 @@ void CheckImageFile(const std::string& path) {
 }
 
 void SelectFileEntry(TFileListBox& list, const std::string& name) {
-  for (int i = 0; i < list.Items()->Count(); ++i) {
-    if (list.Items()->Strings(i) == name) {
-      list.SetItemIndex(i);
-      return;
-    }
-  }
-  list.SetFileName(name);
+  int found = -1;
+  for (int i = 0; i < list.Items()->Count() && found < 0; ++i)
+    if (list.Items()->Strings(i) == name) found = i;
+  list.SetItemIndex(found);
 }

@@ -13,6 +13,6 @@ class TFileListBox;
 // format its name says; a PSD of a depth the reader does not decode (32 bits
 // per channel) is named as such.
 void CheckImageFile(const std::string& path);
-// Makes the entry equal to name current: the exactly equal one first, else
-// the first equal with case ignored, else none.
+// Makes the entry equal to name, byte for byte, current; none when there is none. The list's
+// order ignores case, its entries do not: "A.png" and "a.png" are two files.
 void SelectFileEntry(TFileListBox& list, const std::string& name);

@@ -10,9 +10,14 @@
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
+
+std::string OnScreenRefusal(const std::string& name) {
+  return Format("Cannot save \"%s\": it is the picture on screen.", name);
+}
 
 // The picture drawn over the background colour by the renderer the view draws it with, at 100 %.
 void DrawOverBackground(TMXORVBitmap& picture, TColor background, TMXORVBitmap& shown) {
@@ -30,13 +35,14 @@ void Tmainvwer::btjpgClick(TObject*) {
   StopSlideshow();
   if (!ImageShown) return;
   if (!dlgsadi->Execute()) return;
-  // The export would lose the picture it was made from: the file it was read from (renamed since
-  // or not) and the file now at its path are refused by any of their names, before the options
-  // dialog shows.
-  const std::string name = dlgsadi->FileName();
-  if (SameFile(FileIdentityOf(name), shownFileIdentity_) || SameFile(name, shownFile_))
-    throw Exception(Format("Cannot save \"%s\": it is the picture on screen.", name));
+  // Said before the options dialog shows; the save looks again where it writes.
+  RefuseShownPicture(dlgsadi->FileName());
   fexptjpg->ShowModal();
+}
+
+void Tmainvwer::RefuseShownPicture(const std::string& name) const {
+  if (SameFile(FileIdentityOf(name), shownFileHeld_.Identity()) || SameFile(name, shownFile_))
+    throw Exception(OnScreenRefusal(name));
 }
 
 void Tmainvwer::ExportJpeg(int quality, int colourSpaceIndex, bool progressive) {
@@ -49,23 +55,37 @@ void Tmainvwer::ExportJpeg(int quality, int colourSpaceIndex, bool progressive) 
   params.ExifPresent = 1;
   params.JpegProgressive = progressive ? 1 : 0;
   const std::string fileName = dlgsadi->FileName();
+  // Each Ok looks again: the names may lead elsewhere since the Save dialog (a retry, a link or a
+  // rename made meanwhile by another program).
+  RefuseShownPicture(fileName);
   TMXORVBitmap& picture = *io.Bitmap();
+  // The save itself refuses the picture's file where and when it writes.
+  TReplacingSaveScope scope(shownFileHeld_);
   bool aborted;
-  if (HasTransparentPixels(picture)) {
-    // What the view shows is saved, through an IO component of its own with the same
-    // parameters: the picture in memory keeps its colours and its alpha channel.
-    TMXORVBitmap shown;
-    DrawOverBackground(picture, tampil->Background(), shown);
-    TMxOrvkCoreMK exporter(nullptr);
-    exporter.UseBitmap(&shown);
-    exporter.Params().Assign(params);
-    exporter.SaveToFileJPEG(fileName);
-    aborted = exporter.Aborting();
-  } else {
-    io.SaveToFileJPEG(fileName);
-    aborted = io.Aborting();
+  try {
+    if (HasTransparentPixels(picture)) {
+      // What the view shows is saved, through an IO component of its own with the same
+      // parameters: the picture in memory keeps its colours and its alpha channel.
+      TMXORVBitmap shown;
+      DrawOverBackground(picture, tampil->Background(), shown);
+      TMxOrvkCoreMK exporter(nullptr);
+      exporter.UseBitmap(&shown);
+      exporter.Params().Assign(params);
+      exporter.SaveToFileJPEG(fileName);
+      aborted = exporter.Aborting();
+    } else {
+      io.SaveToFileJPEG(fileName);
+      aborted = io.Aborting();
+    }
+  } catch (const EFKeptFile&) {
+    throw Exception(OnScreenRefusal(fileName));
   }
   // A writer that could not finish (a full disk) says so only through Aborting; the file it
-  // began is gone and an earlier one stays.
-  if (aborted) throw Exception(Format("Cannot save \"%s\": the JPEG file could not be written.", fileName));
+  // began is gone and an earlier one stays. The save noted the system's reason where a write
+  // failed.
+  if (aborted) {
+    const std::string& reason = scope.WriteFailure();
+    throw Exception(Format("Cannot save \"%s\": the JPEG file could not be written%s.", fileName,
+                           reason.empty() ? std::string() : " (" + reason + ")"));
+  }
 }

@@ -143,12 +143,14 @@ class Tmainvwer : public TForm {
   void btrotrightClick(TObject* Sender);
   void Exit1Click(TObject* Sender);
   // Save as JPG: the Save dialog, then the JPEG options dialog, whose Ok saves (JpegExport.cpp).
-  // The picture on screen is refused with an error before the options dialog shows: by any name
-  // of the file it was read from, also renamed since, or of the file now at its path.
+  // The picture on screen is refused with an error before the options dialog shows, and again
+  // by the save where and when it writes: by any name of the file it was read from, also renamed
+  // since, or of the file now at its path.
   void btjpgClick(TObject* Sender);
   // Saves the shown picture to the Save dialog's file with these options (colour space by
   // cbbCS's index: 0 RGB, 1 grey, 2 CMYK; another index keeps the one set before). A save that
-  // fails raises, leaving no file and an existing one as it was.
+  // fails raises, leaving no file and an existing one as it was; one that would write over the
+  // picture on screen raises before anything is written.
   void ExportJpeg(int quality, int colourSpaceIndex, bool progressive);
   // The options dialog (OptionsDialog.cpp).
   void btoptClick(TObject* Sender);
@@ -178,14 +180,14 @@ class Tmainvwer : public TForm {
   void OpenStartupImage(const std::string& path);
   void StartupImageRead();
   // The picture's load into the view's IO component: the start's read when it read path. Answers
-  // which file was read, as it was when it was opened.
-  TFileIdentity ReadPicture(TMxOrvkCoreMK& io, const std::string& path);
+  // the file the load read, held (empty when the load opened none).
+  THeldFile ReadPicture(TMxOrvkCoreMK& io, const std::string& path);
   // Files dropped on the window: the first one opens, or a box says it is not supported.
   void WMDropFiles(TMessage& message);
-  // Loads a file into the view with AutoShrink on and the view enabled, and answers which file it
-  // read; a file that cannot be opened or of which nothing could be read raises, leaving the
-  // view as it was.
-  TFileIdentity LoadPicture(const std::string& path);
+  // Loads a file into the view with AutoShrink on and the view enabled, and answers the file it
+  // read, held; a file that cannot be opened or of which nothing could be read raises, leaving
+  // the view as it was.
+  THeldFile LoadPicture(const std::string& path);
   // The navigation step to list entry index, with its transition. The entry becomes current
   // also when its picture cannot be shown, which raises the error opening that file would.
   void ShowEntry(int index, TransitionEffectCode effect, int durationMs);
@@ -201,13 +203,17 @@ class Tmainvwer : public TForm {
   // UpdateViewInfo for a zoom the view is about to take.
   void ShowViewInfo(double zoom);
   void ShowProposedZoom(double zoom);
+  // Raises the box that name is the picture on screen: the file it was read from, by any name,
+  // or the file now at its path.
+  void RefuseShownPicture(const std::string& name) const;
 
   std::unique_ptr<TPictureReadAhead> startupRead_;
-  // The picture on screen: the folder and its list entry, and the file it was read from, known
-  // by its device and inode also once it is renamed. A step that fails has moved the list on but
+  // The picture on screen: the folder and its list entry, and the file the load read, held open
+  // while the picture is shown, so that it is known by its device and inode once it is renamed
+  // and no new file takes them once it is deleted. A step that fails has moved the list on but
   // left this picture shown.
   std::string shownFile_;
-  TFileIdentity shownFileIdentity_;
+  THeldFile shownFileHeld_;
 };
 
 // Posted to the main window when the read of the command line's picture has ended.

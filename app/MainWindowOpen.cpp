@@ -1,5 +1,7 @@
 // Opening a picture (the command line, the Open dialog, a drop), stepping through the folder's
 // list with a transition, and the slideshow.
+#include <utility>
+
 #include "app/ImageFiles.h"
 #include "app/KeyboardHook.h"
 #include "app/MainWindow.h"
@@ -33,15 +35,16 @@ class TAutoShrinkScope {
   TMxOrvkCore& view_;
 };
 
+// Names are bytes: "A.png" and "a.png" are two files.
 bool Listed(TFileListBox& list, const std::string& name) {
   for (int i = 0; i < list.Items()->Count(); ++i)
-    if (SameText(list.Items()->Strings(i), name)) return true;
+    if (list.Items()->Strings(i) == name) return true;
   return false;
 }
 
 }  // namespace
 
-TFileIdentity Tmainvwer::LoadPicture(const std::string& path) {
+THeldFile Tmainvwer::LoadPicture(const std::string& path) {
   const bool wasEnabled = tampil->Enabled();
   tampil->CaptureTransitionStart();
   tampil->SetEnabled(true);
@@ -49,7 +52,7 @@ TFileIdentity Tmainvwer::LoadPicture(const std::string& path) {
   TMXORVBitmap* picture = io.Bitmap();
   const Cardinal allocations = picture->AllocationCount();
   try {
-    const TFileIdentity file = ReadPicture(io, path);
+    THeldFile file = ReadPicture(io, path);
     // The PNG and PSD readers give the picture storage only once a row can be read: without it,
     // nothing of the file could be shown.
     if (io.Aborting() && io.Bitmap() == picture && picture->AllocationCount() == allocations)
@@ -67,7 +70,7 @@ void Tmainvwer::OpenImage(const std::string& path) {
   const std::string name = ExtractFileName(path);
   TAutoShrinkScope shrink(*tampil);
   // The picture first: one that cannot be shown leaves the folder and its list as they were.
-  const TFileIdentity file = LoadPicture(path);
+  THeldFile file = LoadPicture(path);
   if (folder != CurrentFolder) {
     btfull->SetEnabled(true);
     CurrentFolder = folder;
@@ -86,7 +89,7 @@ void Tmainvwer::OpenImage(const std::string& path) {
   }
   SelectFileEntry(*PailLis, name);
   shownFile_ = CurrentFolder + PailLis->Items()->Strings(PailLis->ItemIndex());
-  shownFileIdentity_ = file;
+  shownFileHeld_ = std::move(file);
   tampil->PlayTransition(DefaultTransitionEffect, 300);
   ImageShown = true;
   UpdateZoomLabel();
@@ -137,7 +140,7 @@ void Tmainvwer::ShowEntry(int index, TransitionEffectCode effect, int durationMs
   // Checked as an opened file is: the entry may have changed since the folder was listed, and a
   // name that is no longer a regular file (a named pipe) would block the window's thread.
   CheckImageFile(file);
-  shownFileIdentity_ = LoadPicture(file);
+  shownFileHeld_ = LoadPicture(file);
   shownFile_ = file;
   tampil->PlayTransition(effect, durationMs);
   ImageShown = true;

@@ -27,11 +27,12 @@ void Tmainvwer::StartupImageRead() {
   }
 }
 
-TFileIdentity Tmainvwer::ReadPicture(TMxOrvkCoreMK& io, const std::string& path) {
+THeldFile Tmainvwer::ReadPicture(TMxOrvkCoreMK& io, const std::string& path) {
   // The read serves its own file once; any other load drops it.
   const std::unique_ptr<TPictureReadAhead> ahead = std::move(startupRead_);
   if (ahead && ahead->Path() == path) return ahead->HandTo(io);
-  const TFileIdentity file = FileIdentityOf(path);
+  // The file the load opens, not the one the name led to a moment before.
+  TFileOpenWatch watch(path);
   io.LoadFromFile(path);
-  return file;
+  return watch.Take();
 }

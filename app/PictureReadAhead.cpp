@@ -39,8 +39,9 @@ void TPictureReadAhead::Read() {
   try {
     // A file the viewer would refuse is not decoded; opening it raises the same error again.
     if (!stopping_) CheckImageFile(path_);
-    file_ = FileIdentityOf(path_);
+    TFileOpenWatch watch(path_);
     if (!stopping_) io_->LoadFromFile(path_);
+    file_ = watch.Take();
   } catch (...) {
     error_ = std::current_exception();
   }
@@ -56,11 +57,11 @@ void TPictureReadAhead::PostWhenRead(HWND Window, UINT Message) {
   if (ended_) PostMessage(window_, message_, 0, 0);
 }
 
-TFileIdentity TPictureReadAhead::HandTo(TMxOrvkCoreMK& IO) {
+THeldFile TPictureReadAhead::HandTo(TMxOrvkCoreMK& IO) {
   if (thread_.joinable()) thread_.join();
   if (error_) std::rethrow_exception(error_);
   IO.TakeLoad(*io_);
-  return file_;
+  return std::move(file_);
 }
 
 TCommandLinePicture::TCommandLinePicture() {

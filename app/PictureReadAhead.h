@@ -32,8 +32,8 @@ class TPictureReadAhead {
   void PostWhenRead(HWND Window, UINT Message);
   // Waits for the read's end, then raises what the check or the load raised, or gives IO the
   // picture, its record and the aborting flag as IO's own LoadFromFile(Path()) would have (see
-  // TMxOrvkCoreMK::TakeLoad) and answers which file was read, as it was when it was opened.
-  TFileIdentity HandTo(TMxOrvkCoreMK& IO);
+  // TMxOrvkCoreMK::TakeLoad) and answers the file the load read, held (once).
+  THeldFile HandTo(TMxOrvkCoreMK& IO);
 
  private:
   void Read();
@@ -41,7 +41,7 @@ class TPictureReadAhead {
   const std::string path_;
   std::unique_ptr<TMXORVBitmap> bitmap_;
   std::unique_ptr<TMxOrvkCoreMK> io_;
-  TFileIdentity file_;
+  THeldFile file_;
   std::exception_ptr error_;
   std::atomic<bool> stopping_{false};
   std::mutex lock_;

@@ -1,9 +1,11 @@
 // The renderer and the resamplers, each beside the peer it is measured against in the same run:
 // a 6000 x 4000 picture fitted into 1920 x 1080 without a filter against cairo's nearest
 // scaling of the same pixels and with rfFastLinear against cairo's bilinear one (five repeats
-// each, beside a plain read of every byte of the picture, the least the averaging needs); the
-// picture at 100 % (a 1920 x 1080 window of it) against a memcpy of the visible bytes; and a
-// 4000 x 3000 picture reduced to 1000 x 750 with rfLanczos3 against Pillow's resize(..., LANCZOS).
+// each, beside a plain read of every byte of the picture, the least the averaging needs); a
+// grey picture (as an alpha channel is) of the same size reduced to the same size with
+// rfFastLinear against cairo's bilinear scaling of an A8 surface; the picture at 100 % (a
+// 1920 x 1080 window of it) against a memcpy of the visible bytes; and a 4000 x 3000 picture
+// reduced to 1000 x 750 with rfLanczos3 against Pillow's resize(..., LANCZOS).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <immintrin.h>
@@ -31,12 +33,12 @@ constexpr Integer FitWidth = 1620, FitHeight = 1080, FitLeft = (ViewWidth - FitW
 
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-std::unique_ptr<TMXORVBitmap> NoiseBitmap(Integer Width, Integer Height) {
+std::unique_ptr<TMXORVBitmap> NoiseBitmap(Integer Width, Integer Height, TMXORVPixelFormat Format = ie24RGB) {
   InitializeEngine();
   auto b = std::make_unique<TMXORVBitmap>();
   b->SetLocation(ieMemory);
   b->SetMemoryThreshold(Int64(1) << 40);
-  b->Allocate(Width, Height, ie24RGB);
+  b->Allocate(Width, Height, Format);
   std::uint32_t seed = 12345;
   for (Integer y = 0; y < Height; ++y) {
     Byte* row = b->Scanline(y);
@@ -50,6 +52,11 @@ std::unique_ptr<TMXORVBitmap> NoiseBitmap(Integer Width, Integer Height) {
 
 TMXORVBitmap& Picture() {
   static std::unique_ptr<TMXORVBitmap> b = NoiseBitmap(PictureWidth, PictureHeight);
+  return *b;
+}
+
+TMXORVBitmap& GreyPicture() {
+  static std::unique_ptr<TMXORVBitmap> b = NoiseBitmap(PictureWidth, PictureHeight, ie8g);
   return *b;
 }
 
@@ -77,24 +84,14 @@ BENCHMARK(BM_Render_Fitted_NoFilter)->Unit(benchmark::kMillisecond)->ComputeStat
 void BM_Render_Fitted_FastLinear(benchmark::State& state) { RenderFitted(state, rfFastLinear); }
 BENCHMARK(BM_Render_Fitted_FastLinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
-// The same pixels as 32-bit rows for cairo, drawn into the same place of a 1920 x 1080 surface.
-void CairoFitted(benchmark::State& state, cairo_filter_t filter) {
-  TMXORVBitmap& picture = Picture();
-  static std::vector<std::uint32_t> pixels = [&picture] {
-    std::vector<std::uint32_t> p(std::size_t(PictureWidth) * PictureHeight);
-    for (Integer y = 0; y < PictureHeight; ++y) {
-      const Byte* s = picture.Scanline(y);
-      for (Integer x = 0; x < PictureWidth; ++x, s += 3)
-        p[std::size_t(y) * PictureWidth + std::size_t(x)] = std::uint32_t(s[0]) | s[1] << 8 | s[2] << 16;
-    }
-    return p;
-  }();
-  std::vector<std::uint32_t> view(std::size_t(ViewWidth) * ViewHeight);
-  cairo_surface_t* src = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                             CAIRO_FORMAT_RGB24, PictureWidth, PictureHeight,
-                                                             PictureWidth * 4);
-  cairo_surface_t* dst = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(view.data()),
-                                                             CAIRO_FORMAT_RGB24, ViewWidth, ViewHeight, ViewWidth * 4);
+// Pixels for cairo (Format's rows of the picture's width), drawn into the same place of a
+// 1920 x 1080 surface.
+void CairoFitted(benchmark::State& state, cairo_filter_t filter, cairo_format_t format, unsigned char* pixels) {
+  const int viewStride = cairo_format_stride_for_width(format, ViewWidth);
+  std::vector<unsigned char> view(std::size_t(viewStride) * ViewHeight);
+  cairo_surface_t* src = cairo_image_surface_create_for_data(pixels, format, PictureWidth, PictureHeight,
+                                                             cairo_format_stride_for_width(format, PictureWidth));
+  cairo_surface_t* dst = cairo_image_surface_create_for_data(view.data(), format, ViewWidth, ViewHeight, viewStride);
   for (auto _ : state) {
     cairo_t* cr = cairo_create(dst);
     cairo_rectangle(cr, FitLeft, 0, FitWidth, FitHeight);
@@ -113,11 +110,54 @@ void CairoFitted(benchmark::State& state, cairo_filter_t filter) {
   cairo_surface_destroy(dst);
 }
 
-void BM_Cairo_Fitted_FilterNearest(benchmark::State& state) { CairoFitted(state, CAIRO_FILTER_NEAREST); }
+// The picture's pixels as 32-bit rows.
+unsigned char* CairoPixels() {
+  static std::vector<std::uint32_t> pixels = [] {
+    TMXORVBitmap& picture = Picture();
+    std::vector<std::uint32_t> p(std::size_t(PictureWidth) * PictureHeight);
+    for (Integer y = 0; y < PictureHeight; ++y) {
+      const Byte* s = picture.Scanline(y);
+      for (Integer x = 0; x < PictureWidth; ++x, s += 3)
+        p[std::size_t(y) * PictureWidth + std::size_t(x)] = std::uint32_t(s[0]) | s[1] << 8 | s[2] << 16;
+    }
+    return p;
+  }();
+  return reinterpret_cast<unsigned char*>(pixels.data());
+}
+
+void BM_Cairo_Fitted_FilterNearest(benchmark::State& state) {
+  CairoFitted(state, CAIRO_FILTER_NEAREST, CAIRO_FORMAT_RGB24, CairoPixels());
+}
 BENCHMARK(BM_Cairo_Fitted_FilterNearest)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-void BM_Cairo_Fitted_FilterBilinear(benchmark::State& state) { CairoFitted(state, CAIRO_FILTER_BILINEAR); }
+void BM_Cairo_Fitted_FilterBilinear(benchmark::State& state) {
+  CairoFitted(state, CAIRO_FILTER_BILINEAR, CAIRO_FORMAT_RGB24, CairoPixels());
+}
 BENCHMARK(BM_Cairo_Fitted_FilterBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+// One channel: the grey picture reduced as the renderer reduces an alpha channel, beside
+// cairo's bilinear scaling of the same bytes as an A8 surface.
+void BM_Resample_Fitted_FastLinear_Grey(benchmark::State& state) {
+  TMXORVBitmap& grey = GreyPicture();
+  TMXORVBitmap target(FitWidth, FitHeight, ie8g);
+  for (auto _ : state) {
+    ResampleFastLinearGray8(grey, target, nullptr, TMXORVProgressEvent());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Resample_Fitted_FastLinear_Grey)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+void BM_Cairo_Fitted_Grey_FilterBilinear(benchmark::State& state) {
+  static std::vector<unsigned char> bytes = [] {
+    TMXORVBitmap& grey = GreyPicture();
+    std::vector<unsigned char> b(std::size_t(PictureWidth) * PictureHeight);
+    for (Integer y = 0; y < PictureHeight; ++y)
+      std::memcpy(&b[std::size_t(y) * PictureWidth], grey.Scanline(y), std::size_t(PictureWidth));
+    return b;
+  }();
+  CairoFitted(state, CAIRO_FILTER_BILINEAR, CAIRO_FORMAT_A8, bytes.data());
+}
+BENCHMARK(BM_Cairo_Fitted_Grey_FilterBilinear)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // The floor of the fast-linear reduction, which averages every source pixel: reading each byte
 // of the picture once (the bilinear filter above reads two source rows per target row only).

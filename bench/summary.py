@@ -44,6 +44,19 @@ def load(folder):
     return times, counters
 
 
+def levels(folder):
+    """The kernel levels (PIXOLEN_CPU's cap on the processor's) the benchmarks ran at."""
+    found = set()
+    for name in sorted(os.listdir(folder)):
+        if name.endswith('.json'):
+            with open(os.path.join(folder, name)) as f:
+                try:
+                    found.add(json.load(f).get('context', {}).get('cpu_level', '?'))
+                except ValueError:
+                    pass
+    return ', '.join(sorted(found)) or '?'
+
+
 def medians(folder):
     """The first-paint cases, timed as a median of repeats: name -> (median ms, median peak MB)."""
     path = os.path.join(folder, 'gtk_first_paint_bench.json')
@@ -160,6 +173,7 @@ def flatten(counters):
 def main():
     times, counters = load(sys.argv[1])
     print()
+    print('kernel level: %s' % levels(sys.argv[1]))
     print('%-62s | %-13s | %-42s | %-7s | %-9s | %s' % ('work', 'ours', 'peer', 'ratio', 'target', ''))
     slower(times, 'transition frame 1920x1080, Cross Fade', 'BM_Frame/1920x1080/1_Cross_Fade',
            'BM_Memcpy_Frame/1920x1080', 'memcpy of the frame', 2.5)
@@ -179,6 +193,8 @@ def main():
            'BM_Cairo_Fitted_FilterBilinear', 'cairo bilinear', 1.0)
     context(times, 'the same against reading every picture byte once', 'BM_Render_Fitted_FastLinear',
             'BM_Read_Picture', 'a read of the picture')
+    slower(times, 'grey (alpha) 6000x4000 -> 1620x1080, fast-linear filter', 'BM_Resample_Fitted_FastLinear_Grey',
+           'BM_Cairo_Fitted_Grey_FilterBilinear', 'cairo bilinear of an A8 surface', 1.5)
     for file in ('compressible', 'incompressible'):
         psd(times, counters, file)
     slower(times, 'quarter turn 6000x4000 24-bit', 'BM_QuarterTurn_6000x4000_24', 'BM_Memcpy_6000x4000_24',

@@ -48,7 +48,7 @@ endfunction()
 function(px_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} px_bench_context benchmark::benchmark)
   add_dependencies(bench ${name})
 endfunction()
 

@@ -10,6 +10,7 @@
 #include "engine/bitmap/WorkBitmap.h"
 #include "engine/pixels/ResampleKernels.h"
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/CpuFeatures.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ void WeightedRows(const Byte* const* Rows, const Integer* Weight, Integer Count,
 #if defined(__SSE2__)
   // Eight bytes of two rows at a time: pmaddwd multiplies and adds the pairs.
   const __m128i zero = _mm_setzero_si128();
-  for (; x + 8 <= Bytes; x += 8) {
+  const bool wide = CpuHasSse2();
+  for (; wide && x + 8 <= Bytes; x += 8) {
     __m128i lo = zero, hi = zero;
     for (Integer k = 0; k < Count; k += 2) {
       const bool pair = k + 1 < Count;

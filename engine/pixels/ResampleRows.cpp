@@ -146,6 +146,7 @@ TBoxColumns::TBoxColumns(const std::vector<Integer>& Left, const std::vector<Int
     divider_.emplace_back(Cardinal(n), 255 * Cardinal(n));
   }
   MakeBlocks(SourceBytes);
+  if (blocks_.empty()) MakeGroups(SourceBytes);
 }
 
 // The blocks take as many target bytes as fit their window, up to 16, from the first on, and
@@ -214,6 +215,7 @@ void TBoxColumns::AverageLoose(const Byte* Source, Byte* Target, const Byte* Nex
 
 void TBoxColumns::AverageRow(const Byte* Source, Byte* Target, const Byte* Next) const {
   if (!blocks_.empty()) AverageBlocks(&Source, &Target, 1, Next);
+  if (groups_ > 0) AverageGroups(&Source, &Target, 1);
   AverageLoose(Source, Target, Next);
 }
 
@@ -221,12 +223,13 @@ void TBoxColumns::AverageRows(const Byte* const* Sources, Byte* const* Targets, 
   for (Integer first = 0; first < Count; first += RowsAtOnce) {
     const Integer n = IMin(RowsAtOnce, Count - first);
     if (!blocks_.empty()) AverageBlocks(Sources + first, Targets + first, n, nullptr);
+    if (groups_ > 0) AverageGroups(Sources + first, Targets + first, n);
     for (Integer r = first; r < first + n; ++r) AverageLoose(Sources[r], Targets[r], nullptr);
   }
 }
 
 Integer TBoxColumns::SumWidth() const {
-  return 16 * Integer(blocks_.size()) + channels_ * Integer(columns_.size() - firstLoose_);
+  return 16 * Integer(blocks_.size() + groups_) + channels_ * Integer(columns_.size() - firstLoose_);
 }
 
 void TBoxColumns::SumRows(const Byte* const* Sources, Integer Count, const TBoxTargetRow* Rows, Integer RowCount,
@@ -238,10 +241,11 @@ void TBoxColumns::SumRows(const Byte* const* Sources, Integer Count, const TBoxT
     SumKernels[blockQuads_ - 1](blocks_.data(), blocks_.size(), blockIndex_.data(), blockTaps_.data(),
                                 blockReciprocal_.data(), Sources, Rows, multiplier, RowCount, Open);
 #endif
+  if (groups_ > 0) SumGroups(Sources, Rows, multiplier, RowCount, Open);
   // The targets after the blocks: their rows' averages side by side in Scratch, then summed.
   const std::size_t bytes = std::size_t(RowBytes()), loose = std::size_t(channels_) * firstLoose_;
   for (Integer r = 0; r < Count; ++r) AverageLoose(Sources[r], Scratch + std::size_t(r) * bytes, nullptr);
-  std::uint32_t* open = Open + 16 * blocks_.size();
+  std::uint32_t* open = Open + 16 * (blocks_.size() + groups_);
   for (Integer t = 0; t < RowCount; ++t) {
     const TBoxTargetRow& row = Rows[t];
     for (std::size_t x = loose; x < bytes; ++x) {
@@ -261,6 +265,7 @@ void TBoxColumns::AverageRow3(const Byte* Source, Byte* Target, const Byte* Next
   const std::size_t w = columns_.size();
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
+  const bool wide = CpuHasSse2();
 #endif
   Target += 3 * firstLoose_;
   for (std::size_t i = firstLoose_; i < w; ++i, Target += 3) {
@@ -271,7 +276,7 @@ void TBoxColumns::AverageRow3(const Byte* Source, Byte* Target, const Byte* Next
     // Five pixels a read: the bytes of each channel masked out and summed by psadbw, the three
     // sums divided together by the 16-bit reciprocal. Every pixel but the row's last stores
     // four bytes, the fourth being rewritten by the next pixel.
-    if (c.vector) {
+    if (wide && c.vector) {
       __m128i sb = zero, sg = zero, sr = zero;
       for (Integer k = 0; k < c.count; k += 5, p += 15) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -309,7 +314,25 @@ void TBoxColumns::AverageRow1(const Byte* Source, Byte* Target) const {
 #if defined(__x86_64__)
 namespace {
 // TRowAverager's averages of 2 to 16 rows, 32 bytes at a time from byte 0 on: the sums as
-// words, multiplied by M, the high halves kept. Returns the first byte left.
+// words, multiplied by M, the high halves kept. Returns the first byte left. With AVX2 the
+// words of each 16-byte lane stay in place; with AVX-512 they are widened and narrowed.
+__attribute__((target("avx2"))) Integer AverageRowsAvx2(const Byte* const* Rows, Integer Count, Byte* Target,
+                                                        Integer Bytes, Word M) {
+  const __m256i m = _mm256_set1_epi16(short(M)), zero = _mm256_setzero_si256();
+  Integer x = 0;
+  for (; x + 32 <= Bytes; x += 32) {
+    __m256i lo = zero, hi = zero;
+    for (Integer k = 0; k < Count; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[k] + x));
+      lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(v, zero));
+      hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(v, zero));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Target + x),
+                        _mm256_packus_epi16(_mm256_mulhi_epu16(lo, m), _mm256_mulhi_epu16(hi, m)));
+  }
+  return x;
+}
+
 __attribute__((target("avx512f,avx512bw,avx512vl"))) Integer AverageRowsAvx512(const Byte* const* Rows, Integer Count,
                                                                                Byte* Target, Integer Bytes, Word M) {
   const __m512i m = _mm512_set1_epi16(short(M));
@@ -335,11 +358,15 @@ void TRowAverager::Average(const Byte* const* Rows, Integer Count, Byte* Target,
     const Word m = Word(65536 / Cardinal(Count) + 1);
     Integer x = 0;
 #if defined(__x86_64__)
-    if (CpuHasAvx512()) x = AverageRowsAvx512(Rows, Count, Target, Bytes, m);
+    if (CpuHasAvx512())
+      x = AverageRowsAvx512(Rows, Count, Target, Bytes, m);
+    else if (CpuHasAvx2())
+      x = AverageRowsAvx2(Rows, Count, Target, Bytes, m);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), mm = _mm_set1_epi16(short(m));
-    for (; x + 16 <= Bytes; x += 16) {
+    const bool wide = CpuHasSse2();
+    for (; wide && x + 16 <= Bytes; x += 16) {
       __m128i lo = zero, hi = zero;
       for (Integer k = 0; k < Count; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[k] + x));

@@ -22,6 +22,11 @@ struct TBoxTargetRow {
   Byte* target;
 };
 
+// The AVX2 kernel's two 16-byte windows of a vector, as byte offsets into the source row.
+struct TBoxLanes {
+  std::int32_t low, high;
+};
+
 // Target pixel i of a row averages the source pixels Left[i] .. Right[i] (each channel on its
 // own, the sum divided by the count rounding down). Channels is 3 or 1; source rows may be read
 // up to SourceBytes bytes from their start.
@@ -35,8 +40,8 @@ class TBoxColumns {
   // takes several rows at each step through its tables.
   void AverageRows(const Byte* const* Sources, Byte* const* Targets, Integer Count) const;
 
-  // Whether the vector kernel runs (else every target takes the plain loop).
-  bool Vectorised() const { return !blocks_.empty(); }
+  // Whether a vector kernel runs (else every target takes the plain loop).
+  bool Vectorised() const { return !blocks_.empty() || groups_ > 0; }
   // Bytes of a target row, and the 32-bit sums SumRows keeps of a target row left open.
   Integer RowBytes() const { return channels_ * Integer(columns_.size()); }
   Integer SumWidth() const;
@@ -60,6 +65,11 @@ class TBoxColumns {
   void AverageLoose(const Byte* Source, Byte* Target, const Byte* Next) const;
   void MakeBlocks(Integer SourceBytes);
   void AverageBlocks(const Byte* const* Sources, Byte* const* Targets, Integer Count, const Byte* Next) const;
+  // The AVX2 kernel (ResampleRowsAvx2.cpp), where the AVX-512 one does not run.
+  void MakeGroups(Integer SourceBytes);
+  void AverageGroups(const Byte* const* Sources, Byte* const* Targets, Integer Count) const;
+  void SumGroups(const Byte* const* Sources, const TBoxTargetRow* Parts, const std::uint32_t* Multiplier,
+                 Integer PartCount, std::uint32_t* Open) const;
 
   std::vector<TColumn> columns_;
   std::vector<TDivider> divider_;
@@ -73,6 +83,14 @@ class TBoxColumns {
   std::vector<Byte> blockIndex_;
   std::vector<std::uint64_t> blockTaps_;
   std::vector<std::uint32_t> blockReciprocal_;
+  // Or groups of 8 target pixels (3 channels) or 16 target bytes (1 channel) from the first
+  // target byte on, the plain loop after them. Per group, pass and vector: the lanes' windows
+  // and shuffles (32 bytes each, two for 3 channels); per group the 16 words' reciprocals.
+  std::size_t groups_ = 0;
+  int groupPasses_ = 0;
+  std::vector<TBoxLanes> laneWindows_;
+  std::vector<Byte> laneShuffles_;
+  std::vector<Word> laneReciprocals_;
 };
 
 // Averages of rows, byte by byte, keeping its sums between calls.

@@ -128,7 +128,7 @@ void TransitionMixRow(const Byte* a, const Byte* b, Byte* out, std::size_t n, In
   if (CpuHasAvx512())
     i = MixRowWidest(a, b, out, n, w);
   if (CpuHasAvx2()) i += MixRowWider(a + i, b + i, out + i, n - i, w);
-  i += MixRowWide(a + i, b + i, out + i, n - i, w);
+  if (CpuHasSse2()) i += MixRowWide(a + i, b + i, out + i, n - i, w);
 #endif
   for (; i < n; ++i) {
     const std::int16_t d = std::int16_t((std::int16_t(b[i]) - std::int16_t(a[i])) * 64);

@@ -123,9 +123,8 @@ const THalftoneKernels Plain{RowToBytesPlain, RowToWordsPlain, ColumnOfBytesPlai
 const THalftoneKernels& PlainHalftoneKernels() { return Plain; }
 
 const THalftoneKernels& HalftoneKernels() {
-  static const THalftoneKernels& chosen = VbmiHalftoneKernels()     ? *VbmiHalftoneKernels()
-                                          : Avx512HalftoneKernels() ? *Avx512HalftoneKernels()
-                                          : Avx2HalftoneKernels()   ? *Avx2HalftoneKernels()
-                                                                    : Plain;
-  return chosen;
+  return VbmiHalftoneKernels()     ? *VbmiHalftoneKernels()
+         : Avx512HalftoneKernels() ? *Avx512HalftoneKernels()
+         : Avx2HalftoneKernels()   ? *Avx2HalftoneKernels()
+                                   : Plain;
 }

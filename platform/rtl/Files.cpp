@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ReplacingFileStream.h"
@@ -29,6 +31,51 @@ bool SameFile(const TFileIdentity& a, const TFileIdentity& b) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) { return SameFile(FileIdentityOf(a), FileIdentityOf(b)); }
+
+THeldFile::THeldFile(int Fd) : fd_(Fd) {
+  struct stat st;
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) identity_ = {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), true};
+}
+
+THeldFile::~THeldFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+THeldFile::THeldFile(THeldFile&& Other) noexcept : fd_(std::exchange(Other.fd_, -1)), identity_(Other.identity_) {
+  Other.identity_ = {};
+}
+
+THeldFile& THeldFile::operator=(THeldFile&& Other) noexcept {
+  if (this != &Other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(Other.fd_, -1);
+    identity_ = std::exchange(Other.identity_, {});
+  }
+  return *this;
+}
+
+namespace {
+thread_local TFileOpenWatch* innermostWatch = nullptr;
+}  // namespace
+
+TFileOpenWatch::TFileOpenWatch(std::string Name) : name_(std::move(Name)), outer_(innermostWatch) {
+  innermostWatch = this;
+}
+
+TFileOpenWatch::~TFileOpenWatch() {
+  innermostWatch = outer_;
+  if (fd_ >= 0) ::close(fd_);
+}
+
+THeldFile TFileOpenWatch::Take() {
+  if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+  return THeldFile(std::exchange(fd_, -1));
+}
+
+void TFileOpenWatch::Opened(int Fd, const std::string& Name) {
+  TFileOpenWatch* watch = innermostWatch;
+  if (watch && watch->fd_ < 0 && Name == watch->name_) watch->fd_ = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+}
 
 bool DirectoryExists(const std::string& name) {
   struct stat st;

@@ -28,6 +28,53 @@ bool SameFile(const TFileIdentity& a, const TFileIdentity& b);
 // symbolic links, hard links or any spelling of the path.
 bool SameFile(const std::string& a, const std::string& b);
 
+// A file kept open, so that it stays the file it was: while it is held no other file can take
+// its device and inode, also once every name of it is gone (a file system hands a freed inode
+// number to the next new file, ext4 at once). Empty when default-made.
+class THeldFile {
+ public:
+  THeldFile() = default;
+  // Takes Fd, an open descriptor, and closes it when it goes; Fd -1 holds nothing.
+  explicit THeldFile(int Fd);
+  ~THeldFile();
+  THeldFile(THeldFile&& Other) noexcept;
+  THeldFile& operator=(THeldFile&& Other) noexcept;
+  THeldFile(const THeldFile&) = delete;
+  THeldFile& operator=(const THeldFile&) = delete;
+
+  bool Held() const { return fd_ >= 0; }
+  // Its device and inode, from the descriptor; not Known when nothing is held.
+  const TFileIdentity& Identity() const { return identity_; }
+
+ private:
+  int fd_ = -1;
+  TFileIdentity identity_;
+};
+
+// While it lives on a thread, the first file that a TFileStream opens there for reading under
+// Name (exactly that string) is held as well, so that the caller learns which file a routine
+// read by name (a load) even when another file took the name just before its open. Watches on
+// one thread nest; the innermost one is told.
+class TFileOpenWatch {
+ public:
+  explicit TFileOpenWatch(std::string Name);
+  ~TFileOpenWatch();
+  TFileOpenWatch(const TFileOpenWatch&) = delete;
+  TFileOpenWatch& operator=(const TFileOpenWatch&) = delete;
+
+  // The file seen opened, held; empty when none was (or it could not be held). Taken once the
+  // stream that opened it is closed: the hold then gives up the advisory lock the stream's share
+  // mode took, which the two shared.
+  THeldFile Take();
+  // Called by TFileStream when it has opened Fd for reading under Name on this thread.
+  static void Opened(int Fd, const std::string& Name);
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  TFileOpenWatch* outer_ = nullptr;
+};
+
 std::string ExtractFilePath(const std::string& name);  // "a/b/c.png" -> "a/b/"
 std::string ExtractFileDir(const std::string& name);   // "a/b/c.png" -> "a/b"
 std::string ExtractFileName(const std::string& name);  // "c.png"

@@ -80,7 +80,21 @@ std::string WithFreshName(const std::string& Folder, TMake Make) {
   return {};
 }
 
+thread_local TReplacingSaveScope* innermostScope = nullptr;
+
 }  // namespace
+
+TReplacingSaveScope::TReplacingSaveScope(const THeldFile& Kept) : kept_(Kept), outer_(innermostScope) {
+  innermostScope = this;
+}
+
+TReplacingSaveScope::~TReplacingSaveScope() { innermostScope = outer_; }
+
+void TReplacingFileStream::RefuseKept(const struct stat& File) const {
+  const TReplacingSaveScope* scope = innermostScope;
+  if (scope && SameFile(scope->kept_.Identity(), {std::uint64_t(File.st_dev), std::uint64_t(File.st_ino), true}))
+    throw EFKeptFile(Format("Cannot create file \"%s\". It is a file this save keeps", fileName_));
+}
 
 TReplacingFileStream::TReplacingFileStream(const std::string& FileName)
     : THandleStream(-1), fileName_(FileName), targetName_(FollowLinks(FileName)) {
@@ -97,6 +111,8 @@ void TReplacingFileStream::Open() {
   struct stat old;
   const bool exists = ::stat(targetName_.c_str(), &old) == 0;
   if (exists) {
+    // A kept file is refused as such, also one the user may not write.
+    RefuseKept(old);
     if (S_ISDIR(old.st_mode)) CreateError(fileName_, EISDIR);
     if (!S_ISREG(old.st_mode)) CreateError(fileName_, "Not a regular file");
     // Opened as a plain write would open it: a file the user may not write is refused here.
@@ -104,6 +120,8 @@ void TReplacingFileStream::Open() {
     if (target_ < 0 && errno == EACCES) target_ = ::open(targetName_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (target_ < 0) CreateError(fileName_, errno);
     ::fstat(target_, &old);
+    // The file opened is the one written in place or replaced: another may have taken the name.
+    RefuseKept(old);
   } else if (errno != ENOENT) {
     CreateError(fileName_, errno);
   }
@@ -188,7 +206,10 @@ void TReplacingFileStream::TruncateTarget() {
 
 std::int64_t TReplacingFileStream::Write(const void* Buffer, std::int64_t Count) {
   if (InPlace()) TruncateTarget();
-  return THandleStream::Write(Buffer, Count);
+  const std::int64_t written = THandleStream::Write(Buffer, Count);
+  TReplacingSaveScope* scope = innermostScope;
+  if (written < Count && scope && scope->writeFailure_.empty()) scope->writeFailure_ = SysErrorMessage(errno);
+  return written;
 }
 
 void TReplacingFileStream::Commit() {
@@ -199,6 +220,9 @@ void TReplacingFileStream::Commit() {
     if (!error && tempName_.empty() && !NameTemporary()) error = errno;
     if (::close(handle_) != 0 && !error) error = errno;
     handle_ = -1;
+    // The name's entry, which the rename replaces (a link there now is replaced, not followed).
+    struct stat now;
+    if (!error && ::lstat(targetName_.c_str(), &now) == 0) RefuseKept(now);
     if (!error && ::rename(tempName_.c_str(), targetName_.c_str()) != 0) error = errno;
   }
   if (error) CreateError(fileName_, error);

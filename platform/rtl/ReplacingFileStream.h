@@ -19,6 +19,7 @@
 //   way a failed save can leave a partial file under the old name.
 // A disk without room for the new file beside the old one fails the save: the temporary file
 // goes and the old file stays as it was.
+// A save begun inside a TReplacingSaveScope never writes over the file the scope keeps.
 // The temporary name is short (".pixolen-" and eight characters), so any valid name saves.
 // A named temporary file is left behind only when the program ends without unwinding while it
 // has that name: from its opening on where it is named from the start, else between the link
@@ -27,7 +28,44 @@
 
 #include <string>
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+
+// Raised by a replacing save whose target is the file a TReplacingSaveScope keeps:
+// 'Cannot create file "%s". It is a file this save keeps'.
+PX_DECLARE_EXCEPTION(EFKeptFile, EFCreateError);
+
+// While it lives, the replacing saves begun on the calling thread (not those of other threads)
+// keep Kept, a file held open so that no other file can take its device and inode:
+// - A target that is Kept, by any of its names or links, is refused with EFKeptFile and nothing
+//   of it is written. It is looked at where the file is written: when the target is opened
+//   (before and after the open) and again right before the rename that puts the new file in its
+//   place, so a link or a rename that made the target Kept since the caller last looked is
+//   caught. The instant between that last look and the rename is left: rename(2) replaces
+//   whatever the name holds then, and Linux has no rename that replaces a name only while it is
+//   a given file. A file written in place is the one opened and looked at, whatever becomes of
+//   its names later.
+// - The system's reason of the first write that failed is noted: a writer that meets a full disk
+//   only stops, and its caller would otherwise have nothing to tell.
+// Scopes nest; the innermost one rules.
+class TReplacingSaveScope {
+ public:
+  explicit TReplacingSaveScope(const THeldFile& Kept);
+  ~TReplacingSaveScope();
+  TReplacingSaveScope(const TReplacingSaveScope&) = delete;
+  TReplacingSaveScope& operator=(const TReplacingSaveScope&) = delete;
+
+  // The text of the first failed write's system error (as SysErrorMessage gives it); "" when no
+  // write failed.
+  const std::string& WriteFailure() const { return writeFailure_; }
+
+ private:
+  friend class TReplacingFileStream;
+  const THeldFile& kept_;
+  std::string writeFailure_;
+  TReplacingSaveScope* outer_ = nullptr;
+};
 
 class TReplacingFileStream : public THandleStream {
  public:
@@ -57,6 +95,8 @@ class TReplacingFileStream : public THandleStream {
   bool OpenTemporary(const struct stat* Old);
   // Gives the unnamed temporary file a fresh name beside the target; false with errno set.
   bool NameTemporary();
+  // Raises EFKeptFile when File is the file the thread's save scope keeps.
+  void RefuseKept(const struct stat& File) const;
   void TruncateTarget();
   // Closes what is open and removes the temporary file unless committed.
   void Abandon();

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/ReplacingFileStream.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -150,6 +151,7 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
     throw EFOpenError(Format("Cannot open file \"%s\". %s", fileName, reason));
   }
   handle_ = fd;
+  if (!creating && (mode & 3) == fmOpenRead) TFileOpenWatch::Opened(fd, fileName);
 }
 
 TFileStream::~TFileStream() {

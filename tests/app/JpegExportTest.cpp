@@ -1,8 +1,6 @@
 // Save as JPG: the Save dialog, the JPEG options dialog and the file written, read back with
 // libjpeg and exiftool.
-#include <signal.h>
 #include <stdio.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "engine/io/CoreMK.h"
 #include "engine/metadata/IOParams.h"
 #include "engine/view/View.h"
+#include "kits/framed/panel/Panel.h"
 #include "kits/office/buttons/GlassButton.h"
 #include "kits/office/prolookbuttons/CheckBox.h"
 #include "kits/office/trackbar/TrackBar.h"
@@ -31,8 +31,10 @@
 #include "platform/backend/VirtualKeys.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/FileListBox.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Timers.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "tests/app/ViewerTestSupport.h"
 #include "tests/engine/support/CodecReference.h"
@@ -110,6 +112,33 @@ class TJpegExportTest : public TViewerTest {
     ASSERT_EQ(errors_.size(), errors + 1);
     EXPECT_EQ(errors_.back(), "Cannot save \"" + name + "\": it is the picture on screen.");
     EXPECT_TRUE(mainvwer->FHook->Active());
+  }
+  // Opens path through the Open button.
+  void OpenByButton(const std::string& path) {
+    session_->Backend().AnswerFileDialog([path](const TFileDialogRequest&, TFileDialogResult& result) {
+      result.Files = {path};
+      return true;
+    });
+    ClickOpen();
+    Settle();
+  }
+  // Save as JPG to name, whose save is to fail: while the options dialog is open, meanwhile runs
+  // (another program at work), then Ok; the dialog the failure leaves open is closed with Esc.
+  // failFirst Oks come before meanwhile, whose saves are to fail as well.
+  void ExportFailing(const std::string& name, const std::function<void()>& meanwhile, int failFirst = 0) {
+    Driver().Advance(1000);  // not a double click
+    std::vector<std::function<void()>> steps(std::size_t(failFirst), [this] { ClickOk(); });
+    steps.push_back([this, meanwhile] {
+      meanwhile();
+      ClickOk();
+    });
+    steps.push_back([this] {
+      if (fexptjpg->Visible()) Driver().Key(VK_ESCAPE);
+    });
+    ClickSave(name, steps);
+  }
+  static std::string Refusal(const std::string& name) {
+    return "Cannot save \"" + name + "\": it is the picture on screen.";
   }
   static void Decode(const std::string& file, TRefImage& image, TRefJpegInfo& info) {
     ASSERT_TRUE(RefDecodeJpeg(ReadFileBytes(file), image, info)) << file;
@@ -381,6 +410,170 @@ TEST_F(TJpegExportTest, ThePictureOnScreenIsRefusedAfterItsFileIsRenamed) {
   EXPECT_EQ(errors_.size(), 3u) << Errors();
 }
 
+// Another program makes the chosen name lead to the picture on screen while the options dialog
+// is open: Ok finds it where the save writes, says so in the box and writes nothing; the
+// picture's bytes stay, under whatever name they now have, and nothing is left beside them. The
+// same holds for an Ok that retries after a failed save.
+TEST_F(TJpegExportTest, OkRefusesThePictureOnScreenThatTheChosenNameLeadsToMeanwhile) {
+  const std::string folder = ThreePictures();
+  const std::string picture = folder + "a.png";
+  const std::vector<Byte> png = ReadFileBytes(picture);
+  Start({picture});
+  TMxOrvkCoreMK& io = *mainvwer->tampil->IOComponent();
+  const auto link = [](const std::string& from, const std::string& to) {
+    return [from, to] { ASSERT_EQ(::link(from.c_str(), to.c_str()), 0); };
+  };
+  const struct {
+    const char* What;
+    std::string Target;
+    std::function<void()> Meanwhile;
+    int FailFirst;
+    std::string PictureAfter;  // where the picture's bytes are then
+  } cases[] = {
+      {"a hard link", folder + "hard.jpg", link(picture, folder + "hard.jpg"), 0, picture},
+      {"a symbolic link", folder + "symbolic.jpg",
+       [&] { ASSERT_EQ(::symlink("a.png", (folder + "symbolic.jpg").c_str()), 0); }, 0, picture},
+      {"a rename", folder + "moved.jpg", [&] { ASSERT_TRUE(RenameFile(picture, folder + "moved.jpg")); }, 0,
+       folder + "moved.jpg"},
+      // Past the look at Ok: the save itself finds it before it puts its file in place.
+      {"a rename while the file is written", folder + "written.jpg",
+       [&] {
+         io.OnProgress = [&, renamed = false](TObject*, Integer) mutable {
+           if (!renamed) renamed = RenameFile(picture, folder + "written.jpg");
+         };
+       },
+       0, folder + "written.jpg"},
+      {"a retry after a failed save", folder + "blocked/retry.jpg",
+       [&] {
+         ASSERT_TRUE(DeleteFile(folder + "blocked"));
+         ASSERT_TRUE(CreateDir(folder + "blocked"));
+         link(picture, folder + "blocked/retry.jpg")();
+       },
+       1, picture},
+  };
+  WriteFileBytes(folder + "blocked", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::size_t errors = errors_.size();
+    ExportFailing(c.Target, c.Meanwhile, c.FailFirst);
+    io.OnProgress = nullptr;
+    ASSERT_EQ(errors_.size(), errors + 1 + std::size_t(c.FailFirst)) << Errors();
+    EXPECT_EQ(errors_.back(), Refusal(c.Target));
+    EXPECT_FALSE(fexptjpg->Visible());
+    EXPECT_EQ(ReadFileBytes(c.PictureAfter), png);
+    EXPECT_EQ(ReadFileBytes(c.Target), png);
+    for (const TFolderEntry& e : ListFolder(folder)) EXPECT_NE(e.Name.rfind(".pixolen-", 0), 0u) << e.Name;
+    if (c.PictureAfter != picture) {
+      ASSERT_TRUE(RenameFile(c.PictureAfter, picture));
+    }
+  }
+  EXPECT_EQ(ShownWidth(), 1600);
+}
+
+// The picture on screen is the file the load read: when another file takes the picture's name
+// between the look at the name and the load's open, it is that other file that the view shows,
+// that Save as JPG refuses by any name it has later, and the first file is no longer the
+// picture on screen. Both for the command line's picture, read while the window is made, and
+// for one opened with the Open button.
+TEST_F(TJpegExportTest, ThePictureOnScreenIsTheFileTheLoadRead) {
+  for (const bool commandLine : {true, false}) {
+    SCOPED_TRACE(commandLine ? "the command line" : "the Open button");
+    const std::string folder = sandbox_.Path(commandLine ? "start/" : "opened/");
+    ASSERT_TRUE(ForceDirectories(folder));
+    const std::string picture = folder + "a.png", first = folder + "first.png", spare = folder + "spare.png";
+    CopySample("c.png", (commandLine ? "start/" : "opened/") + std::string("a.png"));
+    ASSERT_EQ(::link(picture.c_str(), first.c_str()), 0);
+    const std::vector<Byte> other = ReadFileBytes(ThreePictures() + "a.png");
+    WriteFileBytes(spare, other);
+    // The first open of the name is the check's, the second the load's.
+    const std::string failures = RunWithStepBeforeOpen(
+        picture, 2, [spare, picture] { ::rename(spare.c_str(), picture.c_str()); },
+        [&] {
+          std::string text;
+          if (commandLine) {
+            Start({picture});
+          } else {
+            Start();
+            OpenByButton(picture);
+          }
+          if (!mainvwer || ShownWidth() != 1600) return "the other file is not shown: " + Errors();
+          const std::string moved = folder + "moved.png";
+          RenameFile(picture, moved);
+          Driver().Advance(1000);
+          ClickSave(moved, {});
+          if (errors_.empty() || errors_.back() != Refusal(moved)) text += "not refused by its new name: " + Errors();
+          if (ReadFileBytes(moved) != other) text += "the picture on screen was written over\n";
+          const std::size_t errors = errors_.size();
+          Driver().Advance(1000);
+          Export(first, {});
+          const std::vector<Byte> saved = ReadFileBytes(first);
+          if (errors_.size() != errors || saved.size() < 2 || saved[0] != 0xFF || saved[1] != 0xD8)
+            text += "the first file was not saved over: " + Errors();
+          return text;
+        });
+    if (failures.rfind("unavailable", 0) == 0) GTEST_SKIP() << "opens cannot be watched here: " << failures;
+    EXPECT_EQ(failures, "");
+  }
+}
+
+// A picture deleted while it is shown keeps its file's device and inode to itself: a new file
+// made afterwards (the first export's) is another file, which later exports replace without a
+// word. ext4 hands a freed inode number to the next new file at once; tmpfs is tried as well.
+TEST_F(TJpegExportTest, ANewFileIsNeverTakenForADeletedPicture) {
+  std::vector<std::string> folders = {ThreePictures()};
+  std::unique_ptr<TempDir> shared;
+  if (DirectoryExists("/dev/shm")) {
+    ScopedEnv tmp("TMPDIR", "/dev/shm");
+    shared = std::make_unique<TempDir>();
+    folders.push_back(shared->Path());
+    WriteFileBytes(shared->Path() + "a.png", ReadFileBytes(folders[0] + "a.png"));
+  }
+  Start();
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    OpenByButton(folder + "a.png");
+    ASSERT_EQ(ShownWidth(), 1600);
+    ASSERT_TRUE(DeleteFile(folder + "a.png"));
+    for (const char* name : {"new.jpg", "new.jpg", "other.jpg", "new.jpg", "other.jpg"}) {
+      const std::size_t errors = errors_.size();
+      Driver().Advance(1000);
+      Export(folder + name, {});
+      EXPECT_EQ(errors_.size(), errors) << Errors();
+      TRefImage image;
+      TRefJpegInfo info;
+      Decode(folder + name, image, info);
+      EXPECT_EQ(image.Width, 1600);
+    }
+  }
+}
+
+// Names are bytes: with A.png on screen, another program makes a.png, and the Open button opens
+// it. The view, the file-name panel and the folder list's entry follow a.png; Save as JPG
+// refuses a.png and saves over A.png, another file. The list keeps its order, case ignored.
+TEST_F(TJpegExportTest, NamesThatDifferInCaseAreTwoFiles) {
+  const std::string folder = sandbox_.Path("case/");
+  const std::string upper = CopySample("c.png", "case/A.png");
+  Start({upper});
+  ASSERT_EQ(ShownWidth(), 320);
+  const std::string lower = folder + "a.png";
+  const std::vector<Byte> png = ReadFileBytes(ThreePictures() + "a.png");
+  WriteFileBytes(lower, png);
+  OpenByButton(lower);
+  EXPECT_EQ(ShownWidth(), 1600);
+  EXPECT_EQ(mainvwer->pnloaded->Caption(), lower);
+  EXPECT_EQ(mainvwer->PailLis->Items()->CommaText(), "A.png,a.png");
+  EXPECT_EQ(mainvwer->PailLis->ItemIndex(), 1);
+  ExpectRefused(lower);
+  EXPECT_EQ(ReadFileBytes(lower), png);
+  Driver().Advance(1000);
+  Export(upper, {});
+  EXPECT_EQ(errors_.size(), 1u) << Errors();
+  TRefImage image;
+  TRefJpegInfo info;
+  Decode(upper, image, info);
+  EXPECT_EQ(image.Width, 1600);
+}
+
 TEST_F(TJpegExportTest, SavingStopsTheSlideshowForGood) {
   const std::string folder = ThreePictures();
   Start({folder + "a.png"});
@@ -478,27 +671,24 @@ TEST_F(TJpegExportTest, AWriteThatRunsOutOfRoomLeavesNoFileAndTheOldOneAsItWas) 
     return names;
   };
   const std::set<std::string> before = listing();
-  // Files may grow to 4 KB only; the writer hears EFBIG instead of a signal.
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  for (const std::string& target : {old, fresh}) {
-    bool openAfterFailure = false;
-    ClickSave(target, {[this] { ClickOk(); },
-                       [&] {
-                         openAfterFailure = fexptjpg->Visible();
-                         Driver().Key(VK_ESCAPE);
-                       }});
-    EXPECT_TRUE(openAfterFailure) << target;
+  {
+    // Files may grow to 4 KB only; the writer hears EFBIG instead of a signal.
+    const ScopedFileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Active());
+    for (const std::string& target : {old, fresh}) {
+      bool openAfterFailure = false;
+      ClickSave(target, {[this] { ClickOk(); },
+                         [&] {
+                           openAfterFailure = fexptjpg->Visible();
+                           Driver().Key(VK_ESCAPE);
+                         }});
+      EXPECT_TRUE(openAfterFailure) << target;
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, SIG_DFL);
   ASSERT_EQ(errors_.size(), 2u) << Errors();
   EXPECT_NE(errors_[0].find(old), std::string::npos) << errors_[0];
-  EXPECT_EQ(errors_[1], "Cannot save \"" + fresh + "\": the JPEG file could not be written.");
+  EXPECT_EQ(errors_[1], "Cannot save \"" + fresh + "\": the JPEG file could not be written (" + SysErrorMessage(EFBIG) +
+                           ").");
   EXPECT_EQ(sandbox_.Read("pictures/old.jpg"), "the earlier file");
   EXPECT_EQ(listing(), before);
 }
@@ -529,7 +719,10 @@ TEST_F(TJpegExportTest, AFullDiskKeepsTheFileItWasToReplace) {
     std::string text;
     WriteFileBytes(target, old);
     ClickSave(target, {[this] { ClickOk(); }, [this] { Driver().Key(VK_ESCAPE); }});
-    if (errors_.size() != 1 || errors_[0].find(target) == std::string::npos) text += "errors shown: " + Errors() + "\n";
+    // The box gives the system's reason.
+    if (errors_.size() != 1 || errors_[0].find(target) == std::string::npos ||
+        errors_[0].find(SysErrorMessage(ENOSPC)) == std::string::npos)
+      text += "errors shown: " + Errors() + "\n";
     if (ReadFileBytes(target) != old) text += "the old file changed\n";
     const std::size_t files = ListFolder(disk).size();
     if (files != 1) text += std::to_string(files) + " files on the disk\n";

@@ -6,6 +6,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,6 +155,50 @@ std::string RunWithoutUnnamedFiles(const std::function<std::string()>& Body) {
       return std::string("unavailable: ") + std::strerror(errno);
     const int probe = ::open(".", O_TMPFILE | O_RDWR, 0600);
     if (probe >= 0 || errno != EOPNOTSUPP) return "unavailable: the filter did not refuse an unnamed file";
+    return {};
+  };
+  return RunInChild(enter, Body);
+}
+
+std::string RunWithStepBeforeOpen(const std::string& Path, int Count, const std::function<void()>& Step,
+                                  const std::function<std::string()>& Body) {
+  auto enter = [&]() -> std::string {
+    // The supervisor is started before the filter, which therefore does not apply to it: it
+    // answers every open of the other threads, and its own calls (Step's among them) run freely.
+    int channel[2];
+    if (::pipe(channel) != 0) return std::string("pipe: ") + std::strerror(errno);
+    std::thread([channel, Path, Count, Step] {
+      int listener = -1;
+      if (::read(channel[0], &listener, sizeof listener) != ssize_t(sizeof listener) || listener < 0) return;
+      int seen = 0;
+      for (;;) {
+        seccomp_notif request{};
+        if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
+          if (errno == EINTR || errno == ENOENT) continue;
+          return;
+        }
+        // The opening thread is of this process and waits: its path can be read in place.
+        const char* name = reinterpret_cast<const char*>(request.data.args[1]);
+        if (request.data.nr == __NR_openat && name && Path == name && ++seen == Count) Step();
+        seccomp_notif_resp response{};
+        response.id = request.id;
+        response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
+      }
+    }).detach();
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return std::string("unavailable: ") + std::strerror(errno);
+    const int listener =
+        int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+    const int error = errno;
+    if (::write(channel[1], &listener, sizeof listener) != ssize_t(sizeof listener)) return "the supervisor is gone";
+    if (listener < 0) return std::string("unavailable: ") + std::strerror(error);
     return {};
   };
   return RunInChild(enter, Body);

@@ -35,6 +35,12 @@ std::string RunWithoutProc(const std::function<std::string()>& Body);
 // file system that has none (a seccomp filter on the child); "unavailable: ..." when the filter
 // cannot be set.
 std::string RunWithoutUnnamedFiles(const std::function<std::string()>& Body);
+// The same where, right before the Count-th open of Path (that very string, from 1) by any
+// thread of the child, Step runs on a thread of its own while the opening thread waits: the open
+// then finds what Step left at Path. The child's opens go through a seccomp supervisor;
+// "unavailable: ..." when the kernel cannot hand them to one.
+std::string RunWithStepBeforeOpen(const std::string& Path, int Count, const std::function<void()>& Step,
+                                  const std::function<std::string()>& Body);
 
 // While it lives, the calling thread is refused what a file's mode refuses, also as root: root's
 // power to read, write and search past the mode (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is set

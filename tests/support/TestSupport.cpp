@@ -1,8 +1,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +53,25 @@ ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
 ScopedEnv::~ScopedEnv() {
   if (had_) ::setenv(name_.c_str(), old_.c_str(), 1);
   else ::unsetenv(name_.c_str());
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long Bytes) {
+  oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+  signalIgnored_ = oldHandler_ != SIG_ERR;
+  rlimit limit{};
+  if (!signalIgnored_ || ::getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+  oldSoft_ = limit.rlim_cur;
+  limit.rlim_cur = Bytes;
+  active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  rlimit limit{};
+  if (active_ && ::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+    limit.rlim_cur = oldSoft_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (signalIgnored_) ::signal(SIGXFSZ, oldHandler_);
 }
 
 int RunProgram(const std::vector<std::string>& argv, std::string* output) {

@@ -37,6 +37,24 @@ class ScopedEnv {
   bool had_;
 };
 
+// While it lives, no file of the process grows past Bytes: a write past it fails with EFBIG
+// instead of raising SIGXFSZ, which stops a save half-way whoever runs the test (root too).
+// Active() tells whether the limit took.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(unsigned long Bytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  unsigned long oldSoft_ = 0;
+  bool signalIgnored_ = false;
+  void (*oldHandler_)(int) = nullptr;
+};
+
 // Runs a program (looked up on PATH) with the test's environment and waits for it; its exit
 // status, or -1 when it cannot be started or does not exit normally. Standard output goes to
 // output when given.

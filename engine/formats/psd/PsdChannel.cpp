@@ -180,6 +180,11 @@ bool PsdChannelPlaced(const TPsdChannelFormat& Format, Integer Channel) {
   return PlacementOf(Format, Channel).Kind != TPlace::None;
 }
 
+bool PsdChannelGivesTransparency(const TPsdChannelFormat& Format, Integer Channel) {
+  const TPlace kind = PlacementOf(Format, Channel).Kind;
+  return kind == TPlace::Alpha || (kind == TPlace::Index && Format.TransparentIndex >= 0);
+}
+
 bool PsdDataCanFill(Int64 Available, Integer Width, Integer Height, TMXORVPixelFormat Format) {
   const Int64 bytes = (Int64(Width) * PixelFormatBitCount(Format) + 7) / 8 * Height;
   return bytes <= Available * 128 + 65536;

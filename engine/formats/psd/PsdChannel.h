@@ -38,6 +38,9 @@ Integer PsdColorChannels(Integer Mode);
 inline Integer PsdRowLength(Integer Width, Integer Depth) { return Integer((Int64(Width) * Depth + 7) / 8); }
 // True when Channel of the format has a place in the bitmap (-1 is a layer's transparency).
 bool PsdChannelPlaced(const TPsdChannelFormat& Format, Integer Channel);
+// True when PsdReadLayerTransparency takes a transparency from Channel: a transparency channel,
+// or the index channel of a document with a transparent index.
+bool PsdChannelGivesTransparency(const TPsdChannelFormat& Format, Integer Channel);
 // Whether Available bytes of packed data could hold half of Width x Height pixels of Format:
 // PackBits makes at most 128 bytes of every 2 (64 a byte), so a document holding half its rows
 // is never refused however well it compresses, while a short file with a large header gets
@@ -55,7 +58,8 @@ Integer PsdReadChannel(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Bitmap, cons
 // The transparency Channel of a layer gives, into Shape (ie8g at the layer's size): the rows of
 // a transparency channel (high bytes of 16-bit samples), or 0 where an indexed channel holds the
 // transparent index. Channels that give none are stepped over without unpacking them (Height
-// rows counted whole). Returns the rows whole from the top as PsdReadChannel does.
+// rows counted whole). Returns the rows whole from the top as PsdReadChannel does. A user mask
+// is read as the transparency channel (-1) of a grey format of its depth.
 Integer PsdReadLayerTransparency(TPsdInput& In, TPsdRows& Data, TMXORVBitmap& Shape, const TPsdChannelFormat& Format,
                                  Integer Channel);
 // The three channels of an 8-bit RGB document into Bitmap (ie24RGB), as three PsdReadChannel

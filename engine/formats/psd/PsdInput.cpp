@@ -51,7 +51,7 @@ Integer PsdReadLong(TPsdInput& In) {
   return Integer(Cardinal(b[0]) << 24 | Cardinal(b[1]) << 16 | Cardinal(b[2]) << 8 | b[3]);
 }
 
-Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen, bool& Exact) {
+Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen) {
   Integer s = 0, d = 0;
   // While a whole run of either kind fits both ways (a header and 128 bytes), it moves in
   // 16-byte pieces; the last piece may write a little past the run, bytes that the next runs
@@ -69,38 +69,20 @@ Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer
     }
   }
   // The last runs, each whole, or the one that either end cuts, which ends the row.
-  bool cut = false;
   while (s < SourceLen && d < DestLen) {
     const Integer h = static_cast<signed char>(Source[s++]);
     if (h >= 0) {
-      const Integer n = h + 1;
-      if (n > SourceLen - s || n > DestLen - d) {
-        const Integer m = std::min(SourceLen - s, DestLen - d);
-        std::memcpy(Dest + d, Source + s, std::size_t(m));
-        d += m;
-        cut = true;
-        break;
-      }
+      const Integer n = std::min({h + 1, SourceLen - s, DestLen - d});
       std::memcpy(Dest + d, Source + s, std::size_t(n));
       d += n;
       s += n;
     } else if (h != -128) {
-      const Integer n = 1 - h;
-      if (s >= SourceLen || n > DestLen - d) {
-        if (s < SourceLen) {
-          std::memset(Dest + d, Source[s], std::size_t(DestLen - d));
-          d = DestLen;
-        }
-        cut = true;
-        break;
-      }
+      if (s >= SourceLen) break;
+      const Integer n = std::min(1 - h, DestLen - d);
       std::memset(Dest + d, Source[s++], std::size_t(n));
       d += n;
     }
   }
-  // After a full row only headers that make nothing may follow.
-  while (s < SourceLen && Source[s] == 0x80) ++s;
-  Exact = !cut && d == DestLen && s == SourceLen;
   return d;
 }
 
@@ -177,7 +159,7 @@ bool PsdFirstRowsWhole(TPsdInput& In, const TPsdRows& Data, Integer Channels, In
       packed.resize(std::size_t(n));
       In.SeekTo(at);
       In.ReadBytes(packed.data(), n);
-      PsdUnpackBits(packed.data(), Integer(n), row.data(), RowLen, whole);
+      whole = PsdUnpackBits(packed.data(), Integer(n), row.data(), RowLen) == RowLen;
     }
     at += PsdCountedBytes(Data, first, Rows);
   }
@@ -234,9 +216,8 @@ const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen) {
     got = Integer(avail);
     if (avail > 0) std::memcpy(Row, src, avail);
   } else {
-    bool exact = false;
-    got = PsdUnpackBits(src, Integer(avail), Row, RowLen, exact);
-    Data.RowWhole = exact && avail == n;
+    got = PsdUnpackBits(src, Integer(avail), Row, RowLen);
+    Data.RowWhole = got == RowLen && avail == n;
   }
   if (got < RowLen) std::memset(Row + got, 0, std::size_t(RowLen - got));
   return Row;

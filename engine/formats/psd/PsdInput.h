@@ -57,7 +57,7 @@ struct TPsdRows {
   std::size_t BlockSize = 0;
   std::size_t BlockPos = 0;
   bool Short = false;          // a row had fewer bytes than its count said
-  bool RowWhole = false;       // the last row read had all its bytes and unpacked to its length
+  bool RowWhole = false;       // the last row read had all its bytes, unpacked to its length or more
 };
 
 // Bytes of a channel held at a time; a row's count (16 bits) always fits.
@@ -65,10 +65,14 @@ constexpr std::size_t PsdRowBufferSize = 256 * 1024;
 
 // PackBits into Dest: a header 0..127 copies the next h + 1 bytes, -1..-127 repeats the next
 // byte 1 - h times, -128 is nothing. Stops when Dest is full or the source is used up; returns
-// the bytes produced. Bytes of Dest past those may be written as well. Exact tells whether the
-// source unpacks to exactly DestLen bytes: every header with its bytes, no run past Dest's end
-// and nothing after it but headers -128 (as psd-tools takes a row).
-Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen, bool& Exact);
+// the bytes produced. Bytes of Dest past those may be written as well. A row is whole when its
+// bytes fill Dest: what its last run makes past Dest's end and any bytes after that are ignored,
+// as ImageMagick and GIMP read such rows.
+Integer PsdUnpackBits(const Byte* Source, Integer SourceLen, Byte* Dest, Integer DestLen);
+
+// Compression codes 2 and 3 are ZIP, without and with prediction, which this reader does not
+// decode; any code past them is none of the format's: the data are damaged.
+inline bool PsdCompressionKnown(Word Code) { return Code <= 3; }
 
 // Reads the compression code, then the row counts of Rows rows (from the file for PackBits,
 // RawRowLen, at most 65535, each for raw data). False for a code this reader does not decode.
@@ -77,7 +81,7 @@ bool PsdReadRowCounts(TPsdInput& In, Integer Rows, Integer RawRowLen, TPsdRows& 
 Int64 PsdCountedBytes(const TPsdRows& Data, std::size_t From, Integer Rows);
 // Whether the first row of each of Channels channels of Rows rows (their counts in Data from its
 // row index, the first channel's bytes at the stream's position) is in the data and unpacks to
-// exactly RowLen bytes; the stream's position is kept.
+// at least RowLen bytes; the stream's position is kept.
 bool PsdFirstRowsWhole(TPsdInput& In, const TPsdRows& Data, Integer Channels, Integer Rows, Integer RowLen);
 // Starts the channel of the next Rows rows: their bytes are read as the rows need them.
 void PsdLoadChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data);
@@ -90,5 +94,5 @@ Int64 PsdLoadChannelBlockAt(TPsdInput& In, Int64 Start, Integer Rows, TPsdRows& 
 void PsdSkipChannelBlock(TPsdInput& In, Integer Rows, TPsdRows& Data);
 // The next row of the block, unpacked into Row (RowLen bytes; what the data do not fill is 0).
 // Returns where the row's bytes are: Row, or for whole raw rows the block itself. RowWhole
-// tells whether the row was whole: all its counted bytes there, unpacked to exactly RowLen.
+// tells whether the row was whole: all its counted bytes there, unpacked to at least RowLen.
 const Byte* PsdReadRow(TPsdRows& Data, Byte* Row, Integer RowLen);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/CpuFeatures.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -92,10 +94,11 @@ Byte* FlushLiteral(const Byte* Row, std::size_t From, std::size_t To, Byte* Out)
   return Out;
 }
 
-// The first position from I on where four equal bytes begin, or where the fast scan ends.
-std::size_t NextRunCandidate(const Byte* Row, std::size_t I, std::size_t Length) {
+// The first position from I on where four equal bytes begin, or where the fast scan ends (at I
+// without Wide, so the caller's byte loop does all the work).
+std::size_t NextRunCandidate(const Byte* Row, std::size_t I, std::size_t Length, [[maybe_unused]] bool Wide) {
 #if defined(__SSE2__)
-  while (I + 19 <= Length) {
+  while (Wide && I + 19 <= Length) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + I));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + I + 1));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + I + 2));
@@ -113,9 +116,10 @@ std::size_t NextRunCandidate(const Byte* Row, std::size_t I, std::size_t Length)
 
 std::size_t PsdPackBitsRow(const Byte* Row, std::size_t Length, Byte* Out) {
   Byte* const begin = Out;
+  const bool wide = CpuHasSse2();
   std::size_t literal = 0, i = 0;
   while (i < Length) {
-    i = NextRunCandidate(Row, i, Length);
+    i = NextRunCandidate(Row, i, Length, wide);
     if (i >= Length) break;
     const Byte b = Row[i];
     const std::size_t limit = std::min(Length, i + 128);

@@ -10,6 +10,7 @@
 #include "engine/formats/RowsNotReached.h"
 #include "engine/formats/jpeg/JpegReader.h"
 #include "engine/formats/psd/PsdChannel.h"
+#include "engine/formats/psd/PsdSingleLayer.h"
 #include "engine/formats/psd/PsdUnblend.h"
 #include "engine/metadata/ICC.h"
 #include "platform/graphics/ReaderLimits.h"
@@ -134,32 +135,31 @@ void PsdReadResources(TPsdReadState& S) {
 }
 
 // A single layer read for its transparency alone becomes the picture's alpha channel (the
-// caller's single-layer rule): the rows of the document from First on, which the merged image
-// did not decode, are transparent there too.
-void ClearSingleLayerRows(TPsdReadState& S, Integer First) {
-  if (S.LoadLayers || !S.Layers || S.Layers->size() != 1) return;
-  TMXORVLayer& layer = *S.Layers->front();
-  TMXORVBitmap& shape = *layer.Bitmap();
-  ClearRowsNotReached(shape, Integer(std::clamp<Int64>(Int64(First) - layer.PosY, 0, shape.Height())), shape.Height());
+// caller's single-layer rule) only in its rows that are whole and the rows the merged image
+// decoded (Rows from the top).
+void PlaceSingleLayer(TPsdReadState& S, Integer Rows) {
+  if (S.LoadLayers || !S.Layers || S.Layers->size() != 1 || S.Layers->front()->IsMask) return;
+  PsdPlaceSingleLayer(*S.Layers->front(), S.SingleLayerRows, *S.Target, Rows);
 }
 
 // The merged image: one compression code, one count table for every row of every channel,
 // then the channels one after another. A row is decoded when every channel decoded (the
 // colours and a marked transparency) holds it whole, so a mode and depth that are not decoded,
-// an indexed document without its colour table, and data in which the first row of some
-// channel is not whole leave the target as it was: a document of which no row can be read is
-// never taken for a black picture. Rows from the first one that some channel does not hold
-// whole are 0, and make the file bad, as do bytes missing from the channels not decoded.
+// an indexed document without its colour table, a header naming fewer channels than the
+// colours, and data in which the first row of some channel is not whole leave the target as it
+// was: a document of which no row can be read is never taken for a black picture. Rows from the
+// first one that some channel does not hold whole are 0, and make the file bad, as do bytes
+// missing from the channels not decoded.
 void PsdReadMergedImage(TPsdReadState& S) {
   TPsdInput& in = S.In;
   const TPsdHeader& h = S.Header;
   const TPsdChannelFormat format = S.ChannelFormat();
   const TMXORVPixelFormat pixelFormat = PsdPixelFormat(h.Depth, h.Mode);
-  if (pixelFormat == ieNoFormat || !PsdHasColorTable(format)) {
+  const Integer colors = PsdColorChannels(h.Mode);
+  if (pixelFormat == ieNoFormat || !PsdHasColorTable(format) || h.Channels < colors) {
     S.Bad = true;
     return;
   }
-  const Integer colors = std::min<Integer>(h.Channels, PsdColorChannels(h.Mode));
   const bool transparency = h.Channels > colors && h.Mode != psdBitmap && h.Mode != psdIndexed &&
                             S.MergedHasTransparency();
   const Integer decoded = colors + (transparency ? 1 : 0);
@@ -176,7 +176,6 @@ void PsdReadMergedImage(TPsdReadState& S) {
   // The merged image brings its own transparency, or none.
   S.Target->RemoveAlphaChannel(false, 0);
   S.Target->Allocate(h.Width, h.Height, pixelFormat);
-  if (colors < PsdColorChannels(h.Mode)) S.Target->Fill(0);
   Integer whole = h.Height;
   if (pixelFormat == ie24RGB && colors == 3) {
     whole = PsdReadRgbChannels(in, rows, *S.Target);
@@ -186,7 +185,7 @@ void PsdReadMergedImage(TPsdReadState& S) {
   if (transparency) whole = std::min(whole, PsdReadMergedAlpha(in, rows, *S.Target, h.Depth));
   ClearRowsNotReached(*S.Target, whole, h.Height);
   S.TargetRead = true;
-  if (whole < h.Height) ClearSingleLayerRows(S, whole);
+  PlaceSingleLayer(S, whole);
   if (whole < h.Height || !everyChannel) S.Bad = true;
 }
 

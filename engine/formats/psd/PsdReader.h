@@ -38,6 +38,7 @@ struct TPsdReadState {
   bool ThumbnailLoaded = false;
   bool TargetRead = false;  // the target holds pixels of this read (the merged image or the thumbnail)
   bool Bad = false;  // the file did not hold what its lengths promised
+  Integer SingleLayerRows = 0;  // of the single layer read for its transparency: its rows whole from the top
   // What says that the merged image's first channel after its colours is its transparency
   // (saved selections and spot colours are stored there too): a negative layer count, an
   // alpha identifier 0 for it (resource 1053), or a merged-transparency block.
@@ -56,18 +57,22 @@ struct TPsdReadState {
 // record's palette, which is emptied for any other. Bitmap may be null (metadata and layers only),
 // Layers may be null (the layer section is skipped). Without LoadLayers only a document of one
 // layer fills the list, for the caller's single-layer rule: that layer's bitmap is its
-// transparency alone (ie8g, 255 where the file gives none), and its mask follows as ever.
+// transparency alone (ie8g, 255 where the file gives none) times its opacity and fill opacity,
+// and its mask follows as ever; where the layer's transparency or the merged image is not whole,
+// the reader has already placed that transparency on the canvas (PsdPlaceSingleLayer).
 // A header that fails the probe's test, sizes past the format's limits, lengths that do not fit
-// the file, a truncated file, a row that is not whole (its counted bytes missing, or not
-// unpacking to exactly its width), an indexed document without its colour table (no picture, no
-// layer), or a merged image in a mode and depth this reader does not decode set the aborting
-// byte; what was read is kept, and a bitmap nothing was read into stays as it was. The merged
-// image shows its rows from the top up to the first that some channel it decodes does not hold
-// whole, and 0 from there on; one without such a row is not read at all, nor is one behind a
-// layer section whose length runs past the data (the merged image is read only from that
-// section's end, never from inside it). A merged image read with its transparency gets its
-// colours un-blended from the white it was stored over, and replaces the alpha channel the
-// bitmap had. Exceptions from the stream and from allocating pass on.
+// the file, a truncated file, a row that is not whole (its counted bytes missing, or unpacking
+// to less than its width), a compression code that is none of the format's, layer records that
+// are not there as their count says, a negative layer rectangle, an indexed document without its
+// colour table (no picture, no layer), fewer channels than the colour mode has, or a merged image
+// in a mode and depth this reader does not decode set the aborting byte; what was read is kept,
+// and a bitmap nothing was read into stays as it was. The merged image shows its rows from the
+// top up to the first that some channel it decodes does not hold whole, and 0 from there on; one
+// without such a row is not read at all, nor is one behind a layer section whose length runs
+// past the data (the merged image is read only from that section's end, never from inside it).
+// A merged image read with its transparency gets its colours un-blended from the white it was
+// stored over, and replaces the alpha channel the bitmap had. Exceptions from the stream and
+// from allocating pass on.
 void LoadPsd(TStream& Stream, TMXORVBitmap* Bitmap, TIOParamsVals& Params, TPsdLayerList* Layers, bool LoadLayers,
              TMXORVProgressRec& Progress);
 

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,26 +51,6 @@ class ScopedTempFolder {
 
  private:
   std::string old_;
-};
-
-// Files may not grow past Bytes while it lives; writing past it fails instead of killing the process.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t Bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = Bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_;
-  sighandler_t oldHandler_;
 };
 
 class FileBufferTest : public ::testing::Test {
@@ -201,7 +179,8 @@ TEST_F(FileBufferTest, ShortReadsAndWritesRaise) {
   EXPECT_EQ(buffer.BlockCount(), 0);
   Byte* far = buffer.MapBlock(BlockWrite, 1 << 20, 4096);
   {
-    ScopedFileSizeLimit limit(64 * 1024);
+    const ScopedFileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.Active());
     EXPECT_THROW(buffer.ReleaseBlock(far), EWriteError);
   }
   EXPECT_EQ(buffer.BlockCount(), 0);

@@ -35,7 +35,7 @@ class TWriter {
 };
 
 // Compression code, row counts and rows of one or more channels that share one count table.
-void WriteChannels(TWriter& W, const std::string& What, Word Compression, Integer RowLen,
+void WriteChannels(TWriter& W, const TPsdTestDoc& Doc, const std::string& What, Word Compression, Integer RowLen,
                    const std::vector<const std::vector<Byte>*>& Planes) {
   W.U16(Compression);
   if (Compression != 1) {
@@ -46,6 +46,8 @@ void WriteChannels(TWriter& W, const std::string& What, Word Compression, Intege
   for (const auto* p : Planes)
     for (std::size_t at = 0; RowLen > 0 && at + std::size_t(RowLen) <= p->size(); at += std::size_t(RowLen))
       packed.push_back(PackBitsRow(p->data() + at, std::size_t(RowLen)));
+  if (Doc.EditPackedRow)
+    for (std::size_t i = 0; i < packed.size(); ++i) Doc.EditPackedRow(What, i, packed[i]);
   for (std::size_t i = 0; i < packed.size(); ++i) {
     if (i == 0) W.Lengths.push_back({What + " first row count", W.Out.size(), 2});
     W.U16(unsigned(packed[i].size()));
@@ -97,7 +99,7 @@ void WriteLayerSection(TWriter& W, const TPsdTestDoc& Doc) {
     for (std::size_t c = 0; c < L.Channels.size(); ++c) {
       const TPsdTestChannel& ch = L.Channels[c];
       const std::size_t start = W.Out.size();
-      WriteChannels(W, "layer " + std::to_string(l) + " channel " + std::to_string(c), ch.Compression, ch.RowLen,
+      WriteChannels(W, Doc, "layer " + std::to_string(l) + " channel " + std::to_string(c), ch.Compression, ch.RowLen,
                     {&ch.Rows});
       W.Patch(channelLengths[l][c], Cardinal(W.Out.size() - start));
     }
@@ -185,7 +187,7 @@ TPsdBuilt BuildPsd(const TPsdTestDoc& Doc) {
   WriteLayerSection(w, Doc);
   std::vector<const std::vector<Byte>*> planes;
   for (const auto& p : Doc.Planes) planes.push_back(&p);
-  WriteChannels(w, "merged", Doc.Compression, (Doc.Width * Doc.Depth + 7) / 8, planes);
+  WriteChannels(w, Doc, "merged", Doc.Compression, (Doc.Width * Doc.Depth + 7) / 8, planes);
   return {std::move(w.Out), std::move(w.Lengths)};
 }
 

@@ -48,6 +48,9 @@ struct TPsdTestDoc {
   std::vector<Byte> GlobalInfo;       // whole blocks after the global layer mask info
   Word Compression = 1;
   std::vector<std::vector<Byte>> Planes;  // the merged image, one plane of raw rows per channel
+  // Changes PackBits rows as they are written, their counts following: What is "merged" (Row
+  // counting through the planes one after another) or "layer L channel C" (C in record order).
+  std::function<void(const std::string& What, std::size_t Row, std::vector<Byte>& Packed)> EditPackedRow;
 };
 
 struct TPsdLengthField {

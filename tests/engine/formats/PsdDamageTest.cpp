@@ -103,9 +103,9 @@ std::vector<Byte> Cut(const std::vector<Byte>& File, std::size_t Size) {
   return std::vector<Byte>(File.begin(), File.begin() + std::ptrdiff_t(Size));
 }
 
-// Whether Load shows the first Rows rows of Whole, pixels and alpha, and 0 after them; no
-// picture at all when Rows is 0. Aborting set.
-testing::AssertionResult ShowsRows(TPsdLoad& Load, TPsdLoad& Whole, Integer Rows) {
+// Whether Load shows the first Rows rows of Whole, pixels and alpha, and 0 after them (with
+// Prefix, whatever after them); no picture at all when Rows is 0. Aborting set.
+testing::AssertionResult ShowsRows(TPsdLoad& Load, TPsdLoad& Whole, Integer Rows, bool Prefix = false) {
   if (Load.Aborting != 1) return testing::AssertionFailure() << "Aborting is clear";
   if (Rows == 0) {
     if (Load.Bitmap.IsEmpty()) return testing::AssertionSuccess();
@@ -117,12 +117,12 @@ testing::AssertionResult ShowsRows(TPsdLoad& Load, TPsdLoad& Whole, Integer Rows
                                        << " where " << Rows << " rows are whole";
   if (Load.Bitmap.HasAlphaChannel() != Whole.Bitmap.HasAlphaChannel())
     return testing::AssertionFailure() << "the alpha channel differs from the whole file's";
-  const auto expect = [Rows](TMXORVBitmap& Got, TMXORVBitmap& Want, const char* What) {
+  const auto expect = [Rows, Prefix](TMXORVBitmap& Got, TMXORVBitmap& Want, const char* What) {
     std::vector<Byte> want = PixelBytes(Want);
     const std::size_t row = want.size() / H;
     std::fill(want.begin() + std::ptrdiff_t(row * std::size_t(Rows)), want.end(), Byte(0));
     const std::vector<Byte> got = PixelBytes(Got);
-    for (std::size_t i = 0; i < got.size(); ++i)
+    for (std::size_t i = 0; i < (Prefix ? row * std::size_t(Rows) : got.size()); ++i)
       if (got[i] != want[i])
         return testing::AssertionFailure() << What << " of row " << i / row << " differ (" << Rows << " rows whole)";
     return testing::AssertionSuccess();
@@ -214,9 +214,11 @@ TEST_F(PsdDamage, RowsNotDecodedAreTransparentUnderASingleLayersAlpha) {
 }
 
 // PackBits row counts made wrong: all halved, all 0 or all 1, or one of the last channel's one
-// byte short or long. A row whose counted bytes do not unpack to exactly its width is damage,
-// and so is every row after it. psd-tools refuses such files too, except where a count runs
-// past the end of the data: it unpacks the bytes that are there.
+// byte short or long. A row whose counted bytes unpack to less than its width is damage, and so
+// is every row after it. A row a byte long keeps its bytes whole (the byte after them, the next
+// row's first, is ignored), while the rows after it start a byte late: what they show is the
+// damage table's (PsdDamageTableTest). psd-tools refuses such files too, except where a count
+// runs past the end of the data: it unpacks the bytes that are there.
 TEST_F(PsdDamage, ChangedRowCountsShowOnlyTheRowsBeforeTheFirstDamagedOne) {
   // Changes the table of counts at Table of a fixture's file; returns the rows whole after it.
   using TApply = std::function<Integer(const TFixture&, std::vector<Byte>&, std::size_t Table)>;
@@ -224,6 +226,7 @@ TEST_F(PsdDamage, ChangedRowCountsShowOnlyTheRowsBeforeTheFirstDamagedOne) {
     std::string What;
     TApply Apply;
     bool PsdToolsRefuses = true;
+    bool Shifted = false;  // the rows after those returned start elsewhere
   };
   const auto put = [](std::vector<Byte>& B, std::size_t At, Word N) {
     B[At] = Byte(N >> 8);
@@ -235,21 +238,22 @@ TEST_F(PsdDamage, ChangedRowCountsShowOnlyTheRowsBeforeTheFirstDamagedOne) {
       return Integer(0);
     };
   };
-  const auto lastChannelRow = [put](Integer Row, int By) -> TApply {
-    return [put, Row, By](const TFixture& F, std::vector<Byte>& B, std::size_t Table) {
+  // Row's count changed By; the rows whole from the top after it.
+  const auto lastChannelRow = [put](Integer Row, int By, Integer Whole) -> TApply {
+    return [put, Row, By, Whole](const TFixture& F, std::vector<Byte>& B, std::size_t Table) {
       const std::size_t at = Table + 2 * std::size_t((F.Channels() - 1) * H + Row);
       put(B, at, Word(Be16(B, at) + By));
-      return Row;
+      return Whole;
     };
   };
   const std::vector<TChange> changes = {
       {"every count halved", each([](Word n) { return Word(n / 2); })},
       {"every count 0", each([](Word) { return Word(0); })},
       {"every count 1", each([](Word) { return Word(1); })},
-      {"the last channel's first row a byte short", lastChannelRow(0, -1)},
-      {"the last channel's row 5 a byte short", lastChannelRow(5, -1)},
-      {"the last channel's row 5 a byte long", lastChannelRow(5, 1)},
-      {"the last channel's last row a byte long", lastChannelRow(H - 1, 1), false},
+      {"the last channel's first row a byte short", lastChannelRow(0, -1, 0)},
+      {"the last channel's row 5 a byte short", lastChannelRow(5, -1, 5)},
+      {"the last channel's row 5 a byte long", lastChannelRow(5, 1, 6), true, true},
+      {"the last channel's last row a byte long, past the data", lastChannelRow(H - 1, 1, H - 1), false},
   };
   for (const TFixture& f : Fixtures(true)) {
     SCOPED_TRACE(f.Name());
@@ -272,7 +276,7 @@ TEST_F(PsdDamage, ChangedRowCountsShowOnlyTheRowsBeforeTheFirstDamagedOne) {
       const Integer rows = c.Apply(f, bytes, table);
       TPsdLoad load;
       load.Run(bytes);
-      EXPECT_TRUE(ShowsRows(load, whole, rows));
+      EXPECT_TRUE(ShowsRows(load, whole, rows, c.Shifted));
       if (outside) {
         EXPECT_EQ(PsdToolsMerged(bytes), c.PsdToolsRefuses ? "refused" : "read");
       }

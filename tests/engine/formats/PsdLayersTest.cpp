@@ -255,21 +255,41 @@ TEST_F(PsdLayers, EmptyLayersGoWithTheirMasks) {
   EXPECT_EQ(load.Layers[0]->Bitmap()->Width(), 3);
 }
 
-// 16-bit documents made elsewhere store user masks at 16 bits a sample; read at 8, their longer
-// rows are no damage: the layers after them are read, and the mask keeps what fits of each row.
-TEST_F(PsdLayers, SixteenBitMaskRowsOfOtherWritersAreNoDamage) {
-  TPsdTestLayer masked = RgbLayer(0, 0, 5, 4, 1, false, 16);
-  masked.MaskData = PsdMaskData(0, 0, 4, 6);
-  masked.Channels.push_back(
-      PsdChannel(-2, 6, 16, PsdPlane(6, 4, 16, [](Integer x, Integer y) { return (100u + unsigned(x + 2 * y)) * 257u; })));
-  TPsdLoad load;
-  load.Run(BuildPsd(RgbDocument(8, 6, {masked, RgbLayer(1, 1, 3, 3, 7, false, 16)}, 16)).Bytes, true);
-  EXPECT_EQ(load.Aborting, 0);
-  ASSERT_EQ(load.Layers.size(), 3u);
-  ASSERT_TRUE(load.Layers[1]->IsMask);
-  // The first six bytes of row 2: three samples, each a high and a low byte of one value.
-  EXPECT_EQ(load.Layers[1]->Bitmap()->Scanline(2)[3], Byte(100 + 1 + 4));
-  EXPECT_EQ(LayerGreen(*load.Layers[2], 1, 1), Sample16(8, 1, 1));
+// 16-bit documents made elsewhere store user masks at 16 bits a sample: the mask holds their high
+// bytes, as psd-tools reads it, raw or PackBits, and the layers after it are read. A mask row cut
+// short is damage. (Our writer's 8-bit mask rows in 16-bit documents read back as they are:
+// PsdWriterLayers.)
+TEST_F(PsdLayers, SixteenBitMasksAreReadAsSixteenBitSamples) {
+  const auto mask = [](Integer x, Integer y) { return (100u + unsigned(x + 2 * y)) << 8 | unsigned(x * 37 + 5); };
+  for (const Word compression : {Word(0), Word(1)})
+    for (const bool cut : {false, true}) {
+      if (cut && compression == 0) continue;
+      SCOPED_TRACE(testing::Message() << (compression ? "PackBits" : "raw") << (cut ? ", row 2 cut short" : ""));
+      TPsdTestLayer masked = RgbLayer(0, 0, 5, 4, 1, false, 16);
+      masked.MaskData = PsdMaskData(0, 0, 4, 6);
+      masked.Channels.push_back(PsdChannel(-2, 6, 16, PsdPlane(6, 4, 16, mask), compression));
+      TPsdTestDoc d = RgbDocument(8, 6, {masked, RgbLayer(1, 1, 3, 3, 7, false, 16)}, 16);
+      if (cut)
+        d.EditPackedRow = [](const std::string& What, std::size_t Row, std::vector<Byte>& P) {
+          if (What == "layer 0 channel 3" && Row == 2) P.resize(P.size() - 3);
+        };
+      const std::vector<Byte> psd = BuildPsd(d).Bytes;
+      TPsdLoad load;
+      load.Run(psd, true);
+      EXPECT_EQ(load.Aborting, cut ? 1 : 0);
+      ASSERT_GE(load.Layers.size(), 2u);
+      ASSERT_TRUE(load.Layers[1]->IsMask);
+      TMXORVBitmap& got = *load.Layers[1]->Bitmap();
+      ASSERT_EQ(got.Width(), 6);
+      for (Integer y = 0; y < (cut ? 2 : 4); ++y)
+        for (Integer x = 0; x < 6; ++x) ASSERT_EQ(got.Scanline(y)[x], Byte(mask(x, y) >> 8)) << x << ", " << y;
+      if (cut) continue;
+      ASSERT_EQ(load.Layers.size(), 3u);
+      EXPECT_EQ(LayerGreen(*load.Layers[2], 1, 1), Sample16(8, 1, 1));
+      const TPsdToolsView tools = PsdToolsViewOf(psd);
+      ASSERT_TRUE(tools.Layers[0].HasMask);
+      EXPECT_EQ(PixelBytes(got), tools.Layers[0].Mask);
+    }
 }
 
 // Its pixels cannot be decoded: neither the merged image nor a layer is allocated, and a

@@ -228,8 +228,8 @@ TEST(PsdReader, ModesAndDepthsItDoesNotDecodeFailAndLeaveTheTargetAlone) {
   EXPECT_EQ(metadata.Params.BitsPerSample, 16);
 }
 
-// What the headers make, and whether the data unpack to exactly the row: a row short or cut,
-// a run past its end, or anything after it but headers -128 is not exact.
+// What the headers make, and whether the data fill the row: a row whose data run out first is
+// not whole, while a last run past the row's end and anything after a full row are ignored.
 TEST(PsdReader, PackBitsHeadersAndBounds) {
   std::vector<Byte> literal128 = {127};
   for (int i = 0; i < 128; ++i) literal128.push_back(Byte(i));
@@ -242,7 +242,7 @@ TEST(PsdReader, PackBitsHeadersAndBounds) {
     std::vector<Byte> Packed;
     Integer DestLen;
     std::vector<Byte> Want;
-    bool Exact;
+    bool Whole;
   } cases[] = {
       {"0x80 is nothing", {0x80, 0x00, 7}, 4, {7}, false},
       {"0x81 repeats 128 times", {0x81, 9}, 200, std::vector<Byte>(128, 9), false},
@@ -250,22 +250,23 @@ TEST(PsdReader, PackBitsHeadersAndBounds) {
       {"literal of three", {2, 1, 2, 3}, 8, {1, 2, 3}, false},
       {"a literal and a run fill the row", {1, 5, 6, 0xFE, 7}, 5, {5, 6, 7, 7, 7}, true},
       {"headers -128 after a full row", {0xFD, 4, 0x80, 0x80}, 4, {4, 4, 4, 4}, true},
-      {"a literal after a full row", {0xFD, 4, 0, 1}, 4, {4, 4, 4, 4}, false},
-      {"run cut by the row", {0xFD, 4}, 2, {4, 4}, false},
-      {"literal cut by the row", {3, 1, 2, 3, 4}, 2, {1, 2}, false},
+      {"a literal after a full row", {0xFD, 4, 0, 1}, 4, {4, 4, 4, 4}, true},
+      {"zeros after a full row", {0xFD, 4, 0, 0, 0}, 4, {4, 4, 4, 4}, true},
+      {"run cut by the row", {0xFD, 4}, 2, {4, 4}, true},
+      {"literal cut by the row", {3, 1, 2, 3, 4}, 2, {1, 2}, true},
       {"literal cut by the data", {5, 1, 2}, 8, {1, 2}, false},
       {"run without its byte", {0xFE}, 8, {}, false},
       {"128 bytes of literal then 128 of run", literalThenRun, 256, wantLiteralThenRun, true},
       {"the run past the row after 128 of literal", literalThenRun, 255,
-       std::vector<Byte>(wantLiteralThenRun.begin(), wantLiteralThenRun.end() - 1), false},
+       std::vector<Byte>(wantLiteralThenRun.begin(), wantLiteralThenRun.end() - 1), true},
+      {"the run past the data after 128 of literal", literalThenRun, 257, wantLiteralThenRun, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::vector<Byte> out(std::size_t(c.DestLen), 0xEE);
-    bool exact = !c.Exact;
-    const Integer n = PsdUnpackBits(c.Packed.data(), Integer(c.Packed.size()), out.data(), c.DestLen, exact);
+    const Integer n = PsdUnpackBits(c.Packed.data(), Integer(c.Packed.size()), out.data(), c.DestLen);
     EXPECT_EQ(std::vector<Byte>(out.begin(), out.begin() + n), c.Want);
-    EXPECT_EQ(exact, c.Exact);
+    EXPECT_EQ(n == c.DestLen, c.Whole);
   }
 }
 

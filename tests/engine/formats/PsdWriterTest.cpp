@@ -20,6 +20,7 @@
 #include "tests/engine/formats/PictureReferences.h"
 #include "tests/engine/formats/PsdTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/CpuLevels.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -221,11 +222,9 @@ TEST_F(PsdWriter, PackBitsRunsAndLiterals) {
     std::vector<Byte> out(PsdPackedRoom(c.Row.size()));
     out.resize(PsdPackBitsRow(c.Row.data(), c.Row.size(), out.data()));
     EXPECT_EQ(out, c.Packed);
-    std::vector<Byte> back(c.Row.size());
-    bool exact = false;
-    EXPECT_EQ(PsdUnpackBits(out.data(), Integer(out.size()), back.data(), Integer(back.size()), exact),
-              Integer(c.Row.size()));
-    EXPECT_TRUE(exact);
+    // Unpacked with room to spare: exactly the row, no run past its end and nothing after it.
+    std::vector<Byte> back(c.Row.size() + 256);
+    back.resize(std::size_t(PsdUnpackBits(out.data(), Integer(out.size()), back.data(), Integer(back.size()))));
     EXPECT_EQ(back, c.Row);
   }
   // Long rows of every kind unpack to themselves; the header -128 is never written.
@@ -237,13 +236,34 @@ TEST_F(PsdWriter, PackBitsRunsAndLiterals) {
     }
     std::vector<Byte> out(PsdPackedRoom(row.size()));
     out.resize(PsdPackBitsRow(row.data(), row.size(), out.data()));
-    std::vector<Byte> back(row.size());
-    bool exact = false;
-    EXPECT_EQ(PsdUnpackBits(out.data(), Integer(out.size()), back.data(), Integer(back.size()), exact), 30000);
-    EXPECT_TRUE(exact);
+    std::vector<Byte> back(row.size() + 256);
+    back.resize(std::size_t(PsdUnpackBits(out.data(), Integer(out.size()), back.data(), Integer(back.size()))));
     EXPECT_EQ(back, row);
     for (std::size_t at = 0; at < out.size(); at += out[at] < 128 ? out[at] + 2u : 2u) ASSERT_NE(out[at], 0x80);
   }
+}
+
+// The run search of every level packs a row as the byte loop does: runs that begin at every offset
+// of a 16-byte window, at the row's end, and rows shorter than one window.
+class PsdPackBitsLevels : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(PsdPackBitsLevels);
+
+TEST_P(PsdPackBitsLevels, GiveTheScalarBytes) {
+  for (std::size_t length : {std::size_t(3), std::size_t(18), std::size_t(19), std::size_t(35), std::size_t(4099)})
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+      std::vector<Byte> row(length);
+      std::uint32_t state = seed;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        row[i] = (state >> 29) < 3 ? Byte(i / 5) : Byte(state >> 16);
+      }
+      const auto pack = [&row] {
+        std::vector<Byte> out(PsdPackedRoom(row.size()));
+        out.resize(PsdPackBitsRow(row.data(), row.size(), out.data()));
+        return out;
+      };
+      EXPECT_EQ(pack(), AtScalar(pack)) << length << " bytes, seed " << seed;
+    }
 }
 
 TEST_F(PsdWriter, ResourcesInOrderAndReadBack) {

@@ -10,6 +10,7 @@
 #include "engine/pixels/PixelRows.h"
 #include "platform/graphics/Canvas.h"
 #include "tests/engine/support/EngineTestSupport.h"
+#include "tests/support/CpuLevels.h"
 
 namespace {
 
@@ -285,8 +286,13 @@ TEST(PixelFormatPlatform, APairThePlatformBitmapCannotTakeLeavesRowsAsTheyAre) {
 }
 
 // The row kernels take sixteen pixels at a time where the processor allows; every length and
-// every byte value must give what the per-pixel formulas give.
-TEST(PixelRows, WideKernelsAgreeWithTheFormulas) {
+// every byte value must give what the per-pixel formulas give, at every kernel level.
+namespace {
+class PixelRows : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(PixelRows);
+}  // namespace
+
+TEST_P(PixelRows, WideKernelsAgreeWithTheFormulas) {
   std::vector<Byte> source(4 * 300);
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = Byte(i * 97 + (i >> 3) * 13);
   for (Integer n : {1, 15, 16, 17, 33, 300}) {

@@ -1,7 +1,7 @@
 // The box averages of rfFastLinear's reductions against their definition (each channel's sum
 // divided by the count, rounding down), on tables of sizes: odd widths, single pixels and
 // targets, the ratios the vector kernels take and those they leave to the plain loop, one row
-// and several at a time.
+// and several at a time; at every kernel level the processor has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/pixels/ResampleRows.h"
+#include "tests/support/CpuLevels.h"
 
 namespace {
 
@@ -32,12 +33,15 @@ struct TBoxCase {
   Integer W, w, channels;
 };
 
-// Ratios 1.5 to 30: blocks of many targets, of one, and none (over 16 pixels); rows shorter
-// than a vector's window, and windows that end at the row's last byte.
-const TBoxCase BoxCases[] = {{1, 1, 3},       {2, 1, 3},      {3, 2, 3},     {7, 3, 3},     {22, 7, 3},
+// Ratios 1.5 to 30: blocks and groups of many targets, of one, and none (over 16 pixels, or
+// one channel's neighbours too far apart for one window); one to four passes of 3 channels, one
+// and two of 1; rows shorter than a vector's window, and windows that end at the row's last
+// byte.
+const TBoxCase BoxCases[] = {{1, 1, 3},       {2, 1, 3},       {3, 2, 3},       {7, 3, 3},      {22, 7, 3},
                              {61, 20, 3},     {6000, 1620, 3}, {6001, 1621, 3}, {1921, 913, 3}, {641, 97, 3},
-                             {1000, 77, 3},   {1000, 67, 3},  {4000, 133, 3}, {301, 300, 3}, {6000, 1620, 1},
-                             {17, 5, 1},      {97, 40, 1},    {200, 13, 1},  {65, 64, 1},   {5000, 1, 3}};
+                             {1000, 77, 3},   {1000, 67, 3},   {4000, 133, 3},  {301, 300, 3},  {6000, 1620, 1},
+                             {17, 5, 1},      {97, 40, 1},     {200, 13, 1},    {65, 64, 1},    {5000, 1, 3},
+                             {1000, 125, 1},  {1000, 111, 1},  {803, 101, 3},   {1607, 233, 1}};
 
 // Rows as long as they are, and with the padding a bitmap row has after them.
 std::vector<Integer> Readable(const TBoxCase& c) { return {c.W * c.channels, (c.W * c.channels + 3) / 4 * 4}; }
@@ -59,9 +63,14 @@ void ExpectBoxAverages(const TBox& Box, Integer Channels, const std::vector<Byte
     }
 }
 
+class BoxColumns : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(BoxColumns);
+class RowAverager : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(RowAverager);
+
 }  // namespace
 
-TEST(BoxColumns, AverageEveryChannelOfTheirPixels) {
+TEST_P(BoxColumns, AverageEveryChannelOfTheirPixels) {
   std::mt19937 rng(9);
   for (const TBoxCase& c : BoxCases) {
     SCOPED_TRACE(::testing::Message() << c.W << " -> " << c.w << " x" << c.channels);
@@ -78,7 +87,7 @@ TEST(BoxColumns, AverageEveryChannelOfTheirPixels) {
 
 // Several rows at a time, each in a block of its own (rows apart by no fixed step), in batches
 // that the vector kernel takes whole and in part.
-TEST(BoxColumns, AverageManyRowsAsEachOnItsOwn) {
+TEST_P(BoxColumns, AverageManyRowsAsEachOnItsOwn) {
   std::mt19937 rng(12);
   for (const TBoxCase& c : BoxCases) {
     const TBox box = Boxes(c.W, c.w);
@@ -108,7 +117,7 @@ TEST(BoxColumns, AverageManyRowsAsEachOnItsOwn) {
 // 16 (target rows carried from one step into the next, left open at its end, ending on a row
 // that begins the next one, and of a single row), against the definition: each target byte
 // the sum of its rows' averages divided by their count, rounding down.
-TEST(BoxColumns, SumRowsIntoTargetRows) {
+TEST_P(BoxColumns, SumRowsIntoTargetRows) {
   std::mt19937 rng(5);
   constexpr Integer rows = 37;
   for (const TBoxCase& c : BoxCases)
@@ -154,7 +163,7 @@ TEST(BoxColumns, SumRowsIntoTargetRows) {
     }
 }
 
-TEST(RowAverager, AveragesEveryByteDownTheRows) {
+TEST_P(RowAverager, AveragesEveryByteDownTheRows) {
   std::mt19937 rng(4);
   TRowAverager averager;
   for (Integer count : {1, 2, 5, 16, 17, 40})

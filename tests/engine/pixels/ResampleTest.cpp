@@ -13,6 +13,7 @@
 #include "engine/pixels/ResampleKernels.h"
 #include "tests/engine/support/EngineTestSupport.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/CpuLevels.h"
 
 namespace {
 
@@ -72,6 +73,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FastLinearTest,
                          [](const auto& info) {
                            return SizeName(std::get<0>(info.param)) + "_" + PixelFormatName(std::get<1>(info.param));
                          });
+
+// Every kernel level gives the scalar loops' bytes: rfFastLinear's reductions (the AVX2 groups'
+// passes, the AVX-512 blocks' sums of rows), its enlargements, and the kernel resampler.
+namespace {
+class ResampleAtEachLevel : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(ResampleAtEachLevel);
+}  // namespace
+
+TEST_P(ResampleAtEachLevel, GivesTheScalarBytes) {
+  std::vector<TSizes> sizes(std::begin(Sizes), std::end(Sizes));
+  sizes.insert(sizes.end(), {TSizes{600, 400, 162, 108}, TSizes{1201, 77, 163, 20}, TSizes{900, 50, 111, 7}});
+  for (TMXORVPixelFormat format : {ie24RGB, ie8g})
+    for (const TSizes& s : sizes) {
+      auto source = NoisePicture(s.W, s.H, format, Cardinal(s.W + s.h));
+      for (TResampleFilter filter : {rfFastLinear, rfLanczos3}) {
+        SCOPED_TRACE(SizeName(s) + " " + PixelFormatName(format) + " filter " + std::to_string(int(filter)));
+        const std::vector<Byte> scalar = AtScalar([&] { return Resampled(*source, s.w, s.h, filter); });
+        EXPECT_EQ(Resampled(*source, s.w, s.h, filter), scalar);
+      }
+    }
+}
 
 class AreaInterpolateTest : public ::testing::TestWithParam<std::tuple<TSizes, TResampleFilter>> {};
 

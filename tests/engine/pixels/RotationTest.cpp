@@ -14,6 +14,7 @@
 #include "engine/pixels/Rotation.h"
 #include "platform/rtl/Arith.h"
 #include "tests/engine/support/PictureSupport.h"
+#include "tests/support/CpuLevels.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -111,7 +112,12 @@ TEST(RotateSampled, BilinearAndBicubicMatchThePlainReference) {
     }
 }
 
-TEST(RotateSampled, BicubicRowsGiveThePlainSamplesBytes) {
+namespace {
+class RotateSampledAtEachLevel : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(RotateSampledAtEachLevel);
+}  // namespace
+
+TEST_P(RotateSampledAtEachLevel, BicubicRowsGiveThePlainSamplesBytes) {
   // Sizes from a pixel up, angles small and large, backgrounds dark, light and coloured: the
   // rotation's rows against SampleBicubic pixel by pixel over the same frame.
   const std::pair<Integer, Integer> sizes[] = {{1, 1}, {2, 3}, {5, 1}, {17, 9}, {64, 41}};
@@ -144,7 +150,13 @@ TEST(RotateSampled, BicubicRowsGiveThePlainSamplesBytes) {
       }
 }
 
-TEST(QuarterTurn, EveryFormatBothWaysAgainstThePlainMapping) {
+// The turns as the program makes them, at every kernel level: the kernel each level chooses.
+namespace {
+class QuarterTurnAtEachLevel : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(QuarterTurnAtEachLevel);
+}  // namespace
+
+TEST_P(QuarterTurnAtEachLevel, EveryFormatBothWaysAgainstThePlainMapping) {
   for (TMXORVPixelFormat f : AllFormats)
     for (bool cw : {false, true}) {
       // Odd sizes, more than one 128-pixel tile each way, rows not a multiple of four.
@@ -158,7 +170,7 @@ TEST(QuarterTurn, EveryFormatBothWaysAgainstThePlainMapping) {
     }
 }
 
-TEST(QuarterTurn, ThreeBytePixelsOnSizesAroundTheBlocksAndStrips) {
+TEST_P(QuarterTurnAtEachLevel, ThreeBytePixelsOnSizesAroundTheBlocksAndStrips) {
   // Single pixels, rows and columns; one 8 x 8 block; widths that leave columns after the last
   // block or reach the 32-byte reads' limit; heights around a 32-row strip; more than one
   // strip of columns.
@@ -219,7 +231,7 @@ TEST(QuarterTurn, EveryKernelGivesThePlainKernelsBytesAndLeavesRowPaddingAlone) 
   }
 }
 
-TEST(QuarterTurn, TargetsLargerThanTheCachesTurnLikeThePlainMapping) {
+TEST_P(QuarterTurnAtEachLevel, TargetsLargerThanTheCachesTurnLikeThePlainMapping) {
   // Over 8 MB of target: the turn streams it when the processor can.
   auto src = NoisePicture(1801, 1603, ie24RGB, 8);
   for (bool cw : {false, true}) {

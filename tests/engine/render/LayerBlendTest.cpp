@@ -1,14 +1,16 @@
 // A document layer's blend and source-over at 16 bits a channel against the W3C's formulas in
 // reals, and the same result for a channel whether a row does it among eight at a time or
-// alone; bytes to 16 bits and back.
+// alone; bytes to 16 bits and back; every kernel level against the scalar loops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "engine/render/LayerBlend.h"
+#include "tests/support/CpuLevels.h"
 
 namespace {
 
@@ -122,4 +124,57 @@ TEST(LayerBlendTest, BytesWidenExactlyAndNarrowToTheNearest) {
   std::vector<Word> wide(all.size());
   WidenBytes(all.data(), wide.data(), Integer(all.size()));
   for (std::size_t b = 0; b < all.size(); ++b) EXPECT_EQ(wide[b], all[b] * 257);
+}
+
+namespace {
+class LayerBlendAtEachLevel : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(LayerBlendAtEachLevel);
+
+// What every kernel of a layer's row makes of random words, bytes and coverage, rows of
+// lengths that end inside each vector width.
+struct TLayerRows {
+  std::vector<std::vector<Word>> Words;
+  std::vector<std::vector<Byte>> Bytes;
+  bool operator==(const TLayerRows&) const = default;
+};
+
+TLayerRows LayerRows(Integer Pixels) {
+  std::mt19937 rng{Cardinal(Pixels)};
+  auto words = [&](std::size_t n) {
+    std::vector<Word> w(n);
+    for (Word& v : w) v = rng() % 4 == 0 ? Word(rng() % 2 * 65535) : Word(rng());
+    return w;
+  };
+  const std::size_t n = std::size_t(Pixels), channels = 3 * n;
+  const std::vector<Word> backdrop = words(channels), source = words(channels), cover = words(n);
+  std::vector<Byte> alpha(n), bytes(channels);
+  for (Byte& a : alpha) a = rng() % 3 == 0 ? Byte(rng() % 2 * 255) : Byte(rng());
+  for (Byte& b : bytes) b = Byte(rng());
+  std::vector<Word> coverOf(256);
+  for (Integer a = 0; a < 256; ++a) coverOf[std::size_t(a)] = Word(a * 257);
+  TLayerRows rows;
+  for (TMXORVRenderOperation op : {1, 2, 4, 8, 9, 11, 13, 14, 15, 16, 18, 19}) {
+    std::vector<Word> out(channels);
+    LayerBlendFor(op)(op, backdrop.data(), source.data(), out.data(), Pixels);
+    rows.Words.push_back(out);
+  }
+  std::vector<Word> colours = backdrop, covers = cover, covered = backdrop;
+  LayOver(colours.data(), covers.data(), source.data(), backdrop.data(), alpha.data(), coverOf.data(), Pixels);
+  LayOverCovered(covered.data(), source.data(), alpha.data(), coverOf.data(), Pixels);
+  std::vector<Word> wide(channels);
+  WidenBytes(bytes.data(), wide.data(), Integer(channels));
+  std::vector<Byte> narrow(channels);
+  NarrowWords(source.data(), narrow.data(), Integer(channels));
+  rows.Words.insert(rows.Words.end(), {colours, covers, covered, wide});
+  rows.Bytes.push_back(narrow);
+  return rows;
+}
+
+}  // namespace
+
+TEST_P(LayerBlendAtEachLevel, GivesTheScalarWordsAndBytes) {
+  for (Integer pixels : {1, 5, 7, 8, 11, 16, 17, 33, 341}) {
+    const TLayerRows scalar = AtScalar([&] { return LayerRows(pixels); });
+    EXPECT_TRUE(LayerRows(pixels) == scalar) << pixels << " pixels";
+  }
 }

@@ -9,6 +9,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/rtl/Random.h"
 #include "tests/engine/transitions/TransitionTestSupport.h"
+#include "tests/support/CpuLevels.h"
 
 namespace {
 struct TFrameSize {
@@ -201,7 +202,12 @@ TEST_F(TransitionTest, SimpleGeometriesPlaceTheEndPicture) {
   }
 }
 
-TEST(TransitionMix, EqualsTheTenBitWeightedSumForEveryBytePair) {
+namespace {
+class TransitionMix : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(TransitionMix);
+}  // namespace
+
+TEST_P(TransitionMix, EqualsTheTenBitWeightedSumForEveryBytePair) {
   std::vector<Byte> a(65536), b(65536), out(65536);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = Byte(i), b[i] = Byte(i >> 8);
   for (Integer p : {0, 1, 2, 255, 511, 512, 513, 1000, 1023, 1024}) {

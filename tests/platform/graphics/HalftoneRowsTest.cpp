@@ -1,5 +1,6 @@
 // The HALFTONE row kernels: every vector set against the plain kernels on random taps, and the
-// 24-bit rows of a stretch against the general rows, on tables of sizes.
+// 24-bit rows of a stretch at every kernel level against the scalar general rows, on tables of
+// sizes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/HalftoneRows.h"
 #include "platform/graphics/Stretch.h"
+#include "tests/support/CpuLevels.h"
 #include "tests/support/GraphicsTestSupport.h"
 
 namespace {
@@ -129,7 +131,13 @@ TEST(HalftoneRows, VectorColumnKernelsGiveThePlainKernelsBytes) {
     }
 }
 
-TEST(HalftoneRows, TwentyFourBitRowsEqualTheGeneralRows) {
+namespace {
+class HalftoneAtEachLevel : public AtEachCpuLevel {};
+PX_AT_EACH_CPU_LEVEL(HalftoneAtEachLevel);
+}  // namespace
+
+// The 24-bit rows at each kernel level against the general rows with the scalar kernels.
+TEST_P(HalftoneAtEachLevel, TwentyFourBitRowsEqualTheScalarGeneralRows) {
   struct TCase {
     int sw, sh;          // source bitmap
     TRect part;          // the rectangle stretched
@@ -162,7 +170,7 @@ TEST(HalftoneRows, TwentyFourBitRowsEqualTheGeneralRows) {
       for (const auto& [c0, c1] : {std::pair{c.firstColumn, c.endColumn}, std::pair{middle, c.endColumn}}) {
         std::vector<std::uint32_t> xrgb(std::size_t(c1 - c0));
         std::vector<std::uint8_t> want, got(3 * xrgb.size());
-        general.Row(y, c0, c1, xrgb.data());
+        AtScalar([&] { general.Row(y, c0, c1, xrgb.data()); });
         for (std::uint32_t v : xrgb) want.insert(want.end(), {Byte(v), Byte(v >> 8), Byte(v >> 16)});
         fast.Row24(y, c0, c1, got.data());
         ASSERT_EQ(got, want) << "row " << y << " columns " << c0 << " to " << c1;

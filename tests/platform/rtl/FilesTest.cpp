@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <thread>
+#include <utility>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestSupport.h"
 
@@ -148,6 +152,76 @@ TEST(Files, SameFile) {
   EXPECT_FALSE(SameFile(before, FileIdentityOf(dir.File("copy.png"))));
 }
 
+// A watch holds the file its stream read under its name, not the one the name leads to later:
+// the file keeps its identity through a rename, a replacement and its deletion, and no new file
+// takes its device and inode while it is held. The hold leaves no lock behind.
+TEST(Files, AWatchHoldsTheFileItsStreamRead) {
+  TempDir dir;
+  const std::string name = dir.File("a.png");
+  ASSERT_TRUE(WriteFileAtomically(name, "zero"));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("b.png"), "other"));
+  THeldFile held;
+  TFileIdentity first;
+  {
+    TFileOpenWatch watch(name);
+    // Other names, writes and the reads of other threads are not its file.
+    { TFileStream other(dir.File("b.png"), fmOpenRead | fmShareDenyWrite); }
+    std::thread([&] { TFileStream elsewhere(name, fmOpenRead); }).join();
+    ASSERT_TRUE(WriteFileAtomically(name, "first"));
+    first = FileIdentityOf(name);
+    { TFileStream write(name, fmOpenReadWrite); }
+    { TFileStream read(name, fmOpenRead | fmShareDenyWrite); }
+    // Only the first read is held.
+    ASSERT_TRUE(WriteFileAtomically(name, "second"));
+    { TFileStream again(name, fmOpenRead); }
+    held = watch.Take();
+  }
+  ASSERT_TRUE(held.Held());
+  EXPECT_TRUE(SameFile(held.Identity(), first));
+  EXPECT_FALSE(SameFile(held.Identity(), FileIdentityOf(name)));
+  // The share mode's lock went with the stream: another program may lock the file at once.
+  {
+    ASSERT_TRUE(WriteFileAtomically(dir.File("c.png"), "third"));
+    THeldFile locked;
+    {
+      TFileOpenWatch watch(dir.File("c.png"));
+      TFileStream read(dir.File("c.png"), fmOpenRead | fmShareDenyWrite);
+      TFileOpenWatch inner(dir.File("d.png"));  // the innermost watch is told: not this one
+      { TFileStream nested(dir.File("c.png"), fmOpenRead); }
+      EXPECT_FALSE(inner.Take().Held());
+    }
+    {
+      TFileOpenWatch watch(dir.File("c.png"));
+      { TFileStream read(dir.File("c.png"), fmOpenRead | fmShareDenyWrite); }
+      locked = watch.Take();
+    }
+    ASSERT_TRUE(locked.Held());
+    const int other = ::open(dir.File("c.png").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << SysErrorMessage(errno);
+    ::close(other);
+  }
+  // Deleted while held: new files get other inodes (ext4 would hand the number out at once).
+  THeldFile deleted;
+  {
+    TFileOpenWatch watch(dir.File("b.png"));
+    { TFileStream read(dir.File("b.png"), fmOpenRead); }
+    deleted = watch.Take();
+  }
+  const TFileIdentity gone = deleted.Identity();
+  ASSERT_TRUE(DeleteFile(dir.File("b.png")));
+  for (int i = 0; i < 8; ++i) {
+    const std::string fresh = dir.File("new" + std::to_string(i) + ".jpg");
+    ASSERT_TRUE(WriteFileAtomically(fresh, "new"));
+    EXPECT_FALSE(SameFile(gone, FileIdentityOf(fresh))) << fresh;
+  }
+  // Moved, the identity goes with it.
+  THeldFile moved = std::move(deleted);
+  EXPECT_FALSE(deleted.Held());
+  EXPECT_FALSE(deleted.Identity().Known);
+  EXPECT_TRUE(SameFile(moved.Identity(), gone));
+}
+
 TEST(Files, WriteFileAtomically) {
   TempDir dir;
   std::string name = dir.File("data");
@@ -174,18 +248,14 @@ TEST(Files, WriteFileAtomicallyKeepsTheOldFileWhenAWriteFails) {
   TempDir dir;
   std::string name = dir.File("data");
   ASSERT_TRUE(WriteFileAtomically(name, "old"));
-  struct sigaction ignore {}, saved {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
-  rlimit limit{}, old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  limit = old;
-  limit.rlim_cur = 16;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  bool written = WriteFileAtomically(name, std::string(1000, 'n'));
-  int error = errno;
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::sigaction(SIGXFSZ, &saved, nullptr);
+  bool written;
+  int error;
+  {
+    const ScopedFileSizeLimit limit(16);
+    ASSERT_TRUE(limit.Active());
+    written = WriteFileAtomically(name, std::string(1000, 'n'));
+    error = errno;
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(error, EFBIG);
   std::string data;

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,22 +253,16 @@ TEST(IniFile, AWriteStoppedHalfWayLeavesTheOldFile) {
   TempDir dir;
   std::string name = dir.File("a.ini");
   Put(name, "[S]\nk=1\n");
-  struct sigaction ignore {}, saved {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
-  rlimit limit{}, old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  limit = old;
-  limit.rlim_cur = 32;  // the new file cannot grow past this, whoever runs the test
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   bool raised = false;
-  try {
-    TIniFile(name).WriteString("S", "k", std::string(100, 'v'));
-  } catch (const EIniFileException& e) {
-    raised = e.Message() == "Unable to write to " + name;
+  {
+    const ScopedFileSizeLimit limit(32);  // the new file cannot grow past this
+    ASSERT_TRUE(limit.Active());
+    try {
+      TIniFile(name).WriteString("S", "k", std::string(100, 'v'));
+    } catch (const EIniFileException& e) {
+      raised = e.Message() == "Unable to write to " + name;
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::sigaction(SIGXFSZ, &saved, nullptr);
   EXPECT_TRUE(raised);
   EXPECT_EQ(Read(name), "[S]\nk=1\n");
   EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);

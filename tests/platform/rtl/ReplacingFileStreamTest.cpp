@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -435,4 +436,108 @@ TEST(ReplacingFileStream, WhereTheUnnamedFileCannotBeHadOrNamedANamedOneDoesTheS
     EXPECT_EQ(failures, "");
   }
   if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+}
+
+// A save inside a scope never writes over the file the scope keeps, whatever name leads to it
+// when the save opens its target or when it puts the new file in place: it is refused as such,
+// the kept file's bytes and names stay, nothing is left open or beside the target. A link made
+// to it at the last moment is replaced, not followed, so the file stays too; other files save as
+// ever, also new ones made once the kept file is deleted.
+TEST(ReplacingFileStream, AScopeKeepsItsFileWhereTheFileIsWritten) {
+  using TStep = std::function<void(const std::string& Kept, const std::string& Target)>;
+  const TStep none = [](const std::string&, const std::string&) {};
+  const TStep hardLink = [](const std::string& Kept, const std::string& Target) {
+    ASSERT_EQ(::link(Kept.c_str(), Target.c_str()), 0);
+  };
+  const TStep symbolicLink = [](const std::string& Kept, const std::string& Target) {
+    ASSERT_EQ(::symlink(Kept.c_str(), Target.c_str()), 0);
+  };
+  const TStep rename = [](const std::string& Kept, const std::string& Target) {
+    ASSERT_TRUE(RenameFile(Kept, Target));
+  };
+  const struct {
+    const char* What;
+    bool TargetExists;
+    TStep BeforeOpen, BeforeCommit;
+    bool Refused;
+  } cases[] = {
+      {"a hard link made before", false, hardLink, none, true},
+      {"a symbolic link made before", false, symbolicLink, none, true},
+      {"renamed to the name before", false, rename, none, true},
+      {"renamed over another file before", true, rename, none, true},
+      {"a hard link made while written", false, none, hardLink, true},
+      {"renamed to the name while written", false, none, rename, true},
+      {"renamed over another file while written", true, none, rename, true},
+      {"a symbolic link made while written", false, none, symbolicLink, false},
+      {"another file", true, none, none, false},
+      {"a new file", false, none, none, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TempDir dir;
+    const std::string kept = dir.File("a.png"), target = dir.File("out.jpg");
+    PlainWrite(kept, "picture");
+    if (c.TargetExists) PlainWrite(target, "other");
+    const int fd = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const THeldFile held(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    const std::set<int> open = OpenDescriptors();
+    std::string error;
+    bool keptRaised = false;
+    {
+      const TReplacingSaveScope scope(held);
+      try {
+        c.BeforeOpen(kept, target);
+        TReplacingFileStream file(target);
+        file.WriteBuffer("new contents", 12);
+        c.BeforeCommit(kept, target);
+        file.Commit();
+      } catch (const EFKeptFile& e) {
+        keptRaised = true;
+        error = e.Message();
+      }
+    }
+    char bytes[16] = {};
+    EXPECT_EQ(::pread(fd, bytes, sizeof bytes, 0), 7);
+    EXPECT_EQ(std::string(bytes), "picture");
+    EXPECT_EQ(OpenDescriptors(), open);
+    ::close(fd);
+    EXPECT_EQ(keptRaised, c.Refused);
+    if (c.Refused) {
+      EXPECT_EQ(error, "Cannot create file \"" + target + "\". It is a file this save keeps");
+      if (!FileExists(kept)) {
+        EXPECT_TRUE(SameFile(held.Identity(), FileIdentityOf(target)));
+      }
+    } else {
+      EXPECT_EQ(Contents(target), "new contents");
+      EXPECT_EQ(StatOf(target).st_mode & S_IFMT, unsigned(S_IFREG));
+    }
+    EXPECT_EQ(Leftovers(dir.Path()), 0);
+  }
+}
+
+// The scope notes the system's reason of the first write that failed; a save that wrote whole
+// notes nothing.
+TEST(ReplacingFileStream, AScopeNotesWhyAWriteFailed) {
+  TempDir dir;
+  const THeldFile nothing;
+  {
+    const TReplacingSaveScope scope(nothing);
+    EXPECT_EQ(Save(dir.File("whole.jpg"), std::string(1000, 'w')), "");
+    EXPECT_EQ(scope.WriteFailure(), "");
+  }
+  std::string failure;
+  std::int64_t written = 0;
+  {
+    const ScopedFileSizeLimit limit(16);
+    ASSERT_TRUE(limit.Active());
+    const TReplacingSaveScope scope(nothing);
+    TReplacingFileStream file(dir.File("cut.jpg"));
+    written = file.Write(std::string(1000, 'n').data(), 1000);
+    failure = scope.WriteFailure();
+  }
+  EXPECT_EQ(written, 16);
+  EXPECT_EQ(failure, SysErrorMessage(EFBIG));
+  EXPECT_EQ(Leftovers(dir.Path()), 0);
+  EXPECT_FALSE(FileExists(dir.File("cut.jpg")));
 }
