@@ -22,15 +22,16 @@ namespace {
 //    its whole tile) and reads all of their packet headers: 420 bytes a code-block and 220 a
 //    precinct of a resolution and component, and 30 a code-block and 5 more for every layer
 //    after the first;
-//  - a sample of part of a tile takes 0.4 more than in the whole (the wavelet's sparse copy), and
-//    about 11 bytes (the code-blocks' samples, that copy, the area and the picture); part of a
-//    tile decodes whole the code-blocks its area touches, and those within the wavelet's reach
-//    of its edges, at every level: about 3.3 (block size / 2 + 2) samples of every component for
-//    each sample of the area's edges inside the tile.
+//  - a sample of part of a tile takes 0.05 more than in the whole (the wavelet's sparse copy),
+//    and about 11 bytes (the code-blocks' samples, that copy, the area and the picture); part of
+//    a tile decodes whole the code-blocks its area touches, and those within the wavelet's reach
+//    of its edges, at every level: about 2 (block size / 2 + 2) samples of every component for
+//    each sample of the area's edges inside the tile (fitted to the times of 4000 x 3000 tiles of
+//    code-blocks of 64 and 16 cut into 2 to 16 cells, within 3 %).
 constexpr double BlockBytes = 420, PrecinctBytes = 220;
-constexpr double ByteWork = 7.9, BlockWork = 90, BlockSetUp = 30, LayerSetUp = 5, PartWork = 0.4;
+constexpr double ByteWork = 7.9, BlockWork = 90, BlockSetUp = 30, LayerSetUp = 5, PartWork = 0.05;
 constexpr double PartBytesPerSample = 11, WholeBytesPerSample = 4;
-constexpr double EdgeBlocks = 3.3;
+constexpr double EdgeBlocks = 2;
 // Cells pay where, as many at once as the memory allows, the pieces take at most this share of the
 // time they take without cells.
 constexpr double CellTime = 0.8;
@@ -326,12 +327,18 @@ TJpeg2000Cut CutJpeg2000(const TJpeg2000Header& H) {
   // cut does not hang on how it is loaded.
   const double budget = Jpeg2000LoadMemory * double(Jpeg2000DecoderBytes(H)) -
                         double(std::max(Jpeg2000BitmapBytes(H, true), Jpeg2000BitmapBytes(H, false)));
-  const double whole = TimeOf(best, budget);
+  // Of the cuts that pay, the one whose pieces take least on one processor and on many together,
+  // each against the areas uncut.
+  const double wholeWork = best.Work, wholeTime = TimeOf(best, budget);
+  double leastCost = 0;
   for (Int64 down = 1; down <= MostCellsASide; ++down)
     for (Int64 across = 1; across <= MostCellsASide && across * down <= areas.PerArea; ++across) {
       TPlan plan = PlanOf(H, areas, across, down, false);
-      if (plan.HasCells && TimeOf(plan, budget) <= CellTime * whole && (!best.HasCells || plan.Work < best.Work))
+      const double time = TimeOf(plan, budget) / wholeTime, cost = plan.Work / wholeWork + time;
+      if (plan.HasCells && time <= CellTime && (!best.HasCells || cost < leastCost)) {
         best = std::move(plan);
+        leastCost = cost;
+      }
     }
   return best.Cut;
 }

@@ -41,7 +41,7 @@ constexpr Int64 Jpeg2000MostPieces = 32;
 constexpr double Jpeg2000LoadMemory = 2;
 // Decoded one after another, the cells of a tile may cost at most this many times the work of
 // one decoder of the tile (Jpeg2000Pieces.cpp says how the work is counted).
-constexpr double Jpeg2000MostCellWork = 1.25;
+constexpr double Jpeg2000MostCellWork = 1.2;
 
 // An area of the reference grid, from X0, Y0 up to X1, Y1.
 struct TJpeg2000Area {
@@ -71,10 +71,10 @@ Int64 Jpeg2000BitmapBytes(const TJpeg2000Header& Header, bool Native);
 // many as the grid's setting up, once for each, leaves within the decoded picture's bytes, up to
 // Jpeg2000MostPieces. Where the areas are single tiles of reversible data coded at a bit a sample
 // or more, the tiles are cut into the same number of cells across and down, each tile only where
-// its cells cost at most Jpeg2000MostCellWork times one decoder of it: the cut that costs least,
-// decoded one piece after another, among those whose pieces, as many at once as the memory
-// allows, take at most 0.8 times the time of the areas uncut. Otherwise one piece, the whole
-// picture.
+// its cells cost at most Jpeg2000MostCellWork times one decoder of it. Of the cuts whose pieces,
+// as many at once as the memory allows, take at most 0.8 times the time of the areas uncut, the
+// one whose time one piece after another and time with its pieces at once, each against the
+// areas uncut, add up to least. Otherwise one piece, the whole picture.
 TJpeg2000Cut CutJpeg2000(const TJpeg2000Header& Header);
 
 // The same areas of whole tiles, each tile where cells are exact cut into (up to) CellsAcross x

@@ -453,10 +453,11 @@ std::vector<Byte> OneTileCodestream(std::uint32_t Width, std::uint32_t Height, u
 }  // namespace
 
 // A tile is cut into cells only where they pay against one libopenjp2 decoder (bench/
-// engine_jpeg2000_bench measures these): a lossless 4000 x 3000 tile of code-blocks of 64 or
-// 16 into 4 cells, two of which fit in memory at once; not one of code-blocks of 8 or 4, whose
-// every decoder sets up so many that cells cost more than one decoder on one processor; not a
-// tile of 1531 x 1207, whose cells' edges cost too much, nor data of less than a bit a sample.
+// engine_jpeg2000_bench measures these): a lossless 4000 x 3000 tile of code-blocks of 64 into 6
+// cells, three of which fit in memory at once, of code-blocks of 16 (more to set up for each
+// cell) into 4, two at once; not one of code-blocks of 8 or 4, whose every decoder sets up so
+// many that cells cost more than one decoder on one processor; not a tile of 1531 x 1207, whose
+// cells' edges cost too much, nor data of less than a bit a sample.
 TEST(Jpeg2000Pieces, ATileIsCutIntoCellsOnlyWhereTheyPay) {
   const struct {
     const char* Name;
@@ -466,7 +467,7 @@ TEST(Jpeg2000Pieces, ATileIsCutIntoCellsOnlyWhereTheyPay) {
     std::size_t Pieces;
     Integer AtOnce;  // on 8 processors, into 24 bits
   } cases[] = {
-      {"4000 x 3000, blocks of 64", 4000, 3000, 64, 17 << 20, 4, 2},
+      {"4000 x 3000, blocks of 64", 4000, 3000, 64, 17 << 20, 6, 3},
       {"4000 x 3000, blocks of 16", 4000, 3000, 16, 18 << 20, 4, 2},
       {"4000 x 3000, blocks of 8", 4000, 3000, 8, 20 << 20, 1, 1},
       {"4000 x 3000, blocks of 4", 4000, 3000, 4, 24 << 20, 1, 1},
