@@ -3,8 +3,11 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,39 +41,53 @@ std::string Unescaped(const std::string& Path) {
   return out;
 }
 
-// The numbers of a small file, blank-separated; empty when it cannot be read.
-std::vector<std::string> Words(const std::string& File) {
+// A small file's text; empty when it cannot be read.
+std::string Text(const std::string& File) {
   std::ifstream in(File);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
 }
 
-Int64 Number(const std::string& Word) {
-  try {
-    std::size_t used = 0;
-    const long long v = std::stoll(Word, &used);
-    return used == Word.size() ? v : -1;
-  } catch (const std::exception&) {
-    return -1;
-  }
+// Word as a number from Least to Most, written in decimal digits only (no sign, no blanks);
+// -1 when it is not one.
+Int64 Number(std::string_view Word, Int64 Least, Int64 Most) {
+  if (Word.empty() || Word.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+  Int64 v = -1;
+  const std::from_chars_result read = std::from_chars(Word.data(), Word.data() + Word.size(), v);
+  return read.ec == std::errc() && v >= Least && v <= Most ? v : -1;
 }
 
-// Quota over period rounded up; 0 for none.
-Integer Processors(Int64 Quota, Int64 Period) {
-  if (Quota <= 0 || Period <= 0) return 0;
-  return Integer(std::clamp<Int64>((Quota + Period - 1) / Period, 1, 1 << 20));
+// The ranges the kernel takes, in microseconds: a period of 1 ms to 1 s, a quota of 1 ms up to
+// its largest runtime (2^44 - 1).
+constexpr Int64 LeastPeriod = 1000, MostPeriod = 1000000, LeastQuota = 1000, MostQuota = (Int64(1) << 44) - 1;
+
+// Quota over period rounded up, both in the kernel's ranges; 0 (no limit) for anything else.
+Integer Processors(std::string_view Quota, std::string_view Period) {
+  const Int64 quota = Number(Quota, LeastQuota, MostQuota), period = Number(Period, LeastPeriod, MostPeriod);
+  if (quota < 0 || period < 0) return 0;
+  return Integer(std::min<Int64>(quota / period + (quota % period != 0), 1 << 20));
 }
 
-// The quota a group's folder sets: cgroup v2's "QUOTA PERIOD" ("max" for none), or v1's two files.
+// A file's one line, its newline taken off; empty when it holds more.
+std::string_view Line(std::string_view Text) {
+  if (!Text.empty() && Text.back() == '\n') Text.remove_suffix(1);
+  return Text.find('\n') == std::string_view::npos ? Text : std::string_view();
+}
+
+// The quota a group's folder sets: cgroup v2's "QUOTA PERIOD" ("max" for none), or v1's quota
+// ("-1" for none) and period in two files. Anything the kernel would not write there (a sign,
+// another blank, a value out of its ranges) sets none.
 Integer FolderLimit(const std::string& Folder, bool Version2) {
   if (Version2) {
-    const std::vector<std::string> w = Words(Folder + "/cpu.max");
-    return w.size() == 2 ? Processors(Number(w[0]), Number(w[1])) : 0;
+    const std::string text = Text(Folder + "/cpu.max");
+    const std::string_view line = Line(text);
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos || line.substr(0, blank) == "max") return 0;
+    return Processors(line.substr(0, blank), line.substr(blank + 1));
   }
-  const std::vector<std::string> quota = Words(Folder + "/cpu.cfs_quota_us");
-  const std::vector<std::string> period = Words(Folder + "/cpu.cfs_period_us");
-  return quota.size() == 1 && period.size() == 1 ? Processors(Number(quota[0]), Number(period[0])) : 0;
+  const std::string quota = Text(Folder + "/cpu.cfs_quota_us"), period = Text(Folder + "/cpu.cfs_period_us");
+  return Processors(Line(quota), Line(period));
 }
 
 Integer Tighter(Integer A, Integer B) { return A == 0 ? B : B == 0 ? A : std::min(A, B); }

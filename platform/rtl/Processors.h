@@ -1,7 +1,8 @@
 // How many processors this process may use: the processors its affinity mask allows (taskset,
 // sched_setaffinity, a cpuset), and no more than its control groups' CPU quota gives it
 // (cgroup v2 cpu.max, cgroup v1 cpu.cfs_quota_us over cpu.cfs_period_us), asked afresh at every
-// call, since both may change while the program runs.
+// call, since both may change while the program runs. A quota file holding what the kernel would
+// not write there (a sign, another blank, a value out of the kernel's ranges) sets no limit.
 #pragma once
 
 #include <string>

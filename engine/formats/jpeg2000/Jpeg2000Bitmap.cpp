@@ -1,12 +1,17 @@
 #include "engine/formats/jpeg2000/Jpeg2000Bitmap.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "engine/formats/jpeg2000/Jpeg2000Pieces.h"
 #include "platform/rtl/Arith.h"
+#include "platform/rtl/Processors.h"
 
 namespace {
 
 constexpr OPJ_UINT32 MaxPrecision = 16;
+// Rows a thread writes at a time of a picture decoded whole.
+constexpr Int64 WriteBandRows = 32;
 
 Integer BytesPerPixel(TMXORVPixelFormat Format) {
   switch (Format) {
@@ -35,16 +40,7 @@ TJpeg2000Bitmap::TJpeg2000Bitmap(TMXORVBitmap& Bitmap, const TJpeg2000Header& He
   progress_.PercentPerRow = 100.0 / double(Header.Height());
 }
 
-// The bitmap's bytes as the header's components and precision make its format, with an alpha
-// channel where they have one.
-Int64 TJpeg2000Bitmap::Bytes() const {
-  const TJpeg2000Header& h = header_;
-  const Integer count = h.PaletteColumns > 0 ? h.PaletteColumns : Integer(h.Components.size());
-  Integer precision = h.PaletteBits;
-  for (const TJpeg2000Component& c : h.Components) precision = std::max(precision, c.Precision);
-  const Integer colour = !native_ ? 3 : count < 3 ? (precision > 8 ? 2 : 1) : (precision > 8 ? 6 : 3);
-  return h.Width() * h.Height() * (colour + (count == 2 || count == 4 ? 1 : 0));
-}
+Int64 TJpeg2000Bitmap::Bytes() const { return Jpeg2000BitmapBytes(header_, native_); }
 
 // The picture's format from the first piece's components; false for what is not mapped.
 bool TJpeg2000Bitmap::Plan(const opj_image_t& Image) {
@@ -207,8 +203,9 @@ void TJpeg2000Bitmap::StoreRow(std::vector<TPlane>& Planes, Byte* Out, Byte* Alp
   }
 }
 
-void TJpeg2000Bitmap::Write(const opj_image_t& Piece, const TJpeg2000Area& Area) {
-  const Int64 width = Area.X1 - Area.X0, left = Area.X0 - header_.X0;
+std::vector<TJpeg2000Bitmap::TPlane> TJpeg2000Bitmap::PlanesOf(const opj_image_t& Piece,
+                                                               const TJpeg2000Area& Area) const {
+  const Int64 width = Area.X1 - Area.X0;
   std::vector<TPlane> planes(components_.size());
   for (std::size_t c = 0; c < planes.size(); ++c) {
     const opj_image_comp_t& from = Piece.comps[c];
@@ -222,22 +219,59 @@ void TJpeg2000Bitmap::Write(const opj_image_t& Piece, const TJpeg2000Area& Area)
     for (Int64 x = 0; x < width; ++x)
       p.Columns[std::size_t(x)] = std::clamp<Int64>((Area.X0 + x) / from.dx - from.x0, 0, p.Width - 1);
   }
+  return planes;
+}
+
+void TJpeg2000Bitmap::WriteRows(std::vector<TPlane>& Planes, const TJpeg2000Area& Area, Int64 Y0, Int64 Y1) {
+  const Int64 width = Area.X1 - Area.X0, left = Area.X0 - header_.X0;
   const bool loader = std::this_thread::get_id() == loader_;
   const Int64 offset = format_ == ie1g ? 0 : left * BytesPerPixel(format_);
   std::unique_lock<std::mutex> hold(writing_, std::defer_lock);
   if (lockRows_) hold.lock();
-  for (Int64 y = Area.Y0; y < Area.Y1; ++y) {
-    FetchRow(planes, y);
-    if (ycc_) YccToRgb(planes);
+  for (Int64 y = Y0; y < Y1; ++y) {
+    FetchRow(Planes, y);
+    if (ycc_) YccToRgb(Planes);
     const Integer row = Integer(y - header_.Y0);
     Byte* out = bitmap_.Scanline(row);
-    StoreRow(planes, out + offset, alphaBitmap_ ? alphaBitmap_->Scanline(row) + left : nullptr, left);
+    StoreRow(Planes, out + offset, alphaBitmap_ ? alphaBitmap_->Scanline(row) + left : nullptr, left);
     // The bits after the last pixel are 0.
     if (format_ == ie1g && Area.X1 == header_.X1)
       for (Int64 x = header_.Width(); x % 8 != 0; ++x) PutBit(out, x, false);
     const Int64 done = done_ += width;
     if (loader) Report(done);
   }
+}
+
+void TJpeg2000Bitmap::Write(const opj_image_t& Piece, const TJpeg2000Area& Area) {
+  // The whole picture, decoded as one piece, is written by as many threads as may run, in bands
+  // of rows (a row's pixels do not hang on other rows); pieces of a picture cut into several
+  // come on several threads already.
+  const bool whole = Area.X0 == header_.X0 && Area.Y0 == header_.Y0 && Area.X1 == header_.X1 && Area.Y1 == header_.Y1;
+  const Int64 bands = CeilDiv(Area.Y1 - Area.Y0, WriteBandRows);
+  const Integer threads = whole && !lockRows_ ? Integer(std::min<Int64>(UsableProcessorCount(), bands)) : 1;
+  if (threads <= 1) {
+    std::vector<TPlane> planes = PlanesOf(Piece, Area);
+    WriteRows(planes, Area, Area.Y0, Area.Y1);
+    return;
+  }
+  std::atomic<Int64> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex failing;
+  std::exception_ptr failure;
+  RunOnThreads(threads, [&] {
+    try {
+      std::vector<TPlane> planes = PlanesOf(Piece, Area);
+      for (Int64 band; !stop && (band = next++) < bands;) {
+        const Int64 y0 = Area.Y0 + band * WriteBandRows;
+        WriteRows(planes, Area, y0, std::min(Area.Y1, y0 + WriteBandRows));
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(failing);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TJpeg2000Bitmap::Clear(const std::vector<TJpeg2000Area>& Areas) {

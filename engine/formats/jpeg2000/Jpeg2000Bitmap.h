@@ -54,6 +54,8 @@ class TJpeg2000Bitmap : public TJpeg2000Pieces {
   void FetchRow(std::vector<TPlane>& Planes, Int64 Y) const;
   void YccToRgb(std::vector<TPlane>& Planes) const;
   void StoreRow(std::vector<TPlane>& Planes, Byte* Out, Byte* Alpha, Int64 Left) const;
+  std::vector<TPlane> PlanesOf(const opj_image_t& Piece, const TJpeg2000Area& Area) const;
+  void WriteRows(std::vector<TPlane>& Planes, const TJpeg2000Area& Area, Int64 Y0, Int64 Y1);
   void Write(const opj_image_t& Piece, const TJpeg2000Area& Area);
   void Report(Int64 Pixels);
 

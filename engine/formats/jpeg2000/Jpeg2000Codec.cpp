@@ -1,19 +1,21 @@
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 namespace {
 
+// libopenjp2 calls these from its C frames, through which nothing may unwind: every exception,
+// whatever its type, becomes the failure the library understands.
+
 constexpr OPJ_SIZE_T StreamChunk = OPJ_SIZE_T(1) << 20;
 constexpr OPJ_SIZE_T Failed = OPJ_SIZE_T(-1);
 
-void OnError(const char*, void* Data) { static_cast<TOpjMessages*>(Data)->Failed = true; }
+void OnError(const char*, void* Data) noexcept { static_cast<TOpjMessages*>(Data)->Failed = true; }
 
-void Ignore(const char*, void*) {}
+void Ignore(const char*, void*) noexcept {}
 
-OPJ_SIZE_T ReadData(void* Buffer, OPJ_SIZE_T Count, void* Data) {
+OPJ_SIZE_T ReadData(void* Buffer, OPJ_SIZE_T Count, void* Data) noexcept {
   auto* place = static_cast<TOpjStreamPlace*>(Data);
   try {
     const Int64 want = std::min<Int64>(Int64(Count), place->Length - place->At);
@@ -32,47 +34,47 @@ OPJ_SIZE_T ReadData(void* Buffer, OPJ_SIZE_T Count, void* Data) {
         bytes[place->PatchAt + i - place->At] = place->Patch[i];
     place->At += got;
     return OPJ_SIZE_T(got);
-  } catch (const std::exception&) {
+  } catch (...) {
     return Failed;
   }
 }
 
-OPJ_SIZE_T WriteData(void* Buffer, OPJ_SIZE_T Count, void* Data) {
+OPJ_SIZE_T WriteData(void* Buffer, OPJ_SIZE_T Count, void* Data) noexcept {
   auto* place = static_cast<TOpjStreamPlace*>(Data);
   try {
     return place->Stream->Write(Buffer, Int64(Count)) == Int64(Count) ? Count : Failed;
-  } catch (const std::exception&) {
+  } catch (...) {
     return Failed;
   }
 }
 
-OPJ_BOOL SeekReading(OPJ_OFF_T Offset, void* Data) {
+OPJ_BOOL SeekReading(OPJ_OFF_T Offset, void* Data) noexcept {
   auto* place = static_cast<TOpjStreamPlace*>(Data);
   if (Offset < 0 || Offset > place->Length) return OPJ_FALSE;
   place->At = Offset;
   return OPJ_TRUE;
 }
 
-OPJ_OFF_T SkipReading(OPJ_OFF_T Count, void* Data) {
+OPJ_OFF_T SkipReading(OPJ_OFF_T Count, void* Data) noexcept {
   auto* place = static_cast<TOpjStreamPlace*>(Data);
   const Int64 was = place->At;
   place->At = std::clamp<Int64>(was + Count, 0, place->Length);
   return place->At - was;
 }
 
-OPJ_BOOL SeekWriting(OPJ_OFF_T Offset, void* Data) {
+OPJ_BOOL SeekWriting(OPJ_OFF_T Offset, void* Data) noexcept {
   auto* place = static_cast<TOpjStreamPlace*>(Data);
   try {
     if (Offset < 0) return OPJ_FALSE;
     place->Stream->SetPosition(place->Start + Offset);
     return place->Stream->Position() == place->Start + Offset;
-  } catch (const std::exception&) {
+  } catch (...) {
     return OPJ_FALSE;
   }
 }
 
 // Writing skips over bytes still to come: past the end they are written as zeros.
-OPJ_OFF_T SkipWriting(OPJ_OFF_T Count, void* Data) {
+OPJ_OFF_T SkipWriting(OPJ_OFF_T Count, void* Data) noexcept {
   auto* place = static_cast<TOpjStreamPlace*>(Data);
   try {
     TStream& stream = *place->Stream;
@@ -87,7 +89,7 @@ OPJ_OFF_T SkipWriting(OPJ_OFF_T Count, void* Data) {
       stream.WriteBuffer(zeros.data(), Int64(zeros.size()));
     }
     return Count;
-  } catch (const std::exception&) {
+  } catch (...) {
     return -1;
   }
 }

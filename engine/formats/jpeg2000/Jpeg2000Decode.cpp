@@ -77,20 +77,6 @@ TOpjImage DecodeBefore(TStream& Stream, Int64 Start, Int64 End, const TJpeg2000H
   return Decode(TOpjStreamPlace{&copy, 0, Int64(data.size())}, H, nullptr);
 }
 
-// Work on the calling thread and on Count - 1 threads more; a thread that cannot be started
-// leaves the work to those that were. Work raises nothing.
-void RunOnThreads(Integer Count, const std::function<void()>& Work) {
-  std::vector<std::thread> threads;
-  try {
-    threads.reserve(std::size_t(Count - 1));
-    for (Integer t = 1; t < Count; ++t) threads.emplace_back(Work);
-  } catch (...) {
-    // The threads started and this one share the pieces.
-  }
-  Work();
-  for (std::thread& t : threads) t.join();
-}
-
 std::vector<TJpeg2000Area> DecodePieces(TStream& Stream, Int64 Start, const TJpeg2000Header& H,
                                         const TJpeg2000Cut& Cut, TJpeg2000Pieces& Into, bool& Lost) {
   const std::size_t count = Cut.Pieces.size();
@@ -122,14 +108,30 @@ std::vector<TJpeg2000Area> DecodePieces(TStream& Stream, Int64 Start, const TJpe
 
 }  // namespace
 
+void RunOnThreads(Integer Count, const std::function<void()>& Work) {
+  std::vector<std::thread> threads;
+  try {
+    threads.reserve(std::size_t(Count - 1));
+    for (Integer t = 1; t < Count; ++t) threads.emplace_back(Work);
+  } catch (...) {
+    // The threads started and this one share the work.
+  }
+  Work();
+  for (std::thread& t : threads) t.join();
+}
+
 std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& H,
                                           TJpeg2000Pieces& Into, bool& Lost) {
+  return DecodeJpeg2000(Stream, Start, H, H.Whole ? CutJpeg2000(H) : TJpeg2000Cut{}, Into, Lost);
+}
+
+std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& H,
+                                          const TJpeg2000Cut& Cut, TJpeg2000Pieces& Into, bool& Lost) {
   Lost = false;
   const TJpeg2000Area whole{H.X0, H.Y0, H.X1, H.Y1};
   TOpjImage image;
   if (H.Whole) {
-    const TJpeg2000Cut cut = CutJpeg2000(H);
-    if (cut.Pieces.size() > 1) return DecodePieces(Stream, Start, H, cut, Into, Lost);
+    if (Cut.Pieces.size() > 1) return DecodePieces(Stream, Start, H, Cut, Into, Lost);
     image = Decode(WholePlace(Stream, Start, H, nullptr), H, nullptr);
   } else {
     if (!H.LastTilePartWithoutData) image = Decode(TOpjStreamPlace{&Stream, Start, H.CheckedEnd}, H, nullptr);

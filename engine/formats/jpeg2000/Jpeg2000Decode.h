@@ -6,6 +6,7 @@
 // loading thread among them; other data by one decoder on the loading thread.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/formats/jpeg2000/Jpeg2000Codec.h"
@@ -13,6 +14,10 @@
 #include "engine/formats/jpeg2000/Jpeg2000Pieces.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
+
+// Work on the calling thread and on Count - 1 threads more; a thread that cannot be started
+// leaves the work to those that were. Work raises nothing.
+void RunOnThreads(Integer Count, const std::function<void()>& Work);
 
 // Takes the decoded pieces of a picture, which never overlap.
 class TJpeg2000Pieces {
@@ -37,3 +42,6 @@ class TJpeg2000Pieces {
 // has ended; a thread that cannot be started leaves its pieces to the others.
 std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& Header,
                                           TJpeg2000Pieces& Into, bool& Lost);
+// The same with a whole codestream cut into the pieces of Cut (CutJpeg2000 of Header).
+std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& Header,
+                                          const TJpeg2000Cut& Cut, TJpeg2000Pieces& Into, bool& Lost);

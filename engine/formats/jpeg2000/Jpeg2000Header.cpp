@@ -141,27 +141,46 @@ bool ReadSiz(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000Header&
 
 constexpr Cardinal Sot = 0xFF90, Sod = 0xFF93, Eoc = 0xFFD9, Cod = 0xFF52, Coc = 0xFF53;
 
-// The wavelets and code-block sizes the COD and COC marker segments walked over name.
+// The wavelets, code-block sizes and what else sets a decoder's work that the COD and COC marker
+// segments walked over name.
 struct TCodingStyles {
   bool Reversible = false, Other = false;
   Integer CodeBlockWidth = 0, CodeBlockHeight = 0;
+  TJpeg2000Blocks Blocks;
 };
 
 // Notes the coding style of the COD or COC marker segment at At, its length (after the marker)
 // Length. COD: Scod, progression, layers (2 bytes), component transform; COC: the component (2
 // bytes beyond 256 components), Scoc; then both: levels, code-block width and height exponents,
-// code-block style, wavelet (1: reversible 5/3).
+// code-block style, wavelet (1: reversible 5/3) and, where Scod or Scoc has its lowest bit set,
+// a byte of precinct size exponents for each resolution from the lowest.
 void NoteCodingStyle(TStream& Stream, Int64 Start, Int64 At, Cardinal Marker, Cardinal Length, Integer Components,
                      TCodingStyles& Styles) {
+  constexpr Integer most = TJpeg2000Blocks::MostLevels;
   const Cardinal before = Marker == Cod ? 5 : (Components > 256 ? 3 : 2);
-  Byte s[5];
-  if (Length < 2 + before + 5 || !ReadAt(Stream, Start, At + 4 + before, s, 5)) {
+  Byte s[5 + 5 + most + 1];
+  const Int64 length = std::min<Int64>(Int64(Length) - 2, before + 5 + most + 1);
+  if (length < before + 5 || !ReadAt(Stream, Start, At + 4, s, length)) {
     Styles.Other = true;
     return;
   }
-  (s[4] == 1 ? Styles.Reversible : Styles.Other) = true;
-  Styles.CodeBlockWidth = std::max(Styles.CodeBlockWidth, Integer(1) << std::min(s[1] + 2, 16));
-  Styles.CodeBlockHeight = std::max(Styles.CodeBlockHeight, Integer(1) << std::min(s[2] + 2, 16));
+  const Byte* style = s + before;
+  (style[4] == 1 ? Styles.Reversible : Styles.Other) = true;
+  Styles.CodeBlockWidth = std::max(Styles.CodeBlockWidth, Integer(1) << std::min(style[1] + 2, 16));
+  Styles.CodeBlockHeight = std::max(Styles.CodeBlockHeight, Integer(1) << std::min(style[2] + 2, 16));
+  TJpeg2000Blocks& b = Styles.Blocks;
+  const Integer levels = std::min<Integer>(style[0], most);
+  b.Levels = std::max(b.Levels, levels);
+  if (Marker == Cod) b.Layers = std::max<Integer>(b.Layers, GetBE16(s + 2));
+  b.BlockX = std::min<Integer>(b.BlockX, std::min(style[1] + 2, 15));
+  b.BlockY = std::min<Integer>(b.BlockY, std::min(style[2] + 2, 15));
+  if ((s[Marker == Cod ? 0 : before - 1] & 1) == 0) return;
+  if (length < before + 5 + levels + 1) Styles.Other = true;
+  for (Integer r = 0; r <= levels && before + 5 + r < length; ++r) {
+    const Integer fromTop = levels - r;
+    b.PrecinctX[fromTop] = std::min<Byte>(b.PrecinctX[fromTop], style[5 + r] & 15);
+    b.PrecinctY[fromTop] = std::min<Byte>(b.PrecinctY[fromTop], style[5 + r] >> 4);
+  }
 }
 
 // The marker segments of the main and tile-part headers that libopenjp2 steps over by their
@@ -361,6 +380,7 @@ void ReadCodestream(TStream& Stream, Int64 Start, Int64 At, Int64 End, TJpeg2000
   Header.Reversible = styles.Reversible && !styles.Other && other < 0;
   Header.CodeBlockWidth = styles.CodeBlockWidth;
   Header.CodeBlockHeight = styles.CodeBlockHeight;
+  Header.Blocks = styles.Blocks;
   if (other >= 0) BoundTileParts(Stream, Start, other, Header.CheckedEnd, steps, Header);
   Header.LastTilePartWithoutData = EndsBeforeCodedData(Stream, Start, Header.LastTilePart, Header.CheckedEnd);
   if (!Header.Jp2) Header.CodestreamEnd = Header.Whole ? Header.CheckedEnd : End;

@@ -22,6 +22,22 @@ struct TJpeg2000Component {
 // A / B rounded up, for sizes on the reference grid (B > 0, A >= 0).
 inline Int64 CeilDiv(Int64 A, Int64 B) { return (A + B - 1) / B; }
 
+// What sets how many code-blocks and precincts a decoder sets up for a tile, and how many packet
+// headers it reads: of all the COD and COC marker segments walked over, the most decomposition
+// levels and layers, the smallest code-blocks and, counted from the highest resolution down, the
+// smallest precincts (size exponents; 15 where none are named). No tile-component costs more
+// than these give.
+struct TJpeg2000Blocks {
+  static constexpr Integer MostLevels = 32;
+  Integer Levels = 0;
+  Integer Layers = 1;
+  Integer BlockX = 15, BlockY = 15;
+  Byte PrecinctX[MostLevels + 1], PrecinctY[MostLevels + 1];
+  TJpeg2000Blocks() {
+    for (Integer d = 0; d <= MostLevels; ++d) PrecinctX[d] = PrecinctY[d] = 15;
+  }
+};
+
 struct TJpeg2000Header {
   bool Jp2 = false;           // the JP2 file format, else a bare codestream
   Int64 CodestreamBox = -1;   // where a JP2 file's codestream box starts, from the data's start
@@ -59,6 +75,7 @@ struct TJpeg2000Header {
                                // segment the library does not step over
   Integer CodeBlockWidth = 0;  // the widest and the tallest code-block they name, in samples
   Integer CodeBlockHeight = 0;
+  TJpeg2000Blocks Blocks;
   Int64 Width() const { return X1 - X0; }
   Int64 Height() const { return Y1 - Y0; }
 };

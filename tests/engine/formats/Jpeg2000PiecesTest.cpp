@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/base/EngineStreams.h"
+#include "engine/formats/jpeg2000/Jpeg2000Codec.h"
 #include "engine/formats/jpeg2000/Jpeg2000Header.h"
 #include "engine/formats/jpeg2000/Jpeg2000Pieces.h"
 #include "platform/rtl/Exceptions.h"
@@ -68,11 +69,13 @@ std::vector<std::size_t> ProcessorCounts(std::size_t All) {
   return counts;
 }
 
-// How the reader cuts the file.
-std::size_t PiecesOf(const std::vector<Byte>& File) {
+// How the reader cuts the file; with CellsAcross, into that many cells across and CellsDown down
+// where cells are exact.
+std::size_t PiecesOf(const std::vector<Byte>& File, Int64 CellsAcross = 0, Int64 CellsDown = 0) {
   TMXORVMemStream stream(File.data(), Int64(File.size()));
   TJpeg2000Header header;
-  return ReadJpeg2000Header(stream, header) ? CutJpeg2000(header).Pieces.size() : 0;
+  if (!ReadJpeg2000Header(stream, header)) return 0;
+  return (CellsAcross > 0 ? CutJpeg2000(header, CellsAcross, CellsDown) : CutJpeg2000(header)).Pieces.size();
 }
 
 // A PGX file (one component: "PG ML + 8 W H" and its samples) as grey samples.
@@ -114,6 +117,8 @@ struct TLayout {
   int X0, Y0;              // the image offset the options set
   bool LastLengthZero;     // the last tile-part's length set to 0 (it runs to the EOC marker)
   std::size_t Pieces;      // how the reader cuts the file
+  Int64 CellsAcross = 0;   // else its tiles cut into this many cells where cells are exact
+  Int64 CellsDown = 0;
 };
 
 // The layout's file as opj_compress makes it from a noisy picture.
@@ -167,7 +172,7 @@ void ExpectOnePictureOnAnyNumberOfProcessors(const std::vector<TLayout>& Layouts
   for (const TLayout& layout : Layouts) {
     SCOPED_TRACE(layout.Name);
     const std::vector<Byte> file = MakeFile(layout, dir);
-    EXPECT_EQ(PiecesOf(file), layout.Pieces);
+    EXPECT_EQ(PiecesOf(file, layout.CellsAcross, layout.CellsDown), layout.Pieces);
     const std::string path = dir.File(std::string("layout") + layout.Extension);
     const std::string input = layout.Input;
     TSamples expected;
@@ -187,7 +192,10 @@ void ExpectOnePictureOnAnyNumberOfProcessors(const std::vector<TLayout>& Layouts
       GiveUsedStorage(t.Bitmap, layout.Width, layout.Height, grey ? ie8g : ie24RGB, alpha);
       {
         const TPinned pinned(cpus, count);
-        ReadJpeg2000(file, t, input != "rgb");
+        if (layout.CellsAcross > 0)
+          ReadJpeg2000InCells(file, t, layout.CellsAcross, layout.CellsDown, input != "rgb");
+        else
+          ReadJpeg2000(file, t, input != "rgb");
       }
       EXPECT_EQ(t.Aborting, 0);
       const TSamples ours = SamplesOf(t.Bitmap);
@@ -205,7 +213,9 @@ void ExpectOnePictureOnAnyNumberOfProcessors(const std::vector<TLayout>& Layouts
 }  // namespace
 
 // Areas of whole tiles, whose edges lie on every component's sample grid, under either wavelet;
-// a last tile-part of length 0; a picture under the 9/7 wavelet is never cut inside a tile.
+// a last tile-part of length 0; a picture under the 9/7 wavelet is never cut inside a tile, nor
+// one of small code-blocks, small precincts or many layers, whose cells would cost more than one
+// decoder.
 TEST(Jpeg2000Pieces, TilesReadAsOneDecoderReadsThemOnAnyNumberOfProcessors) {
   ExpectOnePictureOnAnyNumberOfProcessors({
       {"9 tiles, the last tile-part of length 0", ".j2k", 777, 613, "rgb", {"-t", "300,256"}, 0, 0, true, 9},
@@ -217,18 +227,35 @@ TEST(Jpeg2000Pieces, TilesReadAsOneDecoderReadsThemOnAnyNumberOfProcessors) {
       {"alpha subsampled, 9 tiles", ".j2k", 777, 613, "grey and alpha 2x2", {"-t", "300,256"}, 0, 0, false, 9},
       {"alpha subsampled, tiles of odd size, an image offset", ".j2k", 777, 613, "grey and alpha 2x2",
        {"-t", "301,257", "-d", "37,41"}, 37, 41, false, 1},
+      {"code-blocks of 4, 12 tiles in areas of 2", ".j2k", 401, 301, "rgb", {"-b", "4,4", "-t", "128,128"}, 0, 0, false,
+       6},
+      {"code-blocks of 8, precincts of 32 and 16, 9 tiles, SOP and EPH markers", ".j2k", 401, 301, "rgb",
+       {"-b", "8,8", "-c", "[32,32],[16,16]", "-t", "150,128", "-SOP", "-EPH"}, 0, 0, false, 9},
+      {"code-blocks of 4, 3 layers, one tile", ".j2k", 401, 301, "rgb", {"-b", "4,4", "-r", "20,10,1"}, 0, 0, false, 1},
+      {"code-blocks of 16, precincts of 64, one tile", ".jp2", 401, 301, "grey", {"-b", "16,16", "-c", "[64,64]"}, 0, 0,
+       false, 1},
   });
 }
 
-// A tile under the 5/3 wavelet cut into cells, with an image offset, of odd size, with
-// components subsampled.
+// Tiles under the 5/3 wavelet cut into cells, whatever they cost: with an image offset, of odd
+// size, with components subsampled, of small code-blocks, small precincts and several layers
+// (by rate and by quality), of several tile-parts, and in tiles of their own.
 TEST(Jpeg2000Pieces, CellsReadAsOneDecoderReadsThemOnAnyNumberOfProcessors) {
   ExpectOnePictureOnAnyNumberOfProcessors({
-      {"5/3, an image offset", ".j2k", 777, 613, "rgb", {"-b", "8,8", "-d", "37,41"}, 37, 41, false, 12},
-      {"5/3, odd size, grey, in a JP2 file", ".jp2", 1301, 1199, "grey", {"-b", "32,32"}, 0, 0, false, 2},
+      {"5/3, an image offset", ".j2k", 777, 613, "rgb", {"-b", "8,8", "-d", "37,41"}, 37, 41, false, 12, 4, 3},
+      {"5/3, odd size, grey, in a JP2 file", ".jp2", 1301, 1199, "grey", {"-b", "32,32"}, 0, 0, false, 2, 2, 1},
       {"alpha subsampled, an image offset", ".j2k", 777, 613, "grey and alpha 2x2", {"-b", "8,8", "-d", "37,41"}, 37,
-       41, false, 2},
-      {"YCbCr 4:2:0", ".j2k", 777, 613, "YCbCr 4:2:0", {"-b", "8,8"}, 0, 0, false, 2},
+       41, false, 6, 3, 2},
+      {"YCbCr 4:2:0", ".j2k", 777, 613, "YCbCr 4:2:0", {"-b", "8,8"}, 0, 0, false, 4, 2, 2},
+      {"code-blocks of 4", ".j2k", 401, 301, "rgb", {"-b", "4,4"}, 0, 0, false, 6, 3, 2},
+      {"code-blocks of 8, precincts of 32 and 16", ".j2k", 401, 301, "rgb", {"-b", "8,8", "-c", "[32,32],[16,16]"}, 0,
+       0, false, 9, 3, 3},
+      {"code-blocks of 16, precincts of 64, 3 layers", ".j2k", 401, 301, "rgb",
+       {"-b", "16,16", "-c", "[64,64]", "-r", "20,10,1"}, 0, 0, false, 4, 2, 2},
+      {"layers by quality, tile-parts by resolution", ".j2k", 401, 301, "rgb",
+       {"-b", "16,16", "-q", "30,40,50", "-TP", "R"}, 0, 0, false, 4, 2, 2},
+      {"4 tiles of 2 x 2 cells, the last tile-part of length 0", ".j2k", 401, 301, "rgb",
+       {"-b", "8,8", "-t", "208,160"}, 0, 0, true, 16, 2, 2},
   });
 }
 
@@ -386,18 +413,134 @@ TEST(Jpeg2000Pieces, PiecesGoStraightIntoTheBitmap) {
   if (!TAllocationWatch::Watched()) GTEST_SKIP() << "allocations are watched under the sanitizers only";
   TempDir dir;
   WriteFileBytes(dir.File("in.png"), PngOfSamples(SamplesOf(*NoisePicture(777, 613, ie24RGB, 9))));
-  for (const std::vector<std::string>& options : {std::vector<std::string>{"-t", "256,256"}, {"-b", "8,8"}}) {
-    SCOPED_TRACE(options[0]);
-    std::vector<std::string> command = {"opj_compress", "-i", dir.File("in.png"), "-o", dir.File("pieces.j2k")};
-    command.insert(command.end(), options.begin(), options.end());
-    RunTool(command);
+  for (const bool cells : {false, true}) {
+    SCOPED_TRACE(cells ? "cells" : "tiles");
+    RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", dir.File("pieces.j2k"), cells ? "-b" : "-t",
+             cells ? "8,8" : "256,256"});
     const std::vector<Byte> file = ReadFileBytes(dir.File("pieces.j2k"));
-    ASSERT_EQ(PiecesOf(file), 12u);
+    ASSERT_EQ(PiecesOf(file, cells ? 4 : 0, 3), 12u);
     TReadTarget t;
     TAllocationWatch::Reset();
-    ReadJpeg2000(file, t);
+    if (cells)
+      ReadJpeg2000InCells(file, t, 4, 3);
+    else
+      ReadJpeg2000(file, t);
     EXPECT_EQ(t.Aborting, 0);
     EXPECT_LT(TAllocationWatch::Largest(), std::size_t(4) * 777 * 613);
+  }
+}
+
+namespace {
+
+// A whole codestream of Width x Height RGB in one tile, 5 levels, code-blocks of Block x Block,
+// the 5/3 wavelet, with DataBytes of coded data: what the reader's cut sees of a file.
+std::vector<Byte> OneTileCodestream(std::uint32_t Width, std::uint32_t Height, unsigned Block, std::size_t DataBytes) {
+  std::vector<Byte> f = MainHeader(Width, Height, Width, Height, 3);
+  // The COD marker segment's code-block width and height exponents (after SIZ's 3 bytes a
+  // component).
+  const std::size_t cod = 42 + 3 * 3;
+  unsigned exponent = 0;
+  while ((4u << exponent) < Block) ++exponent;
+  f[cod + 10] = f[cod + 11] = Byte(exponent);
+  f.insert(f.end(), {0xFF, 0x90, 0x00, 0x0A, 0x00, 0x00});
+  Append32(f, std::uint32_t(14 + DataBytes));
+  f.insert(f.end(), {0x00, 0x01, 0xFF, 0x93});
+  f.resize(f.size() + DataBytes);
+  Append16(f, 0xFFD9);
+  return f;
+}
+
+}  // namespace
+
+// A tile is cut into cells only where they pay against one libopenjp2 decoder (bench/
+// engine_jpeg2000_bench measures these): a lossless 4000 x 3000 tile of code-blocks of 64 into 6
+// cells, three of which fit in memory at once, of code-blocks of 16 (more to set up for each
+// cell) into 4, two at once; not one of code-blocks of 8 or 4, whose every decoder sets up so
+// many that cells cost more than one decoder on one processor; not a tile of 1531 x 1207, whose
+// cells' edges cost too much, nor data of less than a bit a sample.
+TEST(Jpeg2000Pieces, ATileIsCutIntoCellsOnlyWhereTheyPay) {
+  const struct {
+    const char* Name;
+    std::uint32_t Width, Height;
+    unsigned Block;
+    std::size_t DataBytes;
+    std::size_t Pieces;
+    Integer AtOnce;  // on 8 processors, into 24 bits
+  } cases[] = {
+      {"4000 x 3000, blocks of 64", 4000, 3000, 64, 17 << 20, 6, 3},
+      {"4000 x 3000, blocks of 16", 4000, 3000, 16, 18 << 20, 4, 2},
+      {"4000 x 3000, blocks of 8", 4000, 3000, 8, 20 << 20, 1, 1},
+      {"4000 x 3000, blocks of 4", 4000, 3000, 4, 24 << 20, 1, 1},
+      {"1531 x 1207, blocks of 64", 1531, 1207, 64, 3 << 20, 1, 1},
+      {"4000 x 3000, less than a bit a sample", 4000, 3000, 64, 4 << 20, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<Byte> file = OneTileCodestream(c.Width, c.Height, c.Block, c.DataBytes);
+    TMXORVMemStream stream(file.data(), Int64(file.size()));
+    TJpeg2000Header header;
+    ASSERT_TRUE(ReadJpeg2000Header(stream, header));
+    ASSERT_TRUE(header.Whole);
+    const TJpeg2000Cut cut = CutJpeg2000(header);
+    EXPECT_EQ(cut.Pieces.size(), c.Pieces);
+    EXPECT_EQ(Jpeg2000Decoders(header, cut, 8, Jpeg2000BitmapBytes(header, false)), c.AtOnce);
+  }
+}
+
+namespace {
+
+// The most one libopenjp2 decoder of the whole of File holds at once, on one thread, as the
+// allocation watch counts it.
+std::size_t OneDecoderPeak(const std::vector<Byte>& File) {
+  TMXORVMemStream stream(File.data(), Int64(File.size()));
+  TOpjStreamPlace place{&stream, 0, Int64(File.size())};
+  TAllocationWatch::Reset();
+  {
+    const TOpjCodec codec(opj_create_decompress(OPJ_CODEC_J2K));
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    EXPECT_TRUE(opj_setup_decoder(codec.get(), &parameters));
+    EXPECT_TRUE(opj_codec_set_threads(codec.get(), 0));
+    const TOpjStream library = OpenOpjReadStream(place);
+    opj_image_t* raw = nullptr;
+    EXPECT_TRUE(opj_read_header(library.get(), codec.get(), &raw));
+    const TOpjImage image(raw);
+    EXPECT_TRUE(opj_decode(codec.get(), library.get(), image.get()));
+  }
+  return TAllocationWatch::Peak();
+}
+
+}  // namespace
+
+// A tile of code-blocks of 4: every decoder of a cell would set up all of its code-blocks, and so
+// hold about what one decoder of the whole picture holds. The load holds at most 1.5 times what
+// one libopenjp2 decoder holds on one processor and twice that on all (the reader decodes it
+// whole); and cut into 16 cells anyway, no more decoders run at once than fit in twice what one
+// decoder holds.
+TEST(Jpeg2000Pieces, TheDecodersAtOnceFitTheBudgetOnSmallCodeBlocks) {
+  if (!TAllocationWatch::Watched()) GTEST_SKIP() << "allocations are watched under the sanitizers only";
+  TempDir dir;
+  WriteFileBytes(dir.File("in.png"), PngOfSamples(SamplesOf(*NoisePicture(401, 301, ie24RGB, 11))));
+  RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", dir.File("small.j2k"), "-b", "4,4"});
+  const std::vector<Byte> file = ReadFileBytes(dir.File("small.j2k"));
+  const double one = double(OneDecoderPeak(file));
+  ASSERT_GT(one, 0);
+  const std::vector<int> cpus = UsableCpus();
+  for (const std::size_t count : {std::size_t(1), cpus.size()}) {
+    for (const bool cells : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + " processors" + (cells ? ", 16 cells" : ""));
+      TReadTarget t;
+      TAllocationWatch::Reset();
+      {
+        const TPinned pinned(cpus, count);
+        if (cells)
+          ReadJpeg2000InCells(file, t, 4, 4);
+        else
+          ReadJpeg2000(file, t);
+      }
+      EXPECT_EQ(t.Aborting, 0);
+      EXPECT_LE(double(TAllocationWatch::Peak()), (count == 1 && !cells ? 1.5 : 2) * one);
+    }
   }
 }
 

@@ -5,6 +5,10 @@
 #include <algorithm>
 
 #include "engine/base/EngineStreams.h"
+#include "engine/formats/jpeg2000/Jpeg2000Bitmap.h"
+#include "engine/formats/jpeg2000/Jpeg2000Decode.h"
+#include "engine/formats/jpeg2000/Jpeg2000Header.h"
+#include "engine/formats/jpeg2000/Jpeg2000Pieces.h"
 #include "engine/formats/jpeg2000/Jpeg2000Reader.h"
 #include "tests/engine/support/CodecReference.h"
 
@@ -12,6 +16,20 @@ void ReadJpeg2000(const std::vector<Byte>& File, TReadTarget& T, bool Native, bo
   TMXORVMemStream stream(File.data(), Int64(File.size()));
   T.Params.NativePixelFormat = Native;
   LoadJpeg2000(stream, &T.Bitmap, T.Params, T.Progress, ParamsOnly);
+}
+
+void ReadJpeg2000InCells(const std::vector<Byte>& File, TReadTarget& T, Int64 CellsAcross, Int64 CellsDown,
+                         bool Native) {
+  TMXORVMemStream stream(File.data(), Int64(File.size()));
+  TJpeg2000Header header;
+  ASSERT_TRUE(ReadJpeg2000Header(stream, header));
+  TJpeg2000Bitmap picture(T.Bitmap, header, Native, T.Progress);
+  bool lost = false;
+  const std::vector<TJpeg2000Area> lostAreas =
+      DecodeJpeg2000(stream, 0, header, CutJpeg2000(header, CellsAcross, CellsDown), picture, lost);
+  picture.Clear(lostAreas);
+  picture.Finish();
+  if (lost || !picture.Started()) T.Progress.SetAborting();
 }
 
 void RunTool(const std::vector<std::string>& Command) {

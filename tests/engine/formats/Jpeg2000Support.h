@@ -12,6 +12,12 @@
 
 // LoadJpeg2000 of File into T.
 void ReadJpeg2000(const std::vector<Byte>& File, TReadTarget& T, bool Native = false, bool ParamsOnly = false);
+// The reader's decoding of File into T with its tiles cut into CellsAcross x CellsDown cells where
+// cells are exact, whatever they cost (CutJpeg2000 with cells), as LoadJpeg2000 decodes its own
+// pieces: written straight into the bitmap, a piece the library fails on cleared, with the
+// aborting byte.
+void ReadJpeg2000InCells(const std::vector<Byte>& File, TReadTarget& T, Int64 CellsAcross, Int64 CellsDown,
+                         bool Native = false);
 
 // Runs a tool, failing the test when it does not exit with 0.
 void RunTool(const std::vector<std::string>& Command);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -746,5 +748,53 @@ TEST(Jpeg2000Reader, ACutFileOfManySmallTilesShowsItsCompleteTiles) {
                                            file.TileHeight, columns),
                 -1);
     }
+  }
+}
+
+namespace {
+
+// Reads File; from read First on, every read raises a value of no exception class.
+class TRaisingStream : public TMXORVMemStream {
+ public:
+  TRaisingStream(const std::vector<Byte>& File, Int64 First)
+      : TMXORVMemStream(File.data(), Int64(File.size())), first_(First) {}
+  Int64 Read(void* Buffer, Int64 Count) override {
+    if (reads_++ >= first_) throw 86;
+    return TMXORVMemStream::Read(Buffer, Count);
+  }
+  Int64 Reads() const { return reads_; }
+
+ private:
+  std::atomic<Int64> reads_{0};
+  const Int64 first_;
+};
+
+}  // namespace
+
+// The walk over the file reads it first, libopenjp2 after it through our stream callbacks. Where
+// every read of the library raises something that is no std::exception, nothing unwinds through
+// the library: the load ends as for damaged data, with the aborting byte, on one decoder (one
+// tile) as on several threads (4 tiles).
+TEST(Jpeg2000Reader, AStreamRaisingAnythingUnderTheLibraryEndsTheLoadAsDamage) {
+  TempDir dir;
+  WriteFileBytes(dir.File("in.png"), PngOfSamples(SamplesOf(*NoisePicture(200, 200, ie24RGB, 2))));
+  for (const char* tiles : {"200,200", "100,100"}) {
+    SCOPED_TRACE(std::string("tiles of ") + tiles);
+    RunTool({"opj_compress", "-i", dir.File("in.png"), "-o", dir.File("raising.j2k"), "-t", tiles});
+    const std::vector<Byte> file = ReadFileBytes(dir.File("raising.j2k"));
+    // The reads of the walk, which a load of the parameters only makes too.
+    TRaisingStream walk(file, std::numeric_limits<Int64>::max());
+    TReadTarget params;
+    LoadJpeg2000(walk, &params.Bitmap, params.Params, params.Progress, true);
+    ASSERT_EQ(params.Aborting, 0);
+    TRaisingStream stream(file, walk.Reads());
+    TReadTarget t;
+    try {
+      LoadJpeg2000(stream, &t.Bitmap, t.Params, t.Progress, false);
+    } catch (...) {
+      ADD_FAILURE() << "the load raised";
+    }
+    EXPECT_GT(stream.Reads(), walk.Reads());
+    EXPECT_EQ(t.Aborting, 1);
   }
 }

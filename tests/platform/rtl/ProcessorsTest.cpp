@@ -106,3 +106,60 @@ TEST(Processors, TheTightestQuotaOfTheGroupAndTheGroupsAboveIt) {
   }
   EXPECT_EQ(CgroupProcessorLimit(dir.File("missing"), dir.File("missing too")), 0);
 }
+
+// A quota file holding what the kernel never writes there sets no limit: values out of 64 bits or
+// of the kernel's ranges (a period of 1 ms to 1 s, a quota of 1 ms to 2^44 - 1 microseconds),
+// signs, other blanks, other numerals. The largest quota the kernel takes still gives a count.
+TEST(Processors, AQuotaTheKernelWouldNotWriteSetsNoLimit) {
+  TempDir dir;
+  const std::string v2 = dir.File("unified"), v1 = dir.File("cpu");
+  WriteText(dir.File("mountinfo"), "30 20 0:27 / " + v2 + " rw - cgroup2 cgroup2 rw\n31 20 0:28 / " + v1 +
+                                       " rw - cgroup cgroup rw,cpu,cpuacct\n");
+  const struct {
+    const char* Name;
+    std::string CpuMax, Quota, Period;  // cgroup v2's cpu.max, or v1's two files
+    Integer Expected;
+  } cases[] = {
+      {"v2: the largest quota of 64 bits", "9223372036854775807 100000\n", "", "", 0},
+      {"v2: the largest quota of 64 bits over the longest period", "9223372036854775807 1000000\n", "", "", 0},
+      {"v2: a quota past 64 bits", "99999999999999999999 100000\n", "", "", 0},
+      {"v2: a quota with a sign", "+200000 100000\n", "", "", 0},
+      {"v2: a period with a sign", "200000 +100000\n", "", "", 0},
+      {"v2: a negative quota", "-200000 100000\n", "", "", 0},
+      {"v2: a blank before the quota", " 200000 100000\n", "", "", 0},
+      {"v2: two blanks between", "200000  100000\n", "", "", 0},
+      {"v2: a tab between", "200000\t100000\n", "", "", 0},
+      {"v2: a third value", "200000 100000 1\n", "", "", 0},
+      {"v2: a second line", "200000 100000\n100000 100000\n", "", "", 0},
+      {"v2: a hexadecimal quota", "0x30d40 100000\n", "", "", 0},
+      {"v2: a period of 0", "200000 0\n", "", "", 0},
+      {"v2: a period below 1 ms", "200000 999\n", "", "", 0},
+      {"v2: a period above 1 s", "2000000 1000001\n", "", "", 0},
+      {"v2: a quota below 1 ms", "999 100000\n", "", "", 0},
+      {"v2: a quota past the kernel's largest", "17592186044416 1000\n", "", "", 0},
+      {"v2: the kernel's largest quota over its shortest period", "17592186044415 1000\n", "", "", 1 << 20},
+      {"v2: its shortest quota and period", "1000 1000\n", "", "", 1},
+      {"v2: without a newline", "200000 100000", "", "", 2},
+      {"v1: the largest quota of 64 bits", "", "9223372036854775807\n", "100000\n", 0},
+      {"v1: a quota with a sign", "", "+150000\n", "100000\n", 0},
+      {"v1: a quota below -1", "", "-2\n", "100000\n", 0},
+      {"v1: a period past 64 bits", "", "150000\n", "18446744073709551616\n", 0},
+      {"v1: a period with a fraction", "", "150000\n", "100000.0\n", 0},
+      {"v1: a quota of two values", "", "150000 1\n", "100000\n", 0},
+      {"v1: quota over period", "", "150000\n", "100000\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(v2);
+    std::filesystem::remove_all(v1);
+    if (!c.CpuMax.empty()) {
+      WriteText(v2 + "/g/cpu.max", c.CpuMax);
+      WriteText(dir.File("cgroup"), "0::/g\n");
+    } else {
+      WriteText(v1 + "/g/cpu.cfs_quota_us", c.Quota);
+      WriteText(v1 + "/g/cpu.cfs_period_us", c.Period);
+      WriteText(dir.File("cgroup"), "3:cpu,cpuacct:/g\n");
+    }
+    EXPECT_EQ(CgroupProcessorLimit(dir.File("mountinfo"), dir.File("cgroup")), c.Expected);
+  }
+}
