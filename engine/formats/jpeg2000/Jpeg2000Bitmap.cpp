@@ -1,7 +1,6 @@
 #include "engine/formats/jpeg2000/Jpeg2000Bitmap.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "engine/formats/jpeg2000/Jpeg2000Pieces.h"
 #include "platform/rtl/Arith.h"
@@ -249,29 +248,13 @@ void TJpeg2000Bitmap::Write(const opj_image_t& Piece, const TJpeg2000Area& Area)
   const bool whole = Area.X0 == header_.X0 && Area.Y0 == header_.Y0 && Area.X1 == header_.X1 && Area.Y1 == header_.Y1;
   const Int64 bands = CeilDiv(Area.Y1 - Area.Y0, WriteBandRows);
   const Integer threads = whole && !lockRows_ ? Integer(std::min<Int64>(UsableProcessorCount(), bands)) : 1;
-  if (threads <= 1) {
-    std::vector<TPlane> planes = PlanesOf(Piece, Area);
-    WriteRows(planes, Area, Area.Y0, Area.Y1);
-    return;
-  }
-  std::atomic<Int64> next{0};
-  std::atomic<bool> stop{false};
-  std::mutex failing;
-  std::exception_ptr failure;
-  RunOnThreads(threads, [&] {
-    try {
-      std::vector<TPlane> planes = PlanesOf(Piece, Area);
-      for (Int64 band; !stop && (band = next++) < bands;) {
-        const Int64 y0 = Area.Y0 + band * WriteBandRows;
-        WriteRows(planes, Area, y0, std::min(Area.Y1, y0 + WriteBandRows));
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> hold(failing);
-      if (!failure) failure = std::current_exception();
-      stop = true;
-    }
+  std::vector<std::vector<TPlane>> planes(static_cast<std::size_t>(threads));  // each thread's own
+  ShareOnThreads(threads, std::size_t(bands), [&](std::size_t Band, Integer Thread) {
+    std::vector<TPlane>& own = planes[std::size_t(Thread)];
+    if (own.empty()) own = PlanesOf(Piece, Area);
+    const Int64 y0 = Area.Y0 + Int64(Band) * WriteBandRows;
+    WriteRows(own, Area, y0, std::min(Area.Y1, y0 + WriteBandRows));
   });
-  if (failure) std::rethrow_exception(failure);
 }
 
 void TJpeg2000Bitmap::Clear(const std::vector<TJpeg2000Area>& Areas) {

@@ -12,6 +12,20 @@
 
 namespace {
 
+// Work on the calling thread and on Count - 1 threads more; a thread that cannot be started
+// leaves the work to those that were. Work raises nothing.
+void RunOnThreads(Integer Count, const std::function<void()>& Work) {
+  std::vector<std::thread> threads;
+  try {
+    threads.reserve(std::size_t(Count - 1));
+    for (Integer t = 1; t < Count; ++t) threads.emplace_back(Work);
+  } catch (...) {
+    // The threads started and this one share the work.
+  }
+  Work();
+  for (std::thread& t : threads) t.join();
+}
+
 // One decoder of its own on the calling thread, reading Place: the whole picture, or with Area
 // only the part of it inside.
 TOpjImage Decode(TOpjStreamPlace Place, const TJpeg2000Header& H, const TJpeg2000Area* Area) {
@@ -81,24 +95,11 @@ std::vector<TJpeg2000Area> DecodePieces(TStream& Stream, Int64 Start, const TJpe
                                         const TJpeg2000Cut& Cut, TJpeg2000Pieces& Into, bool& Lost) {
   const std::size_t count = Cut.Pieces.size();
   std::vector<char> lost(count, 1);  // each written by the thread of its piece
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  std::mutex reading, failing;
-  std::exception_ptr failure;
-  const auto work = [&] {
-    for (std::size_t i; !stop && (i = next++) < count;) {
-      try {
-        const TOpjImage piece = Decode(WholePlace(Stream, Start, H, &reading), H, &Cut.Pieces[i]);
-        lost[i] = !(piece && Into.Take(*piece, Cut.Pieces[i]));
-      } catch (...) {
-        std::lock_guard<std::mutex> hold(failing);
-        if (!failure) failure = std::current_exception();
-        stop = true;
-      }
-    }
-  };
-  RunOnThreads(Jpeg2000Decoders(H, Cut, UsableProcessorCount(), Into.Bytes()), work);
-  if (failure) std::rethrow_exception(failure);
+  std::mutex reading;
+  ShareOnThreads(Jpeg2000Decoders(H, Cut, UsableProcessorCount(), Into.Bytes()), count, [&](std::size_t I, Integer) {
+    const TOpjImage piece = Decode(WholePlace(Stream, Start, H, &reading), H, &Cut.Pieces[I]);
+    lost[I] = !(piece && Into.Take(*piece, Cut.Pieces[I]));
+  });
   std::vector<TJpeg2000Area> areas;
   for (std::size_t i = 0; i < count; ++i)
     if (lost[i]) areas.push_back(Cut.Pieces[i]);
@@ -108,16 +109,25 @@ std::vector<TJpeg2000Area> DecodePieces(TStream& Stream, Int64 Start, const TJpe
 
 }  // namespace
 
-void RunOnThreads(Integer Count, const std::function<void()>& Work) {
-  std::vector<std::thread> threads;
-  try {
-    threads.reserve(std::size_t(Count - 1));
-    for (Integer t = 1; t < Count; ++t) threads.emplace_back(Work);
-  } catch (...) {
-    // The threads started and this one share the work.
-  }
-  Work();
-  for (std::thread& t : threads) t.join();
+void ShareOnThreads(Integer Threads, std::size_t Count, const std::function<void(std::size_t, Integer)>& Item) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<Integer> started{0};
+  std::atomic<bool> stop{false};
+  std::mutex failing;
+  std::exception_ptr failure;
+  RunOnThreads(Threads, [&] {
+    const Integer thread = started++;
+    for (std::size_t i; !stop && (i = next++) < Count;) {
+      try {
+        Item(i, thread);
+      } catch (...) {
+        std::lock_guard<std::mutex> hold(failing);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+      }
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::vector<TJpeg2000Area> DecodeJpeg2000(TStream& Stream, Int64 Start, const TJpeg2000Header& H,

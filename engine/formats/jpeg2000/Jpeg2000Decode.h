@@ -15,9 +15,11 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
 
-// Work on the calling thread and on Count - 1 threads more; a thread that cannot be started
-// leaves the work to those that were. Work raises nothing.
-void RunOnThreads(Integer Count, const std::function<void()>& Work);
+// Item(I, Thread) for every I below Count, each once, taken in turn by the calling thread (Thread
+// 0) and up to Threads - 1 threads more (1 and on); a thread that cannot be started leaves its
+// items to the others. The first exception an item raises stops the items not yet begun and is
+// raised here once every thread has ended.
+void ShareOnThreads(Integer Threads, std::size_t Count, const std::function<void(std::size_t, Integer)>& Item);
 
 // Takes the decoded pieces of a picture, which never overlap.
 class TJpeg2000Pieces {
